@@ -133,12 +133,15 @@ namespace parallel_detail {
 // a job in which the posting thread worked for `working` and then waited
 // for `waiting` for the blocks of other threads: a wait longer than twice
 // its own share of the work (and 20 microseconds) takes one seat away;
-// every run of quick jobs gives one back.  A seat taken away doubles the
-// run that gives one back (up to longest_run jobs, some tens of steps),
-// and a seat given back halves it (down to quick_run): on a machine that
-// stays busy a seat given back too soon costs a wait of a scheduler's time
-// slice again, while once the machine is quiet the seats come back within
-// a few steps.
+// every run of quick jobs gives one back.  The run that gives a seat back
+// is quick_run jobs, and grows only when a seat just given back is taken
+// away again before the next run has passed: the seat was given too soon.
+// It then doubles (up to longest_run jobs, some tens of steps), and halves
+// again (down to quick_run) with each seat given back that stays.  So on a
+// machine that stays busy a seat is tried again only now and then (each try
+// costs a wait of a scheduler's time slice), while a few long waits of a
+// quiet machine (a worker descheduled for a moment) take their seats away
+// for quick_run jobs each, not for a thousand.
 struct seat_count {
   static constexpr int quick_run = 16;
   static constexpr int longest_run = 1024;
@@ -146,16 +149,19 @@ struct seat_count {
   int workers;
   int quick = 0;        // quick jobs since the last change
   int run = quick_run;  // quick jobs that give a seat back
+  bool gave = false;    // whether the last change gave a seat back
   explicit seat_count(int workers_) : seats(workers_), workers(workers_) {}
   void after_job(std::chrono::nanoseconds working, std::chrono::nanoseconds waiting) {
     if (waiting > 2 * working + std::chrono::microseconds(20)) {
       seats = std::max(0, seats - 1);
       quick = 0;
-      run = std::min(longest_run, 2 * run);
+      if (gave) run = std::min(longest_run, 2 * run);
+      gave = false;
     } else if (++quick >= run) {
       seats = std::min(workers, seats + 1);
       quick = 0;
-      run = std::max(quick_run, run / 2);
+      if (gave) run = std::max(quick_run, run / 2);
+      gave = true;
     }
   }
 };

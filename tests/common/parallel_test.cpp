@@ -297,8 +297,10 @@ TEST(ParallelPool, RebuiltWhenTheThreadCountChanges) {
 // The seats a job offers its workers: all while the posting thread's wait
 // for the others' blocks is short against its own work, one fewer after a
 // long wait (never below none), and one back after each run of quick jobs
-// (never above the workers): a run that doubles with each seat taken away
-// (up to 1024 jobs) and halves with each seat given back (down to 16).
+// (never above the workers).  The run is 16 jobs; a seat given back and
+// taken away again before the next run has passed doubles it (up to 1024
+// jobs), and each seat given back that stays halves it again.  A few long
+// waits in a row (a quiet machine's hiccup) do not lengthen it.
 TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) {
   using std::chrono::microseconds;
   parallel_detail::seat_count s(7);
@@ -312,6 +314,7 @@ TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) 
       ASSERT_EQ(s.seats, 7) << h.working_us << " us working, " << h.waiting_us << " us waiting";
     }
   }
+  const auto long_wait = [&s] { s.after_job(microseconds(1000), microseconds(2021)); };
   // Quick jobs until the next seat comes back.
   const auto quick_jobs_for_a_seat = [&s] {
     const int before = s.seats;
@@ -323,26 +326,48 @@ TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) 
     EXPECT_EQ(s.seats, before + 1);
     return jobs;
   };
-  // One long wait: a seat back after 32 quick jobs, the next wait alike.
-  s.after_job(microseconds(1000), microseconds(2021));
-  EXPECT_EQ(s.seats, 6);
-  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
-  s.after_job(microseconds(1000), microseconds(2021));
-  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
-  // Waits beyond it: one seat each, down to none.
-  for (int k = 6; k >= 0; --k) {
-    s.after_job(microseconds(1000), microseconds(2021));
+  // A hiccup: four long waits in a row take four seats; they come back
+  // within 96 quick jobs (the first wait ends a run of seats that stayed,
+  // so the run doubles once, and halves with the second seat back).
+  for (int k = 6; k >= 3; --k) {
+    long_wait();
+    EXPECT_EQ(s.seats, k);
+  }
+  for (const int jobs : {32, 32, 16, 16}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  EXPECT_EQ(s.seats, 7);
+  // Hiccups again and again, each after the seats have all come back: no
+  // seat is ever away for more than 32 quick jobs.
+  for (int round = 0; round < 50; ++round) {
+    for (int k = 0; k < 8; ++k) s.after_job(microseconds(100), microseconds(0));
+    if (s.seats < 7) continue;
+    long_wait();
+    long_wait();
+    EXPECT_LE(quick_jobs_for_a_seat(), 32);
+    EXPECT_LE(quick_jobs_for_a_seat(), 32);
+  }
+  // Waits beyond the seats: one seat each, down to none.
+  for (int k = s.seats - 1; k >= 0; --k) {
+    long_wait();
     EXPECT_EQ(s.seats, k);
   }
   s.after_job(microseconds(0), microseconds(21));
   EXPECT_EQ(s.seats, 0);
-  // A slow job in a run starts it again, longer.
+  // A busy machine: each seat given back is taken away again by the next
+  // job; the run that gives it back doubles each time, up to 1024 jobs.
+  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
+  for (const int jobs : {64, 128, 256, 512, 1024, 1024}) {
+    long_wait();
+    EXPECT_EQ(s.seats, 0);
+    EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  }
+  // A slow job within a run starts it again.
+  long_wait();
   for (int k = 1; k < 1024; ++k) s.after_job(microseconds(100), microseconds(0));
   EXPECT_EQ(s.seats, 0);
   s.after_job(microseconds(100), microseconds(500));
   EXPECT_EQ(s.seats, 0);
   // Once the machine is quiet the seats come back, sooner and sooner.
-  for (const int jobs : {1024, 512, 256, 128, 64, 32, 16}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  for (const int jobs : {1024, 1024, 512, 256, 128, 64, 32}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
   EXPECT_EQ(s.seats, 7);
   for (int k = 0; k < 1000; ++k) s.after_job(microseconds(100), microseconds(0));
   EXPECT_EQ(s.seats, 7);
