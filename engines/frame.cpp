@@ -46,6 +46,10 @@ void copy_particles(const double* from, int32_t n, double* to) {
 
 void allow_spills_together(bool allowed) { together_allowed = allowed; }
 
+bool spills_share_threads(int64_t spills, int64_t particles) {
+  return spills >= 2 && unit_threads(spills, particles) > loop_threads(particles);
+}
+
 engine_frame::engine_frame(engine_calls& calls, const std::string& clave, std::span<const coast_polygon> coord_str)
     : calls(calls), clave(clave), coord_str(coord_str) {}
 
@@ -504,11 +508,7 @@ void engine_frame::spill_passes(float t) {
     for (int32_t s = 1; s <= ns; ++s) {
       if (spill_active(s, t)) together_spills_.push_back(s);
     }
-    // Together when the spills share more threads than one spill's loops
-    // take (many small pulses; not a few large spills).
-    const auto n = static_cast<int64_t>(together_spills_.size());
-    const int32_t np = var_run.particle_number;
-    if (n >= 2 && unit_threads(n, np) > loop_threads(np)) {
+    if (spills_share_threads(static_cast<int64_t>(together_spills_.size()), var_run.particle_number)) {
       spills_together(t);
       return;
     }
