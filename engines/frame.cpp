@@ -1,6 +1,7 @@
 #include "engines/frame.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -35,6 +36,32 @@ bool together_allowed = true;
 template <typename T, int R>
 void release(farray<T, R>& a) {
   if (a.allocated()) a.deallocate();
+}
+
+// Every memory page that starts within bytes [0, bytes) of `from` written
+// once with the value it holds: its first touch, where the system gives the
+// page (and clears it, for a fresh one).
+void touch_pages(void* from, std::size_t bytes) {
+  constexpr std::size_t page = 4096;
+  auto* p = static_cast<volatile unsigned char*>(from);
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  for (std::size_t k = (page - start % page) % page; k < bytes; k += page) p[k] = p[k];
+}
+
+// The first touch of a (particle, spill) array made by the particle loops'
+// blocks, on the threads of the pool: each block's pages are given (and
+// cleared) on the thread that takes the block in the loops of the step,
+// and on all threads at once rather than on one during the placement.  The
+// values are left as they are.
+template <typename T, int R>
+void touch_on_threads(farray<T, R>& a) {
+  if (!a.allocated() || a.size() < 1) return;
+  const int64_t n = a.size(1);
+  const int64_t columns = a.size() / n;
+  T* d = a.data();
+  parallel_blocks(n, [d, n, columns](int64_t, int64_t first, int64_t last) {
+    for (int64_t c = 0; c < columns; ++c) touch_pages(d + c * n + first, static_cast<std::size_t>(last - first) * sizeof(T));
+  });
 }
 
 // to[0 .. n - 1] = from[0 .. n - 1], by blocks on the threads.
@@ -133,6 +160,11 @@ void engine_frame::allocate_run_arrays() {
   ensure(z_pass, np);
   ensure(x_rk0, np);
   ensure(y_rk0, np);
+  // The particles' arrays are first touched by the threads that use them.
+  auto& p = var_part;
+  for (auto* a : {&p.x_part, &p.y_part, &p.z_part, &p.xp1, &p.yp1, &p.xcirc, &p.ycirc}) touch_on_threads(*a);
+  touch_on_threads(p.part_inter);
+  for (auto* a : {&x_pass, &y_pass, &z_pass, &x_rk0, &y_rk0}) touch_on_threads(*a);
   ensure(u_blend, var_cfg.xyzcurrentnodes_number[0]);
   ensure(v_blend, var_cfg.xyzcurrentnodes_number[1]);
   ensure(windx_blend, var_cfg.xyzwindnodes_number);
