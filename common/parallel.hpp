@@ -266,13 +266,21 @@ inline int64_t loop_threads(int64_t n) {
   return std::max<int64_t>(1, std::min<int64_t>(threads_for(n), thread_count()));
 }
 
-// The threads that parallel_units(units, size, ...) below takes: one for
-// each block of units, at most one for each items_per_thread items.
-inline int64_t unit_threads(int64_t units, int64_t size) {
+// Items per thread of units whose work is heavy per item (a pulse's whole
+// chain of weathering and fate, against a loop's one pass over the
+// particles): a thread for each block of units, so that the threads come
+// while a release is still building up.
+inline constexpr int64_t heavy_items_per_thread = parallel_block;
+
+// The threads that parallel_units(units, size, f, per_thread) below takes:
+// one for each block of units, at most one for each per_thread items.
+inline int64_t unit_threads(int64_t units, int64_t size, int64_t per_thread = items_per_thread) {
   if (units < 1) return 1;
   const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
-  return std::max<int64_t>(1, std::min(blocks, loop_threads(units * std::max<int64_t>(1, size))));
+  const int64_t items = units * std::max<int64_t>(1, size);
+  const int64_t wanted = (items + per_thread - 1) / per_thread;
+  return std::max<int64_t>(1, std::min({blocks, wanted, static_cast<int64_t>(thread_count())}));
 }
 
 // f(u) for every unit u of 0 .. units - 1, where a unit is `size` items of
@@ -280,15 +288,16 @@ inline int64_t unit_threads(int64_t units, int64_t size) {
 // own sums and random draws): the units are dealt to the threads in blocks
 // of consecutive units of about parallel_block items, each block's units in
 // order on one thread, and any loop that f starts runs on that thread alone.
-// With one thread, or too few items to share, every unit runs in order on
-// the calling thread.
+// A thread is taken for each per_thread items (heavy_items_per_thread for
+// heavy units).  With one thread, or too few items to share, every unit
+// runs in order on the calling thread.
 template <typename F>
-void parallel_units(int64_t units, int64_t size, F&& f) {
+void parallel_units(int64_t units, int64_t size, F&& f, int64_t per_thread = items_per_thread) {
   if (units < 1) return;
   const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
-  const int64_t items = units * std::max<int64_t>(1, size);
-  if (!on_threads(items) || blocks < 2) {
+  const int64_t threads = unit_threads(units, size, per_thread);
+  if (threads < 2 || parallel_detail::within_unit) {
     for (int64_t u = 0; u < units; ++u) f(u);
     return;
   }
@@ -305,7 +314,7 @@ void parallel_units(int64_t units, int64_t size, F&& f) {
   };
   using job = parallel_detail::job<decltype(block), parallel_detail::no_tail>;
   job j(block, nullptr, blocks * parallel_block, blocks);
-  run_blocks(blocks, &job::block, &j, nullptr, nullptr, threads_for(items));
+  run_blocks(blocks, &job::block, &j, nullptr, nullptr, threads);
   j.rethrow();
 }
 

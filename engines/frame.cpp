@@ -590,12 +590,18 @@ void engine_frame::spills_together(float t) {
   // The rest of each chain touches its own spill only: the spills share the
   // threads, the last on its own after the others, so that what the chains
   // leave in values shared by all is the last spill's.  No chain reads the
-  // state counts: they are left as the last spill's pass leaves them.
+  // state counts: they are left as the last spill's pass leaves them.  A
+  // chain's weathering and fate cost far more per particle than a pass of
+  // the transport: a thread for each block of pulses, so that the threads
+  // come while few particles are out.
   show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
-  parallel_units(static_cast<int64_t>(n - 1), var_run.particle_number, [&](int64_t i) {
-    const auto u = static_cast<std::size_t>(i);
-    finish_move(spills[u], together_moves_[u]);
-  });
+  parallel_units(
+      static_cast<int64_t>(n - 1), var_run.particle_number,
+      [&](int64_t i) {
+        const auto u = static_cast<std::size_t>(i);
+        finish_move(spills[u], together_moves_[u]);
+      },
+      heavy_items_per_thread);
   finish_move(spills[n - 1], together_moves_[n - 1]);
 }
 

@@ -87,6 +87,65 @@ TEST_P(thread_counts, ALoopTakesNoMoreThreadsThanItHasBlocksOrItemsForThem) {
   }
 }
 
+// Units of work done whole by one thread: every unit once, the units of a
+// block (about parallel_block items) in order on one thread, which sees
+// among_units() while it runs them on the threads, and no more threads than
+// unit_threads gives: one for each block of units, at most one for each
+// items_per_thread items, or for each parallel_block items for heavy units.
+TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
+  const int threads = GetParam();
+  for (const int64_t per_thread : {items_per_thread, heavy_items_per_thread}) {
+    for (const int64_t units : {int64_t{1}, int64_t{10}, int64_t{30}, int64_t{288}}) {
+      const int64_t size = 600;
+      const int64_t per_block = parallel_block / size;  // 6 units of 600 items
+      std::vector<std::thread::id> by(static_cast<std::size_t>(units));
+      std::vector<int> order(static_cast<std::size_t>(units), -1);
+      std::vector<int> seen(static_cast<std::size_t>(units), 0);
+      std::atomic<int> next{0};
+      std::atomic<bool> among{false};
+      parallel_units(
+          units, size,
+          [&](int64_t u) {
+            const auto k = static_cast<std::size_t>(u);
+            by[k] = std::this_thread::get_id();
+            order[k] = next.fetch_add(1);
+            ++seen[k];
+            if (among_units()) among = true;
+          },
+          per_thread);
+      std::set<std::thread::id> ids(by.begin(), by.end());
+      const int64_t blocks = (units + per_block - 1) / per_block;
+      const int64_t most = std::min<int64_t>({blocks, (units * size + per_thread - 1) / per_thread, threads});
+      EXPECT_EQ(unit_threads(units, size, per_thread), std::max<int64_t>(1, most)) << units << " units";
+      EXPECT_LE(ids.size(), static_cast<std::size_t>(std::max<int64_t>(1, most))) << units << " units";
+      // among_units() only where the units may run on more than one thread.
+      if (most < 2) {
+        EXPECT_FALSE(among.load()) << units << " units";
+      }
+      for (int64_t u = 0; u < units; ++u) {
+        const auto k = static_cast<std::size_t>(u);
+        EXPECT_EQ(seen[k], 1) << "unit " << u;
+        if (u % per_block != 0) {
+          EXPECT_EQ(by[k], by[k - 1]) << "unit " << u;
+          EXPECT_GT(order[k], order[k - 1]) << "unit " << u;
+        }
+      }
+    }
+  }
+  // Hand values on 8 threads: the release of 288 pulses of 600 particles
+  // takes every thread either way; 10 pulses (6,000 particles, 2 blocks)
+  // one thread for light units and two for heavy ones; 30 pulses (18,000
+  // particles, 5 blocks) two and five.
+  if (threads == 8) {
+    EXPECT_EQ(unit_threads(288, 600), 8);
+    EXPECT_EQ(unit_threads(288, 600, heavy_items_per_thread), 8);
+    EXPECT_EQ(unit_threads(10, 600), 1);
+    EXPECT_EQ(unit_threads(10, 600, heavy_items_per_thread), 2);
+    EXPECT_EQ(unit_threads(30, 600), 2);
+    EXPECT_EQ(unit_threads(30, 600, heavy_items_per_thread), 5);
+  }
+}
+
 TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
   const int64_t n = 37 * parallel_block + 5;
   std::vector<double> v(static_cast<std::size_t>(n), 0.0);
