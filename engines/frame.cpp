@@ -160,11 +160,11 @@ void engine_frame::allocate_run_arrays() {
   ensure(z_pass, np);
   ensure(x_rk0, np);
   ensure(y_rk0, np);
-  // The particles' arrays are first touched by the threads that use them.
+  // The particle positions, which the placement writes on one thread, are
+  // first touched by the threads that use them.  Only these: an array that
+  // a run never writes stays untouched, and takes no memory.
   auto& p = var_part;
-  for (auto* a : {&p.x_part, &p.y_part, &p.z_part, &p.xp1, &p.yp1, &p.xcirc, &p.ycirc}) touch_on_threads(*a);
-  touch_on_threads(p.part_inter);
-  for (auto* a : {&x_pass, &y_pass, &z_pass, &x_rk0, &y_rk0}) touch_on_threads(*a);
+  for (auto* a : {&p.x_part, &p.y_part, &p.z_part}) touch_on_threads(*a);
   ensure(u_blend, var_cfg.xyzcurrentnodes_number[0]);
   ensure(v_blend, var_cfg.xyzcurrentnodes_number[1]);
   ensure(windx_blend, var_cfg.xyzwindnodes_number);
