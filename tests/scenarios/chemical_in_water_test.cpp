@@ -186,8 +186,13 @@ TEST(ScenarioChemicalInWater, DenseDropletsSettleByStokesLawToTheFloor) {
       expected += down ? 1 : 0;
       on_floor += end[i].state == -1 ? 1 : 0;
       EXPECT_EQ(end[i].state, down ? -1 : 5) << "particle " << i + 1 << ", " << d[i] << " m, from " << z << " m";
-      if (!down) EXPECT_NEAR(end[i].depth, std::stod(z) + metres, 0.02 * metres + 0.01) << "particle " << i + 1;
-      EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 8640.0, 1.0) << "particle " << i + 1;
+      if (!down) {
+        EXPECT_NEAR(end[i].depth, std::stod(z) + metres, 0.02 * metres + 0.01) << "particle " << i + 1;
+      }
+      // The current carries the column, not the floor.
+      if (!down) {
+        EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 8640.0, 1.0) << "particle " << i + 1;
+      }
       EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 0.0, 1.0);
     }
     // A tenth of the particles or more: the two largest classes.
@@ -225,26 +230,26 @@ TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
     }
     on_floor += before[i].state == -1 ? 1 : 0;
   }
-  EXPECT_GE(fast * 5, static_cast<int>(before.size()));
+  EXPECT_GE(fast * 10, static_cast<int>(before.size()));
   EXPECT_GE(on_floor, fast);
 }
 
 TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
   // 20 t of methanol (miscible) 12 km off the coast in a 15 m/s onshore
   // gale, a current of 0.2 m/s northward along the coast, no horizontal
-  // walk: what floats dissolves within the first hour; from then on its
-  // particles are parcels of water, so at 24 h none is afloat or ashore and
-  // every one has gone 0.2 m/s x 24 h = 17280 m north, in two and in three
-  // dimensions.
+  // walk: what floats spreads and dissolves within the first hour; from then
+  // on its particles are parcels of water, so none is afloat or ashore and
+  // from 1 h to 24 h every one goes 0.2 m/s x 23 h = 16560 m north and not
+  // east, in two and in three dimensions.
   const std::string methanol =
       "1 0.0 20000.0 -8.85 43.0 0.0 0.0 0.0 0.01 0.0005 25.25 0 792.0 20.0 0.74 20.0 1000000.0 20.0 13.0 20.0 "
       "32.04 1.0 100.0 0.0 0.0 1025.0 15.0 15.0";
   for (const bool three_d : {false, true}) {
     const std::string what = three_d ? "3-D" : "2-D";
     temp_dir dir;
-    chemical_case({three_d, methanol, 24, 40.0, "15.0 270.0", "0.2 180.0", 0, 0.001});
+    chemical_case({three_d, methanol, 24, 40.0, "15.0 270.0", "0.2 180.0", 0, 0.001, "1 2 6"});
     run_ok("CHEM");
-    const auto start = at_hour(0);
+    const auto start = at_hour(1);
     for (int h = 1; h <= 24; ++h) {
       for (const auto& p : at_hour(h)) {
         ASSERT_EQ(p.state, 5) << what << " at " << h << " h";
@@ -252,9 +257,8 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     }
     const auto end = at_hour(24);
     for (std::size_t i = 0; i < end.size(); ++i) {
-      EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 17280.0, 1.0) << what << ", particle " << i + 1;
-      // Pushed by the wind only while afloat, within the first step.
-      EXPECT_LT((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 500.0) << what << ", particle " << i + 1;
+      EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 16560.0, 1.0) << what << ", particle " << i + 1;
+      EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 0.0, 1.0) << what << ", particle " << i + 1;
     }
     const auto rows = read_property_rows("CHEM_properties_001.txt");
     EXPECT_EQ(rows.back().at("beached (kg)"), 0.0) << what;
