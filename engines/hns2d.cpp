@@ -5,6 +5,7 @@
 
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "fate/hns_water.hpp"
 #include "fate/initial_slick.hpp"
 
 namespace orvel {
@@ -130,6 +131,9 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path) {
   if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   if (c.degradation(s) == 1) calls.degrade(s);
   calls.updateparthnsproperties(s);
+  // Nothing floats any more: the particles that floated hold what dissolved
+  // and move with the water from the next step on.
+  slick_spent_2d(s);
   if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
   // A spill placed wholly on land keeps its initial properties.
   if (c.flag_tierra(s) != 1) calls.evaluo_hns(s, slick_area);

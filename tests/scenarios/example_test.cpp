@@ -285,7 +285,9 @@ TEST(ScenarioExample, BenzeneEvaporatesWithinTheHour) {
   ASSERT_EQ(rows.size(), 37u);
   // Within the hour nearly all of it is gone to the air.
   EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.68, 0.005);  // at 1 hour
-  EXPECT_EQ(first_ashore("BENZ", 30, 360), 4.0);
+  // What is left once the slick is gone is dissolved benzene in parcels of
+  // water, which the current carries and the wind never puts ashore.
+  EXPECT_EQ(first_ashore("BENZ", 30, 360), -1.0);
 }
 
 TEST(ScenarioExample, ADissolverLeakingFromAWreckDissolvesInTheColumn) {
