@@ -590,7 +590,7 @@ std::vector<int32_t> place_nodes_on_grid(const std::string& file, double* x, dou
       const int32_t first = std::min(order[c], order[c - 1]);
       throw input_error(file, line_of(k),
                         "the node at " + where_text(x[k], y[k]) + " is given a second time (first on line " +
-                            std::to_string(line_of(first)) + "): each node of the grid has one line");
+                            std::to_string(line_of(first)) + "): each node of the grid has one line" + date_line);
     }
   }
   if (nx * ny != n) {
