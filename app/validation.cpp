@@ -15,6 +15,7 @@
 #include "common/text.hpp"
 #include "control/data_folder.hpp"
 #include "control/input_places.hpp"
+#include "control/state/var_calib.hpp"
 #include "control/input_ranges.hpp"
 #include "control/memory_estimate.hpp"
 #include "control/run_rules.hpp"
@@ -528,6 +529,24 @@ void check_jet_end() {
   }
   check_file_value(r, "jet-end depth", depth);
   check_file_value(r, "jet-end radius", radius);
+  // A jet end whose disc lies wholly outside the model grid would never
+  // enter the model's sea (a disc that straddles an edge keeps its warning).
+  const auto& g = var_mallas;
+  if (g.d.allocated() && g.lons > g.loni && g.lats > g.lati) {
+    const double hy = radius / 111317.36;
+    const double c = std::cos(y * 3.14159265358979 / 180.0);
+    const double hx = c > 1.0e-6 ? hy / c : 360.0;
+    const double xr = x + 360.0;
+    if (xr + hx < g.loni || xr - hx > g.lons || y + hy < g.lati || y - hy > g.lats) {
+      throw input_error(r.name(), r.record_line(),
+                        "the jet end at longitude " + value_text(x) + ", latitude " + value_text(y) + " (radius " +
+                            value_text(radius) + " m) lies wholly outside the model grid (longitudes " +
+                            value_text(g.loni - 360.0) + " to " + value_text(g.lons - 360.0) + ", latitudes " +
+                            value_text(g.lati) + " to " + value_text(g.lats) +
+                            "): nothing of the release would enter the model's sea; check the position (degrees, "
+                            "west and south negative)");
+    }
+  }
   float bottom = 0.0f;
   if (model_depth(x + 360.0, y, bottom) && bottom <= 0.0f) {
     throw input_error(r.name(), r.record_line(),
@@ -695,8 +714,15 @@ void warn_far_records(std::ostream& warnings, const char* kind, const char* inte
   const double h = 3600.0;
   warnings << "orvel: warning: the " << kind << " records come every " << value_text(static_cast<double>(interval) / h, 9)
            << " h (" << interval_name << "), longer than the whole run of " << value_text(horizon / h, 9)
-           << " h: the run uses " << used << " of the " << count << " records given (" << count_name
-           << "); record intervals are in hours (was this one typed in seconds?)\n";
+           << " h: the run uses " << used << " of the " << count << " records given (" << count_name << ")";
+  // An interval of more than two days is most likely seconds typed where
+  // hours are read; a shorter one is a run shorter than its records.
+  if (static_cast<double>(interval) > 48.0 * h) {
+    warnings << "; record intervals are in hours (was this one typed in seconds?)\n";
+  } else {
+    warnings << "; give a horizon of at least one record interval (" << value_text(static_cast<double>(interval) / h, 9)
+             << " h), or records at a shorter interval\n";
+  }
 }
 
 // A horizon that ends within a current record interval: the run is made of
@@ -763,6 +789,14 @@ void warnings_of_the_run(std::ostream& warnings) {
   const auto& c = var_cfg;
   const auto& r = var_run;
   warn_idle_releases(warnings);
+  // A legal calibration that switches a process off.
+  if (c.obj__floating_fuel_hns == 3 && c.evaporation__y_n == 1 && var_calib.calibevap_option == 1 &&
+      var_calib.a == 0.0) {
+    const auto at = place_of("a", 0, "KEY_HNS.calib");
+    warnings << "orvel: warning: " << at.file << ":" << at.line
+             << ": a = 0: the evaporation coefficient is 0, so the chemical does not evaporate although evaporation "
+                "is on (evaporation__y_n = 1)\n";
+  }
   warn_partial_record(warnings);
   warn_far_records(warnings, "current", "deltat_currents", "currentfilesorlines_number", c.currentfilesorlines_number,
                    c.deltat_currents);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/errors.hpp"
+#include "common/values_left.hpp"
 
 namespace orvel {
 namespace {
@@ -189,6 +190,13 @@ void list_reader::record::check_range(double v, std::string_view what) const {
   }
 }
 
+void list_reader::record::refuse_decimal_comma(int32_t taken, bool whole) const {
+  const std::string_view l = line();
+  if (!comma_between_digits(l)) return;
+  if (whole ? count_values(rest_of_line()) == 0 : count_values(l) <= taken) return;
+  throw input_error(r_.name_, whole ? r_.line_number() : tok_line_, too_many_values_text(l, taken));
+}
+
 bool list_reader::record::next_token(std::string_view type, std::string_view what, std::string& tok,
                                      bool& quoted) {
   if (ended_) return false;
@@ -202,6 +210,17 @@ bool list_reader::record::next_token(std::string_view type, std::string_view wha
     // A continuation of the record starts on the next line: it is entered
     // only after the current one is used up.
     if (started_ && r_.col_ >= line.size()) {
+      if (r_.one_line_ && found_) {
+        tok_line_ = r_.line_number();
+        const bool empty_cells = line.find(",,") != std::string::npos ||
+                                 line.find_last_not_of(" \t\r") == line.rfind(',');
+        throw input_error(r_.name_, tok_line_,
+                          "expected " + std::string(type) + (what.empty() ? "" : " (" + std::string(what) + ")") +
+                              ", found the end of the line: each record of this file stands on one line" +
+                              (empty_cells ? "; the line has empty cells (\",,\"): give every node a value (a "
+                                             "land node 0 or a fill value such as -999)"
+                                           : ""));
+      }
       ++r_.pos_;
       r_.col_ = 0;
       continue;

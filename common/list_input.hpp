@@ -48,7 +48,7 @@ class list_reader {
 
   // Refuses real values that are not finite (NaN, Inf) from now on: a data
   // file that moves particles holds numbers.
-  void finite_only() { finite_only_ = true; }
+  void finite_only(bool on = true) { finite_only_ = on; }
 
   // The range of the real values read under a name (the `what` of a read):
   // from now on a value of that name outside its range is an input_error
@@ -70,19 +70,46 @@ class list_reader {
 
   // One record of values read in order.  Returns false when a "/" ended the
   // read before every variable got a value.
+  // A record read whole whose last line holds more values with a comma
+  // between two digits is refused (the comma is most likely a decimal mark
+  // that cut a value in two); so is a value refused on such a line.
   template <typename... T>
   bool read(T&... v) {
     record r(*this);
-    return (r.item(v) && ...);
+    constexpr auto taken = static_cast<int32_t>(sizeof...(T));
+    bool whole = false;
+    try {
+      whole = (r.item(v) && ...);
+    } catch (const std::exception&) {
+      r.refuse_decimal_comma(taken, false);
+      throw;
+    }
+    if (whole) r.refuse_decimal_comma(taken, true);
+    return whole;
   }
   // The same, with the name of each variable for error messages.
   template <typename... T>
   bool read(std::initializer_list<std::string_view> names, T&... v) {
     record r(*this);
+    constexpr auto taken = static_cast<int32_t>(sizeof...(T));
     auto it = names.begin();
     auto next = [&]() { return it != names.end() ? *it++ : std::string_view{}; };
-    return (r.item(v, next()) && ...);
+    bool whole = false;
+    try {
+      whole = (r.item(v, next()) && ...);
+    } catch (const std::exception&) {
+      r.refuse_decimal_comma(taken, false);
+      throw;
+    }
+    if (whole) r.refuse_decimal_comma(taken, true);
+    return whole;
   }
+
+  // Records read item by item end on their own line: a record that needs
+  // more values than its line holds is refused at that line (a node list
+  // written from a spreadsheet with empty cells would otherwise take values
+  // from the next node's line).
+  void one_line_records() { one_line_ = true; }
 
   // The next line as it stands (a formatted "A" read), without its line end.
   // End of file is an input_error naming `what`.
@@ -112,6 +139,11 @@ class list_reader {
     }
     // True once a "/" has ended the record.
     bool ended() const { return ended_; }
+    // Refuses the record when its line holds a comma between two digits and
+    // more than the `taken` values of the record (all of them read when
+    // `whole`): the comma is then most likely a decimal mark.  Does nothing
+    // otherwise.
+    void refuse_decimal_comma(int32_t taken, bool whole) const;
     // The line the record stands on now (its last line once its values are
     // read), and what is left of it after the values read so far.
     std::string_view line() const;
@@ -142,6 +174,7 @@ class list_reader {
   int64_t record_line_ = 0;
   bool keep_places_ = false;
   bool finite_only_ = false;
+  bool one_line_ = false;
   std::span<const value_range> ranges_;
   std::vector<place> places_;
 };

@@ -104,6 +104,7 @@ struct node_list {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<float> depth;
+  std::vector<int64_t> lines;  // the file line of each node
 };
 
 // Reads a node-list grid file and checks its layout: complete columns of
@@ -149,13 +150,15 @@ node_list read_node_list(const std::string& path, std::string_view third) {
   g.x.resize(n);
   g.y.resize(n);
   g.depth.resize(n);
+  g.lines.assign(t.numbers.begin(), t.numbers.begin() + static_cast<std::ptrdiff_t>(std::min(n, t.numbers.size())));
   for (std::size_t i = 0; i < static_cast<std::size_t>(g.xcells); ++i) {
     for (std::size_t j = 0; j < static_cast<std::size_t>(g.ycells); ++j) {
       const std::size_t m = i * static_cast<std::size_t>(g.ycells) + j;
       double lon = 0.0;
       double lat = 0.0;
       t.values(m, expected, {"longitude", "latitude", third}, lon, lat, g.depth[m]);
-      if (third == "depth" && !std::isfinite(g.depth[m])) {
+      // A depth that is not a number is a land mark: leo_bat decides.
+      if (third == "depth" && std::isinf(g.depth[m])) {
         throw input_error::mismatch(path, t.numbers[m], "a finite real number (" + std::string(third) + ")",
                                     std::to_string(g.depth[m]));
       }
@@ -248,6 +251,82 @@ void check_regular_counts(const std::string& file, const char* what, int32_t nx,
   }
 }
 
+// The depths of the model grid (var_mallas.d) as read.  A depth that is
+// not a number is the land mark of most bathymetry exports: it is read as
+// land (depth 0) where a neighbouring node is land too, and refused where
+// sea lies all round (a hole in the data would otherwise appear as a lake
+// in the sea).  A depth beyond the deepest sea is a fill value read as
+// data.  `where(i, j)` names node (i, j) in the file.
+template <typename W>
+void check_depths(const std::string& name, W&& where) {
+  auto& g = var_mallas;
+  constexpr float deepest_sea = 11000.0f;
+  const int32_t nx = g.xcells_number, ny = g.ycells_number;
+  for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t j = 1; j <= ny; ++j) {
+      const float d = g.d(i, j);
+      if (std::isnan(d) || !(d <= deepest_sea)) {
+        if (std::isnan(d)) continue;
+        const auto [line, at] = where(i, j);
+        throw input_error(name, line,
+                          "the depth at " + at + " is " + value_text(d) +
+                              " m, deeper than any sea (11000 m): most likely a fill value that marks land (or no "
+                              "data); give land a depth of 0 or less");
+      }
+    }
+  }
+  std::vector<std::pair<int32_t, int32_t>> land;
+  for (int32_t i = 1; i <= nx; ++i) {
+    for (int32_t j = 1; j <= ny; ++j) {
+      if (!std::isnan(g.d(i, j))) continue;
+      bool beside_land = false;
+      for (int32_t a = std::max(1, i - 1); a <= std::min(nx, i + 1) && !beside_land; ++a) {
+        for (int32_t b = std::max(1, j - 1); b <= std::min(ny, j + 1); ++b) {
+          if ((a != i || b != j) && !(g.d(a, b) > 0.0f)) {
+            beside_land = true;
+            break;
+          }
+        }
+      }
+      if (!beside_land) {
+        const auto [line, at] = where(i, j);
+        throw input_error(name, line,
+                          "the depth at " + at +
+                              " is not a number, with sea all round it: NaN is read as land only beside other "
+                              "land; give land a depth of 0 or less (and the sea there its depth)");
+      }
+      land.emplace_back(i, j);
+    }
+  }
+  for (const auto& [i, j] : land) g.d(i, j) = 0.0f;
+}
+
+// A depth grid whose rows are written south-first (the latitudes of most
+// NetCDF exports ascend) has its land mirrored north-south: its land-sea
+// edge then meets the coastline only when its rows are turned over.  Share
+// of the coast points `xs`, `ys` (inside the grid, degrees + 360) that lie
+// within a cell of a node where land and sea meet, with rows as read or
+// turned over.
+double coast_fit(const std::vector<double>& xs, const std::vector<double>& ys, bool turned) {
+  const auto& g = var_mallas;
+  const int32_t nx = g.xcells_number, ny = g.ycells_number;
+  if (xs.empty() || nx < 2 || ny < 2 || !(g.deltax > 0.0) || !(g.deltay > 0.0)) return 0.0;
+  auto depth = [&](int32_t i, int32_t j) { return g.d(i, turned ? ny + 1 - j : j); };
+  int64_t fits = 0;
+  for (std::size_t k = 0; k < xs.size(); ++k) {
+    const auto i0 = static_cast<int32_t>(std::floor((xs[k] - g.grid0_x) / g.deltax)) + 1;
+    const auto j0 = static_cast<int32_t>(std::floor((ys[k] - g.grid0_y) / g.deltay)) + 1;
+    bool wet = false, dry = false;
+    for (int32_t i = std::max(1, i0 - 1); i <= std::min(nx, i0 + 2); ++i) {
+      for (int32_t j = std::max(1, j0 - 1); j <= std::min(ny, j0 + 2); ++j) {
+        (depth(i, j) > 0.0f ? wet : dry) = true;
+      }
+    }
+    if (wet && dry) ++fits;
+  }
+  return static_cast<double>(fits) / static_cast<double>(xs.size());
+}
+
 [[noreturn]] void bad_format(const std::string& file, const char* variable, int32_t value) {
   throw input_error(
       file, 0, std::string(variable) + " must be 1 (node list) or 2 (regular grid), found " + std::to_string(value));
@@ -270,18 +349,27 @@ void leo_bat() {
       for (int32_t j = 1; j <= g.ycells_number; ++j) g.d(i, j) = nl.depth[(i - 1) * g.ycells_number + (j - 1)];
     }
     node_list_grid(nl, g.xbat, g.ybat, g.xbatdum, g.ybatdum, g.grid0_x, g.grid0_y, g.deltax, g.deltay, g.latmean);
+    check_depths(name, [&](int32_t i, int32_t j) {
+      const std::size_t m = static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(g.ycells_number) +
+                            static_cast<std::size_t>(j - 1);
+      return std::pair{m < nl.lines.size() ? nl.lines[m] : int64_t{0},
+                       "longitude " + value_text(g.xbat(static_cast<int32_t>(m) + 1) - 360.0) + ", latitude " +
+                           value_text(g.ybat(static_cast<int32_t>(m) + 1))};
+    });
   } else if (cfg.gridformat__xyz_grid == 2) {
     check_regular_counts(name, "model grid", g.xcells_number, g.ycells_number);
     g.d.allocate(g.xcells_number, g.ycells_number);
     regular_nodes(g.xbat, g.ybat, g.xcells_number, g.ycells_number, g.grid0_x, g.grid0_y, g.deltax, g.deltay);
     // Rows of depths from west to east, the northernmost first.
     list_reader r(name);
-    r.finite_only();
+    std::vector<int64_t> row_lines(static_cast<std::size_t>(g.ycells_number), 0);
     const std::string counts = " (xcells_number = " + std::to_string(g.xcells_number) +
                                ", ycells_number = " + std::to_string(g.ycells_number) + ")";
     for (int32_t row = 1; row <= g.ycells_number; ++row) {
       list_reader::record rec(r);
-      if (!rec.items(g.d.ptr(1, g.ycells_number - row + 1), g.xcells_number, "depth")) continue;
+      const bool whole = rec.items(g.d.ptr(1, g.ycells_number - row + 1), g.xcells_number, "depth");
+      row_lines[static_cast<std::size_t>(row - 1)] = r.record_line();
+      if (!whole) continue;
       // A row's last line ends with the row: values left over mean a
       // decimal comma or node counts that do not fit the file.
       const int32_t left = count_values(rec.rest_of_line());
@@ -302,6 +390,11 @@ void leo_bat() {
                             " rows of depths: the file holds more rows than record 3 gives the grid" + counts);
     }
     g.grid0_x = g.grid0_x + 360.0;
+    check_depths(name, [&](int32_t i, int32_t j) {
+      return std::pair{row_lines[static_cast<std::size_t>(g.ycells_number - j)],
+                       "row " + std::to_string(g.ycells_number - j + 1) + " (from the north), column " +
+                           std::to_string(i)};
+    });
   } else {
     bad_format(name, "gridformat__xyz_grid", cfg.gridformat__xyz_grid);
   }
@@ -433,6 +526,21 @@ void leo_costa() {
     throw input_error(name, 0,
                       "the coastline covers " + extent(west, east, south, north) + ", the model grid " +
                           extent(g.loni, g.lons, g.lati, g.lats) + ": no coast point lies near the grid" + hint);
+  }
+
+  // The coastline against the depth grid's land-sea edge: a grid whose
+  // rows run south to north fits it only when turned over.
+  if (g.d.allocated() && xs.size() >= 10 && g.d.size(1) == g.xcells_number && g.d.size(2) == g.ycells_number) {
+    const double as_read = coast_fit(xs, ys, false);
+    const double turned = coast_fit(xs, ys, true);
+    if (as_read < 0.5 && turned >= 0.8) {
+      throw input_error(input_path(trimmed(g.gridname)), 0,
+                        "the land-sea edge of the depth grid meets the coastline (" + name + ") at " +
+                            value_text(100.0 * as_read, 3) + " % of its points, and at " + value_text(100.0 * turned, 3) +
+                            " % with the rows turned over: the rows of depths run from north to south (the first "
+                            "row is the northernmost); a grid converted from latitudes that ascend comes out "
+                            "south-first and needs its rows reversed");
+    }
   }
 
   auto& v = var_costa;

@@ -17,6 +17,7 @@
 #include "control/state/var_mallasforz.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/no_data.hpp"
 
 namespace orvel {
 namespace {
@@ -71,6 +72,18 @@ int32_t values_on_line(const std::string& file, int64_t line, const std::string&
   return n;
 }
 
+// The no-data rule over the values of a current node list: u, v and w
+// (each given or null) of n nodes.
+void current_no_data(const std::string& file, int32_t n, const double* x, const double* y,
+                     const std::vector<int64_t>& lines, const std::vector<int32_t>* order, double* u, double* v,
+                     double* w) {
+  std::vector<std::pair<double*, std::string_view>> columns;
+  if (u) columns.emplace_back(u, "u");
+  if (v) columns.emplace_back(v, "v");
+  if (w) columns.emplace_back(w, "w");
+  node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns);
+}
+
 // A joint file of record entry e into layer l: longitude, latitude, u, v
 // and, when its first line holds five values, w of every U node.
 void read_joint_file(int32_t e, int32_t l) {
@@ -122,6 +135,11 @@ void read_joint_file(int32_t e, int32_t l) {
     put_in_grid_order(var2.u_curr_read.ptr(1, l), order);
     put_in_grid_order(var2.v_curr_read.ptr(1, l), order);
     if (with_w) put_in_grid_order(var2.w_curr_read.ptr(1, l), order);
+    current_no_data(path, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order, var2.u_curr_read.ptr(1, l),
+                    var2.v_curr_read.ptr(1, l), with_w ? var2.w_curr_read.ptr(1, l) : nullptr);
+  } else if (nu >= 1) {
+    current_no_data(path, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr, var2.u_curr_read.ptr(1, l),
+                    var2.v_curr_read.ptr(1, l), with_w ? var2.w_curr_read.ptr(1, l) : nullptr);
   }
 }
 
@@ -153,11 +171,24 @@ void read_u_file(level lv, int32_t i, int32_t e, int32_t l) {
           place_nodes_on_grid(r.name(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nodes_u(), grid_switch);
       put_in_grid_order(&u_value(lv, 1, l), order);
       if (indicator) put_in_grid_order(lv == level::start ? var2.indland0.ptr(1) : var2.indland.ptr(1), order);
+      if (!indicator) {
+        current_no_data(r.name(), nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order,
+                        &u_value(lv, 1, l), nullptr, nullptr);
+      }
+    } else if (!indicator && nodes_u() >= 1) {
+      current_no_data(r.name(), nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr,
+                      &u_value(lv, 1, l), nullptr, nullptr);
     }
   } else {
     if (lv == level::start || i == 1) u_grid_nodes();
-    read_rows(r, lv == level::start ? var2.ug0 : var2.ug, var_mallasforz.gridformatcurru_xcells,
-              var_mallasforz.gridformatcurru_ycells);
+    const auto& g = var_mallasforz;
+    farray<double, 2>& grid = lv == level::start ? var2.ug0 : var2.ug;
+    read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells);
+    // The dry nodes of a time-varying grid hold any number: its mask rules.
+    if (var_cfg.currentgrid_variable__y_n != 1) {
+      grid_no_data(r.name(), "current", grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, g.gridformatcurru_0x,
+                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u");
+    }
   }
 }
 
@@ -246,11 +277,21 @@ void read_v_file(level lv, int32_t i, int32_t e, int32_t l) {
       const auto order =
           place_nodes_on_grid(r.name(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nodes_v(), grid_switch);
       put_in_grid_order(&v_value(lv, 1, l), order);
+      current_no_data(r.name(), nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, &order, nullptr,
+                      &v_value(lv, 1, l), nullptr);
+    } else if (nodes_v() >= 1) {
+      current_no_data(r.name(), nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nullptr, nullptr,
+                      &v_value(lv, 1, l), nullptr);
     }
   } else {
     if (lv == level::start || i == 1) v_grid_nodes();
-    read_rows(r, lv == level::start ? var2.vg0 : var2.vg, var_mallasforz.gridformatcurrv_xcells,
-              var_mallasforz.gridformatcurrv_ycells);
+    const auto& g = var_mallasforz;
+    farray<double, 2>& grid = lv == level::start ? var2.vg0 : var2.vg;
+    read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells);
+    if (var_cfg.currentgrid_variable__y_n != 1) {
+      grid_no_data(r.name(), "current", grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, g.gridformatcurrv_0x,
+                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v");
+    }
   }
 }
 
@@ -272,6 +313,11 @@ void read_w_file(level lv, int32_t e, int32_t l) {
     const auto order =
         place_nodes_on_grid(r.name(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nodes_w(), grid_switch);
     put_in_grid_order(&w_value(lv, 1, l), order);
+    current_no_data(r.name(), nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, &order, nullptr, nullptr,
+                    &w_value(lv, 1, l));
+  } else if (nodes_w() >= 1) {
+    current_no_data(r.name(), nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nullptr, nullptr, nullptr,
+                    &w_value(lv, 1, l));
   }
 }
 

@@ -23,6 +23,7 @@
 #include "control/state/var_run.hpp"
 #include "forcing/currents.hpp"
 #include "forcing/lists.hpp"
+#include "forcing/no_data.hpp"
 
 namespace orvel {
 namespace {
@@ -64,6 +65,25 @@ const file_ranges& field_ranges() {
 const file_ranges& position_ranges() {
   static const file_ranges r{"longitude", "latitude"};
   return r;
+}
+
+// The files whose values follow the no-data rule.
+bool holds_fill_values(const farray<std::string, 1>& names) {
+  for (const auto* a : {&var1.fichvel_u, &var1.fichvel_v, &var1.fichvel_uvw, &var1.fichvel_w, &var1.fichviento,
+                        &var1.fichviento_u, &var1.fichviento_v, &var1.fichola, &var1.fichola_hs, &var1.fichola_dir,
+                        &var1.fichola_t}) {
+    if (a == &names) return true;
+  }
+  return false;
+}
+
+// Node-list files (one node per line) among them.
+bool node_list_file(const farray<std::string, 1>& names) {
+  if (&names == &var1.fichvel_uvw || &names == &var1.fichvel_w) return true;
+  if (&names == &var1.fichviento) return var_cfg.windgridformat__xyz_grid == 1;
+  if (&names == &var1.fichola) return var_cfg.wavesgridformat__xyz_grid == 1;
+  if (&names == &var1.fichvel_u || &names == &var1.fichvel_v) return var_cfg.currentgridformat__xyz_grid == 1;
+  return false;
 }
 
 std::string named_by(const farray<std::string, 1>& names, int32_t k) {
@@ -129,9 +149,15 @@ list_reader open_listed_file(const farray<std::string, 1>& names, int32_t k) {
   const std::string path = listed_path(names, k);
   try {
     list_reader r(path);
-    r.finite_only();
     const bool masked = &names == &var1.fichvel_u && var_cfg.currentgrid_variable__y_n == 1;
-    r.limit_values(masked ? position_ranges() : field_ranges());
+    // The values of currents, winds and waves may hold fill values where
+    // there is no data: the reader takes them as they stand and the no-data
+    // rule decides (apply_no_data_rule).  Positions, corrections and masks
+    // keep their ranges.
+    const bool fills = !masked && holds_fill_values(names);
+    r.finite_only(!fills);
+    r.limit_values(masked || fills ? position_ranges() : field_ranges());
+    if (fills && node_list_file(names)) r.one_line_records();
     return r;
   } catch (const input_error& e) {
     if (e.line() != 0 || e.file() != path) throw;
@@ -254,9 +280,11 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
   check_node_lines(r, nodes, count_name);
   std::vector<std::string> lines;
   while (!r.at_end()) lines.push_back(r.read_line("a line"));
-  check_finite_numbers(r, lines);
+  // The values of the field may be fill values (no data): the no-data
+  // rule decides on them below; the positions keep their ranges.
   list_reader values(path);
-  values.limit_values(field_ranges());
+  values.limit_values(position_ranges());
+  values.one_line_records();
   if (taken == 0) taken = static_cast<int32_t>(columns.size());
   if (taken < 0) {
     // A joint file: four or five values, as its first line has.
@@ -270,6 +298,7 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
   }
   std::vector<double> lon, lat;
   std::vector<int64_t> node_lines;
+  std::vector<std::vector<double>> field(columns.size() > 2 ? columns.size() - 2 : 0);
   for (int64_t k = 1; k <= nodes; ++k) {
     list_reader::record rec(values);
     int32_t c = 0;
@@ -279,6 +308,7 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
         if (!rec.item(x, column)) break;
         if (c == 0) lon.push_back(x + 360.0);
         if (c == 1) lat.push_back(x);
+        if (c >= 2) field[static_cast<std::size_t>(c - 2)].push_back(x);
         ++c;
       }
     } catch (const input_error&) {
@@ -293,7 +323,17 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
   }
   if (lon.size() == static_cast<std::size_t>(nodes) && lat.size() == lon.size() && nodes >= 1) {
     const auto n = static_cast<int32_t>(nodes);
-    place_nodes_on_grid(path, lon.data(), lat.data(), node_lines, n, grid_switch);
+    const auto order = place_nodes_on_grid(path, lon.data(), lat.data(), node_lines, n, grid_switch);
+    std::vector<std::pair<double*, std::string_view>> value_columns;
+    auto name = columns.begin() + 2;
+    for (auto& f : field) {
+      if (f.size() != lon.size()) break;
+      put_in_grid_order(f.data(), order);
+      value_columns.emplace_back(f.data(), *name++);
+    }
+    if (value_columns.size() == field.size() && !field.empty()) {
+      node_list_no_data(path, kind, n, lon.data(), lat.data(), node_lines, &order, value_columns);
+    }
     // The grid the nodes describe, as the engine derives it.
     int32_t ny = n;
     for (int32_t k = 1; k < n; ++k) {
@@ -307,6 +347,26 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
     const double dy = ny > 1 ? lat[1] - lat[0] : 0.0;
     check_field_cover(path, kind, lon[0], lat[0], dx, dy, nx, ny);
   }
+}
+
+// The first grid file of a list given as grid rows: its values under the
+// no-data rule, so that a file that is mostly no data is refused before
+// anything is written.
+void check_first_grid_file(const std::string& list, const char* kind, std::string_view range, double x0, double y0,
+                           double dx, double dy, int32_t nx, int32_t ny) {
+  std::error_code ec;
+  if (nx < 1 || ny < 1 || !std::filesystem::is_regular_file(list, ec)) return;
+  list_reader names(list);
+  if (names.at_end()) return;
+  const std::string name(trimmed(fixlen(names.read_line("a file name"), forcing_name_length)));
+  if (name.empty()) return;
+  const std::string path = input_path(name);
+  if (!std::filesystem::is_regular_file(path, ec)) return;
+  list_reader r(path);
+  farray<double, 2> g{"first grid file"};
+  g.allocate(nx, ny);
+  read_rows(r, g, nx, ny);
+  grid_no_data(path, kind, g, nx, ny, x0, y0, dx, dy, range);
 }
 
 }  // namespace
@@ -409,6 +469,29 @@ void check_first_node_files() {
                       f.gridformatwaves_0x, f.gridformatwaves_0y, f.gridformatwaves_deltax, f.gridformatwaves_deltay,
                       f.gridformatwaves_xcells, f.gridformatwaves_ycells, " (the grid of record 33)");
   }
+  if (c.currenttype__file_constant == 1 && c.currentgridformat__xyz_grid == 2 && c.currentgrid_variable__y_n != 1) {
+    check_first_grid_file(forcing_list_name("U_lstcurr", 1, true), "current", "u", f.gridformatcurru_0x,
+                          f.gridformatcurru_0y, f.gridformatcurru_deltax, f.gridformatcurru_deltay,
+                          f.gridformatcurru_xcells, f.gridformatcurru_ycells);
+    check_first_grid_file(forcing_list_name("V_lstcurr", 1, true), "current", "v", f.gridformatcurrv_0x,
+                          f.gridformatcurrv_0y, f.gridformatcurrv_deltax, f.gridformatcurrv_deltay,
+                          f.gridformatcurrv_xcells, f.gridformatcurrv_ycells);
+  }
+  if (c.windtype__file_constant == 1 && c.windgridformat__xyz_grid == 2) {
+    for (const auto& [base, range] : {std::pair{"U_lstwinds", "eastward wind"}, std::pair{"V_lstwinds", "northward wind"}}) {
+      check_first_grid_file(forcing_list_name(base, 1, true), "wind", range, f.gridformatwind_0x, f.gridformatwind_0y,
+                            f.gridformatwind_deltax, f.gridformatwind_deltay, f.gridformatwind_xcells,
+                            f.gridformatwind_ycells);
+    }
+  }
+  if (c.wavestype__file_constant == 1 && c.wavesgridformat__xyz_grid == 2) {
+    for (const auto& [base, range] : {std::pair{"Hs_lstwaves", "wave height"}, std::pair{"T_lstwaves", "wave period"},
+                                      std::pair{"Dir_lstwaves", "wave direction"}}) {
+      check_first_grid_file(forcing_list_name(base, 1, true), "wave", range, f.gridformatwaves_0x, f.gridformatwaves_0y,
+                            f.gridformatwaves_deltax, f.gridformatwaves_deltay, f.gridformatwaves_xcells,
+                            f.gridformatwaves_ycells);
+    }
+  }
   if (c.windtype__file_constant == 1 && m.windgrid_regular__y_n == 1 && c.windgridformat__xyz_grid == 1) {
     check_first_node_file(forcing_list_name("lstwinds", 1, true), c.xyzwindnodes_number, "xyzwindnodes_number",
                           {"longitude", "latitude", "eastward wind", "northward wind"}, "windgrid_regular__y_n", "wind");
@@ -461,6 +544,15 @@ std::vector<int32_t> place_nodes_on_grid(const std::string& file, double* x, dou
   const double y0 = *std::min_element(y, y + n);
   const double dx = line_spacing(x, n);
   const double dy = line_spacing(y, n);
+  // A field written across the date line as global products write it
+  // (179.5 ... 180, -179.95 ... -179.5) looks like one grid spanning the
+  // globe with a gap.
+  const double x_last = *std::max_element(x, x + n);
+  const std::string date_line =
+      x0 - 360.0 < -90.0 && x_last - 360.0 > 90.0 && x_last - x0 > 180.0
+          ? ": the longitudes cross the date line, jumping from 180 to -180 degrees; add 360 to the longitudes "
+            "below 0 so that they run on past 180 (as the model grid's do)"
+          : "";
   auto grid_text = [&]() {
     return "longitudes from " + value_text(x0 - 360.0) + (dx > 0.0 ? " every " + value_text(dx) : std::string()) +
            ", latitudes from " + value_text(y0) + (dy > 0.0 ? " every " + value_text(dy) : std::string()) +
@@ -480,7 +572,7 @@ std::vector<int32_t> place_nodes_on_grid(const std::string& file, double* x, dou
       throw input_error(file, line_of(k),
                         "the node at " + where_text(x[k], y[k]) + " does not fall on a node of the regular grid that "
                         "the other nodes describe (" + grid_text() + "): a node list on a regular grid (" +
-                        grid_switch + " = 1) gives the nodes of that grid and no others");
+                        grid_switch + " = 1) gives the nodes of that grid and no others" + date_line);
     }
     col[static_cast<std::size_t>(k)] = static_cast<int64_t>(ix);
     row[static_cast<std::size_t>(k)] = static_cast<int64_t>(iy);
@@ -498,7 +590,7 @@ std::vector<int32_t> place_nodes_on_grid(const std::string& file, double* x, dou
       const int32_t first = std::min(order[c], order[c - 1]);
       throw input_error(file, line_of(k),
                         "the node at " + where_text(x[k], y[k]) + " is given a second time (first on line " +
-                            std::to_string(line_of(first)) + "): each node of the grid has one line");
+                            std::to_string(line_of(first)) + "): each node of the grid has one line" + date_line);
     }
   }
   if (nx * ny != n) {
@@ -511,7 +603,7 @@ std::vector<int32_t> place_nodes_on_grid(const std::string& file, double* x, dou
                           " nodes describe a regular grid of " + std::to_string(nx) + " by " + std::to_string(ny) +
                           " nodes (" + grid_text() + "), and each of its nodes needs one line (a node on land "
                           "with values of 0); nodes that form no complete grid are read as scattered nodes with " +
-                          grid_switch + " = 0");
+                          grid_switch + " = 0" + date_line);
   }
   // Every node of a column (row) at the column's westernmost (row's
   // southernmost) coordinate.
@@ -628,7 +720,36 @@ void grid_nodes(farray<double, 1>& x, farray<double, 1>& y, double x0, double y0
   }
 }
 
+void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
+                       const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
+                       const std::vector<std::pair<double*, std::string_view>>& columns, std::vector<char>* emptied) {
+  if (n < 1) return;
+  // The spacings of a grid's nodes (columns of nodes from south to north).
+  double dx = 0.0, dy = 0.0;
+  if (order) {
+    int32_t ny = n;
+    for (int32_t k = 1; k < n; ++k) {
+      if (x[k] != x[0]) {
+        ny = k;
+        break;
+      }
+    }
+    if (ny < n) dx = std::fabs(x[ny] - x[0]);
+    if (ny > 1) dy = std::fabs(y[1] - y[0]);
+  }
+  std::vector<no_data_column> c;
+  for (const auto& [v, range] : columns) c.push_back({v, range});
+  auto line_of = [&lines, order](int32_t k) -> int64_t {
+    const auto at = static_cast<std::size_t>(order ? (*order)[static_cast<std::size_t>(k)] : k);
+    return at < lines.size() ? lines[at] : 0;
+  };
+  no_data_nodes nodes{file, kind, n, x, y, dx, dy, [line_of](int32_t k) { return "line " + std::to_string(line_of(k)); },
+                      line_of};
+  apply_no_data_rule(nodes, c, emptied);
+}
+
 void reset_forcing_readers() {
+  forget_no_data_warnings();
   origins().clear();
   forget_values_left_warnings();
   close_depth_mean_series();

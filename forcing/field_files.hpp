@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/farray.hpp"
@@ -115,6 +117,15 @@ void put_in_grid_order(T* v, const std::vector<int32_t>& order) {
   std::vector<T> file_order(v, v + order.size());
   for (std::size_t c = 0; c < order.size(); ++c) v[c] = file_order[static_cast<std::size_t>(order[c])];
 }
+
+// The no-data rule (forcing/no_data.hpp) over the `columns` of a node list
+// of n nodes at x, y (degrees + 360), `lines` the file line of each node.
+// On a regular grid (`on_grid`) the nodes are in the grid's order (columns
+// of nodes from south to north) and `order` gives each one's line index.
+void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
+                       const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
+                       const std::vector<std::pair<double*, std::string_view>>& columns,
+                       std::vector<char>* emptied = nullptr);
 
 // Forgets the list origins and closes the depth-mean current series, so
 // that the next read starts again from its first line.

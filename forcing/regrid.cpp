@@ -73,6 +73,19 @@ const char* column_name(forcing_kind kind, int c) {
   return "value";
 }
 
+// The name of a column's range in the table of input ranges.
+std::string_view range_name(forcing_kind kind, int c) {
+  switch (kind) {
+    case forcing_kind::current:
+      return "u";
+    case forcing_kind::wind:
+      return c == 0 ? "eastward wind" : "northward wind";
+    case forcing_kind::waves:
+      return c == 0 ? "wave height" : (c == 1 ? "wave direction" : "wave period");
+  }
+  return "u";
+}
+
 // Wave directions are interpolated through their sine and cosine: the
 // angle itself would turn 350 and 10 degrees into about 180.
 constexpr int direction_column = 1;
@@ -146,12 +159,16 @@ int value_columns(forcing_kind kind) {
 }
 
 std::string int_name(std::string_view listed) {
-  return "INT_" + std::string(trimmed(listed.substr(0, int_name_length)));
+  // Beside its source: a name listed with a folder keeps the folder.
+  const std::string name(trimmed(listed.substr(0, int_name_length)));
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return "INT_" + name;
+  return name.substr(0, slash + 1) + "INT_" + name.substr(slash + 1);
 }
 
 scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_kind kind) {
   list_reader r(path);
-  r.finite_only();
+  r.one_line_records();
   check_node_lines(r, nodes, kind == forcing_kind::current ? "xyzcurrentnodes_number"
                              : kind == forcing_kind::wind  ? "xyzwindnodes_number"
                                                            : "xyzwavesnodes_number");
@@ -161,6 +178,7 @@ scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_k
   s.x.assign(n, 0.0f);
   s.y.assign(n, 0.0f);
   s.values.assign(static_cast<std::size_t>(ncol), std::vector<float>(n, 0.0f));
+  std::vector<int64_t> lines;
   for (std::size_t k = 0; k < n; ++k) {
     // One record per node; a "/" leaves the rest of the node's values at 0.
     list_reader::record rec(r);
@@ -177,8 +195,37 @@ scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_k
     // Values beyond the record's own on its last line: refused when a comma
     // stands between two digits, else warned once for the file.
     if (c == ncol) check_values_left(r, rec, 2 + ncol);
+    if (!std::isfinite(s.x[k]) || !std::isfinite(s.y[k])) {
+      throw input_error::mismatch(path, r.record_line(), "a finite longitude and latitude",
+                                  value_text(s.x[k]) + " and " + value_text(s.y[k]));
+    }
     s.x[k] = s.x[k] + 360.0f;
+    lines.push_back(r.record_line());
   }
+  // Nodes that hold a fill value (no data) are left out of the
+  // interpolation: the field between the nodes that hold data fills them.
+  std::vector<double> x(s.x.begin(), s.x.end()), y(s.y.begin(), s.y.end());
+  std::vector<std::vector<double>> v;
+  std::vector<std::pair<double*, std::string_view>> columns;
+  v.reserve(static_cast<std::size_t>(ncol));
+  for (int c = 0; c < ncol; ++c) {
+    v.emplace_back(s.values[static_cast<std::size_t>(c)].begin(), s.values[static_cast<std::size_t>(c)].end());
+    columns.emplace_back(v.back().data(), range_name(kind, c));
+  }
+  std::vector<char> emptied;
+  node_list_no_data(path, kind_name(kind), static_cast<int32_t>(n), x.data(), y.data(), lines, nullptr, columns,
+                    &emptied);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (emptied[k]) continue;
+    s.x[kept] = s.x[k];
+    s.y[kept] = s.y[k];
+    for (auto& col : s.values) col[kept] = col[k];
+    ++kept;
+  }
+  s.x.resize(kept);
+  s.y.resize(kept);
+  for (auto& col : s.values) col.resize(kept);
   return s;
 }
 
@@ -339,6 +386,28 @@ void file_regridder::read_and_interpolate(int slot, const std::string& listed, i
         .with_stop_text(e.what());
   }
   check_spread(p, interp_.last(), s);
+  // Nodes whose area lies wholly away from the model grid (every model
+  // node beyond their hull, and no model node within their box): the field
+  // would be extrapolated over the whole grid.
+  const float west = s.x.empty() ? 0.0f : *std::min_element(s.x.begin(), s.x.end());
+  const float east = s.x.empty() ? 0.0f : *std::max_element(s.x.begin(), s.x.end());
+  const float south = s.y.empty() ? 0.0f : *std::min_element(s.y.begin(), s.y.end());
+  const float north = s.y.empty() ? 0.0f : *std::max_element(s.y.begin(), s.y.end());
+  bool none_in_box = m_ >= 1;
+  for (int32_t k = 0; k < m_ && none_in_box; ++k) {
+    const double x = xi_[static_cast<std::size_t>(k)], y = yi_[static_cast<std::size_t>(k)];
+    if (x >= west && x <= east && y >= south && y <= north) none_in_box = false;
+  }
+  if (none_in_box && interp_.beyond_hull() == m_) {
+    const auto& g = var_mallas;
+    throw input_error(p.source, 0,
+                      std::string("the scattered ") + kind_name(kind_) + " nodes of this file cover " +
+                          extent_text(west, east, south, north) + ", the model grid " +
+                          extent_text(g.loni, g.lons, g.lati, g.lats) + ": every one of the " + std::to_string(m_) +
+                          " model grid nodes lies beyond their area (their convex hull), so the field would only "
+                          "be extrapolated" +
+                          missed_grid_hint(west, east, south, north, g.loni, g.lons, g.lati, g.lats));
+  }
   if (interp_.beyond_hull() > 0 && !warned_beyond_hull_) {
     warned_beyond_hull_ = true;
     std::cerr << "orvel: warning: " << interp_.beyond_hull() << " of the " << m_

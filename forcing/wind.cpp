@@ -11,6 +11,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_mallasforz.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/no_data.hpp"
 
 namespace orvel {
 namespace {
@@ -42,6 +43,11 @@ void read_wind_record(farray<double, 1>& wx, farray<double, 1>& wy, farray<doubl
       const auto order = place_nodes_on_grid(r.name(), w.xv.ptr(1), w.yv.ptr(1), lines, n, "windgrid_regular__y_n");
       put_in_grid_order(wx.ptr(1), order);
       put_in_grid_order(wy.ptr(1), order);
+      node_list_no_data(r.name(), "wind", n, w.xv.ptr(1), w.yv.ptr(1), lines, &order,
+                        {{wx.ptr(1), "eastward wind"}, {wy.ptr(1), "northward wind"}});
+    } else if (n >= 1) {
+      node_list_no_data(r.name(), "wind", n, w.xv.ptr(1), w.yv.ptr(1), lines, nullptr,
+                        {{wx.ptr(1), "eastward wind"}, {wy.ptr(1), "northward wind"}});
     }
   } else if (var_cfg.windgridformat__xyz_grid == 2) {
     const auto& g = var_mallasforz;
@@ -54,10 +60,14 @@ void read_wind_record(farray<double, 1>& wx, farray<double, 1>& wy, farray<doubl
     {
       list_reader r = open_listed_file(var1.fichviento_u, i);
       read_rows(r, ugrid, nx, ny);
+      grid_no_data(r.name(), "wind", ugrid, nx, ny, g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
+                   g.gridformatwind_deltay, "eastward wind");
     }
     {
       list_reader r = open_listed_file(var1.fichviento_v, i);
       read_rows(r, vgrid, nx, ny);
+      grid_no_data(r.name(), "wind", vgrid, nx, ny, g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
+                   g.gridformatwind_deltay, "northward wind");
     }
     for (int32_t ix = 1; ix <= nx; ++ix) {
       for (int32_t iy = 1; iy <= ny; ++iy) {

@@ -15,7 +15,7 @@ list_reader lines(std::vector<std::string> l) { return list_reader("f.txt", std:
 TEST(ListInput, RecordRules) {
   // Continuation over lines, blank lines passed over, surplus values and
   // remarks ignored, comma and blank separators.
-  auto r = lines({"1 2", "", "   ", "3, 4.5 remark here", "7,8", "  9 / 10", "11"});
+  auto r = lines({"1 2", "", "   ", "3, 4.5 remark here", "7, 8", "  9 / 10", "11"});
   int32_t a = 0, b = 0, c = 0;
   float x = 0;
   EXPECT_TRUE(r.read(a, b, c));

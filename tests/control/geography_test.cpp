@@ -183,7 +183,10 @@ TEST(LeoBat, DepthsLeftOverOrNotNumbersAreRefused) {
       {"decimal commas", "14,5 24,5 34,5\n13 23 33\n12 22 32\n11 21 31\n", 1, "is the comma the decimal mark?"},
       {"a row too many", "14 24 34\n13 23 33\n12 22 32\n11 21 31\n10 20 30\n", 5,
        "values after the last of the grid's 4 rows of depths"},
-      {"a depth that is not a number", "14 24 34\n13 nan 33\n12 22 32\n11 21 31\n", 2, "finite"},
+      {"a depth that is not a number with sea all round", "14 24 34\n13 nan 33\n12 22 32\n11 21 31\n", 2,
+       "row 2 (from the north), column 2 is not a number, with sea all round it"},
+      {"a fill value read as a depth", "14 24 34\n13 1e20 33\n12 22 32\n11 21 31\n", 2,
+       "deeper than any sea (11000 m): most likely a fill value"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -213,7 +216,7 @@ TEST(LeoBat, DepthsLeftOverOrNotNumbersAreRefused) {
       ADD_FAILURE() << "not refused";
     } catch (const input_error& e) {
       EXPECT_EQ(e.line(), 7);
-      EXPECT_NE(e.message().find("a finite real number (depth)"), std::string::npos) << e.message();
+      EXPECT_NE(e.message().find("is not a number, with sea all round it"), std::string::npos) << e.message();
     }
   }
   temp_dir dir;

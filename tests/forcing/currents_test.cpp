@@ -39,7 +39,7 @@ TEST_F(Currents, GridRowsNorthernRowFirst) {
   var1.fichvel_v(1) = name256("grid_v_2x3.txt");
   lee_velocidad(1);
   EXPECT_EQ(column(var2.u_curr_read, 1), (std::vector<double>{4, 1, 5, 2, 6, 3}));
-  EXPECT_EQ(column(var2.v_curr_read, 1), (std::vector<double>{50, 30, 10, 60, 40, 20}));
+  EXPECT_EQ(column(var2.v_curr_read, 1), (std::vector<double>{5, 3, 1, 6, 4, 2}));
   EXPECT_EQ(all(var2.xcorr_u), (std::vector<double>{370, 370, 370.5, 370.5, 371, 371}));
   EXPECT_EQ(all(var2.ycorr_u), (std::vector<double>{40, 40.25, 40, 40.25, 40, 40.25}));
   EXPECT_EQ(all(var2.xcorr_v), (std::vector<double>{371, 371, 371, 371.125, 371.125, 371.125}));
@@ -210,8 +210,12 @@ TEST_F(Currents, DryNodesExemptInTheUFilesOnly) {
   write("u.txt", "-9 42 0.1 1\n-9 43 999.0 0\n-8 42 0.1 1\n-8 43 0.1 1\n");
   write("v.txt", "-9 42 0.5\n-9 43 0.5\n-8 42 0.5\n-8 43 0.5\n");
   EXPECT_NO_THROW(lee_velocidad(1));
+  // A value of V that is no current is no data there too: one node of four
+  // is more than a tenth of the field.
   write("v.txt", "-9 42 0.5\n-9 43 999.0\n-8 42 0.5\n-8 43 0.5\n");
-  EXPECT_STREQ(input_error_of([] { lee_velocidad(1); }).what(), "v.txt:2: v = 999: must be from -15 to 15 m/s");
+  const std::string e = input_error_of([] { lee_velocidad(1); }).what();
+  EXPECT_EQ(e.rfind("v.txt:2: 1 of the 4 sea nodes of the current field", 0), 0u) << e;
+  EXPECT_NE(e.find("the first at line 2, v = 999"), std::string::npos) << e;
 }
 
 // The positions of a time-varying grid's U file keep their own ranges: a

@@ -37,8 +37,9 @@ TEST_F(FieldFiles, DryNodesOfTheFirstUFileOnlyOnATimeVaryingGrid) {
   two_node_currents(1);
   EXPECT_NO_THROW(check_first_node_files());
   two_node_currents(0);
-  EXPECT_STREQ(input_error_of([] { check_first_node_files(); }).what(),
-               "u.txt:2: u = 999: must be from -15 to 15 m/s");
+  const std::string e = input_error_of([] { check_first_node_files(); }).what();
+  EXPECT_EQ(e.rfind("u.txt:2: 1 of the 2 sea nodes of the current field", 0), 0u) << e;
+  EXPECT_NE(e.find("the first at line 2, u = 999"), std::string::npos) << e;
 }
 
 // A list of joint current files names one file per layer of each record:

@@ -172,7 +172,7 @@ TEST(Regrid, CurrentsTakeUAndVFromTheirOwnNodesAndCounts) {
   auto fu = [](double lon, double lat) {
     return std::vector<double>{0.5 + 0.25 * lon - 0.125 * lat};
   };
-  auto fv = [](double lon, double lat) { return std::vector<double>{-0.75 * lon + 0.5 * lat}; };
+  auto fv = [](double lon, double lat) { return std::vector<double>{-0.75 * lon + 0.5 * (lat - 42.0)}; };
   write_file("U_lstcurr.pre", "u1.txt\nu2.txt\n");
   write_file("V_lstcurr.pre", "v1.txt\nv2.txt\n");
   write_file("u1.txt", node_file(un, fu));
@@ -349,7 +349,6 @@ TEST(Regrid, NamesOfTheRegriddedFiles) {
   model_grid(1, 1, 0.5, 0.5, 1.0, 1.0);
   const std::string long_name = std::string(96, 'w') + "_abcdef.txt";  // 107 characters
   fs::create_directory("d");
-  fs::create_directory("INT_d");
   write_file(long_name, square_wind);
   write_file("d/a.txt", square_wind);
   // Trailing blanks of a list line are not part of the name.
@@ -359,9 +358,11 @@ TEST(Regrid, NamesOfTheRegriddedFiles) {
   interpola_malla(2, nodes, 2);
   ::testing::internal::GetCapturedStdout();
   const std::string cut = "INT_" + long_name.substr(0, 100);
-  EXPECT_EQ(read_file("lstwinds.txt"), cut + "\nINT_d/a.txt\n");
+  // A name listed with a folder is regridded beside its source.
+  EXPECT_EQ(read_file("lstwinds.txt"), cut + "\nd/INT_a.txt\n");
   EXPECT_EQ(read_file(cut), "    0.5000    0.5000      1.000000      2.000000\n");
-  EXPECT_TRUE(fs::exists("INT_d/a.txt"));
+  EXPECT_TRUE(fs::exists("d/INT_a.txt"));
+  EXPECT_FALSE(fs::exists("INT_d"));
 }
 
 TEST(Regrid, NamesCollidingAfterTheCutAreAnError) {
@@ -430,15 +431,15 @@ TEST(Regrid, ValuesThatAreNotFiniteOrDoNotFitAreErrors) {
     const char* found;
     int64_t line;  // 0: a regridded value (of a model node) is at fault
   };
-  // Values that are not finite are refused as the file is read, on their
-  // line; values that do not fit the regridded file, at the model node.
+  // Values that are no value of their field (not finite, or beyond its
+  // range: fill values) are no data; one node of four is more than a tenth
+  // of the nodes, refused at the first such line.
   const row rows[] = {
-      // F14.6 holds at most 99999999.999999.
-      {"too large", 2, "0 0 1 2\n1 0 1 2\n1 1 1e9 2\n0 1 1 2\n", "does not fit the field F14.6", 0},
-      {"not a number", 2, "0 0 1 2\n1 0 1 nan\n1 1 1 2\n0 1 1 2\n", "a finite real number", 2},
-      {"infinite height", 3, "0 0 inf 0 5\n1 0 1 0 5\n1 1 1 0 5\n0 1 1 0 5\n", "a finite real number", 1},
+      {"too large", 2, "0 0 1 2\n1 0 1 2\n1 1 1e9 2\n0 1 1 2\n", "1 of the 4 sea nodes of the wind field", 3},
+      {"not a number", 2, "0 0 1 2\n1 0 1 nan\n1 1 1 2\n0 1 1 2\n", "the first at line 2, northward wind = nan", 2},
+      {"infinite height", 3, "0 0 inf 0 5\n1 0 1 0 5\n1 1 1 0 5\n0 1 1 0 5\n", "wave height = inf", 1},
       {"direction not a number", 3, "0 0 1 nan 5\n1 0 1 0 5\n1 1 1 0 5\n0 1 1 0 5\n",
-       "a finite real number", 1},
+       "wave direction = nan", 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -692,8 +693,8 @@ TEST(RegridReuse, ReusedTriangulationsGiveTheBytesOfTheLiteralRegridding) {
   const auto c = random_nodes(13, 40, -5.0, 42.0, 3.0, 3.0);  // as many nodes as a
   auto wavy = [](double s) {
     return [s](double lon, double lat) {
-      return std::vector<double>{std::sin(3 * lon + s) + lat * s, std::cos(2 * lat - s) * lon,
-                                 std::fmod(90 * lon + 37 * lat * s + 720, 360.0)};
+      return std::vector<double>{1.5 + std::sin(3 * lon + s) + (lat - 40.0) * s, std::cos(2 * lat - s) * lon,
+                                 std::fmod(90 * lon + 37 * lat * s + 720, 360.0) / 10.0};
     };
   };
   struct stream {

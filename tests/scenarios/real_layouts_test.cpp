@@ -474,7 +474,7 @@ TEST(RealLayouts, DecimalCommasAndValuesLeftOverAreRefused) {
          rows[20].replace(0, rows[20].find(' ', 1), "nan");
          write_file("depths.txt", join_lines(rows));
        },
-       "depths.txt:21: ", "finite"},
+       "depths.txt:21: ", "is not a number, with sea all round it"},
       {"spill line with decimal commas",
        [] { replace_text("MORT.cfg", " 900.0 15.0 200.0 15.0 ", " 900,0 15,0 200,0 15,0 "); }, "MORT.cfg:29: ",
        "spill line 1 holds 32 values, but a spill line takes 28: is the comma the decimal mark?"},

@@ -1,0 +1,75 @@
+// Values of a forcing file that are no data: the fill values that exported
+// ocean and weather fields carry at land points (1e20, 9.96921e36, -999,
+// -1e34, 32767, NaN).
+//
+// A value is no data when it is not a plausible value of its field: not
+// finite, or outside the range that the node lists hold it to (15 m/s for
+// a current, 150 m/s for a wind, the wave ranges).  A node with no data in
+// any of its values is given 0 in all of them, as a land node of a node
+// list always was:
+// - at a node that is land for the model (its model cell has a depth of 0
+//   or less, or it lies outside the model grid) silently;
+// - at a node that is sea for the model with one warning per file (an
+//   ocean model's land mask seldom matches a finer bathymetry along the
+//   coast), giving the count and the first such node;
+// - refused when such sea nodes are more than a tenth of the field's sea
+//   nodes, or when one of them lies in the forcing cell of a release
+//   (a units slip, a wrong mask or a wrong file).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/farray.hpp"
+
+namespace orvel {
+
+// One value column of a forcing file: the values at its nodes (node order)
+// and the name of its range in the table of input ranges.
+struct no_data_column {
+  double* values;
+  std::string_view range;
+};
+
+// The nodes of one forcing file: `n` nodes at x (degrees + 360), y; `dx`,
+// `dy` the field's spacings (0 when the nodes are scattered: the release
+// test then looks at the nearest node); `where(k)` names node k in a
+// message ("line 12" or "row 3, column 7").
+struct no_data_nodes {
+  std::string file;
+  const char* kind;  // "current", "wind", "wave"
+  int32_t n;
+  const double* x;
+  const double* y;
+  double dx;
+  double dy;
+  std::function<std::string(int32_t)> where;
+  std::function<int64_t(int32_t)> line = {};  // the file line of node k, when known
+};
+
+// Applies the rule above to the columns of `nodes`; an input_error names
+// the file when it refuses.  Returns the count of nodes given 0, and marks
+// them in `emptied` (n flags) when given.
+int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data_column>& columns,
+                           std::vector<char>* emptied = nullptr);
+
+// The rule over a grid read row by row (read_rows): node (ix, iy) of nx by
+// ny lies at x0 + (ix - 1) dx, y0 + (iy - 1) dy (degrees + 360), its value
+// g(ix, iy) named `range`; messages name a node by its row (from the
+// file's first, northernmost row) and column.
+int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
+                     double x0, double y0, double dx, double dy, std::string_view range,
+                     std::vector<char>* emptied = nullptr);
+
+// True when the model grid holds (x, y) (degrees + 360) in a cell whose
+// depth is greater than 0; a position within a hair of a model node takes
+// that node.
+bool sea_for_model(double x, double y);
+
+// Forgets which files have been warned about (a new run warns again).
+void forget_no_data_warnings();
+
+}  // namespace orvel
