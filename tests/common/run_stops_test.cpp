@@ -74,7 +74,7 @@ TEST(RunStops, AStepThatDoesNotEndIsStoppedAfterASecondWithoutItsWorkingFiles) {
   EXPECT_EQ(e.status, 128 + SIGTERM);
   EXPECT_GE(e.seconds, 0.9);
   EXPECT_EQ(e.err,
-            "orvel: stopped by SIGTERM at 24.5 h of model time (the step being computed did not end within a "
+            "orvel: stopped by SIGTERM at 24.50 h of model time (the step being computed did not end within a "
             "second): the result files of every output time up to then are written, and the property files hold "
             "their whole rows up to then\n");
   EXPECT_EQ(dir.files(), (strings{"TEST_particles_001440.txt", "x.txt.OTHR.1.partial"}));
@@ -122,7 +122,7 @@ TEST(RunStops, TheRunSeesTheSignalAtTheEndOfItsStep) {
   });
   EXPECT_EQ(e.status, 128 + SIGHUP);
   EXPECT_EQ(e.err,
-            "orvel: stopped by SIGHUP at 2.5 h of model time: the result files of every output time up to then are "
+            "orvel: stopped by SIGHUP at 2.50 h of model time: the result files of every output time up to then are "
             "written|129\n");
 }
 

@@ -255,7 +255,7 @@ TEST(StoppedRun, AFileThatCannotGrowEndsTheRunWithItsWholeRows) {
   EXPECT_EQ(WEXITSTATUS(run.raw), 3);
   EXPECT_EQ(read_file(".stderr"),
             "orvel: error: AUD2_properties_001.txt:0: cannot write the file: File too large; the property files "
-            "keep their rows up to 39 h\n");
+            "keep their rows up to 39.00 h\n");
   const file_map left = results();
   EXPECT_EQ(left.size(), 3u);
   EXPECT_EQ(left.at("AUD2_properties_001.txt"), whole.substr(0, end_39));
@@ -301,7 +301,7 @@ TEST(StoppedRun, AFullDiskEndsTheRunWithWholeFilesAndRows) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(err, m,
                                std::regex("orvel: error: AUD2_[a-z_0-9]+\\.txt:0: cannot write the file: No space left "
-                                          "on device; the property files keep their rows up to ([0-9]+) h\n")))
+                                          "on device; the property files keep their rows up to ([0-9.]+) h\n")))
       << err;
   const double rows = std::stod(m[1]);
   EXPECT_GE(rows, 5.0);
