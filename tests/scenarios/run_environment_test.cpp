@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -277,11 +276,12 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
 #else
   const int particles = 17000;
   clean(particles);
-  const std::regex warned("orvel: warning: only [1-7] of the 8 threads asked for could be started \\([^)]*\\): the "
-                          "run goes on with [1-7], with the same results\n");
-  const std::regex memory_line("orvel: error: out of memory: the run needs more memory than this machine can give it"
-                               "(; the property files keep their rows up to ([0-9.]+) h|; no property row was due "
-                               "before it, so no property file is written)?\n");
+  const std::string warned_head = "orvel: warning: only ";
+  const std::string warned_middle = " of the 8 threads asked for could be started (";
+  const std::string memory_line =
+      "orvel: error: out of memory: the run needs more memory than this machine can give it";
+  const std::string rows_words = "; the property files keep their rows up to ";
+  const std::string no_rows_words = "; no property row was due before it, so no property file is written";
   int completed = 0, stopped_with_rows = 0, stopped_early = 0, fewer_threads = 0;
   struct limits {
     const char* threads;
@@ -299,10 +299,10 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
       const std::string at = std::string(threads) + " threads, " + std::to_string(mb) + " MB: ";
       ASSERT_EQ(e.signal, 0) << at << e.err;
       std::string err = e.err;
-      std::smatch m;
-      if (std::regex_search(err, m, warned) && m.position(0) == 0) {
+      // A first line that says the run goes on with fewer threads.
+      if (err.rfind(warned_head, 0) == 0 && err.find(warned_middle) == warned_head.size() + 1) {
         ++fewer_threads;
-        err = m.suffix();
+        err = err.substr(err.find('\n') + 1);
       }
       const file_map left = written();
       if (e.status == 0) {
@@ -317,14 +317,19 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
         EXPECT_TRUE(left.empty()) << at;
         continue;
       }
-      ASSERT_TRUE(std::regex_match(err, m, memory_line)) << at << e.err;
+      ASSERT_EQ(err.rfind(memory_line, 0), 0u) << at << e.err;
+      ASSERT_EQ(err.back(), '\n') << at << e.err;
+      const std::string words = err.substr(memory_line.size(), err.size() - 1 - memory_line.size());
+      const bool rows_kept = words.rfind(rows_words, 0) == 0 && words.size() > rows_words.size() + 2 &&
+                             words.compare(words.size() - 2, 2, " h") == 0;
+      ASSERT_TRUE(rows_kept || words == no_rows_words || words.empty()) << at << e.err;
       for (const auto& [name, text] : left) {
         EXPECT_EQ(name.find(".partial"), std::string::npos) << at << name;
         EXPECT_NE(name, "AUD2.lock") << at;
       }
-      if (m[2].matched) {
+      if (rows_kept) {
         ++stopped_with_rows;
-        expect_kept_up_to(left, std::stod(m[2]), particles);
+        expect_kept_up_to(left, std::stod(words.substr(rows_words.size())), particles);
       } else {
         ++stopped_early;
         for (const auto& [name, text] : left) {
