@@ -5,7 +5,9 @@
 
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "fate/initial_slick.hpp"
+#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -50,30 +52,13 @@ bool hns2d_engine::spreads(int32_t s, float t) const {
          var_part.par_beached(s) == 0 && var_part.par_pause(s) == 0;
 }
 
-namespace {
-
-// Mean area (m2) over a step of a slick that spreads from the area a0 to a1
-// at an even rate, but no further than a volume v (m3) covers at the
-// minimum thickness hmin (m): the area it reaches there it keeps (its loss
-// of volume in the step then shrinks it in proportion, which the shared
-// exponential loss of evaporation and dissolution accounts for).
-double step_area(double a0, double a1, double v, double hmin) {
-  const double widest = hmin > 0.0 ? v / hmin : a1;
-  if (!(widest < a1)) return 0.5 * (a0 + a1);
-  if (!(widest > a0)) return a0;
-  // The share of the step spent spreading up to the widest area.
-  const double spreading = (widest - a0) / (a1 - a0);
-  return spreading * 0.5 * (a0 + widest) + (1.0 - spreading) * widest;
-}
-
-}  // namespace
-
 void hns2d_engine::allocate_engine_arrays() {
   hns_frame::allocate_engine_arrays();
   ensure(start_area_, var_cfg.spills_number);
 }
 
 spill_move hns2d_engine::plan_move(int32_t s, float t) {
+  weathering_time(s, t);
   start_area_(s) = slick_area(s);
   if (spreads(s, t)) {
     auto& c2 = var2;
@@ -102,7 +87,7 @@ void hns2d_engine::finish_move(int32_t s, const spill_move& move) {
   // hang on the step.
   double area = slick_area(s);
   if (move.spreading) {
-    area = step_area(start_area_(s), area, var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
+    area = slick_step_area(start_area_(s), area, var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
   }
   var4.areaparticlesurftotal(s) = area;
   fate(s, !move.spreading);

@@ -9,6 +9,7 @@
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/random.hpp"
 #include "transport/states.hpp"
@@ -82,7 +83,7 @@ double send_down(int32_t spill, double entrained, double floating, double hb) {
       nint(static_cast<float>(entrained / floating) * static_cast<float>(var_part.par_surf(spill)));
   const float depth_scale = static_cast<float>(1.5 * hb);
   const double area = var4.areaparticlesurftotal(spill) * slick_share(spill);
-  const double dt = static_cast<double>(var_run.deltat);
+  const double dt = static_cast<double>(weathering_seconds(spill));
   const double factor = var_mallas.factor;
 
   const int32_t np = var_run.particle_number;
@@ -129,7 +130,7 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
   const float a = static_cast<float>(three_d && var_part.numpartsurfevap > 0
                                          ? var4.areaparticlesurftotal(spill) * slick_share(spill)
                                          : slick_area(spill));
-  const float m = std::max(0.0f, var_run.deltat * varverticaldispersion.qtot * a);
+  const float m = std::max(0.0f, weathering_seconds(spill) * varverticaldispersion.qtot * a);
   auto& mb = var4;
   if (static_cast<double>(m) <= mb.mass_surf(spill)) {
     mb.massdisp(spill) = static_cast<double>(m);

@@ -10,6 +10,7 @@
 #include "control/state/all.hpp"
 #include "fate/hns_particle_mass.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/states.hpp"
 
@@ -62,7 +63,7 @@ void volatilize(int32_t spill) {
   } else if (wind != 0.0) {
     h = 0.5f * wind_sea_height(wind);
   } else {
-    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * var_run.deltat);
+    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * weathering_seconds(spill));
   }
 
   // Henry constant, Pa m3/mol.
@@ -81,7 +82,7 @@ void volatilize(int32_t spill) {
     // result does not depend on the step.  A layer of no depth (no waves,
     // wind or vertical diffusion) holds nothing back: the limit of the
     // exchange is the whole slick-borne part.
-    v = h != 0.0f ? std::min(ms, -ms * std::expm1(-static_cast<double>(kv / h * var_run.deltat))) : ms;
+    v = h != 0.0f ? std::min(ms, -ms * std::expm1(-static_cast<double>(kv / h * weathering_seconds(spill)))) : ms;
   }
   mb.mass_diss_surf_cumul(spill) = ms - v;
   if (var_run.sim__2d_3d == 1) {
@@ -98,7 +99,7 @@ void degrade(int32_t spill) {
   // double precision: exact for any step, so that a day of 1 s steps decays
   // as much as one step of a day.
   const double f = -std::expm1(-(static_cast<double>(var_spill.degradation_rate(spill)) / 86400.0 *
-                                 static_cast<double>(var_run.deltat)));
+                                 static_cast<double>(weathering_seconds(spill))));
   const double surf = decay(mb.mass_surf(spill), f);
   const double beached = decay(mb.mass_beached(spill), f);
   const double column = decay(mb.mass_column(spill), f);
