@@ -132,12 +132,18 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
                                          : slick_area(spill));
   const float m = std::max(0.0f, weathering_seconds(spill) * varverticaldispersion.qtot * a);
   auto& mb = var4;
-  if (static_cast<double>(m) <= mb.mass_surf(spill)) {
+  // The waves take what floats, less the slick's dissolution of the step
+  // that its evaporation has shared the slick's loss with: that mass leaves
+  // the slick for the sea in the step whatever the step, and taken by the
+  // waves it would dissolve from droplets instead, never to volatilise.
+  const double floating = mb.mass_surf(spill);
+  const double reserved = std::min(std::max(mb.slick_diss_share(spill), 0.0), std::max(floating, 0.0));
+  if (static_cast<double>(m) <= floating - reserved) {
     mb.massdisp(spill) = static_cast<double>(m);
     mb.mass_surf(spill) -= static_cast<double>(m);
   } else {
-    mb.massdisp(spill) = mb.mass_surf(spill);
-    mb.mass_surf(spill) = 0.0;
+    mb.massdisp(spill) = std::max(floating - reserved, 0.0);
+    mb.mass_surf(spill) = floating - mb.massdisp(spill);
   }
   // In 3-D the entrained mass stays with the particles that carry it into
   // the column (booked by the redistribution), not in the dispersed total:

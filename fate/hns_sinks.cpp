@@ -32,6 +32,15 @@ double decay(double& x, double f) {
 
 }  // namespace
 
+double volatilised_over_step(double start, double input, double x) {
+  if (!(x > 0.0)) return 0.0;
+  // 1 - e^-x, and the mean of it over the step, 1 - (1 - e^-x) / x (its
+  // series below 1e-4, where the quotient would lose its digits).
+  const double whole = -std::expm1(-x);
+  const double mean = x < 1e-4 ? x * (0.5 - x / 6.0) : 1.0 - whole / x;
+  return start * whole + input * mean;
+}
+
 void settling(int32_t spill) {
   auto& mb = var4;
   // Partition coefficient 10^(0.983 log Kow + 0.00028) in L/kg times the
@@ -78,11 +87,20 @@ void volatilize(int32_t spill) {
     const float kg = std::sqrt(18.0f / mw) * 3000.0f * 2.7777778e-6f;
     const float hd = hc / (8314.0f * sp.airtemperature(spill));
     const float kv = kl * hd * kg / (kl + hd * kg);
-    // dMs/dt = -(Kv / h) Ms, integrated exactly over the step so that the
-    // result does not depend on the step.  A layer of no depth (no waves,
-    // wind or vertical diffusion) holds nothing back: the limit of the
-    // exchange is the whole slick-borne part.
-    v = h != 0.0f ? std::min(ms, -ms * std::expm1(-static_cast<double>(kv / h * weathering_seconds(spill)))) : ms;
+    // dMs/dt = I - (Kv / h) Ms, integrated exactly over the step so that
+    // the result does not depend on the step: the part that was there at
+    // the start of the step loses 1 - e^-x of itself (x = Kv dt / h), the
+    // step's own input from the slick, which comes in along the step, loses
+    // 1 - (1 - e^-x) / x.  A layer of no depth (no waves, wind or vertical
+    // diffusion) holds nothing back: the limit of the exchange is the whole
+    // slick-borne part.
+    if (h != 0.0f) {
+      const double x = static_cast<double>(kv / h * weathering_seconds(spill));
+      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf), 0.0), std::max(ms, 0.0));
+      v = std::min(ms, volatilised_over_step(ms - input, input, x));
+    } else {
+      v = ms;
+    }
   }
   mb.mass_diss_surf_cumul(spill) = ms - v;
   if (var_run.sim__2d_3d == 1) {
