@@ -7,7 +7,6 @@
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
-#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -193,15 +192,7 @@ void fuel3d_engine::weathering(int32_t s) {
     // The floating mass summed before the water uptake (the first step's
     // too), with the oil that has come up in the step, which brings no water.
     calls.balance_vertido_tierra(s);
-    const double surfaced = below_before - (m.mass_column(s) + m.mass_floor(s));
-    take_in_surfaced_oil(s, surfaced);
-    // The step's evaporated fraction is the slick's, afloat the whole step:
-    // the oil that came up within it was afloat for part of it only.
-    if (c.evaporo(s) == 1 && surfaced > 0.0 && m.mass_surf(s) > 0.0) {
-      const double surf = m.mass_surf(s);
-      const double up = std::min(surfaced, surf);
-      m.diff_evp(s) = (m.diff_evp(s) * (surf - up) + surfaced_oil_evaporation(s) * up) / surf;
-    }
+    take_in_surfaced_oil(s, below_before - (m.mass_column(s) + m.mass_floor(s)));
     // A maximum water content that is not a number counts as not 0.
     if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
   }

@@ -79,19 +79,6 @@ float exposure(int32_t s, double product) {
 
 }  // namespace
 
-double surfaced_oil_evaporation(int32_t spill) {
-  const double h = var4.evp_exposure(spill);
-  if (!(h > 0.0)) return 0.0;
-  const double fmax = static_cast<double>(var_spill.maxevaporation(spill) / 100.0f);
-  const int32_t pieces = pieces_of_step(0.5 * static_cast<double>(weathering_seconds(spill)), evaporation_piece_s);
-  const evaporation_law law = evaporation_law_of(spill);
-  const double half = law.advance(0.0, 0.5 * h, pieces);
-  if (!(half < std::numeric_limits<double>::infinity())) return fmax;
-  const double whole = law.advance(half, 0.5 * h, pieces);
-  if (!(whole < std::numeric_limits<double>::infinity())) return fmax;
-  return std::min((4.0 * half + whole) / 6.0, fmax);
-}
-
 float weathering_seconds(int32_t spill) {
   const auto& dt = var4.weathering_dt;
   if (!dt.allocated() || spill < dt.lbound(1) || spill > dt.ubound(1)) return var_run.deltat;

@@ -48,14 +48,6 @@ double rectangle_area(int32_t spill);
 void evaporacion(int32_t spill, farray<double, 1>& slick_area);
 void evaporacion_spread(int32_t spill, farray<double, 1>& slick_area);
 
-// The evaporated fraction over the step of oil that came up within it,
-// fresh (a fraction of 0), at even times along the step, under the exposure
-// evp_exposure(spill) that the slick's evaporation of the step has just
-// set: the mean over its arrival times of what the law takes from the
-// arrival to the end of the step (Simpson's rule over the arrival times:
-// (4 F(h / 2) + F(h)) / 6), at most the maximum fraction.
-double surfaced_oil_evaporation(int32_t spill);
-
 // Water uptake of the floating slick over the step (weathering_seconds):
 // aguatot and agua.
 void emulsion(int32_t spill);

@@ -141,7 +141,9 @@ TEST(HnsSlickLoss, RatesThatWouldTakeMoreThanFloatsTakeExactlyWhatFloats) {
         EXPECT_GE(l.evaporated, 0.0);
         EXPECT_GE(l.dissolved, 0.0);
         EXPECT_DOUBLE_EQ(l.evaporated + l.dissolved, m);
-        if (e_over_d == 0.0) EXPECT_EQ(l.evaporated, 0.0);
+        if (e_over_d == 0.0) {
+          EXPECT_EQ(l.evaporated, 0.0);
+        }
       }
     }
   }
