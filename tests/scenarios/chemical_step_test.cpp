@@ -159,7 +159,7 @@ TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
   for (const int dims : {1, 2}) {
     for (const char* start : {"0.0", "0.15"}) {
       const auto fine = run_release({dims, mibk, start, 60, "0.0", 6, 600});
-      ASSERT_EQ(fine.size(), 37u);
+      ASSERT_EQ(fine.size(), 37u);  // every 600 s from the release to 6 h
       for (const int step : {600, 1800, 3600}) {
         const auto coarse = run_release({dims, mibk, start, step, "0.0", 6, step});
         SCOPED_TRACE(std::to_string(dims) + "-D, start " + start + " h, " + std::to_string(step) + " s");
@@ -168,11 +168,15 @@ TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
           EXPECT_LE(largest_difference(coarse, fine, column), 2.0) << column;
         }
       }
-      // A minute after the late start (the end of the first 600 s step)
-      // the slick has lost a small share, and nothing before it started.
+      // The rows start at the release; a minute after the late start (the
+      // end of the first 600 s step) the slick has lost a small share.
       if (std::string(start) == "0.15") {
-        EXPECT_LT(row_at(fine, 600.0 / 3600.0)->at("evaporated (%)"), 10.0);
-        EXPECT_EQ(row_at(fine, 0.0)->at("evaporated (%)"), 0.0);
+        const property_row* first = row_at(fine, 0.15);
+        const property_row* minute = row_at(fine, 600.0 / 3600.0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(minute, nullptr);
+        EXPECT_EQ(first->at("evaporated (%)"), 0.0);
+        EXPECT_LT(minute->at("evaporated (%)"), 10.0);
       }
     }
   }
@@ -194,10 +198,12 @@ TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) 
   } chemicals[] = {{"methanol", methanol, "1.5", 3.0}, {"MIBK", mibk, "0.0", 1.5}};
   for (const auto& c : chemicals) {
     const auto fine = run_release({1, c.properties, "0.0", 60, c.waves, 24, 3600});
+    ASSERT_NE(row_at(fine, 24.0), nullptr) << c.name;
     const double reference = row_at(fine, 24.0)->at("volatilized (%)");
     EXPECT_GT(reference, c.at_least) << c.name;
     for (const int step : {600, 1800, 3600}) {
       const auto coarse = run_release({1, c.properties, "0.0", step, c.waves, 24, 3600});
+      ASSERT_NE(row_at(coarse, 24.0), nullptr) << c.name << ", " << step << " s";
       EXPECT_NEAR(row_at(coarse, 24.0)->at("volatilized (%)"), reference, 0.15 * reference)
           << c.name << ", " << step << " s";
     }
@@ -206,17 +212,22 @@ TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) 
 
 TEST(ScenarioChemicalStep, TheSplitOfMibkAndParaXyleneWhateverTheStep) {
   // MIBK (2.1 kPa, 19,000 mg/L) and p-xylene (0.87 kPa, 200 mg/L) at the
-  // surface under 8 m/s, 2-D, spreading (Lehr): the evaporated and the
-  // dissolved shares at every row to 3 h with steps of 60, 300 and 600 s lie
-  // within 1 point of those of 10 s steps, and with 1800 and 3600 s steps
-  // within 2 points.
+  // surface under 8 m/s and in waves of 1.5 m, 2-D, spreading (Lehr): the
+  // evaporated and the dissolved shares at every row from 1 h to 6 h with
+  // steps of 60 to 3600 s lie within 1 point of those of 10 s steps.  A step
+  // longer than a minute is worked in pieces of a minute over the slick's
+  // area along the step.  (Before, the waves took their whole step's mass
+  // from the slick that evaporation left, over its area at the end of the
+  // step: MIBK 95.02 % evaporated and 4.85 % dissolved at 1 h with 600 s
+  // steps against 96.83 % and 3.02 %; p-xylene 93.79 % and 85.57 %
+  // evaporated with 600 and 1800 s steps against 95.13 %.)
   for (const auto& [name, properties] : {std::pair{"MIBK", mibk}, std::pair{"p-xylene", p_xylene}}) {
-    const auto fine = run_release({1, properties, "0.0", 10, "0.0", 6, 600});
+    const auto fine = run_release({1, properties, "0.0", 10, "1.5", 6, 600});
     for (const int step : {60, 300, 600, 1800, 3600}) {
-      const auto coarse = run_release({1, properties, "0.0", step, "0.0", 6, std::max(step, 600)});
-      const double bound = step <= 600 ? 1.0 : 2.0;
+      const auto coarse = run_release({1, properties, "0.0", step, "1.5", 6, std::max(step, 600)});
+      ASSERT_FALSE(coarse.empty());
       for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
-        EXPECT_LE(largest_difference(coarse, fine, column), bound) << name << ", " << column << ", " << step << " s";
+        EXPECT_LE(largest_difference(coarse, fine, column, 1.0), 1.0) << name << ", " << column << ", " << step << " s";
       }
     }
   }
