@@ -133,9 +133,11 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   // area and mass change along the step: a step longer than a minute is
   // worked in pieces of at most a minute, each over the slick's area and
   // with the mass of its own time, so that their split does not hang on
-  // the step.
+  // the step.  Without a slick afloat (or a density to give its volume)
+  // there is no loss to share: the step is worked whole.
   const float whole = weathering_seconds(s);
-  const int32_t n = pieces_of_step(static_cast<double>(whole), slick_piece_s);
+  const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0;
+  const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
   for (int32_t i = 0; i < n; ++i) {
     if (n > 1) {
       m.weathering_dt(s) = whole / static_cast<float>(n);

@@ -7,7 +7,6 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
-#include "fate/hns_slick_loss.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 
@@ -171,15 +170,10 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   weathering_time(s, t);
   vertical_diffusivities(s);
   const path chosen = path_of(s);
-  // While the slick spreads it weathers over its mean area of the step, as
-  // in 2-D, not over the area of the step's start.
-  double step_area = 0.0;
   switch (chosen) {
     case path::spreading: {
       auto& c2 = var2;
-      const double start_area = slick_area(s);
       calls.spreadinghns(s, step, slick_area, c2.coef_r, c2.coef_q);
-      step_area = slick_step_area(start_area, slick_area(s), var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
       const int32_t algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
       spreading_move_3d(s, algorithm == 1 || algorithm == 3, polygons_);
       break;
@@ -193,7 +187,6 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
-  if (step_area > 0.0 && var_part.numpartsurfevap > 0) var4.areaparticlesurftotal(s) = step_area;
   if (weathering_recorded()) fate(s, chosen == path::dispersed);
 }
 

@@ -129,10 +129,11 @@ float slick_dissolution_at_rate(int32_t spill) {
 }
 
 double thin_slick_mass(int32_t spill) {
-  // In 3-D as in 2-D: a pulse of a continuous 3-D release has its share of
-  // the one slick.
-  const double m = var4.dens(spill) * var_cfg.minspillthickness(spill) * var4.areaparticlesurftotal(spill) *
-                   slick_share(spill);
+  // A 3-D slick is formed and re-formed by the droplets that come up, at its
+  // minimum thickness, once it has none: its loss keeps the rate of the
+  // start of the step, so that it is gone in finite time.
+  if (var_run.sim__2d_3d == 2) return 0.0;
+  const double m = var4.dens(spill) * var_cfg.minspillthickness(spill) * var4.areaparticlesurftotal(spill);
   return m > 0.0 ? m : 0.0;
 }
 

@@ -64,8 +64,13 @@ void volatilize(int32_t spill) {
   const auto& sp = var_spill;
   // Mixing depth: half the wave height, else half the wind-sea height, else
   // the vertical diffusion length of the step.
+  // The wind is that over the sea of all the spill's particles (the
+  // dissolved chemical is not under the slick alone), not the slick's
+  // breaking-wave wind, which the particles no longer afloat thin out.
   const float h_wave = static_cast<float>(wave_height_in_use());
-  const double wind = var_currwindwave.wind10(spill);
+  const auto& w = var_currwindwave;
+  const double wind =
+      static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
   float h;
   if (h_wave != 0.0f) {
     h = 0.5f * h_wave;

@@ -46,8 +46,8 @@ void hns_run(int32_t spills = 1, int32_t hours = 1) {
   }
   c.flag_tierra.fill(0);
   c.spreadalgorithm__adios2_leher_hns = 1;
-  for (auto* a : {&var_spill.vaporpressure, &var_spill.watersolubility, &var_spill.density,
-                  &var_spill.waterdensity}) {
+  for (auto* a : {&var_spill.vaporpressure, &var_spill.watersolubility, &var_spill.density, &var_spill.waterdensity,
+                  &var_spill.deltarho}) {
     a->allocate(spills);
   }
   for (auto* a : {&var_part.par_beached, &var_part.par_pause}) a->allocate(spills);
