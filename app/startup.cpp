@@ -371,7 +371,8 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
                                        "floor), and " + rates
                                      : "it floats, and " + rates;
   const std::string on_floor =
-      three_d ? "its droplets sink at their own speed, dissolving on their way, and lie on the sea floor, where "
+      three_d ? "its droplets never float: they sink at their own speed, dissolving on their way, and lie on the "
+                "sea floor, where "
                 "dissolution, sorption and degradation act on them as switched on"
               : "it starts on the sea floor as droplets of 1 mm, where dissolution, sorption and degradation act on "
                 "it as switched on, and what dissolves moves with the current";
@@ -386,7 +387,8 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
                        "it (its rows read 0 kg and a balance of 0.00)";
     case hnsclass_gas_dissolver:
       return three_d ? "gas-dissolver: it floats and evaporates; released at the surface it does not dissolve or "
-                       "sorb; released at a depth it rises as a gas and dissolves on its way"
+                       "sorb; released at a depth its droplets rise as fast as bubbles of their size and dissolve on "
+                       "their way, and what comes up floats and evaporates"
                      : "gas-dissolver: it floats and evaporates; released at the surface it does not dissolve or sorb";
     case hnsclass_evaporator:
       name = "evaporator";
@@ -416,7 +418,8 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
       if (sinks) return "sinker-dissolver: " + on_floor;
       return "sinker-dissolver not denser than the water: " + floats;
     case hnsclass_sinker:
-      return three_d ? "sinker: only degradation acts on it; its droplets settle at their own speed to the sea floor"
+      return three_d ? "sinker: only degradation acts on it; its droplets never float: they settle at their own "
+                       "speed to the sea floor"
                      : "sinker: it starts on the sea floor, where only degradation acts on it";
     default:
       name = "unclassified (the solubility is not a number)";
@@ -444,20 +447,46 @@ std::string duration_text(double seconds) {
   return text;
 }
 
-// The droplet sizes of a 3-D release of `spill` at a depth and how long the
-// largest takes to dissolve.
-std::string depth_droplets_text(int32_t spill) {
+// Settling speed (m/s) in still water of a droplet of diameter d (m) of a
+// liquid of density rho in water of density rho_w, as the model moves it:
+// Stokes' law up to the diameter where the large-drop law gives the same
+// speed, that law above it.
+double settling_speed(double d, double rho, double rho_w) {
+  const double stokes = static_cast<double>(2.07e-5f);  // 18 nu, m2/s
+  const double g = std::fabs(1.0 - rho / rho_w);
+  const double dc = std::cbrt(2.0 * (stokes * stokes) / (g * static_cast<double>(9.81f)));
+  return d <= dc ? g * static_cast<double>(9.81f) * (d * d) / stokes : std::sqrt(g * static_cast<double>(19.62f) * d);
+}
+
+// The droplet sizes of a 3-D release of `spill` at a depth (or of a liquid
+// denser than the water poured at the surface), and what becomes of them:
+// how fast a dense liquid's droplets settle, and how long the largest takes
+// to dissolve, or that it does not dissolve (a sinker).
+std::string depth_droplets_text(int32_t spill, int32_t hnsclass, bool dense) {
   const auto& sp = var_spill;
   const hns_droplet_classes classes = hns_droplet_sizes(sp.viscosity(spill));
   const double smallest = classes.diameter.front(), largest = classes.diameter.back();
   char sizes[96];
   std::snprintf(sizes, sizeof sizes, "%.3g to %.3g micrometres", smallest * 1e6, largest * 1e6);
-  return "released at " + value_text(var_cfg.spillposition_z(spill)) +
-         " m, its droplets take the sizes of droplets entrained by breaking waves, " +
-         std::to_string(classes.diameter.size()) + " classes from " + sizes + "; the largest dissolves in " +
-         duration_text(droplet_dissolution_time(spill, largest)) +
-         " in still water (rho d^2 / (8 D S)).  A slow leak of larger drops (a wreck) is given as a blowout "
-         "release with its droplet file";
+  const double z = var_cfg.spillposition_z(spill);
+  std::string text = (z != 0.0 ? "released at " + value_text(z) + " m" : std::string("poured at the surface")) +
+                     ", its droplets take the sizes of droplets entrained by breaking waves, " +
+                     std::to_string(classes.diameter.size()) + " classes from " + sizes;
+  if (dense) {
+    char speeds[96];
+    std::snprintf(speeds, sizeof speeds, "%.2g to %.2g m/h",
+                  3600.0 * settling_speed(smallest, sp.density(spill), sp.waterdensity(spill)),
+                  3600.0 * settling_speed(largest, sp.density(spill), sp.waterdensity(spill)));
+    text += ", which settle at " + std::string(speeds) + " in still water (never afloat) to the sea floor";
+  }
+  if (hnsclass == hnsclass_sinker) {
+    text += "; a sinker does not dissolve: only degradation acts on it";
+  } else {
+    text += "; the largest dissolves in " + duration_text(droplet_dissolution_time(spill, largest)) +
+            " in still water (rho d^2 / (8 D S))";
+  }
+  if (z != 0.0) text += ".  A slow leak of larger drops (a wreck) is given as a blowout release with its droplet file";
+  return text;
 }
 
 }  // namespace
@@ -476,8 +505,10 @@ void print_chemical_classes() {
               << '\n';
     // A 3-D release at a depth (not a blowout, not a gas's bubbles) takes
     // the size law of entrained droplets: say what it means.
-    if (three_d && var_run.blowout__y_n != 1 && var_cfg.spillposition_z(s) != 0.0 && hnsclass != hnsclass_gas) {
-      std::cout << free_line(spill + depth_droplets_text(s) + ".") << '\n';
+    const bool dense = sinks(hnsclass, sp.density(s), sp.waterdensity(s));
+    if (three_d && var_run.blowout__y_n != 1 && (var_cfg.spillposition_z(s) != 0.0 || dense) &&
+        hnsclass != hnsclass_gas) {
+      std::cout << free_line(spill + depth_droplets_text(s, hnsclass, dense) + ".") << '\n';
     }
   }
   std::cout.flush();

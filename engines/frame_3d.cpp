@@ -270,10 +270,16 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
   double* w = cw.wadv.ptr(1, spill);
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
     for (int64_t p = first; p < last; ++p) {
-      // Only surface and column particles move with the water.
-      if (state[p] == 1 || state[p] == 5) {
+      // Only surface and column particles move with the water; the wind's
+      // and the waves' drift moves what floats, never the column (a
+      // particle kept in the water at depth 0 included).
+      if (state[p] == 1) {
         u[p] = uc[p] + uw[p];
         v[p] = vc[p] + vw[p];
+        w[p] = wc[p];
+      } else if (state[p] == 5) {
+        u[p] = uc[p];
+        v[p] = vc[p];
         w[p] = wc[p];
       } else {
         u[p] = 0.0;

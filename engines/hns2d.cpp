@@ -8,6 +8,7 @@
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
+#include "fate/hns_water.hpp"
 #include "fate/initial_slick.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
@@ -166,6 +167,9 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   calls.updateparthnsproperties(s);
+  // Nothing floats any more: the particles that floated hold what dissolved
+  // and move with the water from the next step on.
+  slick_spent_2d(s);
   if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
   // A spill placed wholly on land keeps its initial properties.
   if (c.flag_tierra(s) != 1) calls.evaluo_hns(s, slick_area);

@@ -7,6 +7,7 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
+#include "fate/hns_water.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 
@@ -222,6 +223,9 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path) {
   if (!dispersed_path) calls.updateparthnsproperties_3d(s);
   // A spill placed wholly on land keeps its initial properties.
   if (c.flag_tierra(s) != 1) calls.evaluo_hns(s, slick_area);
+  // What floated and is gone leaves parcels of water that hold what it
+  // dissolved: they move with the water from the next step on.
+  parcels_leave_surface(s);
 }
 
 void hns3d_engine::form_slick(int32_t s) {

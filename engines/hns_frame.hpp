@@ -35,6 +35,10 @@ class hns_frame : public engine_frame {
   // The slick rows of record r: centre, thickness and the current slick
   // area once there is one (else the area kept so far).
   void record_slick(int32_t spill, int32_t r);
+  // True in a 3-D run while nothing floats of a spill released at a depth
+  // (not a blowout) or of droplets that cannot float: the property rows
+  // then give no slick area or thickness.
+  bool nothing_afloat_3d(int32_t spill);
 };
 
 }  // namespace orvel

@@ -198,15 +198,15 @@ void dropletsizedistribution(int32_t spill) {
     fresh(h.partclass, np, ns);
     fresh(h.equiv_part, np, ns);
   }
-  // The class diameters before they are computed: zeros, after a line
-  // that says what the two lines below it are.
-  const std::vector<float> before(static_cast<std::size_t>(std::max(nc, 0)), 0.0f);
-  std::cout << "Spill " << spill << ": droplet size classes: their diameters (m, zero until sized) and their number"
-            << '\n'
-            << free_line(std::span<const float>(before)) << '\n'
+  const auto c = hns_droplet_sizes(var_spill.viscosity(spill));
+  // The class diameters, after a line that says what the two lines below it
+  // are.
+  std::vector<float> sizes;
+  for (const double d : c.diameter) sizes.push_back(static_cast<float>(d));
+  std::cout << "Spill " << spill << ": droplet size classes: their diameters (m) and their number" << '\n'
+            << free_line(std::span<const float>(sizes)) << '\n'
             << free_line(nc) << '\n';
 
-  const auto c = hns_droplet_sizes(var_spill.viscosity(spill));
   std::vector<int32_t> class_of(static_cast<std::size_t>(std::max(np, 0)));
   deal_droplet_classes(rounded_counts(c.weight, c.sum, np), std::span<int32_t>(class_of));
 

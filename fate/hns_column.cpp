@@ -51,6 +51,10 @@ void column_states_hns3d(int32_t spill) {
       const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
       z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
       state[j] = indp_column;
+    } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {
+      // Nothing of it floats any more: what it carried dissolved is in the
+      // water, at the top of the column.
+      state[j] = indp_column;
     } else if (to_air && state[j] == indp_surf) {
       // A gas that comes up boils off, as one released at the surface.
       state[j] = indp_air;
@@ -59,6 +63,26 @@ void column_states_hns3d(int32_t spill) {
     }
   }
   p.par_air(spill) += in_air;
+}
+
+void parcels_leave_surface(int32_t spill) {
+  const int32_t np = var_run.particle_number;
+  const auto& e = var_hns_extra.equiv_part;
+  if (np < 1 || !e.allocated() || e.size(1) < np || spill > e.ubound(2)) return;
+  const float* equiv = e.ptr(1, spill);
+  int32_t* state = var_part.indp.ptr(1, spill);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == indp_surf && !(equiv[j] > 0.0f)) state[j] = indp_column;
+  }
+}
+
+void slick_spent_2d(int32_t spill) {
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || var_cfg.dissolution(spill) != 1 || var4.mass_surf(spill) > 0.0) return;
+  int32_t* state = var_part.indp.ptr(1, spill);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == indp_surf) state[j] = indp_column;
+  }
 }
 
 void carry_with_current_2d(int32_t spill) {

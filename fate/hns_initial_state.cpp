@@ -209,10 +209,14 @@ void getparthnsinitialstate3d(int32_t sim) {
       place_in_rectangle(s, rectangle);
       var_spill.area_hns(s) = hull_area(s);
     } else {
-      set_states(s, gas ? indp_air : indp_surf);
+      // A liquid denser than the water poured at the surface does not
+      // float: its droplets start at the top of the water column, over the
+      // disc it is poured on, and settle from there; it has no slick.
+      const bool dense = sinks(var_spill.hnsbehaviourclass(s), var_spill.density(s), var_spill.waterdensity(s));
+      set_states(s, gas ? indp_air : dense ? indp_column : indp_surf);
       if (gas) p.par_air(s) = np;
       initialareahns(s, h.fitime, sim);
-      c.thick(s) = slick_thickness(c.vol0(s), var_spill.area_hns(s));
+      c.thick(s) = dense ? 0.0 : slick_thickness(c.vol0(s), var_spill.area_hns(s));
       if (sim == 1) c.spillposition_x(s) = c.spillposition_x(s) + 360.0;
       place_in_disc(s, disc);
     }

@@ -119,11 +119,25 @@ bool rises_off_floor(int32_t spill);
 // water that holds them, carried by the current.  A gas (class 1) that has
 // come up to the surface goes into the air (state 4, counted in par_air), as
 // one released at the surface does.
+// A floating particle whose droplets are all gone (evaporated, dissolved,
+// entrained) is a parcel of the water too: it takes state 5 where it is,
+// and from then on only the current and the random walks move it.
 void column_states_hns3d(int32_t spill);
 
+// The same for the floating particles of `spill` left without a droplet by
+// the step's fate (3-D), so that none drifts with the wind meanwhile.
+void parcels_leave_surface(int32_t spill);
+
+// In 2-D, once nothing of a dissolving chemical floats (mass_surf 0 with
+// dissolution on), its floating particles are parcels of the water that
+// hold what dissolved: they take state 5, which no wind, wave drift or
+// coast acts on, and the current carries them (carry_with_current_2d).
+void slick_spent_2d(int32_t spill);
+
 // Dissolved chemical moves with the water.  In 2-D the particles of a
-// dissolving chemical (dissolution on) that lie on the sea floor also carry
-// its dissolved share: each moves with the current at the particle (times
+// dissolving chemical (dissolution on) that lie on the sea floor, and its
+// parcels of water (state 5) once its slick is spent, also carry its
+// dissolved share: each moves with the current at the particle (times
 // currentcoeff, without the wind's or the waves' drift) and the transport
 // random walk of the diffusivities dxx, dyy just built (two draws, x first,
 // particle by particle in order; none without diffusivities).  A move that

@@ -282,11 +282,18 @@ void verticaldiffusionvelocity(int32_t spill, int32_t /*step*/) {
   if (np < 1) return;
   (void)var_part.z_part(np, spill), (void)v2.dzz(np);
   const double* zs = var_part.z_part.ptr(1, spill);
+  // A particle at the very top of the water column (state 5 at depth 0: one
+  // that stays in the water, reflected there) takes the column's
+  // diffusivity; a floating one has none.
+  const auto& indp = var_part.indp;
+  const int32_t* states =
+      indp.allocated() && indp.size(1) >= np && spill <= indp.ubound(2) ? indp.ptr(1, spill) : nullptr;
   double* dzz = v2.dzz.data();
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
     for (int64_t j = first; j < last; ++j) {
       const double z = zs[j];
-      dzz[j] = z == 0.0 ? 0.0 : z > limit ? lower : upper;
+      const bool in_column = states != nullptr && states[j] == 5;
+      dzz[j] = z == 0.0 && !in_column ? 0.0 : z > limit ? lower : upper;
     }
   });
 }

@@ -33,8 +33,9 @@ float disp_y(double u, double v);
 // or where the particle lies outside the model grid.
 void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient);
 
-// dzz of the spill, (metres/factor)^2 per second: 0 at the surface, the
-// spill's vertical coefficient down to 30 m and a hundredth of it below.
+// dzz of the spill, (metres/factor)^2 per second: 0 afloat at the surface,
+// the spill's vertical coefficient down to 30 m (a particle in the water
+// column at depth 0 included) and a hundredth of it below.
 // `step` is not used.
 void verticaldiffusionvelocity(int32_t spill, int32_t step);
 

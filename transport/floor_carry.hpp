@@ -1,6 +1,7 @@
-// The particles of a spill that lie on the sea floor carried by the current
-// at the particle over one step, with the transport random walk: in 2-D the
-// floor particles of a dissolving chemical carry its dissolved share.
+// The particles of a spill that lie on the sea floor (or are parcels of the
+// water column) carried by the current at the particle over one step, with
+// the transport random walk: in 2-D these particles of a dissolving chemical
+// carry its dissolved share.
 #pragma once
 
 #include <cmath>
@@ -17,12 +18,17 @@
 
 namespace orvel {
 
-// The floor particles of the spill that the carry moves (and draws for).
+// A particle that the water carries in 2-D: on the sea floor, or a parcel of
+// the water column (state 5, which a 2-D run gives to the particles of a
+// dissolving chemical once its slick is spent).
+inline bool carried_by_water(int32_t state) { return state == indp_floor || state == indp_column; }
+
+// The particles of the spill that the carry moves (and draws for).
 inline int64_t floor_particles(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
   int64_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_floor ? 1 : 0;
+  for (int32_t j = 0; j < np; ++j) n += carried_by_water(state[j]) ? 1 : 0;
   return n;
 }
 
@@ -55,7 +61,7 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   const bool depths = model_grid_read();
   const domain_box box = current_domain_box();
   for (int32_t j = 1; j <= np; ++j) {
-    if (state[j - 1] != indp_floor) continue;
+    if (!carried_by_water(state[j - 1])) continue;
     const double u = !currents ? 0.0 : uniform ? w.u_curr_int(1) : w.u_curr_int(j);
     const double v = !currents ? 0.0 : uniform ? w.v_curr_int(1) : w.v_curr_int(j);
     double ex = 0.0, ey = 0.0;

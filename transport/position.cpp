@@ -89,7 +89,16 @@ struct spill_update {
     for (int64_t j = first; j < last; ++j) n += moves(v.x[j], v.y[j], v.indp[j]) ? 1 : 0;
     return n;
   }
-  int32_t per_move() const { return draws_per_move(c, spreading, three_d); }
+  // The draws of the moving particles first .. last - 1.
+  int64_t draws_of(int64_t first, int64_t last) const {
+    const int64_t per_move = draws_per_move(c, spreading, three_d);
+    int64_t n = 0;
+    for (int64_t j = first; j < last; ++j) {
+      if (!moves(v.x[j], v.y[j], v.indp[j])) continue;
+      n += takes_column_move(c, v, j, spreading, three_d) ? 1 : per_move;
+    }
+    return n;
+  }
   // One pass over particles first .. last - 1 drawing from r; the coast
   // searches of the pass are made in place, or flagged in to_coast for the
   // block's tail, which makes them in particle order.
@@ -103,12 +112,16 @@ struct spill_update {
           v.need_motion(c, walk, three_d);
           checked = true;
         }
-        if (spreading) {
+        const bool held = three_d && stays_in_water(c, v, j);
+        if (takes_column_move(c, v, j, spreading, three_d)) {
+          column_move(c, v, j, x, y, r);
+        } else if (spreading) {
           spread_move(c, v, j, x, y, coef_r, coef_q, move_z, r);
         } else {
           transport_move(c, v, j, x, y, r);
           if (three_d) transport_move_z(c, v, j, r);
         }
+        if (held) keep_off_land(c, v, j, x, y);
         lose_if_outside(v, j, loni, lons, lati, lats);
       } else if (coast(x, y, st)) {
         if (to_coast) {
@@ -138,14 +151,18 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
     // Moving particles before each block (threads only: one pass in order
     // needs no count).
     std::vector<int64_t> movers(static_cast<std::size_t>(blocks) + 1, 0);
+    std::vector<int64_t> drawn(static_cast<std::size_t>(blocks) + 1, 0);
     if (threaded) {
       parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
         movers[static_cast<std::size_t>(b) + 1] = u.movers(first, last);
+        drawn[static_cast<std::size_t>(b) + 1] = u.draws_of(first, last);
       });
-      for (int64_t b = 0; b < blocks; ++b) movers[b + 1] += movers[b];
+      for (int64_t b = 0; b < blocks; ++b) {
+        movers[b + 1] += movers[b];
+        drawn[b + 1] += drawn[b];
+      }
       if (movers[static_cast<std::size_t>(blocks)] > 0) v.need_motion(c, u.walk, three_d);
     }
-    const int32_t per_move = u.per_move();
     const int32_t state0 = rand_state();
     int32_t end_state = state0;
     // Sums of the final positions in particle order: in the threaded pass
@@ -157,7 +174,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       parallel_blocks_ordered(
           np,
           [&](int64_t b, int64_t first, int64_t last) {
-            draws r{rand_state_after(state0, movers[static_cast<std::size_t>(b)] * per_move)};
+            draws r{rand_state_after(state0, drawn[static_cast<std::size_t>(b)])};
             u.pass(first, last, r, to_coast.data());
           },
           [&](int64_t, int64_t first, int64_t last) {
@@ -171,7 +188,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
             sum.add(v, first, last);
             if (three_d) sum.add_depth(v, first, last);
           });
-      end_state = rand_state_after(state0, movers[static_cast<std::size_t>(blocks)] * per_move);
+      end_state = rand_state_after(state0, drawn[static_cast<std::size_t>(blocks)]);
     } else {
       draws r{state0};
       u.pass(0, np, r, nullptr);
@@ -232,7 +249,7 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
     parallel_units(n, np, [&](int64_t i) {
       const spill_update u = update_of(i);
       const int64_t carried = carries(i) && walk ? 2 * floor_particles(u.s) : 0;
-      draws_before[static_cast<std::size_t>(i) + 1] = carried + u.movers(0, np) * u.per_move();
+      draws_before[static_cast<std::size_t>(i) + 1] = carried + u.draws_of(0, np);
     });
     for (int64_t i = 0; i < n; ++i) draws_before[i + 1] += draws_before[i];
     const int32_t state0 = rand_state();

@@ -19,6 +19,7 @@
 #include "control/state/var_cfg.hpp"
 #include "control/state/var_costa.hpp"
 #include "control/state/var_currwindwave.hpp"
+#include "control/state/var_hns_extra.hpp"
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_part.hpp"
 #include "control/state/var_rk.hpp"
@@ -27,6 +28,7 @@
 #include "transport/grid_cell.hpp"
 #include "transport/position.hpp"
 #include "transport/random.hpp"
+#include "transport/states.hpp"
 
 namespace orvel::position_detail {
 
@@ -39,6 +41,7 @@ struct step_settings {
   bool lehr;          // spreading by Lehr growth (algorithms other than 1 and 3)
   bool lehr_first;    // Lehr growth measured from the release point this step
   bool floor;         // the sea floor ends a vertical step (over a fixed current grid, as in the state update)
+  bool submerged;     // droplets that cannot float (a 3-D chemical denser than the water)
   double factor;      // metres per model depth unit
 
   step_settings(int32_t spill, int32_t step) {
@@ -51,6 +54,7 @@ struct step_settings {
     // from the release point, whatever the step at which it starts spreading.
     lehr_first = lehr_from_release(spill, step);
     floor = var_cfg.currentgrid_variable__y_n == 0;
+    submerged = never_afloat(spill);
     factor = var_mallas.factor;
   }
 };
@@ -106,6 +110,10 @@ struct spill_view {
   double* xp1;
   double* yp1;
   int32_t* part_inter;
+  // Droplets each particle stands for (a 3-D chemical only, else null): a
+  // particle with none left is a parcel of the water that holds the
+  // chemical dissolved from it.
+  const float* equiv;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -133,6 +141,11 @@ struct spill_view {
     xp1 = spill_column(p.xp1, s, np);
     yp1 = spill_column(p.yp1, s, np);
     part_inter = spill_column(p.part_inter, s, np);
+    const auto& e = var_hns_extra.equiv_part;
+    const bool chemical_3d = var_cfg.obj__floating_fuel_hns == 3 && var_run.sim__2d_3d == 2;
+    equiv = chemical_3d && e.allocated() && e.size(1) >= np && s >= e.lbound(2) && s <= e.ubound(2)
+                ? e.ptr(e.lbound(1), s)
+                : nullptr;
   }
 
   // The arrays that the motions of this call read, checked once before the
@@ -240,27 +253,72 @@ inline bool stop_on_floor(const step_settings& c, spill_view& v, int64_t j, doub
   return true;
 }
 
+// True when particle index j stays in the water: droplets that cannot float,
+// or a parcel of water (a 3-D chemical particle with no droplet left, which
+// carries only dissolved chemical).  Such a particle never takes the
+// floating state: the current and the random walks move it, the surface
+// reflects it, and it never goes ashore.
+inline bool stays_in_water(const step_settings& c, const spill_view& v, int64_t j) {
+  return c.submerged || (v.equiv != nullptr && !(v.equiv[j] > 0.0f));
+}
+
 // Vertical transport step (3-D): advection plus walk (third draw), the depth
 // never above the surface nor below the floor; state 1 at the surface, -1
-// on the floor, 5 between.
+// on the floor, 5 between.  A particle that stays in the water is reflected
+// at the surface (a step to a height h above it ends h below it) and keeps
+// state 5 even at the very top.
 inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r) {
   const double wz = walk(c, v.dzz[j], r, 2);
   const double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
-  const double z = zn < 0.0 ? 0.0 : zn;
+  const bool held = stays_in_water(c, v, j);
+  const double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
   if (z > 0.0 && stop_on_floor(c, v, j, z)) return;
   v.z[j] = z;
-  if (z == 0.0) {
+  if (z == 0.0 && !held) {
     v.indp[j] = 1;
-  } else if (z > 0.0) {
+  } else if (z >= 0.0) {
     v.indp[j] = 5;
   }
 }
 
+// A particle that stays in the water and that a horizontal move took over
+// land is put back where it was: the water does not carry it ashore.  Over
+// a fixed current grid, as the state update tests it.
+inline void keep_off_land(const step_settings& c, spill_view& v, int64_t j, double x, double y) {
+  if (!c.floor) return;
+  float depth = 0.0f;
+  if (model_depth(v.x[j], v.y[j], depth) && !(depth > 0.0f)) {
+    v.x[j] = x;
+    v.y[j] = y;
+  }
+}
+
+// The step of a 3-D particle in the water column while its spill's slick
+// spreads: the slick's spreading motion is not its own, so it moves with the
+// advection of the step (the current at its depth) and the vertical
+// transport step (one draw), whatever the other particles do.
+inline void column_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r) {
+  if (!v.dzz) missing("dzz");
+  if (c.euler) {
+    v.x[j] = x + v.uadv[j] * c.dt;
+    v.y[j] = y + v.vadv[j] * c.dt;
+  } else {
+    v.x[j] = rk_x(v, j) + x;
+    v.y[j] = rk_y(v, j) + y;
+  }
+  transport_move_z(c, v, j, r);
+}
+
 // Draws of one moving particle: two for the transport walk (three in 3-D),
-// two for the random spreading walk, none for the Lehr growth.
+// two for the random spreading walk, none for the Lehr growth; in a 3-D
+// spreading step, one for a particle in the water column (or that stays in
+// the water), which takes the column move.
 inline int32_t draws_per_move(const step_settings& c, bool spreading, bool three_d) {
   if (spreading) return c.lehr ? 0 : 2;
   return three_d ? 3 : 2;
+}
+inline bool takes_column_move(const step_settings& c, const spill_view& v, int64_t j, bool spreading, bool three_d) {
+  return spreading && three_d && (v.indp[j] == 5 || stays_in_water(c, v, j));
 }
 
 // Spreading step of particle index j from (x, y): the random spreading walk

@@ -7,11 +7,13 @@
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
 #include "control/input_places.hpp"
+#include "control/state/var4.hpp"
 #include "control/state/var_cfg.hpp"
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_mallasforz.hpp"
 #include "control/state/var_part.hpp"
 #include "control/state/var_run.hpp"
+#include "control/state/var_spill.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/together.hpp"
 
@@ -39,7 +41,7 @@ int64_t fixed_grid_states(int32_t spill, int64_t first, int64_t last, double lon
     int32_t& state = states[j];
     if (state == indp_beached || state == indp_floor || state == indp_air) continue;
     const double z = zs[j];
-    if (z == 0.0) {
+    if (z == 0.0 && state != indp_column) {
       state = indp_surf;
     } else if (z > 0.0) {
       state = indp_column;
@@ -178,6 +180,19 @@ void states_radar_grid(int32_t spill, int32_t mode, double loni, double lons, do
 }
 
 }  // namespace
+
+bool never_afloat(int32_t spill) {
+  if (var_cfg.obj__floating_fuel_hns != 3 || var_run.sim__2d_3d != 2) return false;
+  const auto& hc = var_spill.hnsbehaviourclass;
+  const auto& rho_w = var_spill.waterdensity;
+  const auto& rho = var4.dens;
+  if (!hc.allocated() || !rho_w.allocated() || !rho.allocated() || spill < 1 || spill > hc.size(1) ||
+      spill > rho_w.size(1) || spill > rho.size(1)) {
+    return false;
+  }
+  if (hc(spill) == 1 || hc(spill) == 2) return false;
+  return rho(spill) > static_cast<double>(rho_w(spill));
+}
 
 void update_indp(int32_t spill, int32_t step) {
   const auto& g = var_mallas;

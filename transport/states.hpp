@@ -17,10 +17,21 @@ inline constexpr int32_t indp_dry = 3;       // in a dry cell of a wet/dry curre
 inline constexpr int32_t indp_radar = -2;    // lost (no coast in reach, or outside the radar coverage)
 inline constexpr int32_t indp_air = 4;       // in the air (gas release of an HNS)
 
+// True when the particles of `spill` are droplets of a chemical (HNS) in a
+// three-dimensional run that can never float: a liquid denser than the sea
+// water (the slick density against waterdensity, as the droplets' settling
+// speed takes them) that is not a gas (behaviour classes 1 and 2 boil off
+// and rise as bubbles).  Such droplets stay in the water column, reflected
+// at the surface, until they reach the sea floor.
+bool never_afloat(int32_t spill);
+
 // Re-derives the states of the spill's particles from their depth, the
 // bathymetry and (time-varying current grid) the wet/dry or radar mask.
 // Beached, sea-floor and air particles keep their state over a fixed grid; air
-// particles keep it in every mode.  Positions outside the bathymetry or the
+// particles keep it in every mode.  Over a fixed grid a particle at the
+// surface (depth 0) floats unless it is in the water column (state 5): a
+// parcel of water, or a droplet that cannot float, that the vertical move
+// left at the very top of the column.  Positions outside the bathymetry or the
 // mask are not tested against them.
 void update_indp(int32_t spill, int32_t step);
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -67,16 +67,96 @@ std::vector<std::string> parts_of(const std::string& cell) {
   return parts;
 }
 
+// A reader of the range texts of the reference: "0 to 87600 h",
+// "greater than 0, at most 315360000 s (ten years)", "greater than 0 m",
+// "at least 1".  Each piece is matched at the reader's place and moves it
+// on only when the whole piece matches.
+struct range_text {
+  const std::string& s;
+  std::size_t at = 0;
+
+  bool word(const std::string& w) {
+    if (s.compare(at, w.size(), w) != 0) return false;
+    at += w.size();
+    return true;
+  }
+  // A number as the reference writes it: an optional minus, digits and
+  // points, and an optional exponent ("1e-4", "2e8").
+  bool number(double& v) {
+    std::size_t i = at;
+    if (i < s.size() && s[i] == '-') ++i;
+    const std::size_t digits = i;
+    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+    if (i == digits) return false;
+    if (i < s.size() && s[i] == 'e') {
+      std::size_t j = i + 1;
+      if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
+      const std::size_t exponent = j;
+      while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+      if (j > exponent) i = j;
+    }
+    v = std::strtod(s.substr(at, i - at).c_str(), nullptr);
+    at = i;
+    return true;
+  }
+  // The unit: what follows, up to a remark in parentheses or a comma.
+  std::string unit() const {
+    const auto end = s.find_first_of("(,", at);
+    return trim(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+};
+
+// The names in backquotes of a value cell.
+std::vector<std::string> quoted_names(const std::string& cell) {
+  std::vector<std::string> names;
+  for (auto a = cell.find('`'); a != std::string::npos; a = cell.find('`', a)) {
+    const auto b = cell.find('`', a + 1);
+    if (b == std::string::npos) break;
+    if (b > a + 1) names.push_back(cell.substr(a + 1, b - a - 1));
+    a = b + 1;
+  }
+  return names;
+}
+
+// One range text read into s: true when it takes one of the four forms.
+bool read_range(const std::string& part, stated& s) {
+  double low = 0.0;
+  double high = 0.0;
+  range_text greater{part};
+  if (greater.word("greater than ") && greater.number(low)) {
+    range_text at_most = greater;
+    if (at_most.word(", at most ") && at_most.number(high)) {
+      s.low = low;
+      s.high = high;
+      s.high_included = true;
+      s.unit = at_most.unit();
+    } else {
+      s.low = low;
+      s.unit = greater.unit();
+    }
+    return true;
+  }
+  range_text at_least{part};
+  if (at_least.word("at least ") && at_least.number(low)) {
+    s.low = low;
+    s.low_included = true;
+    s.unit = at_least.unit();
+    return true;
+  }
+  range_text both{part};
+  if (both.number(low) && both.word(" to ") && both.number(high)) {
+    s.low = low;
+    s.high = high;
+    s.low_included = s.high_included = true;
+    s.unit = both.unit();
+    return true;
+  }
+  return false;
+}
+
 // Every range of every "| Value | Range |" table of the reference.
 std::vector<stated> ranges_in_the_reference() {
   std::istringstream in(testing::read_file(std::string(ORVEL_SOURCE_DIR) + "/docs/input-files.md"));
-  const std::string num = R"((-?[0-9.]+(?:e[-+]?[0-9]+)?))";
-  const std::string unit = R"(\s*([^(,]*))";
-  const std::regex both("^" + num + " to " + num + unit);
-  const std::regex open_low("^greater than " + num + ", at most " + num + unit);
-  const std::regex only_open_low("^greater than " + num + unit);
-  const std::regex only_low("^at least " + num + unit);
-  const std::regex names("`([^`]+)`");
   std::vector<stated> found;
   std::string line;
   bool in_table = false;
@@ -93,10 +173,7 @@ std::vector<stated> ranges_in_the_reference() {
     const auto second = line.find('|', 1);
     const std::string value_cell = line.substr(1, second - 1);
     const std::string range_cell = line.substr(second + 1, line.rfind('|') - second - 1);
-    std::vector<std::string> value_names;
-    for (std::sregex_iterator m(value_cell.begin(), value_cell.end(), names), end; m != end; ++m) {
-      value_names.push_back((*m)[1]);
-    }
+    const std::vector<std::string> value_names = quoted_names(value_cell);
     EXPECT_FALSE(value_names.empty()) << line;
     for (std::string part : parts_of(trim(range_cell))) {
       std::string objects;
@@ -108,26 +185,8 @@ std::vector<stated> ranges_in_the_reference() {
           break;
         }
       }
-      std::smatch m;
       stated s{"", objects, -INFINITY, INFINITY, false, false, "", line};
-      if (std::regex_search(part, m, open_low)) {
-        s.low = std::strtod(m[1].str().c_str(), nullptr);
-        s.high = std::strtod(m[2].str().c_str(), nullptr);
-        s.high_included = true;
-        s.unit = m[3];
-      } else if (std::regex_search(part, m, only_open_low)) {
-        s.low = std::strtod(m[1].str().c_str(), nullptr);
-        s.unit = m[2];
-      } else if (std::regex_search(part, m, both)) {
-        s.low = std::strtod(m[1].str().c_str(), nullptr);
-        s.high = std::strtod(m[2].str().c_str(), nullptr);
-        s.low_included = s.high_included = true;
-        s.unit = m[3];
-      } else if (std::regex_search(part, m, only_low)) {
-        s.low = std::strtod(m[1].str().c_str(), nullptr);
-        s.low_included = true;
-        s.unit = m[2];
-      } else {
+      if (!read_range(part, s)) {
         ADD_FAILURE() << "a range the test cannot read: \"" << part << "\" in " << line;
         continue;
       }

@@ -443,8 +443,10 @@ TEST(Pass3d, SurfaceFlagAndVelocitySums) {
     for (int32_t p = 1; p <= 3; ++p) {
       const int32_t s = r.states[static_cast<std::size_t>(p - 1)];
       const bool moves = s == 1 || s == 5;
-      EXPECT_EQ(var_currwindwave.uadv(p, 1), moves ? 1.25 : 0.0) << "state " << s;
-      EXPECT_EQ(var_currwindwave.vadv(p, 1), moves ? 2.5 : 0.0) << "state " << s;
+      // The wind's and the waves' drift moves what floats only, never the
+      // water column, wherever the drift arrays say otherwise.
+      EXPECT_EQ(var_currwindwave.uadv(p, 1), s == 1 ? 1.25 : moves ? 1.0 : 0.0) << "state " << s;
+      EXPECT_EQ(var_currwindwave.vadv(p, 1), s == 1 ? 2.5 : moves ? 2.0 : 0.0) << "state " << s;
       EXPECT_EQ(var_currwindwave.wadv(p, 1), moves ? 3.0 : 0.0) << "state " << s;
     }
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -180,11 +181,17 @@ TEST(ChemicalDroplets, ParticleWeightsCarryTheSpilledMass) {
     auto* old = std::cout.rdbuf(out.rdbuf());
     dropletsizedistribution(1);
     std::cout.rdbuf(old);
-    // A line that names them, the class table before it is filled, then the
-    // number of classes.
-    EXPECT_EQ(out.str(), "Spill 1: droplet size classes: their diameters (m, zero until sized) and their number\n"
-                         " 0.00000000E+00 0.00000000E+00 0.00000000E+00 0.00000000E+00 0.00000000E+00\n"
-                         "           5\n");
+    // A line that names them, the class diameters (never zeros, which a
+    // reader takes for the sizes), then the number of classes.
+    std::string diameters;
+    for (const double d : hns_droplet_sizes(r.viscosity).diameter) {
+      char field[32];
+      std::snprintf(field, sizeof field, " %.8E", static_cast<double>(static_cast<float>(d)));
+      diameters += field;
+    }
+    EXPECT_EQ(out.str(), "Spill 1: droplet size classes: their diameters (m) and their number\n" + diameters +
+                             "\n           5\n");
+    EXPECT_EQ(diameters.find("0.00000000E+00"), std::string::npos);
     const auto& h = var_hns_extra;
     double mass = 0.0;
     int32_t first = 1;

@@ -36,7 +36,8 @@ TEST(HnsColumnStates, WhatStaysOnTheFloorAndWhatGoesIntoTheAir) {
       {"floater: lifted 1 cm", 5, 906.0, 1000.0f, 5, 19.99, 1},
       {"as dense as the water: lifted", 10, 1025.0, 1000.0f, 5, 19.99, 1},
       {"denser: stays on the floor", 11, 1326.0, 1000.0f, -1, 20.0, 1},
-      {"denser, droplets all dissolved: the water above", 11, 1326.0, 0.0f, 5, 19.99, 1},
+      // With no droplet left, the one afloat is a parcel of water too.
+      {"denser, droplets all dissolved: the water above", 11, 1326.0, 0.0f, 5, 19.99, 5},
       {"gas: lifted, and into the air at the surface", 1, 1410.0, 1000.0f, 5, 19.99, 4},
       {"gas-dissolver: lifted, afloat stays afloat", 2, 1190.0, 1000.0f, 5, 19.99, 1},
   };

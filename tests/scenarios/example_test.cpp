@@ -287,7 +287,9 @@ TEST(ScenarioExample, BenzeneEvaporatesWithinTheHour) {
   // (99.88 %: the 300 s steps worked in pieces of a minute over the slick's
   // area along the step; 99.68 % before, steps of 10 s give 99.87 %.)
   EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.88, 0.005);  // at 1 hour
-  EXPECT_EQ(first_ashore("BENZ", 30, 360), 4.0);
+  // What is left once the slick is gone is dissolved benzene in parcels of
+  // water, which the current carries and the wind never puts ashore.
+  EXPECT_EQ(first_ashore("BENZ", 30, 360), -1.0);
 }
 
 TEST(ScenarioExample, ADissolverLeakingFromAWreckDissolvesInTheColumn) {

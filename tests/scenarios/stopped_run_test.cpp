@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,6 +131,47 @@ double last_row_time(const std::string& text) {
   return std::strtod(text.c_str() + end + 1, nullptr);
 }
 
+// The length of the run of characters of `set` at `at` in `text`.
+std::size_t span_of(const std::string& text, std::size_t at, const char* set) {
+  if (at >= text.size()) return 0;
+  const auto end = text.find_first_not_of(set, at);
+  return (end == std::string::npos ? text.size() : end) - at;
+}
+
+// What the one line of a run stopped by a signal says:
+//   orvel: stopped by NAME at H h of model time[ REMARK]: the result files of
+//   every output time up to then are written[; the property files keep their
+//   rows up to R h]
+// (`read` false when the standard error holds anything else).
+struct stop_line {
+  bool read = false;
+  double at = 0.0;
+  bool rows_given = false;
+  double rows = 0.0;
+};
+
+stop_line read_stop_line(const std::string& err, const std::string& signal_name) {
+  stop_line l;
+  const std::string head = "orvel: stopped by " + signal_name + " at ";
+  const std::string model_time = " h of model time";
+  const std::string written = ": the result files of every output time up to then are written";
+  const std::string rows = "; the property files keep their rows up to ";
+  if (err.rfind(head, 0) != 0 || err.find('\n') != err.size() - 1) return l;
+  const std::size_t at = span_of(err, head.size(), "0123456789.");
+  if (at == 0 || err.compare(head.size() + at, model_time.size(), model_time) != 0) return l;
+  const std::size_t w = err.rfind(written);
+  if (w == std::string::npos || w < head.size() + at + model_time.size()) return l;
+  l.read = true;
+  l.at = std::stod(err.substr(head.size(), at));
+  const std::string tail = err.substr(w + written.size(), err.size() - 1 - (w + written.size()));
+  const std::size_t r = span_of(tail, rows.size(), "0123456789.");
+  if (tail.rfind(rows, 0) == 0 && r > 0 && tail.substr(rows.size() + r) == " h") {
+    l.rows_given = true;
+    l.rows = std::stod(tail.substr(rows.size(), r));
+  }
+  return l;
+}
+
 // Checks a stopped run's folder against the undisturbed run: no working
 // file, every particle and grid file whole, each property file a head of
 // the undisturbed one ending after a whole row at `rows_to` h or later.
@@ -196,18 +236,15 @@ TEST_P(SignalStop, TheRunStopsAtTheEndOfAStepWithWholeFilesAndRows) {
       ASSERT_TRUE(WIFEXITED(run.raw)) << err;
       EXPECT_EQ(WEXITSTATUS(run.raw), 128 + c.signal);
       EXPECT_EQ(left.count("AUD2.lock"), 0u);
-      const std::regex line(std::string("orvel: stopped by ") + c.name +
-                            " at ([0-9.]+) h of model time(.*): the result files of every output time up to then "
-                            "are written(; the property files keep their rows up to ([0-9.]+) h|.*)\n");
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(err, m, line)) << err;
-      const double at = std::stod(m[1]);
+      const stop_line line = read_stop_line(err, c.name);
+      ASSERT_TRUE(line.read) << err;
+      const double at = line.at;
       EXPECT_GE(at, 24.0);
       EXPECT_LT(at, 48.0);
       if (c.count == 1) {
         // The step of the signal ends; the last row is the last whole hour.
-        ASSERT_TRUE(m[4].matched) << err;
-        const double rows = std::stod(m[4]);
+        ASSERT_TRUE(line.rows_given) << err;
+        const double rows = line.rows;
         EXPECT_EQ(rows, std::floor(at));
         EXPECT_EQ(last_row_time(left.at("AUD2_properties_001.txt")), rows);
         EXPECT_EQ(last_row_time(left.at("AUD2_properties_002.txt")), rows);
@@ -298,12 +335,18 @@ TEST(StoppedRun, AFullDiskEndsTheRunWithWholeFilesAndRows) {
   fs::current_path("out");
   EXPECT_EQ(read_file(".status"), "3\n");
   const std::string err = read_file(".stderr");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(err, m,
-                               std::regex("orvel: error: AUD2_[a-z_0-9]+\\.txt:0: cannot write the file: No space left "
-                                          "on device; the property files keep their rows up to ([0-9]+) h\n")))
+  // orvel: error: AUD2_NAME.txt:0: cannot write the file: No space left on
+  // device; the property files keep their rows up to R h
+  const std::string head = "orvel: error: AUD2_";
+  const std::string reason =
+      ".txt:0: cannot write the file: No space left on device; the property files keep their rows up to ";
+  const std::size_t name = span_of(err, head.size(), "abcdefghijklmnopqrstuvwxyz_0123456789");
+  const std::size_t at = head.size() + name + reason.size();
+  const std::size_t digits = span_of(err, at, "0123456789");
+  ASSERT_TRUE(err.rfind(head, 0) == 0 && name > 0 && err.compare(head.size() + name, reason.size(), reason) == 0 &&
+              digits > 0 && err.substr(at + digits) == " h\n")
       << err;
-  const double rows = std::stod(m[1]);
+  const double rows = std::stod(err.substr(at, digits));
   EXPECT_GE(rows, 5.0);
   EXPECT_LT(rows, 47.0);
   const file_map left = results();

@@ -588,7 +588,9 @@ TEST(SpreadingUpdate, ThreeDimensionalWalkKeepsTheDepthAtOrBelowTheSurface) {
   int at_surface = 0;
   for (int32_t i = 1; i <= 200; ++i) {
     EXPECT_GE(var_part.z_part(i, 1), 0.0);
-    EXPECT_EQ(var_part.indp(i, 1), 5);  // the spreading walk changes no state
+    // Column particles take their own transport step while the slick
+    // spreads: at the surface they float, below it they stay in the column.
+    EXPECT_EQ(var_part.indp(i, 1), var_part.z_part(i, 1) == 0.0 ? 1 : 5);
     at_surface += var_part.z_part(i, 1) == 0.0;
   }
   EXPECT_GT(at_surface, 20);

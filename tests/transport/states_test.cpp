@@ -51,7 +51,7 @@ TEST(UpdateIndp, FixedGridStateTable) {
       {"column below the bottom rests on it", 5, 12.0, 10.0f, -1, 10.0},
       {"column above the bottom", 5, 8.0, 10.0f, 5, same},
       {"surface state at depth goes to the column", 1, 8.0, 10.0f, 5, same},
-      {"column back at depth 0", 5, 0.0, 10.0f, 1, same},
+      {"column at depth 0 stays in the water (the move sets the surface state)", 5, 0.0, 10.0f, 5, same},
       {"cell depth exactly 0 is land", 1, 0.0, 0.0f, 2, same},
       {"cell depth 0, particle at depth", 5, 5.0, 0.0f, 2, same},
       {"negative depth is land", 1, 0.0, -3.0f, 2, same},
