@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
@@ -164,6 +165,14 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
   if (n > 1) m.weathering_dt(s) = whole;
+  // The slick's loss at its minimum thickness decays without end: a slick
+  // left with less than a billionth of the release, which no printed figure
+  // shows, is gone; its rest goes to the air with the evaporated mass.
+  const double rest = m.mass_surf(s);
+  if (afloat && rest > 0.0 && rest < 1e-9 * reference_mass(s)) {
+    m.masaevp(s) += rest;
+    m.mass_surf(s) = 0.0;
+  }
   // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   calls.updateparthnsproperties(s);
