@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,9 @@
 #include "common/text.hpp"
 
 namespace orvel {
+
+std::function<void()> lock_taken_hook;
+
 namespace {
 
 // The process number written in a lock file, or -1.
@@ -61,9 +68,22 @@ bool digit_fields(const std::string& rest, int fields) {
 
 key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave + ".lock") {
   for (;;) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: the lock file is the run's own, written and
+    // removed by it, and a link would make it write and remove another.
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == ELOOP) {
+      throw input_error(path_, 0,
+                        "the lock file of the run key is a symbolic link, which the run would write through and "
+                        "remove: remove the link (the run makes its own lock file)");
+    }
     if (fd_ < 0) {
-      throw input_error(path_, 0, std::string("cannot create the lock file of the run key: ") + std::strerror(errno));
+      throw environment_error(path_, std::string("cannot create the lock file of the run key: ") +
+                                         std::strerror(errno));
+    }
+    struct stat held {};
+    if (::fstat(fd_, &held) == 0 && !S_ISREG(held.st_mode)) {
+      ::close(fd_);
+      throw input_error(path_, 0, "the lock file of the run key is not a plain file: move it away");
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
@@ -73,12 +93,13 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
                           "another run of key \"" + clave +
                               "\" is running in this folder: two runs of one key would write the same files");
       }
-      throw input_error(path_, 0, std::string("cannot lock the run key: ") + std::strerror(e));
+      throw environment_error(path_, std::string("cannot lock the run key: ") + std::strerror(e));
     }
     // A run that ended between our open and our lock has removed the
     // file we hold: lock the file that stands under the name now.
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+    if (lock_taken_hook) lock_taken_hook();
+    struct stat named {};
+    if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       break;
     }
@@ -108,9 +129,16 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
   }
   if (left.empty()) return;
   const bool one = left.size() == 1 && (earlier > 0 || stale.removed == 1);
-  notes << "orvel: note: a run of key \"" << clave << "\" (process " << who
-        << ") ended without its clean-up and no longer runs: " << left[0] << (left.size() > 1 ? " and " + left[1] : "")
-        << (one ? " is" : " are") << " removed\n";
+  // The number of a process that still runs (process 1, or a number reused
+  // since, or one of another machine or container sharing the folder) is
+  // not that run: it does not hold the lock.
+  bool all_gone = true;
+  for (const long pid : stale.processes) {
+    if (pid > 0 && pid <= INT32_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) all_gone = false;
+  }
+  notes << "orvel: note: a run of key \"" << clave << "\" (process " << who << ") ended without its clean-up and "
+        << (all_gone ? "no longer runs" : "no longer holds the key") << ": " << left[0]
+        << (left.size() > 1 ? " and " + left[1] : "") << (one ? " is" : " are") << " removed\n";
 }
 
 key_lock::~key_lock() {
@@ -140,6 +168,9 @@ bool result_of_key(const std::string& name, const std::string& clave) {
 }
 
 int remove_earlier_results(const std::string& clave) {
+  // A stop that does not wait for the step waits for the folder to hold
+  // either every earlier result or none.
+  const std::lock_guard<std::mutex> whole(output_guard());
   std::error_code ec;
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
@@ -147,15 +178,22 @@ int remove_earlier_results(const std::string& clave) {
     const std::string n = e.path().filename().string();
     if (result_of_key(n, clave) && e.is_regular_file(type_ec)) names.push_back(n);
   }
-  int removed = 0;
+  std::sort(names.begin(), names.end());
+  // Every result is first moved to a working name of this run (which asks
+  // the folder what removing it asks); one that cannot be moved puts the
+  // others back, so that the run stops with the earlier run whole.
+  std::vector<std::string> moved;
   for (const auto& n : names) {
-    if (std::remove(n.c_str()) != 0) {
+    if (std::rename(n.c_str(), partial_name(n).c_str()) != 0) {
+      const int e = errno;
+      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(partial_name(*m).c_str(), m->c_str());
       throw environment_error(n, std::string("cannot remove the result of an earlier run of the key: ") +
-                                     std::strerror(errno));
+                                     std::strerror(e) + "; no earlier result is removed");
     }
-    ++removed;
+    moved.push_back(n);
   }
-  return removed;
+  for (const auto& n : moved) std::remove(partial_name(n).c_str());
+  return static_cast<int>(moved.size());
 }
 
 }  // namespace orvel

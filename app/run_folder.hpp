@@ -4,6 +4,7 @@
 // folder never mixes two runs.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -17,6 +18,10 @@ namespace orvel {
 // removed when the run ends.  Taking the lock removes what a run of the key
 // that ended without its clean-up left (its lock file and its working
 // files) and says so on `notes`.
+//
+// A lock file that is a symbolic link (or anything but a plain file) is
+// refused, naming it; a folder where the lock cannot be made (read-only, no
+// permission) is a failure of the environment.
 class key_lock {
  public:
   key_lock(const std::string& clave, std::ostream& notes);
@@ -34,7 +39,12 @@ class key_lock {
 bool result_of_key(const std::string& name, const std::string& clave);
 
 // Removes the result files of the key `clave` that earlier runs left in the
-// working directory; returns how many.
+// working directory, all or none: when one cannot be removed, none is, and
+// the failure is an environment_error naming it.  Returns how many.
 int remove_earlier_results(const std::string& clave);
+
+// Called by key_lock between taking the lock and checking that the file
+// locked still stands under its name (tests replace the file there).
+extern std::function<void()> lock_taken_hook;
 
 }  // namespace orvel

@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <unistd.h>
 
 #include "common/errors.hpp"
@@ -87,18 +90,13 @@ void start_up(const std::string& clave) {
   // that the folder only ever holds those of one run.
   stop_if_asked(-1.0);
   remove_earlier_results(clave);
-  // A run that runs out of memory leaves none of its result files behind.
-  commit_journal journal;
-  try {
-    write_start_up_files();
-    allocate_run_arrays();
-    print_banner();
-    if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
-    if (engine.engine) engine.engine(clave, coord_str);
-  } catch (const std::bad_alloc&) {
-    journal.undo();
-    throw;
-  }
+  // From here on the run keeps what it finished, however it stops: memory
+  // that runs out, as a full disk, ends it with its whole files and rows.
+  write_start_up_files();
+  allocate_run_arrays();
+  print_banner();
+  if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
+  if (engine.engine) engine.engine(clave, coord_str);
   std::cout << free_line("The simulation completed succesfully!") << '\n';
   std::cout.flush();
 }
@@ -181,6 +179,28 @@ class same_as_before {
   std::string piece_;
 };
 
+// Holds the lock of the folder itself while it lives: runs of other keys
+// that start together in one folder compare and replace the key-less
+// grid_coordinates.txt one after the other.  Where the file system does not
+// lock folders, nothing is held.
+class folder_lock {
+ public:
+  folder_lock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) break;
+    }
+  }
+  ~folder_lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  folder_lock(const folder_lock&) = delete;
+  folder_lock& operator=(const folder_lock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 void write_grid_coordinates() {
@@ -188,6 +208,7 @@ void write_grid_coordinates() {
   const auto& c = var_mallasconc;
   // The file carries no key: a run of another key with another grid in this
   // folder wrote the one that stands, and loses it.
+  const folder_lock held;
   same_as_before before("grid_coordinates.txt");
   result_file f("grid_coordinates.txt");
   auto line = [&](const std::string& text) {

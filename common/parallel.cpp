@@ -6,10 +6,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -69,8 +71,18 @@ constexpr std::chrono::microseconds yield_given_away{40};
 // job.
 class pool {
  public:
-  explicit pool(int workers) : ranges_(std::make_unique<range[]>(workers + 1)), offered_(workers) {
-    for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { work(i + 1); });
+  explicit pool(int workers) : ranges_(std::make_unique<range[]>(workers + 1)), offered_(workers), asked_(workers) {
+    // A machine that gives the run fewer threads than asked for (a limit on
+    // memory or on processes): the run goes on with those that started,
+    // which give the same results.
+    try {
+      for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { work(i + 1); });
+    } catch (const std::system_error& e) {
+      offered_ = parallel_detail::seat_count(static_cast<int>(threads_.size()));
+      std::cerr << "orvel: warning: only " << threads_.size() + 1 << " of the " << workers + 1
+                << " threads asked for could be started (" << e.code().message() << "): the run goes on with "
+                << threads_.size() + 1 << ", with the same results\n";
+    }
   }
   ~pool() {
     {
@@ -82,6 +94,8 @@ class pool {
     for (auto& t : threads_) t.join();
   }
   int workers() const { return static_cast<int>(threads_.size()); }
+  // The workers asked for when the pool was made.
+  int asked() const { return asked_; }
 
   void run(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t),
            void* tail_context, int64_t threads) {
@@ -349,6 +363,7 @@ class pool {
   std::atomic<int64_t> job_ranges_{1};
   std::atomic<uint64_t> job_generation_{0};
   parallel_detail::seat_count offered_;  // seats a job offers at most (posting thread only)
+  int asked_;
   bool stop_ = false;
   std::atomic<bool> stopping_{false};
 };
@@ -513,7 +528,7 @@ void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, voi
     }
     return;
   }
-  if (!the_pool || the_pool->workers() != workers) {
+  if (!the_pool || the_pool->asked() != workers) {
     the_pool.reset();
     the_pool = std::make_unique<pool>(workers);
   }

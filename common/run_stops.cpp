@@ -1,19 +1,24 @@
 #include "common/run_stops.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <new>
 #include <string>
 #include <thread>
 
 #include <pthread.h>
 #include <unistd.h>
 
+#include "common/format.hpp"
 #include "common/result_file.hpp"
 
 namespace orvel {
 namespace {
+
+constexpr int stop_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
 
 std::atomic<int> asked{0};         // the stop signal, 0 while none
 std::atomic<bool> unwinding{false};  // the run has begun its stop
@@ -22,25 +27,26 @@ std::atomic<double> model_hours{-1.0};
 std::mutex lock_mutex;
 std::string lock_path;
 
-sigset_t stop_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  return set;
+sigset_t watched;  // the stop signals not ignored at the start
+std::chrono::milliseconds hurry_after{1000};
+
+std::mutex& last_line() {
+  static std::mutex m;
+  return m;
 }
 
 std::string where_text(double hours) {
   if (hours < 0.0) return "before the first model step";
-  return "at " + value_text(hours, 9) + " h of model time";
+  return "at " + hours_text(hours) + " h of model time";
 }
 
 // The stop that does not wait for the end of the step: once the files of
 // the output time being written are whole, the working files and the lock
-// go, the line is printed, and the process ends.
+// go, the line is printed, and the process ends.  When the run has already
+// printed its own last line it is ending by itself: nothing more is said.
 [[noreturn]] void stop_now(int signal) {
   output_guard().lock();  // never released: the process ends here
+  last_line().lock();     // the same
   remove_own_partials();
   {
     const std::lock_guard<std::mutex> hold(lock_mutex);
@@ -54,6 +60,7 @@ std::string where_text(double hours) {
   std::size_t left = line.size();
   while (left > 0) {
     const ssize_t n = ::write(2, p, left);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -61,30 +68,61 @@ std::string where_text(double hours) {
   ::_exit(128 + signal);
 }
 
-void watch() {
-  const sigset_t set = stop_set();
+int wait_signal() {
   int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
+  while (sigwait(&watched, &signal) != 0) {
   }
+  return signal;
+}
+
+void watch(int pending) {
+  const int signal = pending != 0 ? pending : wait_signal();
   asked.store(signal);
-  // A second to reach the end of the step, or a second signal to hurry.
-  timespec wait{1, 0};
-  const int again = sigtimedwait(&set, nullptr, &wait);
+  // A while to reach the end of the step, or a second signal to hurry.
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(hurry_after).count();
+  timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  int again = -1;
+  do {
+    again = sigtimedwait(&watched, nullptr, &wait);
+  } while (again < 0 && errno == EINTR);
   if (again > 0 || !unwinding.load()) stop_now(signal);
   // The run is ending by itself; a second signal still hurries it.
-  int next = 0;
-  while (sigwait(&set, &next) != 0) {
-  }
+  wait_signal();
   stop_now(signal);
 }
 
 }  // namespace
 
-void watch_stop_signals() {
+bool is_stop_signal(int signal) {
+  for (const int s : stop_signals) {
+    if (s == signal) return true;
+  }
+  return false;
+}
+
+void watch_stop_signals(std::chrono::milliseconds hurry) {
   std::signal(SIGXFSZ, SIG_IGN);
-  const sigset_t set = stop_set();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread(watch).detach();
+  std::signal(SIGPIPE, SIG_IGN);
+  hurry_after = hurry;
+  sigemptyset(&watched);
+  for (const int s : stop_signals) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) continue;
+    sigaddset(&watched, s);
+  }
+  pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+  // A signal sent while the process started is taken here, so that the
+  // run sees it before it touches its folder.
+  const timespec none{0, 0};
+  int pending = sigtimedwait(&watched, nullptr, &none);
+  if (pending < 0) pending = 0;
+  if (pending != 0) asked.store(pending);
+  try {
+    std::thread(watch, pending).detach();
+  } catch (...) {
+    pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
+    throw;
+  }
 }
 
 int stop_signal() { return asked.load(); }
@@ -109,10 +147,23 @@ std::string signal_name(int signal) {
       return "SIGINT";
     case SIGHUP:
       return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
     default:
       return "signal " + std::to_string(signal);
   }
 }
+
+std::string hours_text(double hours) {
+  const std::string field = fit_f(hours, 8, 2);
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+}
+
+void claim_last_line() { last_line().lock(); }
 
 void stop_if_asked(double hours) {
   if (hours >= 0.0) note_model_time(hours);
@@ -143,6 +194,8 @@ void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows)
     throw run_stop(e.what() + kept, e.where(), e.status());
   } catch (const environment_error& e) {
     throw environment_error(e.file(), e.message() + end_rows(true));
+  } catch (const std::bad_alloc&) {
+    throw memory_stop(end_rows(true));
   } catch (...) {
     end_rows(false);
     throw;

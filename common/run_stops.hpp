@@ -1,7 +1,10 @@
 // How a run stops before its end and what it leaves: the signals that ask
 // it to stop (SIGTERM from a batch system, SIGINT from Ctrl-C, SIGHUP from a
-// closed terminal), the line that says where it stopped, and what becomes of
-// the rows of the tables that grow as the run goes (the property files).
+// closed terminal, SIGQUIT from Ctrl-\, SIGUSR1 and SIGUSR2 from batch
+// schedulers that warn before their kill), the line that says where it
+// stopped, and what becomes of the rows of the tables that grow as the run
+// goes (the property files).  A stop signal that the run was started with
+// ignored (nohup, a background job of a script) stays ignored.
 //
 // A stop signal is taken by a thread of its own.  The run sees it at the end
 // of the step being computed, finishes the files of the last whole output
@@ -12,6 +15,7 @@
 // the run, prints the line and ends the process with the same status.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,10 +25,19 @@
 namespace orvel {
 
 // Blocks the stop signals in the calling thread (and so in every thread it
-// starts later) and starts the thread that takes them; ignores SIGXFSZ, so
-// that a file-size limit makes a write fail with its message instead of
-// killing the run.  Called once, by main, before any other thread exists.
-void watch_stop_signals();
+// starts later), leaving alone those ignored at the start, takes a stop
+// signal already pending (sent while the process started), and starts the
+// thread that takes the later ones; ignores SIGXFSZ and SIGPIPE, so that a
+// file-size limit or a closed standard output makes a write fail with its
+// message instead of killing the run.  Called once, by main, first thing,
+// before any other thread exists.  A stop that does not reach the end of
+// its step within `hurry` is ended by the thread.  When that thread cannot
+// be started the signals are unblocked again and a std::system_error is
+// thrown.
+void watch_stop_signals(std::chrono::milliseconds hurry = std::chrono::milliseconds(1000));
+
+// The signals that stop a run, ignored ones included.
+bool is_stop_signal(int signal);
 
 // The signal that asked the run to stop, 0 while none has.
 int stop_signal();
@@ -53,12 +66,32 @@ void stop_if_asked(double hours);
 // The conventional name of a stop signal ("SIGTERM").
 std::string signal_name(int signal);
 
+// A model time in hours as the result files print it ("12.33").
+std::string hours_text(double hours);
+
+// Taken by the thread that prints the run's last line (a stop line or an
+// error) and never given back: a run prints one such line, even when a
+// hurried stop and the end of the run meet.
+void claim_last_line();
+
+// A stop for memory that ran out once the run had begun: the environment
+// status and one line on standard error, which says what the property files
+// keep.
+class memory_stop : public run_stop {
+ public:
+  explicit memory_stop(const std::string& kept) : run_stop(line() + kept, stream::err, environment_status) {}
+  static std::string line() {
+    return "orvel: error: out of memory: the run needs more memory than this machine can give it";
+  }
+};
+
 // Called in a catch block while a simulation unwinds: decides what becomes
 // of the rows of the growing tables (end_rows(true) keeps them and returns
 // the words the stop line adds; end_rows(false) removes them) and rethrows.
-// A stop of the model (status 1), a stop signal and a file that cannot be
-// written keep the whole rows of the times finished before the stop; a
-// refused input and anything else take them back.
+// A stop of the model (status 1), a stop signal, a file that cannot be
+// written and memory that runs out keep the whole rows of the times
+// finished before the stop; a refused input and anything else take them
+// back.
 [[noreturn]] void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows);
 
 }  // namespace orvel

@@ -128,7 +128,15 @@ void engine_frame::simulation() {
     }
     property_files();
   } catch (...) {
-    end_rows_and_rethrow([this](bool keep) { return calls.end_property_rows(keep); });
+    end_rows_and_rethrow([this](bool keep) {
+      std::string words = calls.end_property_rows(keep);
+      // Stopped before the rows of the first record (the files of 0 h):
+      // the stop line still says what became of the property files.
+      if (keep && words.empty() && property_files_written() && step <= 1) {
+        words = "; no property row was due before it, so no property file is written";
+      }
+      return words;
+    });
   }
   // The next simulation's placement allocates the states again.
   release(var_part.indp);
@@ -267,6 +275,8 @@ void engine_frame::series_made(int32_t r) {
 }
 
 void engine_frame::property_files() {
+  // The last rows are written whole before a stop that does not wait.
+  const std::lock_guard<std::mutex> whole(output_guard());
   if (property_files_written()) calls.esc_propiedades_fuel(clave, step, nsteps);
 }
 
@@ -333,13 +343,21 @@ void engine_frame::substeps() {
       // The files and the property rows of the step are written whole
       // before a stop that does not wait for the end of the step.
       const std::lock_guard<std::mutex> whole(output_guard());
-      outputs(t);
-      ++kwind;
-      ++k;
-      ++kw;
-      ++step;
-      for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_record(s, step);
-      series_made(step);
+      // The particle and grid files of an output time stand only with its
+      // property rows: a row that cannot be written takes them back.
+      commit_journal journal;
+      try {
+        outputs(t);
+        ++kwind;
+        ++k;
+        ++kw;
+        ++step;
+        for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_record(s, step);
+        series_made(step);
+      } catch (...) {
+        journal.undo();
+        throw;
+      }
     }
     stop_if_asked(static_cast<double>(t) / 3600.0);
   }

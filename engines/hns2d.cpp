@@ -1,12 +1,18 @@
 #include "engines/hns2d.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
+#include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "fate/hns_slick.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
 #include "fate/initial_slick.hpp"
+#include "fate/oil_step_laws.hpp"
+#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -51,30 +57,14 @@ bool hns2d_engine::spreads(int32_t s, float t) const {
          var_part.par_beached(s) == 0 && var_part.par_pause(s) == 0;
 }
 
-namespace {
-
-// Mean area (m2) over a step of a slick that spreads from the area a0 to a1
-// at an even rate, but no further than a volume v (m3) covers at the
-// minimum thickness hmin (m): the area it reaches there it keeps (its loss
-// of volume in the step then shrinks it in proportion, which the shared
-// exponential loss of evaporation and dissolution accounts for).
-double step_area(double a0, double a1, double v, double hmin) {
-  const double widest = hmin > 0.0 ? v / hmin : a1;
-  if (!(widest < a1)) return 0.5 * (a0 + a1);
-  if (!(widest > a0)) return a0;
-  // The share of the step spent spreading up to the widest area.
-  const double spreading = (widest - a0) / (a1 - a0);
-  return spreading * 0.5 * (a0 + widest) + (1.0 - spreading) * widest;
-}
-
-}  // namespace
-
 void hns2d_engine::allocate_engine_arrays() {
   hns_frame::allocate_engine_arrays();
   ensure(start_area_, var_cfg.spills_number);
+  ensure(piece_area_, var_cfg.spills_number);
 }
 
 spill_move hns2d_engine::plan_move(int32_t s, float t) {
+  weathering_time(s, t);
   start_area_(s) = slick_area(s);
   if (spreads(s, t)) {
     auto& c2 = var2;
@@ -103,32 +93,87 @@ void hns2d_engine::finish_move(int32_t s, const spill_move& move) {
   // hang on the step.
   double area = slick_area(s);
   if (move.spreading) {
-    area = step_area(start_area_(s), area, var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
+    area = slick_step_area(start_area_(s), area, var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
   }
   var4.areaparticlesurftotal(s) = area;
-  fate(s, !move.spreading);
+  fate(s, !move.spreading, move.spreading);
 }
 
-void hns2d_engine::fate(int32_t s, bool dispersed_path) {
+double hns2d_engine::piece_area(int32_t s, int32_t i, int32_t n, bool spreading) const {
+  const auto& m = var4;
+  const double hmin = var_cfg.minspillthickness(s);
+  const double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
+  double area = slick_area(s);
+  if (spreading) {
+    // The slick spreads over the step from its area at the start of the
+    // step to the one it reaches at the end, along the spreading law's
+    // growth (at an even rate where the law gives none).
+    const double a0 = start_area_(s), a1 = slick_area(s);
+    const double n_d = static_cast<double>(n);
+    const double end = static_cast<double>(static_cast<float>(step) * var_run.deltat) - var_cfg.spillstarttime(s);
+    const double whole = static_cast<double>(weathering_seconds(s)) * n_d;
+    auto law = [&](double share) {
+      return hns_spread_area(s, var_cfg.spillvolume(s), var_cfg.vol0(s), std::max(end - whole * (1.0 - share), 0.0));
+    };
+    const double l0 = law(0.0), l1 = law(1.0);
+    auto at = [&](double share) {
+      if (!(l1 > l0)) return a0 + (a1 - a0) * share;
+      return a0 + (a1 - a0) * std::clamp((law(share) - l0) / (l1 - l0), 0.0, 1.0);
+    };
+    area = slick_step_area(at(static_cast<double>(i) / n_d), at(static_cast<double>(i + 1) / n_d), volume, hmin);
+  }
+  // At its minimum thickness the slick's area follows its volume.
+  if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
+  return area;
+}
+
+void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   const auto& c = var_cfg;
   auto& m = var4;
   weathered_now(s) = 1;
-  if (c.evaporo(s) == 1) calls.evaporacionhns(s, slick_area);
-  if (c.entrainment(s) == 1) {
-    if (surface_exhausted(s) == 0) {
-      calls.verticaldispersion_hns(s, slick_area);
-    } else if (surface_exhausted(s) == 1) {
+  // Evaporation, entrainment and dissolution draw on the same slick, whose
+  // area and mass change along the step: a step longer than a minute is
+  // worked in pieces of at most a minute, each over the slick's area and
+  // with the mass of its own time, so that their split does not hang on
+  // the step.  Without a slick afloat (or a density to give its volume)
+  // there is no loss to share: the step is worked whole.
+  const float whole = weathering_seconds(s);
+  const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0;
+  const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (n > 1) {
+      m.weathering_dt(s) = whole / static_cast<float>(n);
+      m.areaparticlesurftotal(s) = piece_area(s, i, n, spreading);
+      piece_area_(s) = m.areaparticlesurftotal(s);
+    }
+    if (c.evaporo(s) == 1) calls.evaporacionhns(s, slick_area);
+    if (c.entrainment(s) == 1) {
+      if (surface_exhausted(s) == 0) {
+        // The waves work on the slick's area of the piece.
+        calls.verticaldispersion_hns(s, n > 1 ? piece_area_ : slick_area);
+      } else if (surface_exhausted(s) == 1) {
+        m.massdisp(s) = 0.0;
+      }
+    } else {
       m.massdisp(s) = 0.0;
     }
-  } else {
-    m.massdisp(s) = 0.0;
+    // Sorption takes its mass from what dissolved in the piece.
+    if (c.dissolution(s) == 1) {
+      calls.dissolve_2d(s, slick_area);
+      if (c.sedimentation(s) == 1) calls.settling(s);
+    }
+    if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
-  // Sorption takes its mass from what dissolved in the step.
-  if (c.dissolution(s) == 1) {
-    calls.dissolve_2d(s, slick_area);
-    if (c.sedimentation(s) == 1) calls.settling(s);
+  if (n > 1) m.weathering_dt(s) = whole;
+  // The slick's loss at its minimum thickness decays without end: a slick
+  // left with less than a billionth of the release, which no printed figure
+  // shows, is gone; its rest goes to the air with the evaporated mass.
+  const double rest = m.mass_surf(s);
+  if (afloat && rest > 0.0 && rest < 1e-9 * reference_mass(s)) {
+    m.masaevp(s) += rest;
+    m.mass_surf(s) = 0.0;
   }
-  if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+  // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   calls.updateparthnsproperties(s);
   // Nothing floats any more: the particles that floated hold what dissolved

@@ -42,10 +42,13 @@ class hns2d_engine : public hns_frame {
   void series_record(int32_t spill, int32_t r) override;
 
  private:
-  void fate(int32_t spill, bool dispersed_path);
+  void fate(int32_t spill, bool dispersed_path, bool spreading);
+  // The slick's area over piece i of the n pieces of a step (0 <= i < n).
+  double piece_area(int32_t spill, int32_t i, int32_t n, bool spreading) const;
 
   const farray<coast_polygon>& polygons_;
   farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2
+  farray<double, 1> piece_area_{"piece_area"};  // (spill) slick area of the piece of the step being worked, m2
 };
 
 }  // namespace orvel

@@ -167,7 +167,8 @@ hns3d_engine::path hns3d_engine::path_of(int32_t s) {
   return path::none;
 }
 
-void hns3d_engine::spill_chain(int32_t s, float) {
+void hns3d_engine::spill_chain(int32_t s, float t) {
+  weathering_time(s, t);
   vertical_diffusivities(s);
   const path chosen = path_of(s);
   switch (chosen) {

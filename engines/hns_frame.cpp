@@ -27,6 +27,9 @@ void hns_frame::allocate_engine_arrays() {
                   &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt, &m.slick_diss_share}) {
     ensure(*a, ns);
   }
+  // The seconds of each step over which a spill weathers: a spill that
+  // starts within a step weathers from its own start.
+  ensure(m.weathering_dt, ns);
   for (auto* a : chemical_series()) ensure(*a, ns, series_records());
   // One value per cell of the concentration grid (none without one).
   ensure(m.conc_diss_tot, conc_cells_number());

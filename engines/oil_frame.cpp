@@ -1,6 +1,7 @@
 #include "engines/oil_frame.hpp"
 
 #include "control/state/all.hpp"
+#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -62,12 +63,6 @@ void oil_frame::zero_weathering_masses() {
   m.massprodemuls_beach_c.fill(0.0);
 }
 
-void oil_frame::weathering_time(int32_t spill, float t) {
-  // The step ends at t and began deltat before it; a spill that started
-  // within it has been out for t - start only.
-  const float dt = var_run.deltat;
-  const double age = static_cast<double>(t) - var_cfg.spillstarttime(spill);
-  var4.weathering_dt(spill) = age < static_cast<double>(dt) ? static_cast<float>(age) : dt;
-}
+void oil_frame::weathering_time(int32_t spill, float t) { orvel::weathering_time(spill, t); }
 
 }  // namespace orvel

@@ -85,6 +85,16 @@ float weathering_seconds(int32_t spill) {
   return dt(spill);
 }
 
+void weathering_time(int32_t spill, float t) {
+  auto& kept = var4.weathering_dt;
+  if (!kept.allocated() || spill < kept.lbound(1) || spill > kept.ubound(1)) return;
+  // The step ends at t and began deltat before it; a spill that started
+  // within it has been out for t - start only.
+  const float dt = var_run.deltat;
+  const double age = static_cast<double>(t) - var_cfg.spillstarttime(spill);
+  kept(spill) = age < static_cast<double>(dt) ? static_cast<float>(age) : dt;
+}
+
 double rectangle_area(int32_t spill) {
   const double a = var_cfg.area0(spill);
   const auto& share = var_spill.area_share;

@@ -72,7 +72,7 @@ float slick_dissolution(int32_t spill, float d, bool computed, float u) {
   // A pulse of a continuous 3-D release dissolves over its share of the one
   // slick, with the coefficient of the whole slick.
   const float part = static_cast<float>(static_cast<double>(a) * slick_share(spill));
-  float m_s = part * (var_spill.watersolubility(spill) * 0.001f) * kd * var_run.deltat;
+  float m_s = part * (var_spill.watersolubility(spill) * 0.001f) * kd * weathering_seconds(spill);
   // Without spreading the slick keeps its first area: dissolution follows
   // the share of the first floating mass still afloat.
   const double first = mb.mass_surf_ini(spill);
@@ -141,8 +141,8 @@ bool dissolution_follows_mass(int32_t spill) {
   return var_cfg.spreading__y_n == 0 && var4.mass_surf_ini(spill) != 0.0;
 }
 
-int32_t slick_loss_pieces() {
-  const double n = std::ceil(std::fabs(static_cast<double>(var_run.deltat)) / 10.0);
+int32_t slick_loss_pieces(int32_t spill) {
+  const double n = std::ceil(std::fabs(static_cast<double>(weathering_seconds(spill))) / 10.0);
   if (!(n >= 1.0)) return 1;
   return n > 1.0e6 ? 1000000 : static_cast<int32_t>(n);
 }
@@ -153,7 +153,7 @@ double slick_dissolution_of_step(int32_t spill, double at_rate, double floating)
   share = 0.0;
   if (shared > 0.0) return shared;
   return shared_slick_loss(floating, 0.0, at_rate, thin_slick_mass(spill), dissolution_follows_mass(spill),
-                           slick_loss_pieces())
+                           slick_loss_pieces(spill))
       .dissolved;
 }
 
@@ -166,7 +166,7 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   const float d = diffusivity_2d(spill);
   const float nuf = static_cast<float>(var_spill.kinemviscosity_water);
   const float s_kgm3 = var_spill.watersolubility(spill) * 0.001f;
-  const float dt = var_run.deltat;
+  const float dt = weathering_seconds(spill);
 
   // Wind over the slick and current past the droplets.
   const float u = slick_wind(spill);
@@ -268,7 +268,7 @@ void dissolve_3d(int32_t spill) {
   // the step.
   const double still_fall = still_water_shrink(mb.dens(spill), static_cast<double>(d_si),
                                                static_cast<double>(0.001f * var_spill.watersolubility(spill)),
-                                               static_cast<double>(var_run.deltat));
+                                               static_cast<double>(weathering_seconds(spill)));
   const bool dissolving = still_fall > 0.0 && mb.dens(spill) > 0.0;
 
   const int32_t np = var_run.particle_number;

@@ -9,6 +9,7 @@
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/random.hpp"
 #include "transport/states.hpp"
@@ -82,7 +83,7 @@ double send_down(int32_t spill, double entrained, double floating, double hb) {
       nint(static_cast<float>(entrained / floating) * static_cast<float>(var_part.par_surf(spill)));
   const float depth_scale = static_cast<float>(1.5 * hb);
   const double area = var4.areaparticlesurftotal(spill) * slick_share(spill);
-  const double dt = static_cast<double>(var_run.deltat);
+  const double dt = static_cast<double>(weathering_seconds(spill));
   const double factor = var_mallas.factor;
 
   const int32_t np = var_run.particle_number;
@@ -129,14 +130,20 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
   const float a = static_cast<float>(three_d && var_part.numpartsurfevap > 0
                                          ? var4.areaparticlesurftotal(spill) * slick_share(spill)
                                          : slick_area(spill));
-  const float m = std::max(0.0f, var_run.deltat * varverticaldispersion.qtot * a);
+  const float m = std::max(0.0f, weathering_seconds(spill) * varverticaldispersion.qtot * a);
   auto& mb = var4;
-  if (static_cast<double>(m) <= mb.mass_surf(spill)) {
+  // The waves take what floats, less the slick's dissolution of the step
+  // that its evaporation has shared the slick's loss with: that mass leaves
+  // the slick for the sea in the step whatever the step, and taken by the
+  // waves it would dissolve from droplets instead, never to volatilise.
+  const double floating = mb.mass_surf(spill);
+  const double reserved = std::min(std::max(mb.slick_diss_share(spill), 0.0), std::max(floating, 0.0));
+  if (static_cast<double>(m) <= floating - reserved) {
     mb.massdisp(spill) = static_cast<double>(m);
     mb.mass_surf(spill) -= static_cast<double>(m);
   } else {
-    mb.massdisp(spill) = mb.mass_surf(spill);
-    mb.mass_surf(spill) = 0.0;
+    mb.massdisp(spill) = std::max(floating - reserved, 0.0);
+    mb.mass_surf(spill) = floating - mb.massdisp(spill);
   }
   // In 3-D the entrained mass stays with the particles that carry it into
   // the column (booked by the redistribution), not in the dispersed total:

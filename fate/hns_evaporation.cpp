@@ -133,13 +133,13 @@ void evaporacionhns(int32_t spill, farray<double, 1>&) {
   // step is shared with its dissolution when that is on: each takes its
   // rate's share of it (hns_slick_loss.hpp).
   const double part = area * slick_share(spill);
-  const float at_rate = evaporative_flux(mw, p, part, km, ta) * var_run.deltat;
+  const float at_rate = evaporative_flux(mw, p, part, km, ta) * weathering_seconds(spill);
   double step = static_cast<double>(at_rate);
   if (at_rate >= 0.0f) {
     const bool dissolves = var_cfg.dissolution(spill) == 1;
     const double dissolving = dissolves ? static_cast<double>(slick_dissolution_at_rate(spill)) : 0.0;
     const slick_loss loss = shared_slick_loss(m.mass_surf(spill), step, dissolving, thin_slick_mass(spill),
-                                              dissolves && dissolution_follows_mass(spill), slick_loss_pieces());
+                                              dissolves && dissolution_follows_mass(spill), slick_loss_pieces(spill));
     step = loss.evaporated;
     m.slick_diss_share(spill) = loss.dissolved;
   }

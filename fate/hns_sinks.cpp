@@ -10,6 +10,7 @@
 #include "control/state/all.hpp"
 #include "fate/hns_particle_mass.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/states.hpp"
 
@@ -30,6 +31,15 @@ double decay(double& x, double f) {
 }
 
 }  // namespace
+
+double volatilised_over_step(double start, double input, double x) {
+  if (!(x > 0.0)) return 0.0;
+  // 1 - e^-x, and the mean of it over the step, 1 - (1 - e^-x) / x (its
+  // series below 1e-4, where the quotient would lose its digits).
+  const double whole = -std::expm1(-x);
+  const double mean = x < 1e-4 ? x * (0.5 - x / 6.0) : 1.0 - whole / x;
+  return start * whole + input * mean;
+}
 
 void settling(int32_t spill) {
   auto& mb = var4;
@@ -54,15 +64,20 @@ void volatilize(int32_t spill) {
   const auto& sp = var_spill;
   // Mixing depth: half the wave height, else half the wind-sea height, else
   // the vertical diffusion length of the step.
+  // The wind is that over the sea of all the spill's particles (the
+  // dissolved chemical is not under the slick alone), not the slick's
+  // breaking-wave wind, which the particles no longer afloat thin out.
   const float h_wave = static_cast<float>(wave_height_in_use());
-  const double wind = var_currwindwave.wind10(spill);
+  const auto& w = var_currwindwave;
+  const double wind =
+      static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
   float h;
   if (h_wave != 0.0f) {
     h = 0.5f * h_wave;
   } else if (wind != 0.0) {
     h = 0.5f * wind_sea_height(wind);
   } else {
-    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * var_run.deltat);
+    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * weathering_seconds(spill));
   }
 
   // Henry constant, Pa m3/mol.
@@ -77,11 +92,20 @@ void volatilize(int32_t spill) {
     const float kg = std::sqrt(18.0f / mw) * 3000.0f * 2.7777778e-6f;
     const float hd = hc / (8314.0f * sp.airtemperature(spill));
     const float kv = kl * hd * kg / (kl + hd * kg);
-    // dMs/dt = -(Kv / h) Ms, integrated exactly over the step so that the
-    // result does not depend on the step.  A layer of no depth (no waves,
-    // wind or vertical diffusion) holds nothing back: the limit of the
-    // exchange is the whole slick-borne part.
-    v = h != 0.0f ? std::min(ms, -ms * std::expm1(-static_cast<double>(kv / h * var_run.deltat))) : ms;
+    // dMs/dt = I - (Kv / h) Ms, integrated exactly over the step so that
+    // the result does not depend on the step: the part that was there at
+    // the start of the step loses 1 - e^-x of itself (x = Kv dt / h), the
+    // step's own input from the slick, which comes in along the step, loses
+    // 1 - (1 - e^-x) / x.  A layer of no depth (no waves, wind or vertical
+    // diffusion) holds nothing back: the limit of the exchange is the whole
+    // slick-borne part.
+    if (h != 0.0f) {
+      const double x = static_cast<double>(kv / h * weathering_seconds(spill));
+      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf), 0.0), std::max(ms, 0.0));
+      v = std::min(ms, volatilised_over_step(ms - input, input, x));
+    } else {
+      v = ms;
+    }
   }
   mb.mass_diss_surf_cumul(spill) = ms - v;
   if (var_run.sim__2d_3d == 1) {
@@ -98,7 +122,7 @@ void degrade(int32_t spill) {
   // double precision: exact for any step, so that a day of 1 s steps decays
   // as much as one step of a day.
   const double f = -std::expm1(-(static_cast<double>(var_spill.degradation_rate(spill)) / 86400.0 *
-                                 static_cast<double>(var_run.deltat)));
+                                 static_cast<double>(weathering_seconds(spill))));
   const double surf = decay(mb.mass_surf(spill), f);
   const double beached = decay(mb.mass_beached(spill), f);
   const double column = decay(mb.mass_column(spill), f);

@@ -90,14 +90,34 @@ inline slick_loss shared_slick_loss(double m, double e, double d, double m_thin,
   return lost;
 }
 
+// Longest piece (s) of a step over which a 2-D chemical slick's evaporation,
+// entrainment and dissolution are worked with the area and mass of the
+// piece's start: the split of their loss then agrees with that of 10 s
+// steps within about 0.1 point.
+constexpr double slick_piece_s = 60.0;
+
+// Mean area (m2) over a step of a slick that spreads from the area a0 to a1
+// at an even rate, but no further than a volume v (m3) covers at the
+// minimum thickness hmin (m): the area it reaches there it keeps (its loss
+// of volume in the step then shrinks it in proportion, which the shared
+// exponential loss of evaporation and dissolution accounts for).
+inline double slick_step_area(double a0, double a1, double v, double hmin) {
+  const double widest = hmin > 0.0 ? v / hmin : a1;
+  if (!(widest < a1)) return 0.5 * (a0 + a1);
+  if (!(widest > a0)) return a0;
+  // The share of the step spent spreading up to the widest area.
+  const double spreading = (widest - a0) / (a1 - a0);
+  return spreading * 0.5 * (a0 + widest) + (1.0 - spreading) * widest;
+}
+
 // The slick of the spill as the loss of the step sees it: the floating mass
 // below which it is at its minimum thickness over its present area, and
 // whether its dissolution follows its floating share.
 double thin_slick_mass(int32_t spill);
 bool dissolution_follows_mass(int32_t spill);
 
-// Pieces of at most 10 s into which the step is cut for the loss.
-int32_t slick_loss_pieces();
+// Pieces of at most 10 s into which the spill's step is cut for the loss.
+int32_t slick_loss_pieces(int32_t spill);
 
 // The mass (kg) that the slick of the spill would give to the sea over the
 // step at the dissolution rate of its present state (the 2-D routine's

@@ -87,7 +87,16 @@ void settling(int32_t spill);
 // vertical diffusion length of the step), when the Henry constant is above
 // 30.3975 Pa m3/mol: from mass_diss_surf_cumul and mass_diss_cumul to
 // mass_vol_cumul.  With a mixing depth of 0 the whole slick-borne part goes.
+// The loss is integrated over the step (the spill's weathering seconds),
+// with the step's dissolution from the slick (mdissolved_surf) coming in
+// along it.
 void volatilize(int32_t spill);
+
+// Mass (kg) that a first-order loss of x = rate times the step takes over
+// the step from `start` kg held at its start and `input` kg that come in at
+// an even rate along it: start (1 - e^-x) + input (1 - (1 - e^-x) / x); 0
+// for x of 0 or less (or not a number).
+double volatilised_over_step(double start, double input, double x);
 
 // Clearance (m) above the sea floor at which a particle of a chemical that
 // does not sink is kept: it stays in the water column just above the floor.

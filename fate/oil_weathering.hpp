@@ -30,6 +30,11 @@ void spreading(int32_t spill, int32_t step, farray<double, 1>& slick_area, doubl
 // its own start), else the model step.
 float weathering_seconds(int32_t spill);
 
+// Sets the seconds over which `spill` weathers in the step that ends at t
+// (s): the model step, or the time from the spill's start when it starts
+// within the step.  Nothing is kept when the engine keeps no such array.
+void weathering_time(int32_t spill, float t);
+
 // Area (m2) over which a slick that does not spread evaporates and
 // disperses: the release rectangle area0, times area_share(spill) when the
 // engine keeps one (a pulse of a continuous 3-D release weathers over its

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors.hpp"
+#include "common/run_stops.hpp"
 #include "common/precision.hpp"
 #include "common/result_file.hpp"
 #include "control/state/all.hpp"
@@ -145,37 +146,6 @@ constexpr result_column all_hns_columns[] = {
     {"floor (%),", 11, 'F', 10, 2},
     {"degraded (%),", 14, 'F', 13, 2},
     {"outside (%)", 12, 'F', 12, 2},
-};
-
-// The concentration-factor file of an HNS spill: upper-case labels whose
-// widths are not those of the values below them.
-constexpr result_column cf_columns[] = {
-    {"TIME(h),", 9, 'F', 9, 2},
-    {"DENS(kg/m3),", 14, 'F', 12, 1},
-    {"KIN VISC(cst),", 14, 'F', 10, 1},
-    {"HNS SURF(%),", 14, 'F', 14, 1},
-    {"HNS EVAP(%),", 12, 'F', 11, 1},
-    {"HNS COLUMN(%),", 14, 'F', 11, 1},
-    {"HNS DISPERSED(%),", 17, 'F', 14, 1},
-    {"HNS DISSOL(%),", 14, 'F', 15, 1},
-    {"HNS SEDIM(%),", 14, 'F', 14, 1},
-    {"HNS VOLAT(%),", 13, 'F', 13, 1},
-    {"HNS FLOOR(%),", 13, 'F', 13, 1},
-    {"HNS BEACHED(%),", 15, 'F', 13, 1},
-    {"HNS DEGRAD(%),", 15, 'F', 13, 1},
-    {"OIL OUTSIDE(%),", 15, 'F', 13, 1},
-    {"BALANCE,", 9, 'F', 11, 2},
-    {"HNS SURF(kg),", 15, 'F', 14, 2},
-    {"HNS EVAP(kg),", 13, 'F', 13, 2},
-    {"HNS COLUMN(kg),", 15, 'F', 14, 2},
-    {"HNS DISPERSED(kg),", 18, 'F', 14, 2},
-    {"HNS DISSOL(kg),", 15, 'F', 14, 2},
-    {"HNS SEDIM(kg),", 14, 'F', 14, 2},
-    {"HNS VOLAT(kg),", 14, 'F', 14, 2},
-    {"HNS FLOOR(kg),", 14, 'F', 14, 2},
-    {"HNS BEACHED(kg),", 16, 'F', 14, 2},
-    {"HNS DEGRAD(kg),", 16, 'F', 14, 2},
-    {"OIL OUTSIDE(kg)", 18, 'F', 16, 4},
 };
 
 std::span<const result_column> spill_columns(int32_t kind) {
@@ -352,30 +322,6 @@ void release_row(int32_t kind, int32_t n, int32_t fe, float t, double m0, std::v
   }
 }
 
-// Values of the concentration-factor row of spill s at record r.
-void cf_row(int32_t s, int32_t r, double time, double m0, std::vector<double>& v) {
-  const auto& m = var4;
-  const double surf = m.mass_surf_c(s, r);
-  const double column = m.mass_columnc(s, r);
-  const double disp = m.mass_disp_cumul_c(s, r);
-  const double diss = m.mass_diss_cumul_c(s, r);
-  const double sed = m.mass_sed_cumul_c(s, r);
-  const double vol = m.mass_vol_cumul_c(s, r);
-  const double floor = m.mass_floorc(s, r);
-  const double beached = m.mass_beachedc(s, r);
-  const double degr = m.mass_degr_cumul_c(s, r);
-  const double outside = m.mass_radarc(s, r);
-  const double evp = m.per_evpc(s, r);
-  auto pct = [m0](double mass) { return 100.0 * mass / m0; };
-  const float balance = static_cast<float>(100.0 * (evp + surf / m0 + column / m0 + disp / m0 + diss / m0 +
-                                                    sed / m0 + vol / m0 + floor / m0 + beached / m0 +
-                                                    degr / m0 + outside / m0));
-  v = {time,       m.densc(s, r), m.viscc(s, r), pct(surf), 100.0 * evp, pct(column),  pct(disp),
-       pct(diss),  pct(sed),      pct(vol),      pct(floor), pct(beached), pct(degr),  pct(outside),
-       balance,    surf,          m.masaevpc(s, r), column,  disp,         diss,       sed,
-       vol,        floor,         beached,       degr,       outside};
-}
-
 }  // namespace
 
 int64_t property_row_stride() {
@@ -411,8 +357,8 @@ double pulse_mass() {
 
 }  // namespace
 
-// The tables of a simulation (property or concentration-factor files), their
-// rows written as the records of the series are made.  A spill's first row
+// The property files of a simulation, their rows written as the records of
+// the series are made.  A spill's first row
 // (its start time with the values of record 1) waits until the run reaches
 // the spill's start: a pulse that does not start within the run has no row.
 // After it come the rows of the records on the row stride later than the
@@ -422,35 +368,26 @@ double pulse_mass() {
 // files hold every row up to the last record made, whatever stops the run.
 class property_writer {
  public:
-  enum class tables { properties, cf };
-
-  property_writer(const std::string& clave, tables which)
-      : which_(which),
-        kind_(var_cfg.obj__floating_fuel_hns),
+  explicit property_writer(const std::string& clave)
+      : kind_(var_cfg.obj__floating_fuel_hns),
         instant_(var_cfg.spill__instant_contin == 1),
         stride_(checked_row_stride()),
         pulse_(instant_ ? 0.0 : pulse_mass()),
-        spill_layout_(which == tables::cf ? std::span<const result_column>(cf_columns) : spill_columns(kind_)),
+        spill_layout_(spill_columns(kind_)),
         release_layout_(release_columns(kind_)) {
     v_.reserve(32);
     const int32_t ns = var_cfg.spills_number;
     spills_.reserve(static_cast<std::size_t>(ns > 0 ? ns : 0));
     for (int32_t s = 1; s <= ns; ++s) {
-      std::string name = which == tables::cf ? (instant_ ? cf_file_name(clave, s) : subspill_cf_file_name(clave, s))
-                                             : (instant_ ? property_file_name(clave, s)
-                                                         : subspill_property_file_name(clave, s));
+      std::string name = instant_ ? property_file_name(clave, s) : subspill_property_file_name(clave, s);
       spills_.push_back(std::make_unique<table_out>(std::move(name), spill_layout_));
     }
-    if (which == tables::properties && !instant_) {
+    if (!instant_) {
       release_ = std::make_unique<table_out>(all_subspill_property_file_name(clave), release_layout_);
     }
   }
 
   int32_t last_record() const { return last_; }
-
-  // Begins with record r, the records before it being no longer held: no
-  // start row (it prints record 1) and no row of an earlier record.
-  void begin_at(int32_t r) { last_ = r - 1; }
 
   // The rows of record r (the records come in order, from 1).
   void record(int32_t r) {
@@ -502,7 +439,7 @@ class property_writer {
       drop();
       return "; no property row was due before it, so no property file is written";
     }
-    return "; the property files keep their rows up to " + value_text(kept_hours_, 9) + " h";
+    return "; the property files keep their rows up to " + hours_text(kept_hours_) + " h";
   }
 
   // Writes the rows still in memory (the header of a table with no record);
@@ -535,11 +472,7 @@ class property_writer {
   };
 
   void row(int32_t s, int32_t r, double time, std::string& out) {
-    if (which_ == tables::cf) {
-      cf_row(s, r, time, instant_ ? var_cfg.masa0(s) : pulse_, v_);
-    } else {
-      spill_row(kind_, s, r, time, instant_ ? var_cfg.masa0(s) : pulse_, v_);
-    }
+    spill_row(kind_, s, r, time, instant_ ? var_cfg.masa0(s) : pulse_, v_);
     spill_layout_.format_row(v_, out);
   }
 
@@ -583,7 +516,6 @@ class property_writer {
     o.rows.clear();
   }
 
-  tables which_;
   int32_t kind_;
   bool instant_;
   int64_t stride_;
@@ -627,7 +559,7 @@ property_rows_writer::~property_rows_writer() = default;
 void property_rows_writer::rows(const std::string& clave, int32_t record) {
   if (record == 1 || !open_) {
     open_.reset();
-    open_ = std::make_unique<property_writer>(clave, property_writer::tables::properties);
+    open_ = std::make_unique<property_writer>(clave);
   }
   at_work([this, record] {
     while (open_->last_record() < record) open_->record(open_->last_record() + 1);
@@ -647,7 +579,7 @@ std::string property_rows_writer::end(bool keep) {
 }
 
 void property_rows_writer::finish(const std::string& clave, int32_t step) {
-  if (!open_) open_ = std::make_unique<property_writer>(clave, property_writer::tables::properties);
+  if (!open_) open_ = std::make_unique<property_writer>(clave);
   at_work([this, step] { write_all(*open_, step); });
   open_.reset();
 }
@@ -655,17 +587,6 @@ void property_rows_writer::finish(const std::string& clave, int32_t step) {
 void esc_propiedades_fuel(const std::string& clave, int32_t step, int32_t) {
   property_rows_writer w;
   w.finish(clave, step);
-}
-
-void esc_propiedades_hns(const std::string& clave, int32_t step) {
-  property_writer w(clave, property_writer::tables::cf);
-  // The records the series hold: 1 to step until their window slides, then
-  // the window's.
-  const auto& held = var4.mass_surf_c;
-  const int32_t first = held.allocated() ? std::max(1, held.lbound(2)) : 1;
-  const int32_t last = held.allocated() ? std::min(step, held.ubound(2)) : step;
-  w.begin_at(first);
-  write_all(w, last);
 }
 
 }  // namespace orvel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/errors.hpp"
+#include "common/run_stops.hpp"
 #include "common/format.hpp"
 #include "common/text.hpp"
 #include "control/state/var_cfg.hpp"
@@ -120,7 +121,7 @@ result_value_error::result_value_error(std::string quantity, double value, const
       value_(value) {}
 
 std::string value_stop_line(const result_value_error& e, const std::string& where, double hours) {
-  return "orvel: error: the result " + std::string(e.what()) + ", for " + where + " at " + value_text(hours, 9) +
+  return "orvel: error: the result " + std::string(e.what()) + ", for " + where + " at " + hours_text(hours) +
          " h: the run stops and the result files of that time are not written";
 }
 

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "common/errors.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace orvel {
 namespace {
@@ -28,6 +36,43 @@ TEST(RunFolder, TheResultNamesOfAKey) {
       {"AB  _properties_.txt", false},              {"AB  _grid_001_0000a0.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(result_of_key(c.name, "AB"), c.result) << c.name;
+}
+
+TEST(RunFolder, TheLockTakenIsOnTheFileThatStandsUnderTheName) {
+  // Run B opens KEY.lock just as run A, ending, removes it; B's lock is
+  // then on a file no longer in the folder.  Whatever happens to the name
+  // between B's open and its lock (removed; removed and made again by a run
+  // C that locked it), B ends holding the file under the name, or refused:
+  // never two runs of the key at once.
+  struct race {
+    const char* what;
+    bool made_again_and_locked;
+  };
+  for (const race& r : {race{"removed", false}, race{"removed and locked by another run", true}}) {
+    testing::temp_dir dir;
+    int other = -1;
+    int calls = 0;
+    lock_taken_hook = [&] {
+      if (calls++ > 0) return;
+      ::unlink("TEST.lock");
+      if (r.made_again_and_locked) {
+        other = ::open("TEST.lock", O_RDWR | O_CREAT, 0644);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+      }
+    };
+    std::ostringstream notes;
+    if (r.made_again_and_locked) {
+      EXPECT_THROW(key_lock first("TEST", notes), input_error) << r.what;
+    } else {
+      const key_lock first("TEST", notes);
+      lock_taken_hook = nullptr;
+      EXPECT_TRUE(std::filesystem::exists("TEST.lock")) << r.what;
+      // A second run of the key now is refused.
+      EXPECT_THROW(key_lock second("TEST", notes), input_error) << r.what;
+    }
+    lock_taken_hook = nullptr;
+    if (other >= 0) ::close(other);
+  }
 }
 
 }  // namespace

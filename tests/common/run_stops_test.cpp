@@ -31,16 +31,17 @@ struct child_end {
   double seconds = 0;
 };
 
-// Runs `body` in a child process that watches the stop signals, with its
-// standard error in .stderr.
+// Runs `body` in a child process that watches the stop signals (a stop that
+// does not reach the end of its step within `hurry` is ended by the
+// watcher), with its standard error in .stderr.
 template <class Body>
-child_end in_child(Body body) {
+child_end in_child(Body body, std::chrono::milliseconds hurry = std::chrono::milliseconds(1000)) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err, 2);
-    watch_stop_signals();
+    watch_stop_signals(hurry);
     body();
     ::_exit(0);
   }
@@ -74,7 +75,7 @@ TEST(RunStops, AStepThatDoesNotEndIsStoppedAfterASecondWithoutItsWorkingFiles) {
   EXPECT_EQ(e.status, 128 + SIGTERM);
   EXPECT_GE(e.seconds, 0.9);
   EXPECT_EQ(e.err,
-            "orvel: stopped by SIGTERM at 24.5 h of model time (the step being computed did not end within a "
+            "orvel: stopped by SIGTERM at 24.50 h of model time (the step being computed did not end within a "
             "second): the result files of every output time up to then are written, and the property files hold "
             "their whole rows up to then\n");
   EXPECT_EQ(dir.files(), (strings{"TEST_particles_001440.txt", "x.txt.OTHR.1.partial"}));
@@ -105,25 +106,78 @@ TEST(RunStops, AStopThatDoesNotWaitForTheStepWaitsForTheFilesBeingWritten) {
 }
 
 TEST(RunStops, TheRunSeesTheSignalAtTheEndOfItsStep) {
-  // Within the second, the step's end stops the run with its line and the
-  // signal's status; no signal, no stop.
+  // The step's end stops the run with its line and the signal's status; no
+  // signal, no stop.  (The watcher is given an hour, so that no pause of a
+  // loaded machine can make it end the child first.)
+  testing::temp_dir dir;
+  const child_end e = in_child(
+      [] {
+        stop_if_asked(1.0);
+        ::kill(::getpid(), SIGHUP);
+        while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        try {
+          stop_if_asked(2.5);
+        } catch (const signal_stop& s) {
+          std::fprintf(stderr, "%s|%d\n", s.what(), s.status());
+          std::fflush(stderr);
+          ::_exit(s.status());
+        }
+      },
+      std::chrono::hours(1));
+  EXPECT_EQ(e.status, 128 + SIGHUP);
+  EXPECT_EQ(e.err,
+            "orvel: stopped by SIGHUP at 2.50 h of model time: the result files of every output time up to then are "
+            "written|129\n");
+}
+
+TEST(RunStops, AStopBeingUnwoundIsNotCutByTheWatcher) {
+  // Once the run has seen the signal at the end of its step, its stop may
+  // take longer than the watcher's wait (the last rows of many pulses, a
+  // slow disk): it ends with its own line and status, not the watcher's.
+  // The watcher waits 50 ms here; the stop lasts ten times as long.
+  testing::temp_dir dir;
+  const child_end e = in_child(
+      [] {
+        ::kill(::getpid(), SIGUSR2);
+        while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        try {
+          stop_if_asked(3.0);
+        } catch (const signal_stop& s) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          claim_last_line();
+          std::fprintf(stderr, "%s\n", s.what());
+          std::fflush(stderr);
+          ::_exit(s.status());
+        }
+      },
+      std::chrono::milliseconds(50));
+  EXPECT_EQ(e.status, 128 + SIGUSR2);
+  EXPECT_EQ(e.err,
+            "orvel: stopped by SIGUSR2 at 3.00 h of model time: the result files of every output time up to then are "
+            "written\n");
+}
+
+TEST(RunStops, AHurriedStopAndTheEndOfTheRunPrintOneLine) {
+  // A second signal while the run prints its own last line: the watcher,
+  // hurried, finds the last line taken and prints nothing; the run ends
+  // with its own line and status.
   testing::temp_dir dir;
   const child_end e = in_child([] {
-    stop_if_asked(1.0);
-    ::kill(::getpid(), SIGHUP);
+    ::kill(::getpid(), SIGTERM);
     while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     try {
-      stop_if_asked(2.5);
+      stop_if_asked(-1.0);
     } catch (const signal_stop& s) {
-      std::fprintf(stderr, "%s|%d\n", s.what(), s.status());
+      claim_last_line();
+      ::kill(::getpid(), SIGTERM);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::fprintf(stderr, "%s\n", s.what());
       std::fflush(stderr);
       ::_exit(s.status());
     }
   });
-  EXPECT_EQ(e.status, 128 + SIGHUP);
-  EXPECT_EQ(e.err,
-            "orvel: stopped by SIGHUP at 2.5 h of model time: the result files of every output time up to then are "
-            "written|129\n");
+  EXPECT_EQ(e.status, 128 + SIGTERM);
+  EXPECT_EQ(e.err, "orvel: stopped by SIGTERM before the first model step: no result file of the run is written\n");
 }
 
 }  // namespace

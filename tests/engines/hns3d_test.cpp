@@ -31,7 +31,7 @@ void hns3d_run(int32_t spills = 1, int32_t particles = 3) {
   c.obj__floating_fuel = 3;
   c.spreading__y_n = 1;
   c.spreadalgorithm__adios2_leher_hns = 3;
-  for (auto* a : {&c.minspillthickness, &c.spillposition_z}) a->allocate(spills);
+  for (auto* a : {&c.minspillthickness, &c.spillposition_z, &c.spillvolume}) a->allocate(spills);
   c.minspillthickness.fill(0.001);
   for (auto* a : {&c.evaporo, &c.entrainment, &c.dissolution, &c.volatilization, &c.sedimentation, &c.degradation,
                   &c.flag_tierra}) {

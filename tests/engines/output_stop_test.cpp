@@ -108,9 +108,9 @@ TEST(OutputStop, EverySpillKeepsItsRowsUpToTheLastRowTimeBeforeTheStop) {
   stopping_calls rec;
   rec.stop_at = 12;
   EXPECT_EQ(stop_of(rec),
-            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 3 h: "
+            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 3.00 h: "
             "the run stops and the result files of that time are not written; the property files keep their rows up "
-            "to 2 h");
+            "to 2.00 h");
   EXPECT_EQ(row_times("TEST_properties_001.txt"), (strings{"    0.00", "    1.00", "    2.00"}));
   EXPECT_EQ(row_times("TEST_properties_002.txt"), (strings{"    0.50", "    1.00", "    2.00"}));
   EXPECT_EQ(dir.files(), (strings{"TEST_particles_0.txt", "TEST_particles_4.txt", "TEST_particles_8.txt",
@@ -125,8 +125,9 @@ TEST(OutputStop, AStopAtTimeZeroKeepsNothing) {
   stopping_calls rec;
   rec.stop_at = 0;
   EXPECT_EQ(stop_of(rec),
-            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 0 h: "
-            "the run stops and the result files of that time are not written");
+            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 0.00 h: "
+            "the run stops and the result files of that time are not written; no property row was due before it, "
+            "so no property file is written");
   EXPECT_TRUE(dir.files().empty()) << dir.files().front();
 }
 
@@ -139,7 +140,7 @@ TEST(OutputStop, AStopWritesNoPropertyFileNobodyAskedFor) {
   stopping_calls rec;
   rec.stop_at = 12;
   EXPECT_EQ(stop_of(rec),
-            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 3 h: "
+            "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 3 of spill 2 at 3.00 h: "
             "the run stops and the result files of that time are not written");
   EXPECT_EQ(dir.files(), (strings{"TEST_particles_0.txt", "TEST_particles_4.txt", "TEST_particles_8.txt"}));
 }
@@ -178,7 +179,7 @@ TEST(OutputStop, AFullDiskKeepsTheRowsARefusedInputTakesThemBack) {
       EXPECT_TRUE(how == stopping_calls::end::disk);
       EXPECT_EQ(std::string(s.what()),
                 "TEST_grid_001_000180.txt:0: cannot write the file: No space left on device; the property files keep "
-                "their rows up to 2 h");
+                "their rows up to 2.00 h");
     } catch (const input_error& s) {
       EXPECT_TRUE(how == stopping_calls::end::refused_file);
       EXPECT_EQ(std::string(s.what()), "currents_07.txt:12: a bad line");

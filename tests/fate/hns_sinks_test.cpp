@@ -88,8 +88,8 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   for (int32_t dims : {1, 2}) {
     for (const auto& r : rows) {
       hns_water_spill(2, dims);
-      sea_state(r.waves, 0.0);
-      var_currwindwave.wind10(1) = r.wind;
+      // The wind over the sea at every particle.
+      sea_state(r.waves, r.wind);
       var_cfg.diffusioncoeff_kz(1) = r.kz;
       var_spill.vaporpressure(1) = r.pressure;
       var4.mass_diss_surf_cumul(1) = 2.0f;

@@ -89,5 +89,65 @@ TEST(HnsSlickLoss, TheSplitDoesNotHangOnTheStep) {
   EXPECT_NEAR(hour.evaporated, 0.6 * 1000.0 * (1.0 - std::exp(-0.5)), 1e-9 * 1000.0);
 }
 
+TEST(HnsSlickLoss, ASlickThatKeepsItsFirstAreaAndStartsBelowItsThinMass) {
+  // A slick that does not spread (its dissolution follows its floating
+  // share) already below its minimum-thickness mass m_thin at the start of
+  // the step: its area is the one it has, so the rates given are those of
+  // the start of the step, and from there both fall with its mass.
+  for (const double ratio : {0.05, 0.3, 0.7, 0.99}) {
+    const double m_thin = 1000.0, m = ratio * m_thin;
+    SCOPED_TRACE("m / m_thin = " + std::to_string(ratio));
+    // Rates that take a millionth of the slick over the step: the loss is
+    // the rates given, to first order (the derivative at the start is
+    // -(e + d)).
+    const double e = 0.6e-6 * m, d = 0.4e-6 * m;
+    const slick_loss start = shared_slick_loss(m, e, d, m_thin, true, 60);
+    EXPECT_NEAR(start.evaporated, e, 1e-5 * e);
+    EXPECT_NEAR(start.dissolved, d, 1e-5 * d);
+    // Dissolution alone: its area follows the mass, x / m of the start's,
+    // and its rate follows the floating share, x / m again, so
+    // x' = -d (x / m)^2: x(1) = m / (1 + d / m), a loss of d m / (m + d).
+    for (const double d_over_m : {0.1, 1.0, 5.0}) {
+      const double dd = d_over_m * m;
+      const slick_loss alone = shared_slick_loss(m, 0.0, dd, m_thin, true, 600);
+      EXPECT_NEAR(alone.dissolved, dd * m / (m + dd), 1e-7 * m) << "d / m = " << d_over_m;
+      EXPECT_EQ(alone.evaporated, 0.0);
+    }
+    // Both: x' = -(e + d x / m) x / m, whose exact solution is
+    // x(1) = e m / ((e + d) e^(e / m) - d); the dissolved part is
+    // the integral of d (x / m)^2, here checked through the loss and the
+    // split at the start.
+    const double eb = 2.0 * m, db = 1.0 * m;
+    const slick_loss both = shared_slick_loss(m, eb, db, m_thin, true, 600);
+    const double left = eb * m / ((eb + db) * std::exp(eb / m) - db);
+    EXPECT_NEAR(both.evaporated + both.dissolved, m - left, 1e-7 * m);
+  }
+}
+
+TEST(HnsSlickLoss, RatesThatWouldTakeMoreThanFloatsTakeExactlyWhatFloats) {
+  // A slick that keeps its first area (dissolution following its floating
+  // share) lost within one step, its last piece cut to what floats: the
+  // evaporated and the dissolved masses are each at least 0 and add up to
+  // the floating mass exactly, for rates of every ratio, thick or thin.
+  for (const double m_thin : {0.0, 50.0, 2000.0}) {
+    for (const double e_over_d : {0.0, 0.01, 0.5, 1.0, 3.0, 100.0}) {
+      // Pieces of a third of the step or longer: rates of 40 slicks a step
+      // take all of it in the first piece.
+      for (const int32_t pieces : {1, 2, 3}) {
+        const double m = 1000.0, d = 40.0 * m / (1.0 + e_over_d), e = d * e_over_d;
+        const slick_loss l = shared_slick_loss(m, e, d, m_thin, true, pieces);
+        SCOPED_TRACE("m_thin " + std::to_string(m_thin) + ", e / d " + std::to_string(e_over_d) + ", " +
+                     std::to_string(pieces) + " pieces");
+        EXPECT_GE(l.evaporated, 0.0);
+        EXPECT_GE(l.dissolved, 0.0);
+        EXPECT_DOUBLE_EQ(l.evaporated + l.dissolved, m);
+        if (e_over_d == 0.0) {
+          EXPECT_EQ(l.evaporated, 0.0);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel

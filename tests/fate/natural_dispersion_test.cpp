@@ -3,6 +3,7 @@
 // ten droplet classes).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -251,6 +252,105 @@ TEST(NaturalDispersion, FromTheSpillsStartAndOverItsShareOfTheRectangle) {
     var_spill.area_share(1) = r.share;
     verticaldispersion(1, area);
     EXPECT_NEAR(var4.massdisp(1) / whole, r.ratio, 1e-6) << r.what;
+  }
+}
+
+// An oil of nu0 cSt taking up water within the step in a wind of `wind` m/s
+// over waves of 2 m, evaporation off: its viscosity at t seconds into the
+// step is nu0 exp(M(Y(t))), Y(t) = 0.7 (1 - exp(-k t / 0.7)), k = 1.085e-6
+// (1 + U)^2, M(Y) = 2.5 Y / (1 - 0.65 Y).
+void emulsifying_spill(double nu0, double wind, float dt) {
+  dispersing_spill(nu0, wind, 2.0);
+  var_run.deltat = dt;
+  var_cfg.emulsiono(1) = 1;
+  var_cfg.evaporo(1) = 0;
+  var_spill.maxemulsification(1) = 70.0f;
+}
+
+double emulsified_viscosity(double nu0, double wind, double t) {
+  const double k = 1.085e-6 * (1.0 + wind) * (1.0 + wind);
+  const double y = 0.7 * (1.0 - std::exp(-k * t / 0.7));
+  return nu0 * std::exp(2.5 * y / (1.0 - 0.65 * y));
+}
+
+// A spill whose viscosity does not change within the step (no water
+// uptake, no evaporation), for classes_of.
+void still_spill(double wind) {
+  dispersing_spill(1.0, wind, 2.0);
+  var_cfg.emulsiono(1) = 0;
+  var_cfg.evaporo(1) = 0;
+}
+
+// The droplet classes (rates kg/m2/s and diameters m) that the routine
+// stores for the still spill at the viscosity nu.
+struct classes {
+  std::array<double, 10> q{}, d{};
+};
+classes classes_of(double nu) {
+  var4.visc(1) = nu;
+  disperse();
+  classes c;
+  for (std::size_t k = 0; k < 10; ++k) {
+    c.q[k] = static_cast<double>(varverticaldispersion.qd[k]);
+    c.d[k] = static_cast<double>(varverticaldispersion.dropdiam[k]);
+  }
+  return c;
+}
+
+TEST(NaturalDispersion, TheStepsEntrainedMassIsTheMeanOfItsRatesWhateverTheStep) {
+  // 0.8 cSt taking up water in a 10 m/s wind (its viscosity about triples
+  // within an hour, every class staying below 70 micrometres, so that the
+  // rates are smooth in time): the step's entrained mass is the integral of
+  // the rate at the viscosity of each moment, here the rates of a slick
+  // that keeps each viscosity, sampled every 0.1 s (trapezoid rule), within
+  // 1e-4, for steps of an odd and an even number of 10 s pieces.
+  const double nu0 = 0.8, wind = 10.0;
+  for (const float dt : {10.0f, 30.0f, 50.0f, 150.0f, 600.0f, 3600.0f}) {
+    const auto samples = static_cast<int>(std::lround(static_cast<double>(dt) / 0.1));
+    double sum = 0.0;
+    still_spill(wind);
+    for (int i = 0; i <= samples; ++i) {
+      const double t = static_cast<double>(dt) * i / samples;
+      const classes c = classes_of(emulsified_viscosity(nu0, wind, t));
+      double q = 0.0;
+      for (const double qk : c.q) q += qk;
+      sum += (i == 0 || i == samples ? 0.5 : 1.0) * q;
+    }
+    const double expected = sum / samples * static_cast<double>(dt) * 1.0e4;
+    emulsifying_spill(nu0, wind, dt);
+    disperse();
+    EXPECT_NEAR(var4.massdisp(1), expected, 1e-4 * expected) << dt << " s";
+  }
+}
+
+TEST(NaturalDispersion, TheStoredDiametersAreTheRateWeightedMeansOverTheStep) {
+  // 0.8 cSt taking up water in a 20 m/s wind over a step of 20 s, which
+  // the rule over the step takes in two pieces (Simpson's rule: weights 1,
+  // 4, 1 at 0, 10 and 20 s): each class's stored diameter is the mean of
+  // its diameters at those times weighted by its rates, and so lies
+  // between its diameters at the start and at the end of the step; its
+  // stored rate is the mean of its rates.
+  const double nu0 = 0.8, wind = 20.0;
+  still_spill(wind);
+  const classes at[3] = {classes_of(emulsified_viscosity(nu0, wind, 0.0)),
+                         classes_of(emulsified_viscosity(nu0, wind, 10.0)),
+                         classes_of(emulsified_viscosity(nu0, wind, 20.0))};
+  const double weight[3] = {1.0, 4.0, 1.0};
+  emulsifying_spill(nu0, wind, 20.0f);
+  disperse();
+  const auto& vd = varverticaldispersion;
+  for (std::size_t k = 0; k < 10; ++k) {
+    double q = 0.0, qd = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      q += weight[j] * at[j].q[k];
+      qd += weight[j] * at[j].q[k] * at[j].d[k];
+    }
+    const double d = static_cast<double>(vd.dropdiam[k]);
+    ASSERT_GT(at[2].d[k], at[0].d[k] * 1.001) << "class " << k << ": the viscosity must rise within the step";
+    EXPECT_GT(d, at[0].d[k]) << "class " << k;
+    EXPECT_LT(d, at[2].d[k]) << "class " << k;
+    EXPECT_NEAR(d, qd / q, 2e-7 * d) << "class " << k;
+    EXPECT_NEAR(static_cast<double>(vd.qd[k]), q / 6.0, 1e-6 * q / 6.0) << "class " << k;
   }
 }
 

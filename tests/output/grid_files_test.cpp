@@ -188,7 +188,7 @@ TEST(GridFiles, ARefusedValueNamesItsSpillOrSubSpill) {
       EXPECT_EQ(what, std::string("orvel: error: the result surface_mass_per_area (kg/m2) = nan is not a finite number, "
                                   "for cell 4 of ") +
                           (release == 1 ? "spill 2" : "sub-spill 2") +
-                          " at 1 h: the run stops and the result files of that time are not written");
+                          " at 1.00 h: the run stops and the result files of that time are not written");
     }
     for (const auto& f : dir.files()) EXPECT_EQ(f.find("_002_"), std::string::npos) << f;
   }

@@ -89,7 +89,7 @@ TEST(ParticleFiles, ARefusedValueNamesItsParticleAndSpillOrSubSpill) {
       EXPECT_EQ(std::string(e.what()),
                 std::string("orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 2 of ") +
                     (release == 1 ? "spill 3" : "sub-spill 3") +
-                    " at 3 h: the run stops and the result files of that time are not written");
+                    " at 3.00 h: the run stops and the result files of that time are not written");
     }
     EXPECT_TRUE(dir.files().empty());
   }

@@ -246,7 +246,7 @@ TEST(ResultLayout, ARefusedValueStopsTheRunNamingWhereAndWhen) {
     EXPECT_EQ(e.status(), 1);
     EXPECT_EQ(std::string(e.what()),
               "orvel: error: the result latitude (\xBA) = nan is not a finite number, for particle 7 of spill 2 at "
-              "1.5 h: the run stops and the result files of that time are not written");
+              "1.50 h: the run stops and the result files of that time are not written");
   }
 }
 

@@ -4,9 +4,11 @@
 // particles, a uniform wind of 8 m/s and no waves, hourly rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/scenarios/property_rows.hpp"
@@ -79,6 +81,152 @@ TEST(ScenarioChemicalStep, EvaporationAndDissolutionShareTheSlickWhateverTheStep
         if (k.find("(kg)") != std::string::npos) kg += v;
       }
       EXPECT_NEAR(kg, 2.0e4, 1e-3) << c.name << ", " << step << " s";
+    }
+  }
+}
+
+// Standard-table properties (density, viscosity, solubility, vapour pressure
+// and molar mass with their temperatures) of the chemicals measured below.
+constexpr const char* mibk = "801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16";
+constexpr const char* p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17";
+constexpr const char* methanol = "792.0 20.0 0.74 20.0 1000000.0 20.0 12.9 20.0 32.04";
+
+// A run of the dissolver example with the release at the surface: `dims`
+// dimensions, 20 t of the chemical started at `start` (h), steps of `step`
+// seconds, a uniform wind of 8 m/s and waves of `waves` m, `hours` hours
+// (at most the example's 24),
+// property rows every `rows` seconds and no particle or grid files.
+struct release_run {
+  int dims;
+  const char* properties;
+  std::string start;
+  int step;
+  std::string waves;
+  int hours;
+  int rows;
+};
+
+std::vector<property_row> run_release(const release_run& r) {
+  temp_dir dir;
+  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
+  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+  replace_text("DISS.cfg", release,
+               "1 " + r.start + " 20000.0 -9.36 42.97 0.0 0.0 0.0 0.01 0.0005 24.691 0 " + r.properties + " 1.0");
+  replace_text("DISS.cfg", "\n24\n", "\n" + std::to_string(r.hours) + "\n");
+  replace_text("DISS.run", "three-dimensional\n2\n", "three-dimensional\n" + std::to_string(r.dims) + "\n");
+  replace_line("DISS.run", "200 0", "20 0");
+  replace_line("DISS.run", "300.", std::to_string(r.step) + ".");
+  replace_line("DISS.run", "0. 3600. 3600. 3600", "0. 3600. 3600. " + std::to_string(r.rows));
+  replace_line("DISS.run", "1 1 1", "0 0 1");
+  write_file("lstwinds.pre", lines(9, "8.0 240.0"));
+  write_file("lstwaves.pre", lines(9, r.waves + " 240.0 7.0"));
+  run_ok("DISS");
+  return read_property_rows("DISS_properties_001.txt");
+}
+
+// The row of `rows` at `hours`, or none.
+const property_row* row_at(const std::vector<property_row>& rows, double hours) {
+  for (const auto& r : rows) {
+    if (std::fabs(r.at("time") - hours) < 0.004) return &r;
+  }
+  return nullptr;
+}
+
+// For every row of `coarse` from `from` hours on, the largest difference of
+// `column` from the row of `fine` at the same time.
+double largest_difference(const std::vector<property_row>& coarse, const std::vector<property_row>& fine,
+                          const char* column, double from = 0.0) {
+  double largest = 0.0;
+  for (const auto& r : coarse) {
+    if (r.at("time") < from) continue;
+    const property_row* f = row_at(fine, r.at("time"));
+    EXPECT_NE(f, nullptr) << "no row at " << r.at("time") << " h";
+    if (f != nullptr) largest = std::max(largest, std::fabs(r.at(column) - f->at(column)));
+  }
+  return largest;
+}
+
+TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
+  // 20 t of MIBK at the surface under 8 m/s, 2-D, started at 0 h
+  // or at 0.15 h (one minute before the end of a 600 s step): with steps of
+  // 600, 1800 and 3600 s the evaporated and dissolved shares at every row
+  // lie within 2 points of those of 60 s steps at the same time.  (Before,
+  // a release that started within a step weathered for the whole step:
+  // MIBK started one minute before a 600 s step ended was 51.58 %
+  // evaporated at an age of one minute in 2-D against 5.16 %.)
+  for (const int dims : {1}) {
+    for (const char* start : {"0.0", "0.15"}) {
+      const auto fine = run_release({dims, mibk, start, 60, "0.0", 6, 600});
+      ASSERT_EQ(fine.size(), 37u);  // every 600 s from the release to 6 h
+      for (const int step : {600, 1800, 3600}) {
+        const auto coarse = run_release({dims, mibk, start, step, "0.0", 6, step});
+        SCOPED_TRACE(std::string(dims == 1 ? "2-D" : "3-D") + ", start " + start + " h, " + std::to_string(step) + " s");
+        ASSERT_FALSE(coarse.empty());
+        for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
+          EXPECT_LE(largest_difference(coarse, fine, column), 2.0) << column;
+        }
+      }
+      // The rows start at the release; a minute after the late start (the
+      // end of the first 600 s step) the slick has lost a small share.
+      if (std::string(start) == "0.15") {
+        const property_row* first = row_at(fine, 0.15);
+        const property_row* minute = row_at(fine, 600.0 / 3600.0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(minute, nullptr);
+        EXPECT_EQ(first->at("evaporated (%)"), 0.0);
+        EXPECT_LT(minute->at("evaporated (%)"), 10.0);
+      }
+    }
+  }
+}
+
+TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) {
+  // The share of the release volatilised from the dissolved chemical at
+  // 24 h lies within 15 % of that of 60 s steps with steps of 600, 1800 and
+  // 3600 s: methanol in waves of 1.5 m (which entrain part of its slick)
+  // and MIBK in a calm sea, 2-D.  (Before, with hourly steps the waves or
+  // the wind took the slick's dissolution of the step into the water as
+  // droplets, whose dissolved mass does not volatilise: 0.00 % volatilised
+  // for either against 4.28 % and 2.50 %.)
+  struct chemical {
+    const char* name;
+    const char* properties;
+    const char* waves;
+    double at_least;  // % volatilised with 60 s steps
+  } chemicals[] = {{"methanol", methanol, "1.5", 3.0}, {"MIBK", mibk, "0.0", 1.5}};
+  for (const auto& c : chemicals) {
+    const auto fine = run_release({1, c.properties, "0.0", 60, c.waves, 24, 3600});
+    ASSERT_NE(row_at(fine, 24.0), nullptr) << c.name;
+    const double reference = row_at(fine, 24.0)->at("volatilized (%)");
+    EXPECT_GT(reference, c.at_least) << c.name;
+    for (const int step : {600, 1800, 3600}) {
+      const auto coarse = run_release({1, c.properties, "0.0", step, c.waves, 24, 3600});
+      ASSERT_NE(row_at(coarse, 24.0), nullptr) << c.name << ", " << step << " s";
+      EXPECT_NEAR(row_at(coarse, 24.0)->at("volatilized (%)"), reference, 0.15 * reference)
+          << c.name << ", " << step << " s";
+    }
+  }
+}
+
+TEST(ScenarioChemicalStep, TheSplitOfMibkAndParaXyleneWhateverTheStep) {
+  // MIBK (2.1 kPa, 19,000 mg/L) and p-xylene (0.87 kPa, 200 mg/L) at the
+  // surface under 8 m/s and in waves of 1.5 m, 2-D, spreading (Lehr): the
+  // evaporated and the dissolved shares at every row from 1 h to 6 h with
+  // steps of 60 to 3600 s lie within 1 point of those of 10 s steps.  A step
+  // longer than a minute is worked in pieces of a minute over the slick's
+  // area along the step.  (Before, the waves took their whole step's mass
+  // from the slick that evaporation left, over its area at the end of the
+  // step: MIBK 95.02 % evaporated and 4.85 % dissolved at 1 h with 600 s
+  // steps against 96.83 % and 3.02 %; p-xylene 93.79 % and 85.57 %
+  // evaporated with 600 and 1800 s steps against 95.13 %.)
+  for (const auto& [name, properties] : {std::pair{"MIBK", mibk}, std::pair{"p-xylene", p_xylene}}) {
+    const auto fine = run_release({1, properties, "0.0", 10, "1.5", 6, 600});
+    for (const int step : {60, 300, 600, 1800, 3600}) {
+      const auto coarse = run_release({1, properties, "0.0", step, "1.5", 6, std::max(step, 600)});
+      ASSERT_FALSE(coarse.empty());
+      for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
+        EXPECT_LE(largest_difference(coarse, fine, column, 1.0), 1.0) << name << ", " << column << ", " << step << " s";
+      }
     }
   }
 }

@@ -284,7 +284,9 @@ TEST(ScenarioExample, BenzeneEvaporatesWithinTheHour) {
   const auto rows = example_rows("costa_da_morte_benzene", "BENZ", 37, chemical_masses, 1.0e4, 1e-6);
   ASSERT_EQ(rows.size(), 37u);
   // Within the hour nearly all of it is gone to the air.
-  EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.68, 0.005);  // at 1 hour
+  // (99.88 %: the 300 s steps worked in pieces of a minute over the slick's
+  // area along the step; 99.68 % before, steps of 10 s give 99.87 %.)
+  EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.88, 0.005);  // at 1 hour
   // What is left once the slick is gone is dissolved benzene in parcels of
   // water, which the current carries and the wind never puts ashore.
   EXPECT_EQ(first_ashore("BENZ", 30, 360), -1.0);

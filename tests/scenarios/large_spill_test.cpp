@@ -90,10 +90,11 @@ TEST(LargeSpill, APulseThatDoesNotStartWithinTheRunHasNoRow) {
 }
 
 #ifndef __SANITIZE_ADDRESS__
-TEST(LargeSpill, ARunOutOfMemoryLeavesNoResultFile) {
+TEST(LargeSpill, ARunOutOfMemoryBeforeItsFirstStepKeepsOnlyItsStartUpFile) {
   // Five million particles (3.5 GB by the start-up estimate, which the
   // machine has) in a process held to 1 GB of address space: the run ends
-  // out of memory after grid_coordinates.txt, which it takes back.  (The
+  // out of memory after grid_coordinates.txt, which it keeps (whole, as a
+  // full disk would), and writes no result of its key.  (The
   // address sanitizer reserves more than such a limit, so its build skips
   // this test.)
   temp_dir dir;
@@ -108,8 +109,11 @@ TEST(LargeSpill, ARunOutOfMemoryLeavesNoResultFile) {
             "orvel: error: out of memory: the run needs more memory than this machine can give it\n");
   std::filesystem::remove(".stderr");
   for (const auto& f : dir.files()) {
-    EXPECT_TRUE(f == "DRFT.cfg" || f == "DRFT.run" || f == "grid.dat" || f.rfind("lst", 0) == 0) << f;
+    EXPECT_TRUE(f == "DRFT.cfg" || f == "DRFT.run" || f == "grid.dat" || f.rfind("lst", 0) == 0 ||
+                f == "grid_coordinates.txt")
+        << f;
   }
+  EXPECT_TRUE(std::filesystem::exists("grid_coordinates.txt"));
 }
 #endif
 

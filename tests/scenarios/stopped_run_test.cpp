@@ -292,7 +292,7 @@ TEST(StoppedRun, AFileThatCannotGrowEndsTheRunWithItsWholeRows) {
   EXPECT_EQ(WEXITSTATUS(run.raw), 3);
   EXPECT_EQ(read_file(".stderr"),
             "orvel: error: AUD2_properties_001.txt:0: cannot write the file: File too large; the property files "
-            "keep their rows up to 39 h\n");
+            "keep their rows up to 39.00 h\n");
   const file_map left = results();
   EXPECT_EQ(left.size(), 3u);
   EXPECT_EQ(left.at("AUD2_properties_001.txt"), whole.substr(0, end_39));
@@ -342,7 +342,7 @@ TEST(StoppedRun, AFullDiskEndsTheRunWithWholeFilesAndRows) {
       ".txt:0: cannot write the file: No space left on device; the property files keep their rows up to ";
   const std::size_t name = span_of(err, head.size(), "abcdefghijklmnopqrstuvwxyz_0123456789");
   const std::size_t at = head.size() + name + reason.size();
-  const std::size_t digits = span_of(err, at, "0123456789");
+  const std::size_t digits = span_of(err, at, "0123456789.");
   ASSERT_TRUE(err.rfind(head, 0) == 0 && name > 0 && err.compare(head.size() + name, reason.size(), reason) == 0 &&
               digits > 0 && err.substr(at + digits) == " h\n")
       << err;
@@ -437,22 +437,131 @@ TEST(StoppedRun, ARunStartsFromAFolderWithoutTheResultsOfEarlierRunsOfItsKey) {
 
 TEST(StoppedRun, AGridCoordinatesFileOfAnotherGridIsReplacedWithAWarning) {
   // grid_coordinates.txt carries no key: a run of another key with another
-  // grid in the same folder replaces it, and says so; the same grid again
+  // grid in the same folder replaces it, and says so, whatever that grid's
+  // nodes (other nodes; this run's nodes and more, a larger grid that
+  // starts alike; this run's nodes cut short); the same grid again
   // replaces it silently.
   temp_dir dir;
   copy_scenario("drift");
   auto first = run_orvel(dir.path(), "DRFT");
   ASSERT_EQ(first.status, 0) << first.err;
   const std::string grid = read_file("grid_coordinates.txt");
-  auto same = run_orvel(dir.path(), "DRFT");
-  EXPECT_EQ(same.err, "");
-  write_file("grid_coordinates.txt", grid.substr(0, grid.size() / 2));
-  auto other = run_orvel(dir.path(), "DRFT");
-  EXPECT_EQ(other.status, 0);
-  EXPECT_EQ(other.err,
-            "orvel: warning: grid_coordinates.txt held the nodes of another grid (a run of another key in this "
-            "folder?): it is replaced by this run's grid, and the grid files of that run no longer match it\n");
-  EXPECT_EQ(read_file("grid_coordinates.txt"), grid);
+  const std::string node = grid.substr(grid.find('\n') + 1, grid.find('\n', grid.find('\n') + 1) - grid.find('\n'));
+  struct standing {
+    const char* what;
+    std::string text;
+    bool warned;
+  };
+  std::string other = grid;
+  other.replace(other.find('\n') + 1, node.size(), std::string(node.size() - 1, '9') + "\n");
+  for (const standing& c : {standing{"the same grid", grid, false}, standing{"other nodes", other, true},
+                            standing{"this run's nodes and one more", grid + node, true},
+                            standing{"this run's nodes cut short", grid.substr(0, grid.size() / 2), true},
+                            standing{"this run's nodes but the last", grid.substr(0, grid.size() - node.size()), true}}) {
+    write_file("grid_coordinates.txt", c.text);
+    auto r = run_orvel(dir.path(), "DRFT");
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, c.warned ? "orvel: warning: grid_coordinates.txt held the nodes of another grid (a run of another "
+                                "key in this folder?): it is replaced by this run's grid, and the grid files of that "
+                                "run no longer match it\n"
+                              : "")
+        << c.what;
+    EXPECT_EQ(read_file("grid_coordinates.txt"), grid) << c.what;
+  }
+}
+
+TEST(StoppedRun, TwoKeysWithOtherGridsStartedTogetherWarnOnce) {
+  // Two keys whose grids differ (the second's shifted by half a cell),
+  // started together in a fresh folder, three times: the later of the two
+  // to write grid_coordinates.txt always sees the other's and warns, so
+  // exactly one warns and the file holds the grid of the one that warned.
+  temp_dir dir;
+  stop_scenario();
+  replace_line("AUD2.run", "20000 0", "50 0");
+  write_file("AUE2.run", read_file("AUD2.run"));
+  write_file("AUE2.cfg", read_file("AUD2.cfg"));
+  replace_line("AUE2.cfg", "-10.0 42.0 0.1 0.1 0.0 21 21 1 43.0", "-10.05 42.0 0.1 0.1 0.0 21 21 1 43.0");
+  std::map<std::string, std::string> grid_of;
+  for (const char* k : {"AUD2", "AUE2"}) {
+    ASSERT_EQ(run_orvel(dir.path(), k).status, 0);
+    grid_of[k] = read_file("grid_coordinates.txt");
+  }
+  ASSERT_NE(grid_of["AUD2"], grid_of["AUE2"]);
+  for (int round = 0; round < 3; ++round) {
+    fs::remove("grid_coordinates.txt");
+    std::vector<pid_t> runs;
+    for (const char* k : {"AUD2", "AUE2"}) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open((std::string(".err_") + k).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execl(ORVEL_BINARY, ORVEL_BINARY, k, static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      runs.push_back(pid);
+    }
+    for (const pid_t pid : runs) {
+      int raw = 0;
+      while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+      }
+      EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    }
+    int warned = 0;
+    for (const char* k : {"AUD2", "AUE2"}) {
+      const std::string err = read_file(std::string(".err_") + k);
+      if (err.empty()) continue;
+      ++warned;
+      EXPECT_EQ(err.rfind("orvel: warning: grid_coordinates.txt held the nodes of another grid", 0), 0u) << err;
+      EXPECT_EQ(read_file("grid_coordinates.txt"), grid_of[k]) << "round " << round;
+    }
+    EXPECT_EQ(warned, 1) << "round " << round;
+  }
+}
+
+TEST(StoppedRun, APropertyRowThatCannotBeWrittenTakesBackTheFilesOfItsTime) {
+  // A file-size limit that the first property file reaches at its row of
+  // 40 h while every particle file (10 particles a spill) fits: the run ends with status 3 and
+  // rows up to 39 h, and the particle file of 40 h, written before the
+  // rows of that time, is taken back: the folder ends at 39 h throughout.
+  temp_dir dir;
+  stop_scenario();
+  replace_line("AUD2.run", "20000 0", "10 0");
+  file_map full;
+  {
+    temp_dir ref;
+    stop_scenario();
+    replace_line("AUD2.run", "20000 0", "10 0");
+    ASSERT_EQ(run_orvel(ref.path(), key).status, 0);
+    full = results();
+  }
+  fs::current_path(dir.path());
+  const std::string& rows = full.at("AUD2_properties_001.txt");
+  std::size_t end_39 = 0;  // the header and the rows up to 39 h
+  for (int line = 0; line < 41; ++line) end_39 = rows.find('\n', end_39) + 1;
+  const std::size_t end_40 = rows.find('\n', end_39) + 1;
+  std::size_t largest = 0;
+  for (const auto& [name, text] : full) {
+    if (name.find("_properties_") == std::string::npos) largest = std::max(largest, text.size());
+  }
+  ASSERT_LT(largest, end_39) << "a particle file would reach the limit first";
+  child_run run = start_orvel(end_40 - 1);
+  finish(run);
+  ASSERT_TRUE(WIFEXITED(run.raw));
+  EXPECT_EQ(WEXITSTATUS(run.raw), 3);
+  EXPECT_EQ(read_file(".stderr"),
+            "orvel: error: AUD2_properties_001.txt:0: cannot write the file: File too large; the property files "
+            "keep their rows up to 39.00 h\n");
+  const file_map left = results();
+  EXPECT_EQ(left.at("AUD2_properties_001.txt"), rows.substr(0, end_39));
+  EXPECT_EQ(left.count("AUD2_particles_002400.txt"), 0u) << "the particle file of the failed time stayed";
+  EXPECT_TRUE(left.count("AUD2_particles_002340.txt"));
+  for (const auto& [name, text] : left) {
+    if (name.find("_properties_") == std::string::npos) {
+      EXPECT_TRUE(text == full.at(name)) << name;
+    }
+  }
 }
 
 }  // namespace
