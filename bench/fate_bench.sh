@@ -16,6 +16,8 @@
 #   bench/fate_bench.sh ORVEL_BINARY [counts] [threads] [repeats] [engines]
 #   e.g. bench/fate_bench.sh build/bench/orvel "100000 1000000" "1 2 4 8" 3
 #        bench/fate_bench.sh build/bench/orvel 100000 "1 8" 1 "oil2d hns3d"
+#   bench/fate_bench.sh --scenario FOLDER ENGINE PARTICLES
+#     only writes the engine's scenario into FOLDER and prints its key
 #
 # The thread count goes to the run through ORVEL_THREADS; `default` runs
 # without it (the count the run chooses itself).
@@ -23,14 +25,6 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 scenarios="$here/../tests/scenarios"
-bin="$(realpath "$1")"
-counts="${2:-100000 1000000}"
-threads="${3:-1 2 4 8}"
-repeats="${4:-3}"
-engines="${5:-oil2d oil3d hns2d hns3d}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
 # engine -> scenario folder and key
 folder() {
   case "$1" in
@@ -52,6 +46,20 @@ prepare() {
   awk -v np="$np" '/^[*\/]/ { print; next } { n++; if (n == 9) print np " 0"; else print }' \
     "$scenarios/$src/$key.run" >"$d/$key.run"
 }
+
+if [ "${1:-}" = --scenario ]; then
+  read -r src key <<<"$(folder "$3")"
+  prepare "$2" "$src" "$key" "$4"
+  echo "$key"
+  exit 0
+fi
+bin="$(realpath "$1")"
+counts="${2:-100000 1000000}"
+threads="${3:-1 2 4 8}"
+repeats="${4:-3}"
+engines="${5:-oil2d oil3d hns2d hns3d}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 
 . "$here/bench_lib.sh"
 

@@ -18,6 +18,8 @@
 #        bench/pulse_bench.sh build/test-shipped/orvel "1 8" 1 "pulses once" 1728 600
 #   (pulses: the number of five-minute pulses, 288 by default; particles:
 #   per pulse, 600 by default; the release lasts pulses * 300 s)
+#   bench/pulse_bench.sh --scenario FOLDER CASE [pulses] [particles]
+#     only writes the case (key AUC2) into FOLDER
 #
 # The thread count goes to the run through ORVEL_THREADS; `default` runs
 # without it (the count the run chooses itself).
@@ -25,16 +27,21 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 src="$here/../tests/scenarios/audit_oil2d"
-bin="$(realpath "$1")"
-threads="${2:-1 2 4 8}"
-repeats="${3:-3}"
-cases="${4:-pulses once}"
-pulses="${5:-288}"
-per_pulse="${6:-600}"
+if [ "${1:-}" = --scenario ]; then
+  scenario_only=1
+  pulses="${4:-288}"
+  per_pulse="${5:-600}"
+else
+  scenario_only=0
+  bin="$(realpath "$1")"
+  threads="${2:-1 2 4 8}"
+  repeats="${3:-3}"
+  cases="${4:-pulses once}"
+  pulses="${5:-288}"
+  per_pulse="${6:-600}"
+fi
 hours=48
 steps=$((hours * 12))
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 # Writes the case into folder $1 (key AUC2).  The run file of the audit
 # scenario with the particle count and a 300 s step; the configuration with
@@ -60,6 +67,13 @@ prepare() {
     n == 19 { $3 = "60000000.0"; $11 = "66666.6666667"; print; next }
     { print }' "$src/AUC2.cfg" >"$d/AUC2.cfg"
 }
+
+if [ "$scenario_only" = 1 ]; then
+  prepare "$2" "$3"
+  exit 0
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 
 . "$here/bench_lib.sh"
 

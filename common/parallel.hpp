@@ -133,12 +133,15 @@ namespace parallel_detail {
 // a job in which the posting thread worked for `working` and then waited
 // for `waiting` for the blocks of other threads: a wait longer than twice
 // its own share of the work (and 20 microseconds) takes one seat away;
-// every run of quick jobs gives one back.  A seat taken away doubles the
-// run that gives one back (up to longest_run jobs, some tens of steps),
-// and a seat given back halves it (down to quick_run): on a machine that
-// stays busy a seat given back too soon costs a wait of a scheduler's time
-// slice again, while once the machine is quiet the seats come back within
-// a few steps.
+// every run of quick jobs gives one back.  The run that gives a seat back
+// is quick_run jobs, and grows only when a seat just given back is taken
+// away again before the next run has passed: the seat was given too soon.
+// It then doubles (up to longest_run jobs, some tens of steps), and halves
+// again (down to quick_run) with each seat given back that stays.  So on a
+// machine that stays busy a seat is tried again only now and then (each try
+// costs a wait of a scheduler's time slice), while a few long waits of a
+// quiet machine (a worker descheduled for a moment) take their seats away
+// for quick_run jobs each, not for a thousand.
 struct seat_count {
   static constexpr int quick_run = 16;
   static constexpr int longest_run = 1024;
@@ -146,16 +149,19 @@ struct seat_count {
   int workers;
   int quick = 0;        // quick jobs since the last change
   int run = quick_run;  // quick jobs that give a seat back
+  bool gave = false;    // whether the last change gave a seat back
   explicit seat_count(int workers_) : seats(workers_), workers(workers_) {}
   void after_job(std::chrono::nanoseconds working, std::chrono::nanoseconds waiting) {
     if (waiting > 2 * working + std::chrono::microseconds(20)) {
       seats = std::max(0, seats - 1);
       quick = 0;
-      run = std::min(longest_run, 2 * run);
+      if (gave) run = std::min(longest_run, 2 * run);
+      gave = false;
     } else if (++quick >= run) {
       seats = std::min(workers, seats + 1);
       quick = 0;
-      run = std::max(quick_run, run / 2);
+      if (gave) run = std::max(quick_run, run / 2);
+      gave = true;
     }
   }
 };
@@ -260,13 +266,21 @@ inline int64_t loop_threads(int64_t n) {
   return std::max<int64_t>(1, std::min<int64_t>(threads_for(n), thread_count()));
 }
 
-// The threads that parallel_units(units, size, ...) below takes: one for
-// each block of units, at most one for each items_per_thread items.
-inline int64_t unit_threads(int64_t units, int64_t size) {
+// Items per thread of units whose work is heavy per item (a pulse's whole
+// chain of weathering and fate, against a loop's one pass over the
+// particles): a thread for each block of units, so that the threads come
+// while a release is still building up.
+inline constexpr int64_t heavy_items_per_thread = parallel_block;
+
+// The threads that parallel_units(units, size, f, per_thread) below takes:
+// one for each block of units, at most one for each per_thread items.
+inline int64_t unit_threads(int64_t units, int64_t size, int64_t per_thread = items_per_thread) {
   if (units < 1) return 1;
   const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
-  return std::max<int64_t>(1, std::min(blocks, loop_threads(units * std::max<int64_t>(1, size))));
+  const int64_t items = units * std::max<int64_t>(1, size);
+  const int64_t wanted = (items + per_thread - 1) / per_thread;
+  return std::max<int64_t>(1, std::min({blocks, wanted, static_cast<int64_t>(thread_count())}));
 }
 
 // f(u) for every unit u of 0 .. units - 1, where a unit is `size` items of
@@ -274,15 +288,16 @@ inline int64_t unit_threads(int64_t units, int64_t size) {
 // own sums and random draws): the units are dealt to the threads in blocks
 // of consecutive units of about parallel_block items, each block's units in
 // order on one thread, and any loop that f starts runs on that thread alone.
-// With one thread, or too few items to share, every unit runs in order on
-// the calling thread.
+// A thread is taken for each per_thread items (heavy_items_per_thread for
+// heavy units).  With one thread, or too few items to share, every unit
+// runs in order on the calling thread.
 template <typename F>
-void parallel_units(int64_t units, int64_t size, F&& f) {
+void parallel_units(int64_t units, int64_t size, F&& f, int64_t per_thread = items_per_thread) {
   if (units < 1) return;
   const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
-  const int64_t items = units * std::max<int64_t>(1, size);
-  if (!on_threads(items) || blocks < 2) {
+  const int64_t threads = unit_threads(units, size, per_thread);
+  if (threads < 2 || parallel_detail::within_unit) {
     for (int64_t u = 0; u < units; ++u) f(u);
     return;
   }
@@ -299,7 +314,7 @@ void parallel_units(int64_t units, int64_t size, F&& f) {
   };
   using job = parallel_detail::job<decltype(block), parallel_detail::no_tail>;
   job j(block, nullptr, blocks * parallel_block, blocks);
-  run_blocks(blocks, &job::block, &j, nullptr, nullptr, threads_for(items));
+  run_blocks(blocks, &job::block, &j, nullptr, nullptr, threads);
   j.rethrow();
 }
 

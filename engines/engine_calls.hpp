@@ -74,6 +74,11 @@ struct engine_calls {
   // Particle states, counts and velocities; the Runge-Kutta stage.
   virtual void update_indp(int32_t spill, int32_t step) = 0;
   virtual void update_par(int32_t spill, int32_t step) = 0;
+  // update_indp and then update_par (one pass where it can be).
+  virtual void update_states(int32_t spill, int32_t step) {
+    update_indp(spill, step);
+    update_par(spill, step);
+  }
   virtual void vel_adv_2d(int32_t spill, int32_t step) = 0;
   virtual void vel_adv_3d(int32_t spill, int32_t step) = 0;
   virtual void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0,

@@ -113,6 +113,7 @@ struct real_calls final : engine_calls {
   // Particle states, velocities and the Runge-Kutta stage.
   void update_indp(int32_t spill, int32_t step) override { ::orvel::update_indp(spill, step); }
   void update_par(int32_t spill, int32_t step) override { ::orvel::update_par(spill, step); }
+  void update_states(int32_t spill, int32_t step) override { ::orvel::update_states(spill, step); }
   void vel_adv_2d(int32_t spill, int32_t step) override { ::orvel::vel_adv_2d(spill, step); }
   void vel_adv_3d(int32_t spill, int32_t step) override { ::orvel::vel_adv_3d(spill, step); }
   void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0, std::span<const double> y0,

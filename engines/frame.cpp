@@ -1,6 +1,7 @@
 #include "engines/frame.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -37,6 +38,32 @@ void release(farray<T, R>& a) {
   if (a.allocated()) a.deallocate();
 }
 
+// Every memory page that starts within bytes [0, bytes) of `from` written
+// once with the value it holds: its first touch, where the system gives the
+// page (and clears it, for a fresh one).
+void touch_pages(void* from, std::size_t bytes) {
+  constexpr std::size_t page = 4096;
+  auto* p = static_cast<volatile unsigned char*>(from);
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  for (std::size_t k = (page - start % page) % page; k < bytes; k += page) p[k] = p[k];
+}
+
+// The first touch of a (particle, spill) array made by the particle loops'
+// blocks, on the threads of the pool: each block's pages are given (and
+// cleared) on the thread that takes the block in the loops of the step,
+// and on all threads at once rather than on one during the placement.  The
+// values are left as they are.
+template <typename T, int R>
+void touch_on_threads(farray<T, R>& a) {
+  if (!a.allocated() || a.size() < 1) return;
+  const int64_t n = a.size(1);
+  const int64_t columns = a.size() / n;
+  T* d = a.data();
+  parallel_blocks(n, [d, n, columns](int64_t, int64_t first, int64_t last) {
+    for (int64_t c = 0; c < columns; ++c) touch_pages(d + c * n + first, static_cast<std::size_t>(last - first) * sizeof(T));
+  });
+}
+
 // to[0 .. n - 1] = from[0 .. n - 1], by blocks on the threads.
 void copy_particles(const double* from, int32_t n, double* to) {
   parallel_blocks(n, [from, to](int64_t, int64_t first, int64_t last) { std::copy(from + first, from + last, to + first); });
@@ -45,6 +72,10 @@ void copy_particles(const double* from, int32_t n, double* to) {
 }  // namespace
 
 void allow_spills_together(bool allowed) { together_allowed = allowed; }
+
+bool spills_share_threads(int64_t spills, int64_t particles) {
+  return spills >= 2 && unit_threads(spills, particles) > loop_threads(particles);
+}
 
 engine_frame::engine_frame(engine_calls& calls, const std::string& clave, std::span<const coast_polygon> coord_str)
     : calls(calls), clave(clave), coord_str(coord_str) {}
@@ -137,6 +168,11 @@ void engine_frame::allocate_run_arrays() {
   ensure(z_pass, np);
   ensure(x_rk0, np);
   ensure(y_rk0, np);
+  // The particle positions, which the placement writes on one thread, are
+  // first touched by the threads that use them.  Only these: an array that
+  // a run never writes stays untouched, and takes no memory.
+  auto& p = var_part;
+  for (auto* a : {&p.x_part, &p.y_part, &p.z_part}) touch_on_threads(*a);
   ensure(u_blend, var_cfg.xyzcurrentnodes_number[0]);
   ensure(v_blend, var_cfg.xyzcurrentnodes_number[1]);
   ensure(windx_blend, var_cfg.xyzwindnodes_number);
@@ -484,8 +520,7 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     if (stage == 1) {
       // The states follow the particle positions of the step, which the
       // Runge-Kutta stages leave alone: later stages would find them again.
-      calls.update_indp(spill, step);
-      calls.update_par(spill, step);
+      calls.update_states(spill, step);
     }
     pass_velocities(spill);
     if (!runge_kutta) break;
@@ -522,11 +557,7 @@ void engine_frame::spill_passes(float t) {
     for (int32_t s = 1; s <= ns; ++s) {
       if (spill_active(s, t)) together_spills_.push_back(s);
     }
-    // Together when the spills share more threads than one spill's loops
-    // take (many small pulses; not a few large spills).
-    const auto n = static_cast<int64_t>(together_spills_.size());
-    const int32_t np = var_run.particle_number;
-    if (n >= 2 && unit_threads(n, np) > loop_threads(np)) {
+    if (spills_share_threads(static_cast<int64_t>(together_spills_.size()), var_run.particle_number)) {
       spills_together(t);
       return;
     }
@@ -576,12 +607,18 @@ void engine_frame::spills_together(float t) {
   // The rest of each chain touches its own spill only: the spills share the
   // threads, the last on its own after the others, so that what the chains
   // leave in values shared by all is the last spill's.  No chain reads the
-  // state counts: they are left as the last spill's pass leaves them.
+  // state counts: they are left as the last spill's pass leaves them.  A
+  // chain's weathering and fate cost far more per particle than a pass of
+  // the transport: a thread for each block of pulses, so that the threads
+  // come while few particles are out.
   show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
-  parallel_units(static_cast<int64_t>(n - 1), var_run.particle_number, [&](int64_t i) {
-    const auto u = static_cast<std::size_t>(i);
-    finish_move(spills[u], together_moves_[u]);
-  });
+  parallel_units(
+      static_cast<int64_t>(n - 1), var_run.particle_number,
+      [&](int64_t i) {
+        const auto u = static_cast<std::size_t>(i);
+        finish_move(spills[u], together_moves_[u]);
+      },
+      heavy_items_per_thread);
   finish_move(spills[n - 1], together_moves_[n - 1]);
 }
 

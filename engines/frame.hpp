@@ -40,6 +40,13 @@ std::array<farray<double, 2>*, 4> chemical_series();
 // tests set it off to compare with every spill moved on its own.
 void allow_spills_together(bool allowed);
 
+// Whether `spills` spills of `particles` particles each, all active, move
+// together in a sub-step (each spill whole on one thread, the spills shared
+// among the threads): only where that takes more threads than one spill's
+// own loops do, as with many small pulses.  A few large spills move one
+// after the other, each spill's loops on every thread.
+bool spills_share_threads(int64_t spills, int64_t particles);
+
 class engine_frame {
  public:
   engine_frame(engine_calls& calls, const std::string& clave, std::span<const coast_polygon> coord_str);

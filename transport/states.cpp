@@ -233,6 +233,47 @@ void update_par(int32_t spill, int32_t /*step*/) {
   }
 }
 
+void update_states(int32_t spill, int32_t step) {
+  auto& p = var_part;
+  const int32_t np = var_run.particle_number;
+  if (var_cfg.currentgrid_variable__y_n != 0 || np < 1) {
+    update_indp(spill, step);
+    update_par(spill, step);
+    return;
+  }
+  const auto& g = var_mallas;
+  (void)p.x_part(np, spill), (void)p.y_part(np, spill), (void)p.z_part(np, spill), (void)p.indp(np, spill);
+  (void)p.par_surf(spill), (void)p.par_column(spill), (void)p.par_floor(spill), (void)p.par_beached(spill),
+      (void)p.par_pause(spill);
+  // Per block: the last particle that finds a model cell, and the counts by
+  // state (kept from call to call, so that a step allocates nothing).
+  struct block_result {
+    int64_t last_cell;
+    state_counts counts;
+  };
+  static thread_local std::vector<block_result> by_block;
+  by_block.resize(static_cast<std::size_t>(block_count(np)));
+  const int32_t* states = p.indp.ptr(1, spill);
+  block_result* results = by_block.data();  // the calling thread's buffer
+  parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
+    const int64_t found = fixed_grid_states(spill, first, last, g.loni, g.lons, g.lati, g.lats);
+    results[b] = block_result{found, count_states(states, first, last)};
+  });
+  int64_t j = -1;
+  for (const auto& r : by_block) j = r.last_cell >= 0 ? r.last_cell : j;
+  keep_cell_of(spill, j);
+  for (auto* counter : {&p.par_surf, &p.par_column, &p.par_beached, &p.par_floor, &p.par_pause}) {
+    counter->fill(0);
+  }
+  for (const auto& r : by_block) {
+    p.par_surf(spill) += r.counts.surf;
+    p.par_column(spill) += r.counts.column;
+    p.par_floor(spill) += r.counts.floor;
+    p.par_beached(spill) += r.counts.beached;
+    p.par_pause(spill) += r.counts.pause;
+  }
+}
+
 void update_states_together(std::span<const int32_t> spills, int32_t step, std::span<state_counts> counts) {
   const int32_t np = var_run.particle_number;
   const int64_t n = static_cast<int64_t>(spills.size());

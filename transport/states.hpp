@@ -40,6 +40,11 @@ void update_indp(int32_t spill, int32_t step);
 // (0), par_pause (any other code).  `step` is not used.
 void update_par(int32_t spill, int32_t step);
 
+// update_indp and then update_par, leaving what they leave; over a fixed
+// grid in one pass over the particles (each block's states derived and
+// counted while they are in the cache).
+void update_states(int32_t spill, int32_t step);
+
 // x_cg, y_cg, z_cg of the spill: the sums of x_part, y_part, z_part over every
 // particle of the spill, whatever its state, divided by particle_number.
 // Left unchanged when the spill has no particles.

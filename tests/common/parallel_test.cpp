@@ -87,6 +87,65 @@ TEST_P(thread_counts, ALoopTakesNoMoreThreadsThanItHasBlocksOrItemsForThem) {
   }
 }
 
+// Units of work done whole by one thread: every unit once, the units of a
+// block (about parallel_block items) in order on one thread, which sees
+// among_units() while it runs them on the threads, and no more threads than
+// unit_threads gives: one for each block of units, at most one for each
+// items_per_thread items, or for each parallel_block items for heavy units.
+TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
+  const int threads = GetParam();
+  for (const int64_t per_thread : {items_per_thread, heavy_items_per_thread}) {
+    for (const int64_t units : {int64_t{1}, int64_t{10}, int64_t{30}, int64_t{288}}) {
+      const int64_t size = 600;
+      const int64_t per_block = parallel_block / size;  // 6 units of 600 items
+      std::vector<std::thread::id> by(static_cast<std::size_t>(units));
+      std::vector<int> order(static_cast<std::size_t>(units), -1);
+      std::vector<int> seen(static_cast<std::size_t>(units), 0);
+      std::atomic<int> next{0};
+      std::atomic<bool> among{false};
+      parallel_units(
+          units, size,
+          [&](int64_t u) {
+            const auto k = static_cast<std::size_t>(u);
+            by[k] = std::this_thread::get_id();
+            order[k] = next.fetch_add(1);
+            ++seen[k];
+            if (among_units()) among = true;
+          },
+          per_thread);
+      std::set<std::thread::id> ids(by.begin(), by.end());
+      const int64_t blocks = (units + per_block - 1) / per_block;
+      const int64_t most = std::min<int64_t>({blocks, (units * size + per_thread - 1) / per_thread, threads});
+      EXPECT_EQ(unit_threads(units, size, per_thread), std::max<int64_t>(1, most)) << units << " units";
+      EXPECT_LE(ids.size(), static_cast<std::size_t>(std::max<int64_t>(1, most))) << units << " units";
+      // among_units() only where the units may run on more than one thread.
+      if (most < 2) {
+        EXPECT_FALSE(among.load()) << units << " units";
+      }
+      for (int64_t u = 0; u < units; ++u) {
+        const auto k = static_cast<std::size_t>(u);
+        EXPECT_EQ(seen[k], 1) << "unit " << u;
+        if (u % per_block != 0) {
+          EXPECT_EQ(by[k], by[k - 1]) << "unit " << u;
+          EXPECT_GT(order[k], order[k - 1]) << "unit " << u;
+        }
+      }
+    }
+  }
+  // Hand values on 8 threads: the release of 288 pulses of 600 particles
+  // takes every thread either way; 10 pulses (6,000 particles, 2 blocks)
+  // one thread for light units and two for heavy ones; 30 pulses (18,000
+  // particles, 5 blocks) two and five.
+  if (threads == 8) {
+    EXPECT_EQ(unit_threads(288, 600), 8);
+    EXPECT_EQ(unit_threads(288, 600, heavy_items_per_thread), 8);
+    EXPECT_EQ(unit_threads(10, 600), 1);
+    EXPECT_EQ(unit_threads(10, 600, heavy_items_per_thread), 2);
+    EXPECT_EQ(unit_threads(30, 600), 2);
+    EXPECT_EQ(unit_threads(30, 600, heavy_items_per_thread), 5);
+  }
+}
+
 TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
   const int64_t n = 37 * parallel_block + 5;
   std::vector<double> v(static_cast<std::size_t>(n), 0.0);
@@ -297,8 +356,10 @@ TEST(ParallelPool, RebuiltWhenTheThreadCountChanges) {
 // The seats a job offers its workers: all while the posting thread's wait
 // for the others' blocks is short against its own work, one fewer after a
 // long wait (never below none), and one back after each run of quick jobs
-// (never above the workers): a run that doubles with each seat taken away
-// (up to 1024 jobs) and halves with each seat given back (down to 16).
+// (never above the workers).  The run is 16 jobs; a seat given back and
+// taken away again before the next run has passed doubles it (up to 1024
+// jobs), and each seat given back that stays halves it again.  A few long
+// waits in a row (a quiet machine's hiccup) do not lengthen it.
 TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) {
   using std::chrono::microseconds;
   parallel_detail::seat_count s(7);
@@ -312,6 +373,7 @@ TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) 
       ASSERT_EQ(s.seats, 7) << h.working_us << " us working, " << h.waiting_us << " us waiting";
     }
   }
+  const auto long_wait = [&s] { s.after_job(microseconds(1000), microseconds(2021)); };
   // Quick jobs until the next seat comes back.
   const auto quick_jobs_for_a_seat = [&s] {
     const int before = s.seats;
@@ -323,26 +385,48 @@ TEST(ParallelPool, SeatsGoOnlyWhileThePostingThreadWaitsForThreadsThatDoNotRun) 
     EXPECT_EQ(s.seats, before + 1);
     return jobs;
   };
-  // One long wait: a seat back after 32 quick jobs, the next wait alike.
-  s.after_job(microseconds(1000), microseconds(2021));
-  EXPECT_EQ(s.seats, 6);
-  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
-  s.after_job(microseconds(1000), microseconds(2021));
-  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
-  // Waits beyond it: one seat each, down to none.
-  for (int k = 6; k >= 0; --k) {
-    s.after_job(microseconds(1000), microseconds(2021));
+  // A hiccup: four long waits in a row take four seats; they come back
+  // within 96 quick jobs (the first wait ends a run of seats that stayed,
+  // so the run doubles once, and halves with the second seat back).
+  for (int k = 6; k >= 3; --k) {
+    long_wait();
+    EXPECT_EQ(s.seats, k);
+  }
+  for (const int jobs : {32, 32, 16, 16}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  EXPECT_EQ(s.seats, 7);
+  // Hiccups again and again, each after the seats have all come back: no
+  // seat is ever away for more than 32 quick jobs.
+  for (int round = 0; round < 50; ++round) {
+    for (int k = 0; k < 8; ++k) s.after_job(microseconds(100), microseconds(0));
+    if (s.seats < 7) continue;
+    long_wait();
+    long_wait();
+    EXPECT_LE(quick_jobs_for_a_seat(), 32);
+    EXPECT_LE(quick_jobs_for_a_seat(), 32);
+  }
+  // Waits beyond the seats: one seat each, down to none.
+  for (int k = s.seats - 1; k >= 0; --k) {
+    long_wait();
     EXPECT_EQ(s.seats, k);
   }
   s.after_job(microseconds(0), microseconds(21));
   EXPECT_EQ(s.seats, 0);
-  // A slow job in a run starts it again, longer.
+  // A busy machine: each seat given back is taken away again by the next
+  // job; the run that gives it back doubles each time, up to 1024 jobs.
+  EXPECT_EQ(quick_jobs_for_a_seat(), 32);
+  for (const int jobs : {64, 128, 256, 512, 1024, 1024}) {
+    long_wait();
+    EXPECT_EQ(s.seats, 0);
+    EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  }
+  // A slow job within a run starts it again.
+  long_wait();
   for (int k = 1; k < 1024; ++k) s.after_job(microseconds(100), microseconds(0));
   EXPECT_EQ(s.seats, 0);
   s.after_job(microseconds(100), microseconds(500));
   EXPECT_EQ(s.seats, 0);
   // Once the machine is quiet the seats come back, sooner and sooner.
-  for (const int jobs : {1024, 512, 256, 128, 64, 32, 16}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
+  for (const int jobs : {1024, 1024, 512, 256, 128, 64, 32}) EXPECT_EQ(quick_jobs_for_a_seat(), jobs);
   EXPECT_EQ(s.seats, 7);
   for (int k = 0; k < 1000; ++k) s.after_job(microseconds(100), microseconds(0));
   EXPECT_EQ(s.seats, 7);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/parallel.hpp"
+#include "engines/frame.hpp"
 #include "tests/engines/frame_harness.hpp"
 
 namespace orvel {
@@ -322,6 +324,36 @@ TEST(SpillPass, PassPositionsAreCopiedForEverySpill) {
   EXPECT_EQ(e.x_pass(1), 370.0 + 0.1 * 2);
   EXPECT_EQ(e.z_pass(2), 0.5);
   for (const auto& s : rec.of({"interp_lineal_mr"}, false)) EXPECT_NE(s.find("@" + g(370.0 + 0.1)), std::string::npos);
+}
+
+// The spills of a sub-step move together (each whole on one thread) only
+// where that takes more threads than one spill's own loops: many small
+// pulses do, a few large spills move one after the other with each spill's
+// loops on every thread.  A loop takes a thread for each 16,384 particles.
+TEST(SpillPass, OnlySpillsTooSmallForTheThreadsMoveTogether) {
+  const struct {
+    int threads;
+    int64_t spills, particles;
+    bool together;
+  } cases[] = {
+      {4, 2, 100000, false},    // each spill's loops take all 4 threads already
+      {8, 2, 100000, false},    // 7 threads a spill against 2 spills on one each
+      {8, 3, 100000, false},
+      {8, 2, 1000000, false},
+      {8, 18, 2000, true},      // one thread a pulse alone, 3 for the 18 together
+      {8, 288, 600, true},
+      {3, 2, 12000, true},      // one thread each alone, two together
+      {8, 2, 5000, false},      // 10,000 particles: one thread either way
+      {8, 1, 2000, false},      // a single spill
+      {1, 18, 2000, false},     // no threads to share
+      {1, 2, 100000, false},
+  };
+  for (const auto& c : cases) {
+    set_thread_count(c.threads);
+    EXPECT_EQ(spills_share_threads(c.spills, c.particles), c.together)
+        << c.spills << " spills of " << c.particles << " particles on " << c.threads << " threads";
+  }
+  set_thread_count(0);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ struct together_case {
   // Edits of the audit scenario's run and configuration files: a file
   // ending, and a text (whole lines) that occurs once and what replaces it.
   std::vector<std::array<const char*, 3>> edits;
+  // Files added to the scenario: name and text.
+  std::vector<std::array<const char*, 2>> added = {};
   friend void PrintTo(const together_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -104,6 +106,7 @@ TEST_P(spills_together, WriteTheFilesOfEverySpillMovedOnItsOwn) {
     for (const auto& [file, old_text, new_text] : c.edits) {
       replace_text(std::string(c.key) + file, std::string("\n") + old_text + "\n", std::string("\n") + new_text + "\n");
     }
+    for (const auto& [name, text] : c.added) write_file(name, text);
     fs::current_path(back);
   };
   const fs::path apart = fs::current_path() / "apart";
@@ -150,6 +153,25 @@ constexpr const char* dense_chemical_line =
     "50.0 0.0 0.0 1025.0 15.0 20.0";
 constexpr std::array<const char*, 3> chemical_twelve_hours{".cfg", "24", "12"};
 
+// The coast searched by its polygon (a particle stops where its path first
+// crosses it) instead of by the nearest coastline point: one polygon over
+// the land east of 8.7 W, its west side a little offshore at 8.75 W, which
+// more than half of the oil's particles and all of the chemical's reach
+// within the 12 hours.
+constexpr std::array<const char*, 3> polygon_coast_run{
+    ".run",
+    "* inputs in the working directory; land from the bathymetry and the coastline (nearest point)\n1\n2\n1\n0",
+    "* inputs in the working directory; land from the bathymetry and the coastline polygon\n1\n2\n2\n1"};
+constexpr std::array<const char*, 3> polygon_coast_run_chemical{
+    ".run",
+    "* inputs in the working directory; land from the bathymetry and the coastline\n1\n2\n1\n0",
+    "* inputs in the working directory; land from the bathymetry and the coastline polygon\n1\n2\n2\n1"};
+constexpr std::array<const char*, 2> coast_polygon{"costa_poligono1.dat",
+                                                   "-8.75 42.0\n-8.0 42.0\n-8.0 44.0\n-8.75 44.0\n-8.75 42.0\n"};
+// Turbulent diffusion off: the oil's spreading walk is the only walk.
+constexpr std::array<const char*, 3> no_turbulent_diffusion{".cfg", "1.0 0.03 0.0 1.0 1 20.0 0.0 0.0",
+                                                            "1.0 0.03 0.0 1.0 0 20.0 0.0 0.0"};
+
 INSTANTIATE_TEST_SUITE_P(
     ScenarioSpillsTogether, spills_together,
     ::testing::Values(
@@ -168,10 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Two spills released at once at different times and places, each
         // too small for its loops to take a second thread.
         together_case{"TwoSpills", "audit_oil2d", "AUD2", {{".run", "50 0", "12000 0"}, twelve_hours}},
+        together_case{"PulsesPolygonCoast",
+                      "audit_oil2d",
+                      "AUC2",
+                      {pulses_run, pulses_line, twelve_hours, polygon_coast_run},
+                      {coast_polygon}},
+        together_case{"PulsesEulerPolygonCoastWithoutRandomWalk",
+                      "audit_oil2d",
+                      "AUC2",
+                      {pulses_run, pulses_line, twelve_hours, polygon_coast_run, {".run", "0 0 0\n2", "0 0 0\n1"},
+                       no_turbulent_diffusion},
+                      {coast_polygon}},
+        together_case{"PulsesSpreadingWithoutRandomWalk",
+                      "audit_oil2d",
+                      "AUC2",
+                      {pulses_run, pulses_line, twelve_hours, no_turbulent_diffusion}},
         together_case{"ChemicalPulses",
                       "audit_hns2d",
                       "AUP2",
                       {pulses_run, chemical_pulses_line, chemical_twelve_hours}},
+        together_case{"ChemicalPulsesPolygonCoast",
+                      "audit_hns2d",
+                      "AUP2",
+                      {pulses_run, chemical_pulses_line, chemical_twelve_hours, polygon_coast_run_chemical},
+                      {coast_polygon}},
         together_case{"DenseChemicalPulsesOnTheFloor",
                       "audit_hns2d",
                       "AUP2",

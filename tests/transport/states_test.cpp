@@ -457,5 +457,91 @@ TEST(UpdateIndp, TheLastParticleInACellLeavesItsCellAcrossBlocks) {
   set_thread_count(0);
 }
 
+// update_states leaves what update_indp and then update_par leave: the
+// states, the depths put on the bottom, the cell kept in x_int, y_int, the
+// counts of the spill and the zeroed counts of the other, for every kind of
+// current grid and land-search mode, over several blocks, on 1 and 8
+// threads.
+TEST(UpdateStates, LeaveWhatUpdateIndpThenUpdateParLeave) {
+  struct grid_case {
+    int32_t variable, kind, mode;
+  };
+  const grid_case grids[] = {{0, 0, 1}, {0, 0, 2}, {1, 1, 1}, {1, 1, 2}, {1, 2, 1}, {1, 2, 2}};
+  const int32_t codes[] = {1, 5, -1, 0, 2, 3, -2, 4};
+  const int32_t np = static_cast<int32_t>(2 * parallel_block + 100);
+  struct outcome {
+    std::vector<int32_t> states;
+    std::vector<double> depths;
+    int32_t x_int, y_int;
+    std::vector<int32_t> counts;
+  };
+  for (const int threads : {1, 8}) {
+    set_thread_count(threads);
+    for (const auto& gc : grids) {
+      // The same world and particles, then one way or the other.
+      auto run = [&](bool fused) {
+        uint32_t seed = 2024;
+        auto next = [&seed] {
+          seed = seed * 1664525u + 1013904223u;
+          return seed >> 8;
+        };
+        small_world(np, 2);
+        current_grid(gc.variable, gc.kind, gc.mode);
+        var_part.indp.allocate(np, 2);
+        for (int32_t i = 1; i <= 4; ++i) {
+          for (int32_t j = 1; j <= 3; ++j) {
+            var_mallas.d(i, j) = static_cast<float>(static_cast<int32_t>(next() % 5) - 1) * 10.0f;
+            var2.mask(i, j) = static_cast<int32_t>(next() % 2);
+            var2.mask0(i, j) = static_cast<int32_t>(next() % 2);
+          }
+        }
+        for (int32_t s = 1; s <= 2; ++s) {
+          for (int32_t p = 1; p <= np; ++p) {
+            var_part.x_part(p, s) = 355.95 + 0.5 * (next() % 10000) / 10000.0;
+            var_part.y_part(p, s) = 42.95 + 0.4 * (next() % 10000) / 10000.0;
+            var_part.z_part(p, s) = (next() % 3 == 0 ? 0.0 : 40.0 * (next() % 1000) / 1000.0) / factor;
+            var_part.indp(p, s) = codes[next() % 8];
+          }
+        }
+        var_part.par_surf(1) = 7;  // counts of the other spill, to be zeroed
+        var_mallas.x_int = 0;
+        var_mallas.y_int = 0;
+        if (fused) {
+          update_states(2, 2);
+        } else {
+          update_indp(2, 2);
+          update_par(2, 2);
+        }
+        const auto& p = var_part;
+        outcome o{std::vector<int32_t>(p.indp.begin(), p.indp.end()),
+                  std::vector<double>(p.z_part.begin(), p.z_part.end()), var_mallas.x_int, var_mallas.y_int, {}};
+        for (const auto* counter : {&p.par_surf, &p.par_column, &p.par_floor, &p.par_beached, &p.par_pause}) {
+          for (int32_t s = 1; s <= 2; ++s) o.counts.push_back((*counter)(s));
+        }
+        var_part.indp.deallocate();
+        return o;
+      };
+      const outcome apart = run(false), fused = run(true);
+      const std::string what = std::to_string(gc.variable) + " " + std::to_string(gc.kind) + " " +
+                               std::to_string(gc.mode) + " on " + std::to_string(threads) + " threads";
+      EXPECT_EQ(fused.states, apart.states) << what;
+      EXPECT_EQ(fused.depths, apart.depths) << what;
+      EXPECT_EQ(fused.x_int, apart.x_int) << what;
+      EXPECT_EQ(fused.y_int, apart.y_int) << what;
+      EXPECT_EQ(fused.counts, apart.counts) << what;
+      // The counts are of every particle of the spill, the other's zeroed.
+      int32_t total = 0;
+      for (std::size_t k = 0; k < fused.counts.size(); ++k) {
+        if (k % 2 == 0) {
+          EXPECT_EQ(fused.counts[k], 0) << what;
+        }
+        total += fused.counts[k];
+      }
+      EXPECT_EQ(total, np) << what;
+    }
+  }
+  set_thread_count(0);
+}
+
 }  // namespace
 }  // namespace orvel
