@@ -148,6 +148,9 @@ ending run_child(const setup& s) {
   return e;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Used by the address-space test, which cannot run under AddressSanitizer.
+
 // The time column of the last row of a property file.
 double last_row_time(const std::string& text) {
   const std::size_t end = text.rfind('\n', text.size() - 2);
@@ -180,6 +183,7 @@ void expect_kept_up_to(const file_map& left, double rows, int particles = 50) {
     EXPECT_TRUE(left.count("AUD2_particles_" + std::string(6 - minute.size(), '0') + minute + ".txt")) << h << " h";
   }
 }
+#endif
 
 // --- Signals -------------------------------------------------------------
 
