@@ -224,6 +224,11 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
     // stands for equiv_part droplets of mass massparticle.
     const bool masses = (every_state || cfg.obj__floating_fuel_hns != 1) && var4.massparticle.allocated();
     const bool droplets = !every_state && cfg.obj__floating_fuel_hns == 3 && var_run.sim__2d_3d == 2;
+    // A 3-D chemical's rows hold its particles in every state, as a 2-D
+    // chemical's do: the share of the dissolved mass that each particle
+    // carries is where the particle is, in the water too; the surface mass
+    // is that of the floating particles only.
+    const bool every_row = every_state || droplets;
     const bool several = cfg.spills_number > 1;
     int32_t* const concint = c.concint.data();
     float* const conctot = several && masses ? c.conctot.data() : nullptr;
@@ -234,7 +239,8 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
     const float* const equiv = droplets ? var_hns_extra.equiv_part.ptr(1, spill) : nullptr;
     int32_t last = c.ind_cc;
     for (int32_t j = 0; j < np; ++j) {
-      if (!every_state && states[j] != 1) continue;
+      const bool afloat = states[j] == 1;
+      if (!every_row && !afloat) continue;
       double x = xs[j];
       double y = ys[j];
       if (!every_state) {
@@ -247,7 +253,7 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
       const std::size_t i = static_cast<std::size_t>(k - 1);
       if (cell_count[i]++ == 0) w.occupied.push_back(k);
       if (concint[i]++ == 0) w.conc_cells.push_back(k);
-      if (masses) {
+      if (masses && (every_state || afloat)) {
         const double mj = equiv ? static_cast<double>(equiv[j]) * m[j] : m[j];
         mass_sum[i] += mj;
         if (conctot) conctot[i] = static_cast<float>(mj / area + static_cast<double>(conctot[i]));

@@ -39,9 +39,11 @@ void probabilidad_3d(int32_t spill, int32_t step);
 // its grid file, stamped with the instant of step `stamp` (0 for the
 // time-0 output, else the step).  concentracion counts the particles at the
 // surface (state 1) at their positions rounded to single precision, with no
-// mass for a floating object and, in a 3-D HNS run, each particle with the
-// mass of the droplets it stands for (equiv_part * massparticle);
-// concentracion_hns2d counts every particle at its position as held.
+// mass for a floating object; in a 3-D HNS run it counts the particles in
+// every state (each carries its share of the dissolved mass where it is),
+// the floating ones with the mass of the droplets they stand for
+// (equiv_part * massparticle); concentracion_hns2d counts every particle at
+// its position as held.
 void concentracion(int32_t spill, int32_t step, const std::string& clave, int32_t sim, int32_t stamp);
 void concentracion_hns2d(int32_t spill, int32_t step, const std::string& clave, int32_t sim, int32_t stamp);
 

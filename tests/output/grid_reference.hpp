@@ -74,7 +74,11 @@ class literal_grids {
     const double a = area();
     if (started(s, step)) {
       for (int32_t j = 1; j <= var_run.particle_number; ++j) {
-        if (!every_state && var_part.indp(j, s) != 1) continue;
+        // A 3-D chemical counts its particles in every state (the dissolved
+        // share of each is where it is), the floating ones' mass only.
+        const bool hns3d = !every_state && obj == 3 && var_run.sim__2d_3d == 2;
+        const bool afloat = var_part.indp(j, s) == 1;
+        if (!every_state && !hns3d && !afloat) continue;
         double x = var_part.x_part(j, s);
         double y = var_part.y_part(j, s);
         if (!every_state) {
@@ -86,6 +90,7 @@ class literal_grids {
         cell_count(k) += 1;
         concint(k) += 1;
         if (!every_state && obj == 1) continue;
+        if (hns3d && !afloat) continue;
         double m = var4.massparticle(j, s);
         if (!every_state && obj == 3 && var_run.sim__2d_3d == 2) m = var_hns_extra.equiv_part(j, s) * m;
         sum(k) += m;

@@ -7,11 +7,13 @@
 // in two and three dimensions alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/scenarios/property_rows.hpp"
@@ -56,7 +58,7 @@ void chemical_case(const setting& s) {
   set_record(runs, 9, "200 0");
   set_record(runs, 10, "300.");
   set_record(runs, 13, "0. 3600. 3600. 3600");
-  set_record(runs, 14, "1 0 1");
+  set_record(runs, 14, "1 1 1");
   if (s.three_d) write_file("CHEM_HNS.calib", read_file(std::filesystem::path(ORVEL_SOURCE_DIR) / "tests" /
                                                         "scenarios" / "hns3d" / "HNS3_HNS.calib"));
   set_record(cfg, 10, s.spreading);
@@ -110,6 +112,24 @@ std::vector<double> diameters() {
   return d;
 }
 
+// The rows of a grid file, values by column (the header skipped).
+std::vector<std::vector<double>> grid_rows(const std::string& file) {
+  std::istringstream in(read_file(file));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.substr(0, 9), "time (h),") << file;
+  std::vector<std::vector<double>> rows;
+  while (std::getline(in, line)) {
+    std::vector<double> v;
+    std::istringstream fields(line);
+    std::string f;
+    while (std::getline(fields, f, ',')) v.push_back(std::strtod(f.c_str(), nullptr));
+    EXPECT_EQ(v.size(), 7u) << file << ": " << line;
+    if (v.size() == 7u) rows.push_back(v);
+  }
+  return rows;
+}
+
 // Stokes' settling speed (m/s) of a droplet of diameter d of density rho in
 // sea water of 1025 kg/m3 (18 nu = 2.07e-5 m2/s): small droplets only.
 double stokes(double d, double rho) { return (rho / 1025.0 - 1.0) * 9.81 * d * d / 2.07e-5; }
@@ -119,6 +139,23 @@ double stokes(double d, double rho) { return (rho / 1025.0 - 1.0) * 9.81 * d * d
 std::string tetrachloride(const std::string& z) {
   return "1 0.0 20000.0 -9.0 43.0 " + z +
          " 0.0 0.0 0.01 0.0005 12.55 0 1594.0 20.0 0.61 20.0 800.0 20.0 12.2 20.0 153.8 1.0 100.0 0.0 0.0 "
+         "1025.0 15.0 15.0";
+}
+
+// Diethylene glycol (1118 kg/m3, 32 cSt, miscible, 0.0027 kPa: class 10),
+// 20 t at depth z (m), at 8.85 W 43 N (11 km off the coast).
+std::string glycol(const std::string& z) {
+  return "1 0.0 20000.0 -8.85 43.0 " + z +
+         " 0.0 0.0 0.01 0.0005 17.9 0 1118.0 20.0 32.0 20.0 1000000.0 20.0 0.0027 20.0 106.12 1.0 100.0 0.0 0.0 "
+         "1025.0 15.0 15.0";
+}
+
+// Caustic soda solution of 50 % (1525 kg/m3, 51 cSt, miscible, an
+// inorganic of no vapour pressure to speak of: class 10), 20 t at depth z
+// (m), at 8.85 W 43 N.
+std::string caustic_soda(const std::string& z) {
+  return "1 0.0 20000.0 -8.85 43.0 " + z +
+         " 0.0 0.0 0.01 0.0005 13.1 0 1525.0 20.0 51.0 20.0 1000000.0 20.0 0.0001 20.0 40.0 0.0 100.0 0.0 0.0 "
          "1025.0 15.0 15.0";
 }
 
@@ -139,10 +176,14 @@ TEST(ScenarioChemicalInWater, ALiquidDenserThanTheWaterNeverFloats) {
        "1 0.0 10000.0 -9.0 43.0 0.0 0.0 0.0 0.01 0.0005 0.739 0 13534.0 20.0 0.11 20.0 0.06 20.0 0.00017 20.0 "
        "200.6 0.0 100.0 0.0 0.0 1025.0 15.0 15.0",
        5.0, 0.001},
-      {"diethylene glycol poured at the surface",
-       "1 0.0 20000.0 -8.85 43.0 0.0 0.0 0.0 0.01 0.0005 17.9 0 1118.0 20.0 32.0 20.0 1000000.0 20.0 0.0027 "
-       "20.0 106.12 1.0 100.0 0.0 0.0 1025.0 15.0 15.0",
-       40.0, 0.001},
+      {"mercury leaking at the floor of a 5 m shoal (4.9 m down)",
+       "1 0.0 10000.0 -9.0 43.0 4.9 0.0 0.0 0.01 0.0005 0.739 0 13534.0 20.0 0.11 20.0 0.06 20.0 0.00017 20.0 "
+       "200.6 0.0 100.0 0.0 0.0 1025.0 15.0 15.0",
+       5.0, 0.001},
+      {"diethylene glycol poured at the surface", glycol("0.0"), 40.0, 0.001},
+      {"diethylene glycol released at 10 m", glycol("10.0"), 40.0, 0.001},
+      {"caustic soda 50 % poured at the surface", caustic_soda("0.0"), 40.0, 0.001},
+      {"caustic soda 50 % released at 10 m", caustic_soda("10.0"), 40.0, 0.001},
   };
   for (const auto& r : rows) {
     temp_dir dir;
@@ -159,6 +200,92 @@ TEST(ScenarioChemicalInWater, ALiquidDenserThanTheWaterNeverFloats) {
       EXPECT_EQ(p.at("area"), 0.0) << r.what;
       EXPECT_EQ(p.at("beached (kg)"), 0.0) << r.what;
     }
+  }
+}
+
+TEST(ScenarioChemicalInWater, TetrachloridePouredAtTheSurfaceSettlesThroughTheColumn) {
+  // 20 t of carbon tetrachloride poured at the surface of 40 m of water, a
+  // 5 m/s wind and 1 m waves, a current of 0.1 m/s from the west, Kz 0.001
+  // m2/s, 300 s steps, 24 h (no horizontal walk, so the current's
+  // displacement can be read particle by particle).  By Stokes the two
+  // largest classes fall more than the 40 m in 24 h (10.5 % of the
+  // particles), the largest more than twice over, and the column's mean
+  // depth without the walk would be 14 m; the walk (a spread of
+  // sqrt(2 Kz t) = 13 m, reflected at the surface) only spreads it deeper.
+  // Nothing is afloat at any hour or row, a tenth or more of the particles
+  // are on the floor at 24 h (all of the largest class), the column lies
+  // well below the top 5 m, and each particle in it has gone 8640 m east
+  // with the current, none with the wind.
+  temp_dir dir;
+  chemical_case({true, tetrachloride("0.0"), 24, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.001, "1 2 6"});
+  run_ok("CHEM");
+  for (int h = 0; h <= 24; ++h) {
+    for (const auto& p : at_hour(h)) ASSERT_NE(p.state, 1) << "afloat at " << h << " h";
+  }
+  for (const auto& p : read_property_rows("CHEM_properties_001.txt")) {
+    EXPECT_EQ(p.at("surface (kg)"), 0.0) << "at " << p.at("time") << " h";
+    EXPECT_EQ(p.at("area"), 0.0) << "at " << p.at("time") << " h";
+  }
+  const auto d = diameters();
+  const auto start = at_hour(0);
+  const auto end = at_hour(24);
+  ASSERT_EQ(d.size(), end.size());
+  const double largest = *std::max_element(d.begin(), d.end());
+  int on_floor = 0, by_stokes = 0, in_column = 0;
+  double column_depth = 0.0;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const double fall = stokes(d[i], 1594.0) * 86400.0;
+    by_stokes += fall > 40.0 ? 1 : 0;
+    if (end[i].state == -1) {
+      ++on_floor;
+      continue;
+    }
+    ASSERT_EQ(end[i].state, 5) << "particle " << i + 1;
+    EXPECT_NE(d[i], largest) << "particle " << i + 1 << " of the largest class still in the column";
+    ++in_column;
+    column_depth += end[i].depth;
+    EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 8640.0, 1.0) << "particle " << i + 1;
+    EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 0.0, 1.0) << "particle " << i + 1;
+  }
+  EXPECT_EQ(by_stokes, 21);  // 10.5 % of 200
+  EXPECT_GE(on_floor * 10, static_cast<int>(end.size()));
+  ASSERT_GT(in_column, 0);
+  EXPECT_GT(column_depth / in_column, 10.0);
+}
+
+TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve) {
+  // Carbon tetrachloride is a sinker (class 12): in 3-D only degradation
+  // acts on it, so its start-up lines promise no dissolution time; they give
+  // the classes of diameter_distribution.txt and their Stokes speeds (0.08
+  // to 3.8 m/h, two figures; the size law of entrained droplets makes them
+  // 9.16 to 63.2 micrometres at 0.61 cSt), poured at the surface or
+  // released at a depth.
+  for (const char* z : {"0.0", "10.0"}) {
+    temp_dir dir;
+    chemical_case({true, tetrachloride(z), 1, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.001, "1 2 6"});
+    const auto r = run_orvel(std::filesystem::current_path(), "CHEM");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto d = diameters();
+    const double smallest = *std::min_element(d.begin(), d.end()), largest = *std::max_element(d.begin(), d.end());
+    // The file gives the diameters to two or three figures: enough for the
+    // speeds' two.
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "5 classes from 9.16 to 63.2 micrometres, which settle at %.2g to %.2g m/h in still water",
+                  stokes(smallest, 1594.0) * 3600.0, stokes(largest, 1594.0) * 3600.0);
+    EXPECT_EQ(std::string(figures),
+              "5 classes from 9.16 to 63.2 micrometres, which settle at 0.08 to 3.8 m/h in still water");
+    const std::string where = std::string(z) == "0.0" ? "poured at the surface" : "released at 10 m";
+    EXPECT_NE(r.out.find(" Spill 1: behaviour class 12, sinker: only degradation acts on it; its droplets never "
+                         "float: they settle at their own speed to the sea floor.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" Spill 1: " + where +
+                         ", its droplets take the sizes of droplets entrained by breaking waves, " + figures +
+                         " (never afloat) to the sea floor; a sinker does not dissolve: only degradation acts on it."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("dissolves in"), std::string::npos) << r.out;
   }
 }
 
@@ -244,6 +371,14 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
   const std::string methanol =
       "1 0.0 20000.0 -8.85 43.0 0.0 0.0 0.0 0.01 0.0005 25.25 0 792.0 20.0 0.74 20.0 1000000.0 20.0 13.0 20.0 "
       "32.04 1.0 100.0 0.0 0.0 1025.0 15.0 15.0";
+  // The cells of the model grid at 43 N: 0.1 degrees each way, the
+  // longitude shortened by cos(43 degrees) (pi as 3.1416).
+  const double cell_area =
+      std::cos(static_cast<double>(3.1416f) * 43.0 / 180.0) * 0.1 * metres_per_degree * (0.1 * metres_per_degree);
+  // The centre of the 0.1-degree cell that holds a coordinate (the grid's
+  // nodes are on whole tenths).
+  auto cell_centre = [](double v) { return std::floor(v * 10.0) / 10.0 + 0.05; };
+  std::vector<std::pair<double, double>> cells_2d;
   for (const bool three_d : {false, true}) {
     const std::string what = three_d ? "3-D" : "2-D";
     temp_dir dir;
@@ -263,6 +398,33 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     const auto rows = read_property_rows("CHEM_properties_001.txt");
     EXPECT_EQ(rows.back().at("beached (kg)"), 0.0) << what;
     EXPECT_GT(rows.back().at("dissolved (kg)"), 0.0) << what;
+    // The grid file of 24 h holds the dissolved methanol where its parcels
+    // are: every particle counted in the cells of its parcels, and the
+    // dissolved mass per area times the cell area, summed, is the dissolved
+    // mass of the property row (to the file's 7 decimals over cells of
+    // about 9e7 m2).
+    const auto grid = grid_rows("CHEM_grid_001_001440.txt");
+    double gridded = 0.0;
+    int counted = 0;
+    std::vector<std::pair<double, double>> cells;
+    for (const auto& r : grid) {
+      gridded += r[4] * cell_area;
+      counted += static_cast<int>(r[6]);
+      EXPECT_EQ(r[3], 0.0) << what << ": nothing afloat";
+      cells.emplace_back(r[1], r[2]);
+    }
+    EXPECT_EQ(counted, static_cast<int>(end.size())) << what;
+    EXPECT_NEAR(gridded, rows.back().at("dissolved (kg)"), 0.5 * 1e-7 * cell_area * grid.size() + 0.01) << what;
+    for (const auto& p : end) {
+      EXPECT_NE(std::find(cells.begin(), cells.end(), std::make_pair(cell_centre(p.lon), cell_centre(p.lat))),
+                cells.end())
+          << what << ": no row at " << p.lon << ", " << p.lat;
+    }
+    if (three_d) {
+      EXPECT_EQ(cells, cells_2d) << "3-D and 2-D put the dissolved methanol in different cells";
+    } else {
+      cells_2d = cells;
+    }
   }
 }
 
@@ -272,20 +434,30 @@ TEST(ScenarioChemicalInWater, DissolvedMassLeavesTheWaterNoFasterThanTheTwoFilmB
   // two-film law the air can take at most about 4 % an hour from 1 m of
   // water at 5 m/s (less from 2 m); nothing floats, so nothing evaporates
   // from a slick, and no particle drifts.
-  for (const char* depth : {"1.0", "2.0"}) {
+  struct bound {
+    const char* depth;
+    const char* wind;
+    double per_hour;  // the two-film bound, a share of the mass an hour
+  };
+  for (const bound b : {bound{"1.0", "5.0 270.0", 0.04}, bound{"2.0", "5.0 270.0", 0.04},
+                        bound{"1.0", "10.0 270.0", 0.107}}) {
+    const char* depth = b.depth;
     temp_dir dir;
     chemical_case({true,
                    std::string("1 0.0 10000.0 -9.0 43.0 ") + depth +
                        " 0.0 0.0 0.01 0.0005 7.52 0 1330.0 20.0 0.33 20.0 13000.0 20.0 47.0 20.0 84.93 1.0 100.0 "
                        "0.0 0.0 1025.0 15.0 15.0",
-                   3, std::stod(depth), "5.0 270.0", "0.0 270.0", 0, 0.01});
+                   3, std::stod(depth), b.wind, "0.0 270.0", 0, 0.01});
     const auto r = run_orvel(std::filesystem::current_path(), "CHEM");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = read_property_rows("CHEM_properties_001.txt");
     ASSERT_GE(rows.size(), 2u);
-    const auto& one = rows[1];
-    EXPECT_LE(one.at("evaporated (kg)") + one.at("volatilized (kg)"), 0.04 * 10000.0) << depth << " m";
-    EXPECT_EQ(one.at("surface (kg)"), 0.0);
+    // Every hour, not only the first.
+    for (std::size_t h = 1; h < rows.size(); ++h) {
+      const double gone = rows[h].at("evaporated (kg)") + rows[h].at("volatilized (kg)");
+      EXPECT_LE(gone, b.per_hour * 10000.0 * static_cast<double>(h)) << depth << " m, " << b.wind << " at " << h;
+      EXPECT_EQ(rows[h].at("surface (kg)"), 0.0);
+    }
     for (const auto& p : at_hour(3)) {
       EXPECT_NE(p.state, 1) << depth << " m";
       EXPECT_NEAR(p.lon, -9.0, 1e-6);
