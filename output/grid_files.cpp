@@ -173,16 +173,18 @@ void esc_concentracion(int32_t spill, const std::string& clave, int32_t step, in
     result_table f(continuous ? subspill_grid_file_name(clave, spill, step) : grid_file_name(clave, spill, step),
                    columns_of(k));
     presence_walk presence(presence_of(w, spill));
-    // The spill's dissolved mass per particle.
-    const float per_particle =
-        k == kind::hns ? static_cast<float>(var4.mass_diss_cumul(spill)) / static_cast<float>(var_run.particle_number)
-                      : 0.0f;
+    // The spill's dissolved mass per particle in the sea (none ashore, in
+    // the air or gone from the grid carries any).
+    const float per_particle = k == kind::hns && counted.sea_total > 0
+                                   ? static_cast<float>(var4.mass_diss_cumul(spill)) /
+                                         static_cast<float>(counted.sea_total)
+                                   : 0.0f;
     float* const diss = k == kind::hns ? var4.conc_diss_tot.data() : nullptr;
     for (std::size_t i = 0; i < counted.cell.size(); ++i) {
       const int32_t cell = counted.cell[i];
       double d = 0.0;
       if (diss) {
-        d = static_cast<double>(per_particle * static_cast<float>(counted.count[i])) / area;
+        d = static_cast<double>(per_particle * static_cast<float>(counted.sea[i])) / area;
         float& tot = diss[cell - 1];
         if (tot == 0.0f) w.diss_cells.push_back(cell);
         tot = static_cast<float>(static_cast<double>(tot) + d);

@@ -74,6 +74,7 @@ void size_work(grid_work_state& w, int32_t n) {
   w.ncell = n;
   w.count.assign(static_cast<std::size_t>(n), 0.0f);
   w.cell_count.assign(static_cast<std::size_t>(n), 0);
+  w.sea_count.assign(static_cast<std::size_t>(n), 0);
   w.mass_sum.assign(static_cast<std::size_t>(n), 0.0);
   w.call_cells.clear();
   w.occupied.clear();
@@ -202,9 +203,11 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
   const int32_t n = conc_cells_number();
   if (spill == 1 || !mass_grids_in_place(w, n)) start_mass(w, n);
   int32_t* const cell_count = w.cell_count.data();
+  int32_t* const sea_count = w.sea_count.data();
   double* const mass_sum = w.mass_sum.data();
   for (const int32_t k : w.occupied) {
     cell_count[k - 1] = 0;
+    sea_count[k - 1] = 0;
     mass_sum[k - 1] = 0.0;
   }
   w.occupied.clear();
@@ -212,6 +215,8 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
   out.cell.clear();
   out.count.clear();
   out.concver.clear();
+  out.sea.clear();
+  out.sea_total = 0;
 
   const double area = conc_cell_area();
   const int32_t np = var_run.particle_number;
@@ -238,9 +243,15 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
     const double* const m = masses ? var4.massparticle.ptr(1, spill) : nullptr;
     const float* const equiv = droplets ? var_hns_extra.equiv_part.ptr(1, spill) : nullptr;
     int32_t last = c.ind_cc;
+    const bool chemical = cfg.obj__floating_fuel_hns == 3;
     for (int32_t j = 0; j < np; ++j) {
       const bool afloat = states[j] == 1;
       if (!every_row && !afloat) continue;
+      // What a chemical has dissolved is in the sea, with its particles
+      // afloat, in the water column and on the floor; none is ashore, in
+      // the air or gone from the grid.
+      const bool in_sea = chemical && (afloat || states[j] == 5 || states[j] == -1);
+      out.sea_total += in_sea ? 1 : 0;
       double x = xs[j];
       double y = ys[j];
       if (!every_state) {
@@ -252,6 +263,7 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
       last = k;
       const std::size_t i = static_cast<std::size_t>(k - 1);
       if (cell_count[i]++ == 0) w.occupied.push_back(k);
+      sea_count[i] += in_sea ? 1 : 0;
       if (concint[i]++ == 0) w.conc_cells.push_back(k);
       if (masses && (every_state || afloat)) {
         const double mj = equiv ? static_cast<double>(equiv[j]) * m[j] : m[j];
@@ -265,8 +277,10 @@ void mass(int32_t spill, int32_t step, const std::string& clave, int32_t sim, in
   out.cell = w.occupied;
   out.count.reserve(w.occupied.size());
   out.concver.reserve(w.occupied.size());
+  out.sea.reserve(w.occupied.size());
   for (const int32_t k : w.occupied) {
     out.count.push_back(cell_count[k - 1]);
+    out.sea.push_back(sea_count[k - 1]);
     out.concver.push_back(static_cast<float>(mass_sum[k - 1] / area));
   }
   esc_concentracion(spill, clave, stamp, sim, out);

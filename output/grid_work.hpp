@@ -29,6 +29,11 @@ struct spill_grid {
   std::vector<int32_t> cell;
   std::vector<int32_t> count;
   std::vector<float> concver;
+  // A chemical's particles in the sea (afloat, in the water column or on
+  // the floor) in each cell, and in the whole spill wherever they are: the
+  // dissolved mass is shared among them.
+  std::vector<int32_t> sea;
+  int32_t sea_total = 0;
 };
 
 struct grid_work_state {
@@ -48,6 +53,7 @@ struct grid_work_state {
   // conc_cells the cells whose all-spill count is not 0 at this output time;
   // diss_cells the cells of conc_diss_tot written at this output time.
   std::vector<int32_t> cell_count;
+  std::vector<int32_t> sea_count;
   std::vector<double> mass_sum;
   std::vector<int32_t> occupied;
   spill_grid counted;

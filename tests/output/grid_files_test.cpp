@@ -49,9 +49,10 @@ void output_at(int32_t step, int32_t stamp, bool three_d = false, bool hns2d = f
 
 // One spill of four particles: two (1e9 and 1.5e9 kg) in cell (2, 1), one
 // (2e9 kg) in cell (1, 2), one beached (3e9 kg) in cell (3, 1).
-void one_spill(int32_t object) {
+void one_spill(int32_t object, int32_t dims = 1) {
   grid_case g;
   g.object = object;
+  g.dims = dims;
   set_grid(g);
   put(1, 1, 2, 1);
   put(2, 1, 2, 1);
@@ -76,19 +77,39 @@ TEST(GridFiles, ColumnSetsOfEachSubstance) {
     EXPECT_EQ(dir.files(), std::vector<std::string>{"TEST_grid_001_000060.txt"});
   }
   {
-    // Every HNS particle counts in 2-D, the beached one too; the dissolved
-    // 8e8 kg is 2e8 kg per particle.
+    // Every HNS particle counts in 2-D, the beached one too, but the
+    // dissolved 8e8 kg is in the sea: 2.6667e8 kg for each of the three
+    // particles there (0.3443205 kg/m2), none for the beached one.
     temp_dir dir;
     one_spill(3);
     output_at(4, 4, false, true);
     EXPECT_EQ(read_file("TEST_grid_001_000060.txt"),
               hns_header +
                   "    1.00,    -9.8750000,   43.3750000,                        2.5824,                       "
-                  "0.2582404,                    25.00,                      1\n"
+                  "0.3443205,                    25.00,                      1\n"
                   "    1.00,    -9.6250000,   43.1250000,                        3.2280,                       "
-                  "0.5164808,                    50.00,                      2\n"
+                  "0.6886411,                    50.00,                      2\n"
                   "    1.00,    -9.3750000,   43.1250000,                        3.8736,                       "
-                  "0.2582404,                    25.00,                      1\n");
+                  "0.0000000,                    25.00,                      1\n");
+  }
+  {
+    // A 3-D HNS counts every particle as in 2-D, the surface mass of the
+    // floating ones only (a droplet each): particle 3 in the water column
+    // carries its third of the dissolved mass and no surface mass, the
+    // beached one neither.
+    temp_dir dir;
+    one_spill(3, 2);
+    for (int32_t j = 1; j <= 4; ++j) var_hns_extra.equiv_part(j, 1) = 1.0f;
+    var_part.indp(3, 1) = 5;
+    output_at(4, 4, true);
+    EXPECT_EQ(read_file("TEST_grid_001_000060.txt"),
+              hns_header +
+                  "    1.00,    -9.8750000,   43.3750000,                        0.0000,                       "
+                  "0.3443205,                    25.00,                      1\n"
+                  "    1.00,    -9.6250000,   43.1250000,                        3.2280,                       "
+                  "0.6886411,                    50.00,                      2\n"
+                  "    1.00,    -9.3750000,   43.1250000,                        0.0000,                       "
+                  "0.0000000,                    25.00,                      1\n");
   }
   {
     temp_dir dir;

@@ -68,9 +68,12 @@ class literal_grids {
       fresh(conctot, n);
     }
     farray<int32_t, 1> cell_count{"cell_count"};
+    farray<int32_t, 1> sea{"sea"};
     farray<double, 1> sum{"sum"};
     cell_count.allocate(n);
+    sea.allocate(n);
     sum.allocate(n);
+    int32_t sea_total = 0;
     const double a = area();
     if (started(s, step)) {
       for (int32_t j = 1; j <= var_run.particle_number; ++j) {
@@ -79,6 +82,11 @@ class literal_grids {
         const bool hns3d = !every_state && obj == 3 && var_run.sim__2d_3d == 2;
         const bool afloat = var_part.indp(j, s) == 1;
         if (!every_state && !hns3d && !afloat) continue;
+        // A chemical's dissolved mass is shared among its particles afloat,
+        // in the water column and on the floor.
+        const int32_t st = var_part.indp(j, s);
+        const bool in_sea = obj == 3 && (st == 1 || st == 5 || st == -1);
+        sea_total += in_sea ? 1 : 0;
         double x = var_part.x_part(j, s);
         double y = var_part.y_part(j, s);
         if (!every_state) {
@@ -88,6 +96,7 @@ class literal_grids {
         const int32_t k = cell_of(x, y);
         if (k == 0) continue;
         cell_count(k) += 1;
+        sea(k) += in_sea ? 1 : 0;
         concint(k) += 1;
         if (!every_state && obj == 1) continue;
         if (hns3d && !afloat) continue;
@@ -98,7 +107,7 @@ class literal_grids {
         if (ns > 1) conctot(k) = static_cast<float>(m / a + static_cast<double>(conctot(k)));
       }
     }
-    write(s, stamp, cell_count);
+    write(s, stamp, cell_count, sea, sea_total);
   }
 
  private:
@@ -136,7 +145,8 @@ class literal_grids {
     a.allocate(n, ns);
   }
 
-  void write(int32_t s, int32_t step, const farray<int32_t, 1>& cell_count) {
+  void write(int32_t s, int32_t step, const farray<int32_t, 1>& cell_count, const farray<int32_t, 1>& sea,
+             int32_t sea_total) {
     static constexpr result_column all[] = {
         {"time (h),", 9, 'F', 8, 2},
         {"longitude (\xBA),", 15, 'F', 14, 7},
@@ -187,9 +197,9 @@ class literal_grids {
       if (!f) f.emplace(continuous ? subspill_grid_file_name("TEST", s, step) : grid_file_name("TEST", s, step), columns);
       double d = 0.0;
       if (obj == 3) {
-        d = static_cast<double>(var4.mass_diss_cumul(s) / static_cast<float>(var_run.particle_number) *
-                                static_cast<float>(cell_count(k))) /
-            a;
+        const float per_particle =
+            sea_total > 0 ? var4.mass_diss_cumul(s) / static_cast<float>(sea_total) : 0.0f;
+        d = static_cast<double>(per_particle * static_cast<float>(sea(k))) / a;
         diss(k) = static_cast<float>(static_cast<double>(diss(k)) + d);
       }
       row(*f, k, concver(k, s), d, probver(k, s), cell_count(k));

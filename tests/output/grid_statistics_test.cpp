@@ -336,12 +336,19 @@ TEST(GridStatistics, ConservationOnRandomClouds) {
         // Mass per area times the cell area gives the mass of the counted particles.
         double counted_mass = 0.0;
         int32_t counted_particles = 0;
+        // A chemical's particles in the sea (afloat, in the column, on the
+        // floor), inside the window and in all.
+        int32_t sea_in = 0, sea_all = 0;
         for (int32_t j = 1; j <= np; ++j) {
           const bool in = var_part.x_part(j, s) < c.lonscc;
           if (in && (hns2d || var_part.indp(j, s) == 1)) {
             counted_mass += var4.massparticle(j, s);
             ++counted_particles;
           }
+          const int32_t st = var_part.indp(j, s);
+          const bool sea = st == 1 || st == 5 || st == -1;
+          sea_all += sea ? 1 : 0;
+          sea_in += sea && in ? 1 : 0;
         }
         double gridded = 0.0;
         int32_t gridded_particles = 0;
@@ -353,7 +360,7 @@ TEST(GridStatistics, ConservationOnRandomClouds) {
         EXPECT_EQ(gridded_particles, counted_particles);
         if (hns2d) {
           // The dissolved column, summed the same way: the spill's dissolved
-          // mass in proportion to its counted particles.
+          // mass in proportion to its particles in the sea that are counted.
           double dissolved = 0.0;
           char name[64];
           std::snprintf(name, sizeof name, "TEST_grid_subspill_%03d_%06d.txt", s, step * 15);
@@ -362,7 +369,8 @@ TEST(GridStatistics, ConservationOnRandomClouds) {
             diss_sum[static_cast<int32_t>(std::lround((r[1] + 10.0) / g.dx - 0.5)) * 1000 +
                      static_cast<int32_t>(std::lround((r[2] - 43.0) / g.dy - 0.5))] += r[4];
           }
-          const double expected = static_cast<double>(var4.mass_diss_cumul(s)) * counted_particles / np;
+          const double expected =
+              sea_all > 0 ? static_cast<double>(var4.mass_diss_cumul(s)) * sea_in / sea_all : 0.0;
           EXPECT_NEAR(dissolved, expected, 1e-6 * expected + 1e-7 * area * counted().cell.size()) << s;
         }
       }
