@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -425,6 +426,58 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     } else {
       cells_2d = cells;
     }
+  }
+}
+
+TEST(ScenarioChemicalInWater, TheGridFilesShowNoDissolvedMassAshore) {
+  // 20,000 t of styrene (906 kg/m3, 310 mg/L, 0.67 kPa), a slick that
+  // lasts, spilt 3.3 km off the coast in a 10 m/s onshore wind, no current,
+  // 2-D and 3-D: the slick comes ashore over some hours while it dissolves.
+  // The dissolved mass is shared among the particles in the sea, none
+  // ashore: in every row of an hour with particles both ashore and in the
+  // sea, the dissolved mass is a whole number of shares (dissolved mass
+  // over particles in the sea), and the rows leave out exactly one share
+  // per beached particle.
+  const std::string styrene =
+      "1 0.0 2.0e7 -8.74 43.0 0.0 0.0 0.0 0.01 0.0005 22075.0 0 906.0 20.0 0.77 20.0 310.0 20.0 0.67 20.0 104.15 "
+      "1.0 100.0 0.0 0.0 1025.0 15.0 15.0";
+  const double cell_area =
+      std::cos(static_cast<double>(3.1416f) * 43.0 / 180.0) * 0.1 * metres_per_degree * (0.1 * metres_per_degree);
+  for (const bool three_d : {false, true}) {
+    const std::string what = three_d ? "3-D" : "2-D";
+    temp_dir dir;
+    chemical_case({three_d, styrene, 8, 40.0, "10.0 270.0", "0.0 270.0", 1, 0.001, "1 2 6"});
+    run_ok("CHEM");
+    const auto rows = read_property_rows("CHEM_properties_001.txt");
+    int shared_hours = 0;
+    for (int h = 1; h <= 8; ++h) {
+      // Afloat, in the column or on the floor; beached, or over land
+      // waiting for its coast search.
+      int in_sea = 0, ashore = 0;
+      for (const auto& p : at_hour(h)) {
+        const bool sea = p.state == 1 || p.state == 5 || p.state == -1;
+        (sea ? in_sea : ashore) += 1;
+      }
+      if (in_sea == 0 || ashore == 0) continue;
+      ++shared_hours;
+      const double dissolved = rows[static_cast<std::size_t>(h)].at("dissolved (kg)");
+      ASSERT_GT(dissolved, 0.0) << what << " at " << h << " h";
+      const double share = dissolved / in_sea / cell_area;  // kg/m2 of one particle in the sea
+      char name[40];
+      std::snprintf(name, sizeof name, "CHEM_grid_001_%06d.txt", h * 60);
+      // The file's 7 decimals: half a unit of the last one, in shares.
+      const double printed = 0.5e-7 / share + 1e-6;
+      ASSERT_LT(printed, 0.25) << what << " at " << h << " h: the shares cannot be told apart";
+      double left_out = 0.0;
+      for (const auto& r : grid_rows(name)) {
+        const double shares = r[4] / share;
+        EXPECT_NEAR(shares, std::round(shares), printed) << what << " at " << h << " h, row " << r[1] << " " << r[2];
+        EXPECT_LE(std::round(shares), r[6]) << what << " at " << h << " h";
+        left_out += r[6] - std::round(shares);
+      }
+      EXPECT_EQ(left_out, ashore) << what << " at " << h << " h";
+    }
+    EXPECT_GT(shared_hours, 0) << what << ": no hour with particles both ashore and in the sea";
   }
 }
 
