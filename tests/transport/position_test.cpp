@@ -676,6 +676,44 @@ TEST(SpreadingUpdate, ThreeDimensionalLehrReferencesMoveOnlyOnDispersedSteps) {
   EXPECT_EQ(var_part.y_part(2, 1), y2);
 }
 
+TEST(SpreadingUpdate, AColumnParticleKeepsItsOwnMotionWhileTheSlickSpreads) {
+  // Particle 1 floats in a slick that spreads by Lehr's law; particle 2 is
+  // 10 m down in the column, settling at w.  In every spreading step the
+  // column particle moves by the current and its own vertical speed only,
+  // as in a step without a slick: no spreading push, and its depth keeps
+  // changing whatever particle 1 does.
+  fresh_state fs;
+  grid();
+  var_mallas.d.fill(1.0e6f);
+  set_spills(2, 1, dt);
+  var_run.sim__2d_3d = 2;
+  var_cfg.spreadalgorithm__adios2_leher_hns = 2;
+  var_part.x_oldpt.allocate(2, 1);
+  var_part.y_oldpt.allocate(2, 1);
+  var_cfg.spillposition_x(1) = 300.5;
+  var_cfg.spillposition_y(1) = 40.5;
+  const double metre = 1.0 / 111317.359375;  // a metre in depth units
+  // Both off the release point, where Lehr's push is not 0.
+  place(1, 300.5 + cell, 40.5);
+  place(2, 300.5 + cell, 40.5 + cell, 5, 10.0 * metre);
+  const double adv = 1.0 / 256;
+  const double w = 0.001 * metre;  // 1 mm/s down
+  velocity(adv / dt, 0.0, w);
+  double z = 10.0 * metre;
+  for (int32_t step = 1; step <= 3; ++step) {
+    set_diffusivities(2, 0.0, 0.0, true, 0.0);
+    posicion_3d_spread(1, step, 0.5, 0.25);
+    z += w * dt;
+    EXPECT_EQ(var_part.indp(2, 1), 5) << "step " << step;
+    EXPECT_DOUBLE_EQ(var_part.z_part(2, 1), z) << "step " << step;
+    EXPECT_DOUBLE_EQ(var_part.x_part(2, 1), 300.5 + cell + step * adv) << "step " << step;
+    EXPECT_DOUBLE_EQ(var_part.y_part(2, 1), 40.5 + cell) << "step " << step;
+    EXPECT_EQ(var_part.indp(1, 1), 1) << "step " << step;
+  }
+  // The floating particle took the spreading push.
+  EXPECT_GT(var_part.x_part(1, 1), 300.5 + cell + 3 * adv);
+}
+
 TEST(SpreadingUpdate, LehrPushIsHeldInSinglePrecision) {
   // After the first step the push is the last push, x - x_oldpt, rounded to
   // single precision, times the coefficient.  A push of 0.001 degree is not a
