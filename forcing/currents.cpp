@@ -183,11 +183,12 @@ void read_u_file(level lv, int32_t i, int32_t e, int32_t l) {
     if (lv == level::start || i == 1) u_grid_nodes();
     const auto& g = var_mallasforz;
     farray<double, 2>& grid = lv == level::start ? var2.ug0 : var2.ug;
-    read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells);
+    std::vector<int64_t> row_lines;
+    read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, &row_lines);
     // The dry nodes of a time-varying grid hold any number: its mask rules.
     if (var_cfg.currentgrid_variable__y_n != 1) {
       grid_no_data(r.name(), "current", grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, g.gridformatcurru_0x,
-                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u");
+                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u", &row_lines);
     }
   }
 }
@@ -287,10 +288,11 @@ void read_v_file(level lv, int32_t i, int32_t e, int32_t l) {
     if (lv == level::start || i == 1) v_grid_nodes();
     const auto& g = var_mallasforz;
     farray<double, 2>& grid = lv == level::start ? var2.vg0 : var2.vg;
-    read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells);
+    std::vector<int64_t> row_lines;
+    read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, &row_lines);
     if (var_cfg.currentgrid_variable__y_n != 1) {
       grid_no_data(r.name(), "current", grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, g.gridformatcurrv_0x,
-                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v");
+                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v", &row_lines);
     }
   }
 }

@@ -54,8 +54,10 @@ void check_forcing_lists();
 
 // Reads ny grid rows of nx values, the northernmost row (iy = ny) first,
 // into g(1 .. nx, iy).  Each row is one record: it starts on a new line and
-// may run on over several lines.
-void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny);
+// may run on over several lines.  `row_lines`, when given, receives the
+// file line each row starts on (index iy - 1).
+void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny,
+               std::vector<int64_t>* row_lines = nullptr);
 
 // The same for a mask of integers; every value must be 0 or 1.
 void read_mask_rows(list_reader& r, farray<int32_t, 2>& g, int32_t nx, int32_t ny);

@@ -59,10 +59,11 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
 // The rule over a grid read row by row (read_rows): node (ix, iy) of nx by
 // ny lies at x0 + (ix - 1) dx, y0 + (iy - 1) dy (degrees + 360), its value
 // g(ix, iy) named `range`; messages name a node by its row (from the
-// file's first, northernmost row) and column.
+// file's first, northernmost row) and column, and by the file line its row
+// starts on when `row_lines` (as read_rows gives them) is given.
 int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
                      double x0, double y0, double dx, double dy, std::string_view range,
-                     std::vector<char>* emptied = nullptr);
+                     const std::vector<int64_t>* row_lines = nullptr, std::vector<char>* emptied = nullptr);
 
 // True when the model grid holds (x, y) (degrees + 360) in a cell whose
 // depth is greater than 0; a position within a hair of a model node takes

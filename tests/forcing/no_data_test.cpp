@@ -110,18 +110,23 @@ TEST_F(NoData, FillValuesAtSeaWarnedOrRefused) {
   };
   const row rows_[] = {
       {"one sea node of 20", {{2, 3, "-999"}}, false,
-       "u.txt: 1 of the 20 sea nodes of the wind field (sea for the model grid) hold a fill value, not a wind "
+       "u.txt:2: 1 of the 20 sea nodes of the wind field (sea for the model grid) hold a fill value, not a wind "
        "(the first at row 2, column 3 (rows from the north), eastward wind = -999)",
        ""},
       {"two sea nodes of 20 (a tenth)", {{2, 3, "1e20"}, {4, 6, "nan"}}, false,
-       "u.txt: 2 of the 20 sea nodes", ""},
+       "u.txt:2: 2 of the 20 sea nodes", ""},
       {"three sea nodes of 20", {{2, 3, "1e20"}, {3, 3, "1e20"}, {4, 6, "1e20"}}, false, "",
-       "u.txt:0: 3 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
-       "first at row 3, column 3 (rows from the north), eastward wind = 1e+20"},
+       "u.txt:2: 3 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
+       "first at row 2, column 3 (rows from the north), eastward wind = 1e+20"},
       {"packed integers (a wind times 100)", {{1, 2, "500"}, {2, 2, "500"}, {3, 2, "500"}, {4, 2, "500"}}, false,
-       "", "4 of the 20 sea nodes"},
+       "", "u.txt:1: 4 of the 20 sea nodes"},
+      // A file mostly of no data is named as such, also where a release is.
+      {"packed integers at the release", {{1, 3, "500"}, {2, 3, "500"}, {3, 3, "500"}, {4, 3, "500"}}, true, "",
+       "u.txt:1: 4 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
+       "first at row 1, column 3 (rows from the north), eastward wind = 500; a value must be a finite number from "
+       "-150 to 150 m/s): more than a tenth of the field is no data; check the units"},
       {"one sea node in the cell of the release", {{2, 3, "-999"}}, true, "",
-       "u.txt:0: the wind at row 2, column 3 (rows from the north) is -999, no value of a wind"},
+       "u.txt:2: the wind at row 2, column 3 (rows from the north) is -999, no value of a wind"},
   };
   for (const auto& r : rows_) {
     SCOPED_TRACE(r.what);
