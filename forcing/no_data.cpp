@@ -118,7 +118,7 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   }
   if (sea_empty == 0) return emptied;
   const std::string first_text = "the first at " + nodes.where(first) + ", " + std::string(columns[first_column].range) +
-                                 " = " + value_text(first_value);
+                                 " = " + value_text(first_value, 9);
   // A large share first: a file that is mostly no data (values in other
   // units, a wrong mask or file) is named as such, wherever the release is.
   if (sea_empty * 10 > sea) {
@@ -132,7 +132,7 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   if (at_release >= 0) {
     throw input_error(nodes.file, nodes.line ? nodes.line(at_release) : 0,
                       std::string("the ") + nodes.kind + " at " + nodes.where(at_release) + " is " +
-                          value_text(release_value) + ", no value of a " + nodes.kind + " (" +
+                          value_text(release_value, 9) + ", no value of a " + nodes.kind + " (" +
                           std::string(columns[release_column].range) + " must be " +
                           allowed_text(*ranges[release_column]) +
                           "): a fill value that marks no data, at a sea node of the model grid in the cell of the "
