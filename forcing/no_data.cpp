@@ -55,13 +55,13 @@ std::vector<std::pair<double, double>> release_points() {
 
 }  // namespace
 
-bool sea_for_model(double x, double y) {
+bool sea_for_model(double x, double y, double below) {
   const auto& g = var_mallas;
   if (!g.d.allocated()) return false;
   const int32_t i = model_index(x, g.grid0_x, g.deltax, g.d.size(1));
   const int32_t j = model_index(y, g.grid0_y, g.deltay, g.d.size(2));
   if (i == 0 || j == 0) return false;
-  return g.d(i, j) > 0.0f;
+  return static_cast<double>(g.d(i, j)) > std::max(below, 0.0);
 }
 
 int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data_column>& columns,
@@ -89,7 +89,7 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
     }
     // Without a model grid (a run on a time-varying current grid) every
     // node counts as sea: no value is taken as land unseen.
-    const bool is_sea = !grid_known || sea_for_model(nodes.x[k], nodes.y[k]);
+    const bool is_sea = !grid_known || sea_for_model(nodes.x[k], nodes.y[k], nodes.layer_depth);
     if (is_sea) ++sea;
     if (bad == columns.size()) continue;
     if (is_sea) {

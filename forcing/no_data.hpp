@@ -48,6 +48,10 @@ struct no_data_nodes {
   double dy;
   std::function<std::string(int32_t)> where;
   std::function<int64_t(int32_t)> line = {};  // the file line of node k, when known
+  // The depth (m) of the layer the values belong to: a node whose model
+  // depth is no more than it lies under the sea floor, land for that layer
+  // (the fill values of a deep layer of a 3-D export).  0 at the surface.
+  double layer_depth = 0.0;
 };
 
 // Applies the rule above to the columns of `nodes`; an input_error names
@@ -66,9 +70,9 @@ int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2
                      const std::vector<int64_t>* row_lines = nullptr, std::vector<char>* emptied = nullptr);
 
 // True when the model grid holds (x, y) (degrees + 360) in a cell whose
-// depth is greater than 0; a position within a hair of a model node takes
-// that node.
-bool sea_for_model(double x, double y);
+// depth is greater than `below` (m, 0 for the surface); a position within a
+// hair of a model node takes that node.
+bool sea_for_model(double x, double y, double below = 0.0);
 
 // Forgets which files have been warned about (a new run warns again).
 void forget_no_data_warnings();

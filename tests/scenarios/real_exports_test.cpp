@@ -100,11 +100,13 @@ const depths& model_depths() {
 
 // Where fill values go: nowhere, the one coastal land node that sea
 // particles of the oil example use (9.3 W, 43.05 N: the slick moves when
-// its current is 0), or every land node.
-enum class at { none, coastal, land };
+// its current is 0), every land node, or every node under the sea floor of
+// a layer 50 m down (land and the sea less than 50 m deep).
+enum class at { none, coastal, land, under_50m };
 
 bool chosen(at where, int i, int j) {
   if (where == at::coastal) return i == 6 && j == 7;
+  if (where == at::under_50m) return model_depths().at(i, j) <= 50.0;
   return where == at::land && model_depths().land(i, j);
 }
 
@@ -180,6 +182,20 @@ void currents_as_node_list(at where, const std::string& fill) {
   const auto c = example_currents();
   write_file("currents_poleward.txt",
              node_list([&c](int i, int j) { return c.at({i, j}).first + " " + c.at({i, j}).second; }, 2, where, fill));
+}
+
+// A 3-D run on layered joint current files: the example's field at the
+// surface and 50 m down, with `fill` under the sea floor of the deep layer.
+void layered_currents(at where, const std::string& fill) {
+  const auto c = example_currents();
+  write_file("deep.txt",
+             node_list([&c](int i, int j) { return c.at({i, j}).first + " " + c.at({i, j}).second; }, 2, where, fill));
+  write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n2 50.0\n");
+  std::string list;
+  for (int k = 0; k < 9; ++k) list += "currents_poleward.txt\ndeep.txt\n";
+  write_file("lstcurr_UVW.pre", list);
+  set_record("MORT.run", "* 2 ", {"2"});
+  set_record("MORT.cfg", "* 23 ", {"1"});
 }
 
 // The uniform series of the example (speed and the direction it comes
@@ -326,6 +342,7 @@ TEST(RealExports, FillValuesAtLandReadAsZero) {
   };
   auto currents = [](at w, const std::string& f) { currents_as_grids(w, f); };
   auto current_list = [](at w, const std::string& f) { currents_as_node_list(w, f); };
+  auto layers = [](at w, const std::string& f) { layered_currents(w, f); };
   auto wind = [](at w, const std::string& f) { wind_as_fields(true, w, f); };
   auto wind_list = [](at w, const std::string& f) { wind_as_fields(false, w, f); };
   auto waves = [](at w, const std::string& f) { waves_as_fields(true, w, f); };
@@ -340,6 +357,8 @@ TEST(RealExports, FillValuesAtLandReadAsZero) {
       {"current grids, 32767 at every land node", currents, at::land, "32767", true},
       {"current node list, NaN at every land node", current_list, at::land, "nan", true},
       {"current node list, -999 at every land node", current_list, at::land, "-999", true},
+      // 29 of the 169 sea nodes are less than 50 m deep.
+      {"3-D layered currents, -999 under the sea floor of the 50 m layer", layers, at::under_50m, "-999", true},
       {"wind grids, -999 at one coastal land node", wind, at::coastal, "-999", true},
       {"wind grids, -1e34 at every land node", wind, at::land, "-1e34", true},
       {"wind node lists, NaN at every land node", wind_list, at::land, "NaN", true},
