@@ -35,8 +35,9 @@ struct no_data_column {
 };
 
 // The nodes of one forcing file: `n` nodes at x (degrees + 360), y; `dx`,
-// `dy` the field's spacings (0 when the nodes are scattered: the release
-// test then looks at the nearest node); `where(k)` names node k in a
+// `dy` the field's spacings (0 when the nodes are scattered: no release
+// test then, for a scattered node left out is filled by the interpolation
+// between its neighbours); `where(k)` names node k in a
 // message ("line 12" or "row 3, column 7").
 struct no_data_nodes {
   std::string file;
