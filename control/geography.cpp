@@ -253,7 +253,7 @@ void check_regular_counts(const std::string& file, const char* what, int32_t nx,
 
 // The depths of the model grid (var_mallas.d) as read.  A depth that is
 // not a number is the land mark of most bathymetry exports: it is read as
-// land (depth 0) where a neighbouring node is land too, and refused where
+// land (a depth of -1 m) where a neighbouring node is land too, and refused where
 // sea lies all round (a hole in the data would otherwise appear as a lake
 // in the sea).  A depth beyond the deepest sea is a fill value read as
 // data.  `where(i, j)` names node (i, j) in the file.
@@ -298,7 +298,9 @@ void check_depths(const std::string& name, W&& where) {
       land.emplace_back(i, j);
     }
   }
-  for (const auto& [i, j] : land) g.d(i, j) = 0.0f;
+  // Below 0, so that it is land under every rule of the model (a release
+  // disc takes a depth of exactly 0 for water).
+  for (const auto& [i, j] : land) g.d(i, j) = -1.0f;
 }
 
 // A depth grid whose rows are written south-first (the latitudes of most

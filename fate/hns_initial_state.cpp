@@ -81,8 +81,8 @@ void place_in_disc(int32_t spill, const ground& g) {
 // Places the particles of `spill` uniformly in its release rectangle (sides
 // already in degrees) at the release depth, in the water column; a particle
 // over a dry cell of the current grid stays where it was drawn in state 2
-// and is counted in par_beached.  The depth test concerns surface particles
-// only, so it leaves these alone.
+// and is counted in par_beached; one over land (the model depth of its cell
+// below 0) is beached there, as a surface particle on land is.
 void place_in_rectangle(int32_t spill, const ground& g) {
   auto& p = var_part;
   const auto& c = var_cfg;
@@ -108,6 +108,9 @@ void place_in_rectangle(int32_t spill, const ground& g) {
     if (lose_if_placed_outside(g.box, j, spill)) continue;
     if (g.dry(x, y)) {
       p.indp(j, spill) = indp_land;
+      ++p.par_beached(spill);
+    } else if (g.kind == ground_test::depth && g.land(x, y)) {
+      p.indp(j, spill) = indp_beached;
       ++p.par_beached(spill);
     }
   }
@@ -218,6 +221,12 @@ void getparthnsinitialstate3d(int32_t sim) {
       initialareahns(s, h.fitime, sim);
       c.thick(s) = dense ? 0.0 : slick_thickness(c.vol0(s), var_spill.area_hns(s));
       if (sim == 1) c.spillposition_x(s) = c.spillposition_x(s) + 360.0;
+      // Poured on land: beached from the start, as in a 2-D run.
+      if (disc.kind == ground_test::depth && disc.land(c.spillposition_x(s), c.spillposition_y(s))) {
+        set_states(s, indp_beached);
+        p.par_air(s) = 0;
+        p.par_beached(s) = np;
+      }
       place_in_disc(s, disc);
     }
   }

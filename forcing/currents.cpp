@@ -72,16 +72,20 @@ int32_t values_on_line(const std::string& file, int64_t line, const std::string&
   return n;
 }
 
-// The no-data rule over the values of a current node list: u, v and w
-// (each given or null) of n nodes.
-void current_no_data(const std::string& file, int32_t n, const double* x, const double* y,
+// The no-data rule over the values of a current node list of layer l: u,
+// v and w (each given or null) of n nodes.  Below the sea floor of a layer
+// (a node shallower than the layer) there is no current to give.
+void current_no_data(const std::string& file, int32_t l, int32_t n, const double* x, const double* y,
                      const std::vector<int64_t>& lines, const std::vector<int32_t>* order, double* u, double* v,
                      double* w) {
   std::vector<std::pair<double*, std::string_view>> columns;
   if (u) columns.emplace_back(u, "u");
   if (v) columns.emplace_back(v, "v");
   if (w) columns.emplace_back(w, "w");
-  node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns);
+  const auto& depths = var_capas.depth;
+  const double layer_depth = depths.allocated() && l >= 1 && l <= depths.size(1) ? depths(l) : 0.0;
+  node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns, nullptr,
+                    layer_depth);
 }
 
 // A joint file of record entry e into layer l: longitude, latitude, u, v
@@ -135,10 +139,10 @@ void read_joint_file(int32_t e, int32_t l) {
     put_in_grid_order(var2.u_curr_read.ptr(1, l), order);
     put_in_grid_order(var2.v_curr_read.ptr(1, l), order);
     if (with_w) put_in_grid_order(var2.w_curr_read.ptr(1, l), order);
-    current_no_data(path, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order, var2.u_curr_read.ptr(1, l),
+    current_no_data(path, l, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order, var2.u_curr_read.ptr(1, l),
                     var2.v_curr_read.ptr(1, l), with_w ? var2.w_curr_read.ptr(1, l) : nullptr);
   } else if (nu >= 1) {
-    current_no_data(path, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr, var2.u_curr_read.ptr(1, l),
+    current_no_data(path, l, nu, var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr, var2.u_curr_read.ptr(1, l),
                     var2.v_curr_read.ptr(1, l), with_w ? var2.w_curr_read.ptr(1, l) : nullptr);
   }
 }
@@ -172,22 +176,23 @@ void read_u_file(level lv, int32_t i, int32_t e, int32_t l) {
       put_in_grid_order(&u_value(lv, 1, l), order);
       if (indicator) put_in_grid_order(lv == level::start ? var2.indland0.ptr(1) : var2.indland.ptr(1), order);
       if (!indicator) {
-        current_no_data(r.name(), nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order,
+        current_no_data(r.name(), l, nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order,
                         &u_value(lv, 1, l), nullptr, nullptr);
       }
     } else if (!indicator && nodes_u() >= 1) {
-      current_no_data(r.name(), nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr,
+      current_no_data(r.name(), l, nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr,
                       &u_value(lv, 1, l), nullptr, nullptr);
     }
   } else {
     if (lv == level::start || i == 1) u_grid_nodes();
     const auto& g = var_mallasforz;
     farray<double, 2>& grid = lv == level::start ? var2.ug0 : var2.ug;
-    read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells);
+    std::vector<int64_t> row_lines;
+    read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, &row_lines);
     // The dry nodes of a time-varying grid hold any number: its mask rules.
     if (var_cfg.currentgrid_variable__y_n != 1) {
       grid_no_data(r.name(), "current", grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, g.gridformatcurru_0x,
-                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u");
+                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u", &row_lines);
     }
   }
 }
@@ -277,20 +282,21 @@ void read_v_file(level lv, int32_t i, int32_t e, int32_t l) {
       const auto order =
           place_nodes_on_grid(r.name(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nodes_v(), grid_switch);
       put_in_grid_order(&v_value(lv, 1, l), order);
-      current_no_data(r.name(), nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, &order, nullptr,
+      current_no_data(r.name(), l, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, &order, nullptr,
                       &v_value(lv, 1, l), nullptr);
     } else if (nodes_v() >= 1) {
-      current_no_data(r.name(), nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nullptr, nullptr,
+      current_no_data(r.name(), l, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nullptr, nullptr,
                       &v_value(lv, 1, l), nullptr);
     }
   } else {
     if (lv == level::start || i == 1) v_grid_nodes();
     const auto& g = var_mallasforz;
     farray<double, 2>& grid = lv == level::start ? var2.vg0 : var2.vg;
-    read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells);
+    std::vector<int64_t> row_lines;
+    read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, &row_lines);
     if (var_cfg.currentgrid_variable__y_n != 1) {
       grid_no_data(r.name(), "current", grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, g.gridformatcurrv_0x,
-                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v");
+                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v", &row_lines);
     }
   }
 }
@@ -313,10 +319,10 @@ void read_w_file(level lv, int32_t e, int32_t l) {
     const auto order =
         place_nodes_on_grid(r.name(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nodes_w(), grid_switch);
     put_in_grid_order(&w_value(lv, 1, l), order);
-    current_no_data(r.name(), nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, &order, nullptr, nullptr,
+    current_no_data(r.name(), l, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, &order, nullptr, nullptr,
                     &w_value(lv, 1, l));
   } else if (nodes_w() >= 1) {
-    current_no_data(r.name(), nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nullptr, nullptr, nullptr,
+    current_no_data(r.name(), l, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nullptr, nullptr, nullptr,
                     &w_value(lv, 1, l));
   }
 }

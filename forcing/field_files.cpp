@@ -365,8 +365,9 @@ void check_first_grid_file(const std::string& list, const char* kind, std::strin
   list_reader r(path);
   farray<double, 2> g{"first grid file"};
   g.allocate(nx, ny);
-  read_rows(r, g, nx, ny);
-  grid_no_data(path, kind, g, nx, ny, x0, y0, dx, dy, range);
+  std::vector<int64_t> row_lines;
+  read_rows(r, g, nx, ny, &row_lines);
+  grid_no_data(path, kind, g, nx, ny, x0, y0, dx, dy, range, &row_lines);
 }
 
 }  // namespace
@@ -682,10 +683,13 @@ void check_field_cover(const std::string& file, const char* kind, double x0, dou
             << " %): the " << kind << " there is taken as 0\n";
 }
 
-void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny) {
+void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny, std::vector<int64_t>* row_lines) {
+  if (row_lines) row_lines->assign(static_cast<std::size_t>(std::max(ny, 0)), 0);
   for (int32_t iy = ny; iy >= 1; --iy) {
     list_reader::record rec(r);
-    if (nx >= 1 && rec.items(g.ptr(1, iy), nx)) check_row_end(r, rec, nx);
+    const bool whole = nx >= 1 && rec.items(g.ptr(1, iy), nx);
+    if (row_lines) (*row_lines)[static_cast<std::size_t>(iy - 1)] = r.record_line();
+    if (whole) check_row_end(r, rec, nx);
   }
   check_no_more_rows(r, ny);
 }
@@ -722,7 +726,8 @@ void grid_nodes(farray<double, 1>& x, farray<double, 1>& y, double x0, double y0
 
 void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
-                       const std::vector<std::pair<double*, std::string_view>>& columns, std::vector<char>* emptied) {
+                       const std::vector<std::pair<double*, std::string_view>>& columns, std::vector<char>* emptied,
+                       double layer_depth) {
   if (n < 1) return;
   // The spacings of a grid's nodes (columns of nodes from south to north).
   double dx = 0.0, dy = 0.0;
@@ -744,7 +749,7 @@ void node_list_no_data(const std::string& file, const char* kind, int32_t n, con
     return at < lines.size() ? lines[at] : 0;
   };
   no_data_nodes nodes{file, kind, n, x, y, dx, dy, [line_of](int32_t k) { return "line " + std::to_string(line_of(k)); },
-                      line_of};
+                      line_of, layer_depth};
   apply_no_data_rule(nodes, c, emptied);
 }
 

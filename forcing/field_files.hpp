@@ -54,8 +54,10 @@ void check_forcing_lists();
 
 // Reads ny grid rows of nx values, the northernmost row (iy = ny) first,
 // into g(1 .. nx, iy).  Each row is one record: it starts on a new line and
-// may run on over several lines.
-void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny);
+// may run on over several lines.  `row_lines`, when given, receives the
+// file line each row starts on (index iy - 1).
+void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny,
+               std::vector<int64_t>* row_lines = nullptr);
 
 // The same for a mask of integers; every value must be 0 or 1.
 void read_mask_rows(list_reader& r, farray<int32_t, 2>& g, int32_t nx, int32_t ny);
@@ -122,10 +124,12 @@ void put_in_grid_order(T* v, const std::vector<int32_t>& order) {
 // of n nodes at x, y (degrees + 360), `lines` the file line of each node.
 // On a regular grid (`on_grid`) the nodes are in the grid's order (columns
 // of nodes from south to north) and `order` gives each one's line index.
+// `layer_depth` is the depth (m) of the layer the values belong to: a node
+// whose model depth is no more than it lies under the sea floor there.
 void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
                        const std::vector<std::pair<double*, std::string_view>>& columns,
-                       std::vector<char>* emptied = nullptr);
+                       std::vector<char>* emptied = nullptr, double layer_depth = 0.0);
 
 // Forgets the list origins and closes the depth-mean current series, so
 // that the next read starts again from its first line.

@@ -55,13 +55,13 @@ std::vector<std::pair<double, double>> release_points() {
 
 }  // namespace
 
-bool sea_for_model(double x, double y) {
+bool sea_for_model(double x, double y, double below) {
   const auto& g = var_mallas;
   if (!g.d.allocated()) return false;
   const int32_t i = model_index(x, g.grid0_x, g.deltax, g.d.size(1));
   const int32_t j = model_index(y, g.grid0_y, g.deltay, g.d.size(2));
   if (i == 0 || j == 0) return false;
-  return g.d(i, j) > 0.0f;
+  return static_cast<double>(g.d(i, j)) > std::max(below, 0.0);
 }
 
 int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data_column>& columns,
@@ -77,6 +77,11 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   std::size_t first_column = 0;
   double first_value = 0.0;
   const auto releases = release_points();
+  // The first sea node with no data in the forcing cell of a release.
+  int32_t at_release = -1;
+  std::size_t release_column = 0;
+  double release_value = 0.0;
+  std::pair<double, double> release{0.0, 0.0};
   for (int32_t k = 0; k < nodes.n; ++k) {
     std::size_t bad = columns.size();
     for (std::size_t c = 0; c < columns.size() && bad == columns.size(); ++c) {
@@ -84,28 +89,26 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
     }
     // Without a model grid (a run on a time-varying current grid) every
     // node counts as sea: no value is taken as land unseen.
-    const bool is_sea = !grid_known || sea_for_model(nodes.x[k], nodes.y[k]);
+    const bool is_sea = !grid_known || sea_for_model(nodes.x[k], nodes.y[k], nodes.layer_depth);
     if (is_sea) ++sea;
     if (bad == columns.size()) continue;
     if (is_sea) {
       ++sea_empty;
-      if (first < 0) {
+      // The first in the file's order, where the lines are known.
+      if (first < 0 || (nodes.line && nodes.line(k) < nodes.line(first))) {
         first = k;
         first_column = bad;
         first_value = columns[bad].values[k];
       }
-      // A sea node with no data in a release's own forcing cell.
       for (const auto& [rx, ry] : releases) {
+        if (at_release >= 0) break;
         const bool near_x = nodes.dx > 0.0 ? std::fabs(nodes.x[k] - rx) < nodes.dx : false;
         const bool near_y = nodes.dy > 0.0 ? std::fabs(nodes.y[k] - ry) < nodes.dy : false;
         if (near_x && near_y) {
-          throw input_error(nodes.file, nodes.line ? nodes.line(k) : 0,
-                            std::string("the ") + nodes.kind + " at " + nodes.where(k) + " is " +
-                                value_text(columns[bad].values[k]) + ", no value of a " + nodes.kind + " (" +
-                                std::string(columns[bad].range) + " must be " + allowed_text(*ranges[bad]) +
-                                "): a fill value that marks no data, at a sea node of the model grid in the "
-                                "cell of the release at longitude " + value_text(rx - 360.0) + ", latitude " +
-                                value_text(ry) + "; give the field's values there (or check the file and its units)");
+          at_release = k;
+          release_column = bad;
+          release_value = columns[bad].values[k];
+          release = {rx, ry};
         }
       }
     }
@@ -115,7 +118,9 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   }
   if (sea_empty == 0) return emptied;
   const std::string first_text = "the first at " + nodes.where(first) + ", " + std::string(columns[first_column].range) +
-                                 " = " + value_text(first_value);
+                                 " = " + value_text(first_value, 9);
+  // A large share first: a file that is mostly no data (values in other
+  // units, a wrong mask or file) is named as such, wherever the release is.
   if (sea_empty * 10 > sea) {
     throw input_error(nodes.file, nodes.line ? nodes.line(first) : 0,
                       std::to_string(sea_empty) + " of the " + std::to_string(sea) + " sea nodes of the " + nodes.kind +
@@ -124,10 +129,23 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
                           "): more than a tenth of the field is no data; check the units (values packed as "
                           "integers need their scale), the land mask and that the file belongs to this run");
   }
+  if (at_release >= 0) {
+    throw input_error(nodes.file, nodes.line ? nodes.line(at_release) : 0,
+                      std::string("the ") + nodes.kind + " at " + nodes.where(at_release) + " is " +
+                          value_text(release_value, 9) + ", no value of a " + nodes.kind + " (" +
+                          std::string(columns[release_column].range) + " must be " +
+                          allowed_text(*ranges[release_column]) +
+                          "): a fill value that marks no data, at a sea node of the model grid in the cell of the "
+                          "release at longitude " + value_text(release.first - 360.0) + ", latitude " +
+                          value_text(release.second) +
+                          "; give the field's values there (or check the file and its units)");
+  }
   for (const auto& w : warned_files())
     if (w == nodes.file) return emptied;
   warned_files().push_back(nodes.file);
-  std::cerr << "orvel: warning: " << nodes.file << ": " << sea_empty << " of the " << sea << " sea nodes of the "
+  std::cerr << "orvel: warning: " << nodes.file;
+  if (nodes.line && nodes.line(first) > 0) std::cerr << ":" << nodes.line(first);
+  std::cerr << ": " << sea_empty << " of the " << sea << " sea nodes of the "
             << nodes.kind << " field (sea for the model grid) hold a fill value, not a " << nodes.kind << " ("
             << first_text << "): they are read as no data, with a " << nodes.kind
             << " of 0 (said once for this file; the field's land mask differs from the model's coast)\n";
@@ -135,7 +153,8 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
 }
 
 int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
-                     double x0, double y0, double dx, double dy, std::string_view range, std::vector<char>* emptied) {
+                     double x0, double y0, double dx, double dy, std::string_view range,
+                     const std::vector<int64_t>* row_lines, std::vector<char>* emptied) {
   if (nx < 1 || ny < 1) return 0;
   const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<double> x(n), y(n), v(n);
@@ -152,6 +171,10 @@ int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2
                         return "row " + std::to_string(ny - k % ny) + ", column " + std::to_string(k / ny + 1) +
                                " (rows from the north)";
                       }};
+  // The file line of node k: the line its row starts on.
+  if (row_lines && row_lines->size() == static_cast<std::size_t>(ny)) {
+    nodes.line = [row_lines, ny](int32_t k) { return (*row_lines)[static_cast<std::size_t>(k % ny)]; };
+  }
   const int32_t count = apply_no_data_rule(nodes, {{v.data(), range}}, emptied);
   if (count == 0) return 0;
   for (int32_t ix = 1; ix <= nx; ++ix)

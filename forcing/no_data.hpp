@@ -35,8 +35,9 @@ struct no_data_column {
 };
 
 // The nodes of one forcing file: `n` nodes at x (degrees + 360), y; `dx`,
-// `dy` the field's spacings (0 when the nodes are scattered: the release
-// test then looks at the nearest node); `where(k)` names node k in a
+// `dy` the field's spacings (0 when the nodes are scattered: no release
+// test then, for a scattered node left out is filled by the interpolation
+// between its neighbours); `where(k)` names node k in a
 // message ("line 12" or "row 3, column 7").
 struct no_data_nodes {
   std::string file;
@@ -48,6 +49,10 @@ struct no_data_nodes {
   double dy;
   std::function<std::string(int32_t)> where;
   std::function<int64_t(int32_t)> line = {};  // the file line of node k, when known
+  // The depth (m) of the layer the values belong to: a node whose model
+  // depth is no more than it lies under the sea floor, land for that layer
+  // (the fill values of a deep layer of a 3-D export).  0 at the surface.
+  double layer_depth = 0.0;
 };
 
 // Applies the rule above to the columns of `nodes`; an input_error names
@@ -59,15 +64,16 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
 // The rule over a grid read row by row (read_rows): node (ix, iy) of nx by
 // ny lies at x0 + (ix - 1) dx, y0 + (iy - 1) dy (degrees + 360), its value
 // g(ix, iy) named `range`; messages name a node by its row (from the
-// file's first, northernmost row) and column.
+// file's first, northernmost row) and column, and by the file line its row
+// starts on when `row_lines` (as read_rows gives them) is given.
 int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
                      double x0, double y0, double dx, double dy, std::string_view range,
-                     std::vector<char>* emptied = nullptr);
+                     const std::vector<int64_t>* row_lines = nullptr, std::vector<char>* emptied = nullptr);
 
 // True when the model grid holds (x, y) (degrees + 360) in a cell whose
-// depth is greater than 0; a position within a hair of a model node takes
-// that node.
-bool sea_for_model(double x, double y);
+// depth is greater than `below` (m, 0 for the surface); a position within a
+// hair of a model node takes that node.
+bool sea_for_model(double x, double y, double below = 0.0);
 
 // Forgets which files have been warned about (a new run warns again).
 void forget_no_data_warnings();

@@ -104,7 +104,7 @@ const char* kind_name(forcing_kind kind) {
 }
 
 // Why the interpolator stopped, from the reason line of its fatal error.
-std::string stop_cause(const std::string& stop, std::size_t nodes) {
+std::string stop_cause(const std::string& stop, std::size_t nodes, int32_t left_out) {
   if (stop.find("All collinear data points.") != std::string::npos) {
     return "all " + std::to_string(nodes) +
            " nodes lie on one straight line (their coordinates in single precision, longitudes + 360), "
@@ -114,7 +114,11 @@ std::string stop_cause(const std::string& stop, std::size_t nodes) {
     return "two nodes are at the same place (their coordinates in single precision, longitudes + 360)";
   }
   if (stop.find("NDP out of range.") != std::string::npos) {
-    return "the file has " + std::to_string(nodes) + " nodes; interpolation needs at least 4";
+    const std::string with_data =
+        left_out > 0 ? " with data (" + std::to_string(left_out) + " of its " + std::to_string(nodes + left_out) +
+                           " nodes hold fill values, no data, and are left out)"
+                     : "";
+    return "the file has " + std::to_string(nodes) + " nodes" + with_data + "; interpolation needs at least 4";
   }
   return "see its message above";
 }
@@ -223,6 +227,7 @@ scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_k
     for (auto& col : s.values) col[kept] = col[k];
     ++kept;
   }
+  s.no_data = static_cast<int32_t>(n - kept);
   s.x.resize(kept);
   s.y.resize(kept);
   for (auto& col : s.values) col.resize(kept);
@@ -382,7 +387,7 @@ void file_regridder::read_and_interpolate(int slot, const std::string& listed, i
     throw input_error(p.source, 0,
                       "the scattered-data interpolator stopped on the nodes of this file (" +
                           std::string(p.listed) + ", named in a forcing list): " +
-                          stop_cause(e.what(), s.x.size()))
+                          stop_cause(e.what(), s.x.size(), s.no_data))
         .with_stop_text(e.what());
   }
   check_spread(p, interp_.last(), s);

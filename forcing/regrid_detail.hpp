@@ -32,6 +32,7 @@ struct scattered_nodes {
   std::vector<float> x;
   std::vector<float> y;
   std::vector<std::vector<float>> values;
+  int32_t no_data = 0;  // nodes of the file left out: they hold fill values
 };
 // Reads `nodes` node records of `columns` values after longitude and
 // latitude; 360 is added to each longitude in single precision.

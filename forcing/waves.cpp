@@ -96,10 +96,11 @@ void read_wave_record(const wave_fields& f, int32_t i, bool build_nodes) {
     std::vector<char> none((static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0))), 0);
     auto read_grid = [&](const farray<std::string, 1>& names, farray<double, 2>& grid, std::string_view range) {
       list_reader r = open_listed_file(names, i);
-      read_rows(r, grid, nx, ny);
+      std::vector<int64_t> row_lines;
+      read_rows(r, grid, nx, ny, &row_lines);
       std::vector<char> emptied;
       grid_no_data(r.name(), "wave", grid, nx, ny, g.gridformatwaves_0x, g.gridformatwaves_0y, g.gridformatwaves_deltax,
-                   g.gridformatwaves_deltay, range, &emptied);
+                   g.gridformatwaves_deltay, range, &row_lines, &emptied);
       for (std::size_t k = 0; k < emptied.size() && k < none.size(); ++k) none[k] = static_cast<char>(none[k] | emptied[k]);
     };
     read_grid(var1.fichola_hs, f.hs_grid, "wave height");

@@ -59,15 +59,17 @@ void read_wind_record(farray<double, 1>& wx, farray<double, 1>& wy, farray<doubl
     }
     {
       list_reader r = open_listed_file(var1.fichviento_u, i);
-      read_rows(r, ugrid, nx, ny);
+      std::vector<int64_t> row_lines;
+      read_rows(r, ugrid, nx, ny, &row_lines);
       grid_no_data(r.name(), "wind", ugrid, nx, ny, g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                   g.gridformatwind_deltay, "eastward wind");
+                   g.gridformatwind_deltay, "eastward wind", &row_lines);
     }
     {
       list_reader r = open_listed_file(var1.fichviento_v, i);
-      read_rows(r, vgrid, nx, ny);
+      std::vector<int64_t> row_lines;
+      read_rows(r, vgrid, nx, ny, &row_lines);
       grid_no_data(r.name(), "wind", vgrid, nx, ny, g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                   g.gridformatwind_deltay, "northward wind");
+                   g.gridformatwind_deltay, "northward wind", &row_lines);
     }
     for (int32_t ix = 1; ix <= nx; ++ix) {
       for (int32_t iy = 1; iy <= ny; ++iy) {

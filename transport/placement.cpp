@@ -140,7 +140,9 @@ void release_test::apply(int32_t particle, int32_t spill) const {
     float depth = 0.0f;
     if (!model_depth(x, y, depth)) return;
     if (rules_ == rules::rectangle) {
-      if (depth <= 0.0f && state == indp_surf) {
+      // A particle over land is beached, at the surface or below it (a 3-D
+      // release at a depth under land has no water to be in).
+      if (depth <= 0.0f && (state == indp_surf || state == indp_column)) {
         state = indp_beached;
         ++p.par_beached(spill);
       }

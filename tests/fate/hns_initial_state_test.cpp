@@ -448,13 +448,14 @@ TEST(HnsPlacement3d, DryCellsHoldDepthParticlesWhereTheyWereDrawn) {
   struct dry_case {
     const char* what;
     int32_t mode, kind, format;
-    bool tested;
+    bool tested;       // the mask of the current grid is tested
+    bool depth_test;   // the model depths are tested instead
   };
   const dry_case cases[] = {
-      {"mask mode", 1, 1, 2, true},
-      {"mode 2, wet/dry, node lists", 2, 1, 1, true},
-      {"mode 2, wet/dry, grid files: no test", 2, 1, 2, false},
-      {"mode 2, radar: the depth test, which leaves column particles", 2, 2, 1, false},
+      {"mask mode", 1, 1, 2, true, false},
+      {"mode 2, wet/dry, node lists", 2, 1, 1, true, false},
+      {"mode 2, wet/dry, grid files: no test", 2, 1, 2, false, false},
+      {"mode 2, radar: the depth test, which beaches column particles over land", 2, 2, 1, false, true},
   };
   for (const auto& c : cases) {
     // Two spills: the first over the dry column 4 of the current grid, the
@@ -468,7 +469,7 @@ TEST(HnsPlacement3d, DryCellsHoldDepthParticlesWhereTheyWereDrawn) {
       var_cfg.spillposition_x(2) = 356.03 - 360.0;
       var_cfg.spillsize_sidex(2) = 1000.0;
       var_cfg.spillsize_sidey(2) = 500.0;
-      var_mallas.d.fill(-1.0f);  // land under everything: tested only for surface particles
+      var_mallas.d.fill(-1.0f);  // land under everything: only the depth test sees it
       if (with_mask) {
         current_grid(c.mode, c.kind, c.format);
         for (int32_t iy = 1; iy <= 3; ++iy) var2.mask(4, iy) = 0;
@@ -483,15 +484,16 @@ TEST(HnsPlacement3d, DryCellsHoldDepthParticlesWhereTheyWereDrawn) {
     for (int32_t i = 1; i <= 400; ++i) {
       const bool d = c.tested && in_current_column_4(free_x(i, 1), 0.0);
       dry += d;
-      EXPECT_EQ(var_part.indp(i, 1), d ? 2 : 5) << c.what;
+      // A particle released under land is beached where it was drawn.
+      EXPECT_EQ(var_part.indp(i, 1), c.depth_test ? 0 : d ? 2 : 5) << c.what;
       EXPECT_EQ(var_part.x_part(i, 1), free_x(i, 1)) << c.what << ": the position stays";
-      EXPECT_EQ(var_part.indp(i, 2), 5) << c.what;
+      EXPECT_EQ(var_part.indp(i, 2), c.depth_test ? 0 : 5) << c.what;
     }
     if (c.tested) {
       EXPECT_GT(dry, 20) << c.what;
     }
-    EXPECT_EQ(var_part.par_beached(1), dry) << c.what;
-    EXPECT_EQ(var_part.par_beached(2), 0) << c.what;
+    EXPECT_EQ(var_part.par_beached(1), c.depth_test ? 400 : dry) << c.what;
+    EXPECT_EQ(var_part.par_beached(2), c.depth_test ? 400 : 0) << c.what;
     // Each spill's area is the hull of its own particles (400 points miss
     // some 4 % of their rectangle).
     EXPECT_GT(var_spill.area_hns(1), 0.9 * 8000.0 * 4000.0) << c.what;

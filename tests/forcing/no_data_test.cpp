@@ -3,6 +3,7 @@
 // a release; and the node lists of regular grids placed in any order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,18 +111,23 @@ TEST_F(NoData, FillValuesAtSeaWarnedOrRefused) {
   };
   const row rows_[] = {
       {"one sea node of 20", {{2, 3, "-999"}}, false,
-       "u.txt: 1 of the 20 sea nodes of the wind field (sea for the model grid) hold a fill value, not a wind "
+       "u.txt:2: 1 of the 20 sea nodes of the wind field (sea for the model grid) hold a fill value, not a wind "
        "(the first at row 2, column 3 (rows from the north), eastward wind = -999)",
        ""},
       {"two sea nodes of 20 (a tenth)", {{2, 3, "1e20"}, {4, 6, "nan"}}, false,
-       "u.txt: 2 of the 20 sea nodes", ""},
+       "u.txt:2: 2 of the 20 sea nodes", ""},
       {"three sea nodes of 20", {{2, 3, "1e20"}, {3, 3, "1e20"}, {4, 6, "1e20"}}, false, "",
-       "u.txt:0: 3 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
-       "first at row 3, column 3 (rows from the north), eastward wind = 1e+20"},
+       "u.txt:2: 3 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
+       "first at row 2, column 3 (rows from the north), eastward wind = 1e+20"},
       {"packed integers (a wind times 100)", {{1, 2, "500"}, {2, 2, "500"}, {3, 2, "500"}, {4, 2, "500"}}, false,
-       "", "4 of the 20 sea nodes"},
+       "", "u.txt:1: 4 of the 20 sea nodes"},
+      // A file mostly of no data is named as such, also where a release is.
+      {"packed integers at the release", {{1, 3, "500"}, {2, 3, "500"}, {3, 3, "500"}, {4, 3, "500"}}, true, "",
+       "u.txt:1: 4 of the 20 sea nodes of the wind field (sea for the model grid) hold no value of a wind (the "
+       "first at row 1, column 3 (rows from the north), eastward wind = 500; a value must be a finite number from "
+       "-150 to 150 m/s): more than a tenth of the field is no data; check the units"},
       {"one sea node in the cell of the release", {{2, 3, "-999"}}, true, "",
-       "u.txt:0: the wind at row 2, column 3 (rows from the north) is -999, no value of a wind"},
+       "u.txt:2: the wind at row 2, column 3 (rows from the north) is -999, no value of a wind"},
   };
   for (const auto& r : rows_) {
     SCOPED_TRACE(r.what);
@@ -301,21 +307,52 @@ TEST(NodeLines, NodesOffTheirGridLineAreRefused) {
 }
 
 // A current field written across the date line as global products write
-// it is refused naming the date line and the fix.
+// it (179.50 ... 180.00, -179.95 ... -179.50) is refused naming the date
+// line and the fix; the same field with its longitudes run on past 180 is
+// read.
 TEST_F(NoData, FieldAcrossTheDateLineNamesTheFix) {
-  allocate_currents(6, 6, 0, 1, 1);
-  var_mallas.currentgrid_regular__y_n = 1;
-  write("u.txt", "179.5 10 0.1\n179.5 10.5 0.1\n180.0 10 0.1\n180.0 10.5 0.1\n-179.5 10 0.1\n-179.5 10.5 0.1\n");
-  write("v.txt", "179.5 10 0.1\n179.5 10.5 0.1\n180.0 10 0.1\n180.0 10.5 0.1\n-179.5 10 0.1\n-179.5 10.5 0.1\n");
-  var1.fichvel_u(1) = name256("u.txt");
-  var1.fichvel_v(1) = name256("v.txt");
-  const std::string e = input_error_of([] { lee_velocidad(1); }).what();
-  EXPECT_NE(e.find("cross the date line"), std::string::npos) << e;
-  EXPECT_NE(e.find("add 360 to the longitudes below 0"), std::string::npos) << e;
-  // The same field with the longitudes run on past 180 is read.
-  write("u.txt", "179.5 10 0.1\n179.5 10.5 0.1\n180.0 10 0.1\n180.0 10.5 0.1\n180.5 10 0.1\n180.5 10.5 0.1\n");
-  write("v.txt", "179.5 10 0.1\n179.5 10.5 0.1\n180.0 10 0.1\n180.0 10.5 0.1\n180.5 10 0.1\n180.5 10.5 0.1\n");
-  EXPECT_NO_THROW(lee_velocidad(1));
+  struct row {
+    const char* what;
+    double spacing;
+    int32_t columns, rows;
+  };
+  const row rows_[] = {
+      {"three columns every 0.5 degrees", 0.5, 3, 2},
+      {"21 columns of 15 nodes every 0.05 degrees", 0.05, 21, 15},
+  };
+  for (const auto& r : rows_) {
+    SCOPED_TRACE(r.what);
+    reset_state();
+    reset_forcing_readers();
+    const int32_t n = r.columns * r.rows;
+    allocate_currents(n, n, 0, 1, 1);
+    var_mallas.currentgrid_regular__y_n = 1;
+    var1.fichvel_u(1) = name256("u.txt");
+    var1.fichvel_v(1) = name256("v.txt");
+    auto field = [&](bool wrapped) {
+      std::string s;
+      for (int32_t i = 0; i < r.columns; ++i) {
+        double lon = 179.5 + i * r.spacing;
+        if (wrapped && lon > 180.0 + 1e-9) lon -= 360.0;
+        for (int32_t j = 0; j < r.rows; ++j) {
+          char b[64];
+          std::snprintf(b, sizeof b, "%.2f %.2f 0.1\n", lon, 10.0 + j * r.spacing);
+          s += b;
+        }
+      }
+      write("u.txt", s);
+      write("v.txt", s);
+    };
+    field(true);
+    const std::string e = input_error_of([] { lee_velocidad(1); }).what();
+    EXPECT_NE(e.find("the longitudes cross the date line, jumping from 180 to -180 degrees; add 360 to the "
+                     "longitudes below 0 so that they run on past 180"),
+              std::string::npos)
+        << e;
+    field(false);
+    EXPECT_NO_THROW(lee_velocidad(1));
+    EXPECT_EQ(var2.xcorr_u(n), 179.5 + (r.columns - 1) * r.spacing + 360.0);
+  }
 }
 
 // The first U file of a time-varying grid keeps the ranges of positions

@@ -971,12 +971,18 @@ TEST(RegridBeyondHull, DegenerateStationSetsAreRefusedWithTheirCause) {
     const char* data;
     int32_t nodes;
     const char* cause;
+    bool depths = false;  // the model grid's depths read (all sea)
   };
   const row rows[] = {
       {"collinear", "-5 42 1 2\n-4.5 42.25 2 3\n-4 42.5 1 2\n-3 43 4 2\n-3.5 42.75 0 1\n", 5,
        "all 5 nodes lie on one straight line"},
       {"identical", "-5 42 1 2\n-4 42 2 3\n-4 43 1 2\n-4 42 4 2\n", 4, "two nodes are at the same place"},
       {"three", "-5 42 1 2\n-4 42 2 3\n-4 43 1 2\n", 3, "the file has 3 nodes; interpolation needs at least 4"},
+      // A node off the model grid (land for the model) with a fill value is
+      // left out of the interpolation, and counted in the cause.
+      {"three with data", "-5 42 1 2\n-4 42 2 3\n-4 43 1 2\n-3 44 -999 -999\n", 4,
+       "the file has 3 nodes with data (1 of its 4 nodes hold fill values, no data, and are left out); "
+       "interpolation needs at least 4", true},
       // The third node 1e-4 degrees of latitude off the diagonal (9.92e-5 as
       // 43.0001 rounds in single precision): the hull is 9.92e-5 / sqrt(2) =
       // 7.01e-5 degrees wide, about 2 rounding units of 360 in single precision.
@@ -992,6 +998,15 @@ TEST(RegridBeyondHull, DegenerateStationSetsAreRefusedWithTheirCause) {
     reset_state();
     temp_dir dir;
     model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
+    if (r.depths) {
+      auto& g = var_mallas;
+      g.grid0_x = 354.5;
+      g.grid0_y = 41.5;
+      g.deltax = 0.5;
+      g.deltay = 0.5;
+      g.d.allocate(4, 4);
+      g.d.fill(30.0f);
+    }
     write_file("lstwinds.pre", "f.txt\n");
     write_file("f.txt", r.data);
     std::string warnings;

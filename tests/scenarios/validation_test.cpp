@@ -887,11 +887,15 @@ TEST(StartUpValidation, FileValuesAtTheBoundsOfTheirRanges) {
       const auto r = run_with(p, x);
       if (std::string(p.file) == "c.txt") {
         // A current beyond its range at one node is no data there (a fill
-        // value): the run goes on, and a sea node is warned about.
+        // value): the run goes on, and the sea node is warned about with
+        // its line and value.
+        char at[96];
+        std::snprintf(at, sizeof at, "c.txt:%d: 1 of the 441 sea nodes of the current field", p.line);
+        char value[64];
+        std::snprintf(value, sizeof value, "(the first at line %d, %s = %.9g)", p.line, p.name, x);
         EXPECT_EQ(r.status, 0) << p.name << " = " << x << ": " << r.err;
-        if (!r.err.empty()) {
-          EXPECT_NE(r.err.find(std::string(p.name) + " = "), std::string::npos) << r.err;
-        }
+        EXPECT_NE(r.err.find(at), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(value), std::string::npos) << r.err;
         return;
       }
       EXPECT_EQ(r.status, 2) << p.name << " = " << x;

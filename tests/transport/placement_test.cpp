@@ -184,7 +184,9 @@ TEST(Release, DepthTestsOfRectangleAndDisc) {
       {"rectangle over land", false, 1, 0.0, -2.0f, 0, 10, 0, 0.0},
       {"rectangle over a cell of depth 0", false, 1, 0.0, 0.0f, 0, 10, 0, 0.0},
       {"rectangle over water", false, 1, 0.0, 5.0f, 1, 0, 0, 0.0},
-      {"rectangle, 3-D release at 20 m over land", false, 2, 20.0, -2.0f, 5, 0, 0, 20.0},
+      // Under land there is no water to be in: beached, as at the surface.
+      {"rectangle, 3-D release at 20 m over land", false, 2, 20.0, -2.0f, 0, 10, 0, 20.0},
+      {"rectangle, 3-D release at 20 m over a cell of depth 0", false, 2, 20.0, 0.0f, 0, 10, 0, 20.0},
       // The state update of the first step puts these on the floor.
       {"rectangle, 3-D release at 20 m over 15 m", false, 2, 20.0, 15.0f, 5, 0, 0, 20.0},
       {"rectangle, 2-D run ignores the release depth", false, 1, 20.0, 5.0f, 1, 0, 0, 20.0},
