@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -24,6 +28,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var4.mass_air, ns);
   ensure(var4.mass_columndisol, ns);
   ensure(var_hns_extra.fitime, ns);
+  ensure(start_area_, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
   if (var_run.blowout__y_n == 1) ensure(var_spill.area_oil, ns);
@@ -171,6 +176,7 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   weathering_time(s, t);
   vertical_diffusivities(s);
   const path chosen = path_of(s);
+  start_area_(s) = slick_area(s);
   switch (chosen) {
     case path::spreading: {
       auto& c2 = var2;
@@ -188,36 +194,75 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
-  if (weathering_recorded()) fate(s, chosen == path::dispersed);
+  if (weathering_recorded()) fate(s, chosen == path::dispersed, chosen == path::spreading, t);
 }
 
-void hns3d_engine::fate(int32_t s, bool dispersed_path) {
+void hns3d_engine::recount_afloat(int32_t s) {
+  const int32_t np = var_run.particle_number;
+  const int32_t* state = var_part.indp.ptr(1, s);
+  int32_t afloat = 0;
+  for (int32_t j = 0; j < np; ++j) afloat += state[j] == indp_surf ? 1 : 0;
+  var_part.par_surf(s) = afloat;
+  var_part.numpartsurfevap = afloat;
+}
+
+void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t) {
   auto& c = var_cfg;
   auto& m = var4;
   weathered_now(s) = 1;
   form_slick(s);
   // A pulse of a continuous release afloat weathers on the one slick.
   if (release_area_ > 0.0 && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
-  if (c.evaporo(s) == 1) {
-    calls.evaporacionhns(s, slick_area);
-    if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
-  } else {
-    m.diff_evp(s) = 0.0;
+  // Evaporation, entrainment and dissolution draw on the same slick, whose
+  // area and mass change along the step: as in 2-D, a step longer than a
+  // minute is worked in pieces of at most a minute, each over the slick's
+  // area and with the mass of its own time, so that the slick's loss does
+  // not hang on the step.  While it spreads the slick grows from its area
+  // of the step's start to that of its end; else it keeps the area it has,
+  // which follows its volume at its minimum thickness.  (The pulses of a
+  // continuous release share one slick, whose area is that of the step's
+  // start: their step is worked whole.)
+  const float whole = weathering_seconds(s);
+  const bool afloat =
+      release_area_ == 0.0 && m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
+  const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
+  const double a0 = spreading ? start_area_(s) : m.areaparticlesurftotal(s);
+  const double a1 = spreading ? slick_area(s) : m.areaparticlesurftotal(s);
+  std::optional<slick_in_pieces> pieces;
+  if (n > 1) pieces.emplace();
+  for (int32_t i = 0; i < n; ++i) {
+    if (n > 1) {
+      m.weathering_dt(s) = whole / static_cast<float>(n);
+      m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t),
+                                                    static_cast<double>(whole), i, n, spreading);
+    }
+    if (c.evaporo(s) == 1) {
+      calls.evaporacionhns(s, slick_area);
+      if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
+    } else {
+      m.diff_evp(s) = 0.0;
+    }
+    // Breaking waves of the uniform series only: with wave fields from files
+    // the height in use is 0 and nothing is entrained.
+    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
+      const double column = m.mass_column(s);
+      calls.verticaldispersion_hns(s, slick_area);
+      calls.entrainedparticlesredistribution_hns3d(s, slick_area);
+      // The next piece works on the particles still afloat.
+      if (n > 1 && m.mass_column(s) != column) recount_afloat(s);
+    } else {
+      m.massdisp(s) = 0.0;
+    }
+    // Sorption takes its mass from what dissolved in the piece.
+    if (c.dissolution(s) == 1) {
+      calls.dissolve_3d(s);
+      if (c.sedimentation(s) == 1) calls.settling(s);
+    }
+    if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
-  // Breaking waves of the uniform series only: with wave fields from files
-  // the height in use is 0 and nothing is entrained.
-  if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
-    calls.verticaldispersion_hns(s, slick_area);
-    calls.entrainedparticlesredistribution_hns3d(s, slick_area);
-  } else {
-    m.massdisp(s) = 0.0;
-  }
-  // Sorption takes its mass from what dissolved in the step.
-  if (c.dissolution(s) == 1) {
-    calls.dissolve_3d(s);
-    if (c.sedimentation(s) == 1) calls.settling(s);
-  }
-  if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+  pieces.reset();
+  if (n > 1) m.weathering_dt(s) = whole;
+  // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   // The dispersed path leaves the compartments to the next step's re-sum.
   if (!dispersed_path) calls.updateparthnsproperties_3d(s);

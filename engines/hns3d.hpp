@@ -53,7 +53,12 @@ class hns3d_engine : public frame_3d<hns_frame> {
   void before_spill_passes(float t) override;
 
  private:
-  void fate(int32_t spill, bool dispersed_path);
+  // The fate sequence of the step that ends at t; `spreading` on the
+  // spreading path.
+  void fate(int32_t spill, bool dispersed_path, bool spreading, float t);
+  // The spill's floating particles counted again into par_surf and
+  // numpartsurfevap, after the waves have sent some of them down.
+  static void recount_afloat(int32_t spill);
   // The slick area of floating mass that has no slick yet: the floating
   // volume at the minimum thickness (also the area of the step's processes).
   void form_slick(int32_t spill);
@@ -68,6 +73,7 @@ class hns3d_engine : public frame_3d<hns_frame> {
   double law_time_ = 0.0;
 
   const farray<coast_polygon>& polygons_;
+  farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2
 };
 
 }  // namespace orvel
