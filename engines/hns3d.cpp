@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "control/state/all.hpp"
@@ -29,6 +28,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var4.mass_columndisol, ns);
   ensure(var_hns_extra.fitime, ns);
   ensure(start_area_, ns);
+  ensure(var_hns_extra.entrained_owed, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
   if (var_run.blowout__y_n == 1) ensure(var_spill.area_oil, ns);
@@ -74,12 +74,14 @@ void hns3d_engine::set_up() {
   }
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
+  var_hns_extra.entrained_owed.fill(0.0);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
   release_area_ = 0.0;
+  law_spill_ = 0;
   law_area_ = 0.0;
   law_time_ = 0.0;
 }
@@ -133,6 +135,7 @@ void hns3d_engine::share_the_slick(float t) {
   // slick for the step.
   for (int32_t s = 1; s <= ns; ++s) share(s) = mass > 0.0 ? afloat_of(s) / mass : 1.0;
   release_area_ = 0.0;
+  law_spill_ = 0;
   if (!(mass > 0.0)) {
     law_area_ = 0.0;
     return;
@@ -160,6 +163,12 @@ void hns3d_engine::share_the_slick(float t) {
   const double minimum = c.minspillthickness(first);
   if (minimum > 0.0) area = std::min(area, volume / minimum);
   release_area_ = area;
+  const double end_age = age + static_cast<double>(var_run.deltat);
+  law_spill_ = s;
+  law_volume_ = volume;
+  law_released_ = released;
+  law_end_age_ = end_age;
+  largest_area_ = largest;
 }
 
 hns3d_engine::path hns3d_engine::path_of(int32_t s) {
@@ -197,6 +206,14 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   if (weathering_recorded()) fate(s, chosen == path::dispersed, chosen == path::spreading, t);
 }
 
+double hns3d_engine::release_end_area() const {
+  if (law_spill_ == 0 || !(law_end_age_ > 0.0)) return release_area_;
+  // (Its minimum thickness caps it piece by piece, as the slick loses its
+  // volume along the step.)
+  const double law = hns_spread_area(law_spill_, law_volume_, law_released_, law_end_age_);
+  return std::max({law, largest_area_, release_area_});
+}
+
 void hns3d_engine::recount_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
@@ -223,18 +240,34 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // continuous release share one slick, whose area is that of the step's
   // start: their step is worked whole.)
   const float whole = weathering_seconds(s);
-  const bool afloat =
-      release_area_ == 0.0 && m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
+  const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
-  const double a0 = spreading ? start_area_(s) : m.areaparticlesurftotal(s);
-  const double a1 = spreading ? slick_area(s) : m.areaparticlesurftotal(s);
-  std::optional<slick_in_pieces> pieces;
-  if (n > 1) pieces.emplace();
+  // Droplets that came up in the step joined a slick at its minimum
+  // thickness: they keep that thickness, the slick's area growing with
+  // them, rather than thickening a small slick for the whole of a long step.
+  // (Over a step of a minute or less their growth waits for the next step's
+  // spreading.)
+  const double minimum = c.minspillthickness(s);
+  const bool one_slick = release_area_ > 0.0;
+  if (n > 1 && !one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
+    const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
+    if (slick_area(s) < at_minimum) {
+      slick_area(s) = at_minimum;
+      m.areaparticlesurftotal(s) = at_minimum;
+    }
+  }
+  // The slick's areas at the step's start and end: a pulse of a continuous
+  // release has those of the one slick, whose volume is its own over its
+  // share of it.
+  const double a0 = one_slick ? release_area_ : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
+  const double a1 = one_slick ? release_end_area() : spreading ? slick_area(s) : m.areaparticlesurftotal(s);
+  const double share = one_slick ? slick_share(s) : 1.0;
+  const bool grows = one_slick ? a1 > a0 : spreading;
   for (int32_t i = 0; i < n; ++i) {
     if (n > 1) {
       m.weathering_dt(s) = whole / static_cast<float>(n);
       m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t),
-                                                    static_cast<double>(whole), i, n, spreading);
+                                                    static_cast<double>(whole), i, n, grows, true, share);
     }
     if (c.evaporo(s) == 1) {
       calls.evaporacionhns(s, slick_area);
@@ -260,7 +293,6 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
-  pieces.reset();
   if (n > 1) m.weathering_dt(s) = whole;
   // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);

@@ -131,10 +131,11 @@ void hns_frame::record_slick(int32_t s, int32_t r) {
 }
 
 double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
-                                   bool spreading) const {
+                                   bool spreading, bool at_start, double share) const {
   const auto& m = var4;
   const double hmin = var_cfg.minspillthickness(s);
-  const double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
+  double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
+  if (share > 0.0 && share < 1.0) volume /= share;
   double area = a1;
   if (spreading) {
     const double n_d = static_cast<double>(n);
@@ -147,7 +148,8 @@ double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end
       if (!(l1 > l0)) return a0 + (a1 - a0) * share;
       return a0 + (a1 - a0) * std::clamp((law(share) - l0) / (l1 - l0), 0.0, 1.0);
     };
-    area = slick_step_area(at(static_cast<double>(i) / n_d), at(static_cast<double>(i + 1) / n_d), volume, hmin);
+    const double from = at(static_cast<double>(i) / n_d);
+    area = at_start ? from : slick_step_area(from, at(static_cast<double>(i + 1) / n_d), volume, hmin);
   }
   if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
   return area;

@@ -128,24 +128,11 @@ float slick_dissolution_at_rate(int32_t spill) {
   return slick_dissolution(spill, diffusivity_2d(spill), var_calib.calibdisol_option == 1, slick_wind(spill));
 }
 
-namespace {
-
-// Scopes of slick_in_pieces open on this thread (a spill's fate runs on one
-// thread).
-thread_local int32_t pieces_open = 0;
-
-}  // namespace
-
-slick_in_pieces::slick_in_pieces() { ++pieces_open; }
-slick_in_pieces::~slick_in_pieces() { --pieces_open; }
-
 double thin_slick_mass(int32_t spill) {
   // A 3-D slick is formed and re-formed by the droplets that come up, at its
-  // minimum thickness, once it has none: over a step worked whole its loss
-  // keeps the rate of the start of the step, so that it is gone in finite
-  // time.  Worked in pieces of a minute it thins within each piece, which
-  // is what pieces of 10 s give.
-  if (var_run.sim__2d_3d == 2 && pieces_open == 0) return 0.0;
+  // minimum thickness, once it has none: its loss keeps the rate of the
+  // start of the step, so that it is gone in finite time.
+  if (var_run.sim__2d_3d == 2) return 0.0;
   const double m = var4.dens(spill) * var_cfg.minspillthickness(spill) * var4.areaparticlesurftotal(spill);
   return m > 0.0 ? m : 0.0;
 }

@@ -114,18 +114,6 @@ inline double slick_step_area(double a0, double a1, double v, double hmin) {
 // below which it is at its minimum thickness over its present area, and
 // whether its dissolution follows its floating share.
 double thin_slick_mass(int32_t spill);
-
-// While one lives on the calling thread, the 3-D slick of the spill being
-// weathered is worked in pieces of a longer step: within each piece it
-// thins at its minimum thickness as a 2-D slick does (thin_slick_mass),
-// where a step worked whole keeps the loss rate of its start.
-class slick_in_pieces {
- public:
-  slick_in_pieces();
-  ~slick_in_pieces();
-  slick_in_pieces(const slick_in_pieces&) = delete;
-  slick_in_pieces& operator=(const slick_in_pieces&) = delete;
-};
 bool dissolution_follows_mass(int32_t spill);
 
 // Pieces of at most 10 s into which the spill's step is cut for the loss.

@@ -152,7 +152,7 @@ TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
   // steps of 600, 1800 and 3600 s the shares afloat, evaporated, dissolved
   // and volatilised at every row lie within the bound of those of 60 s
   // steps at the same time (largest differences measured: 2-D 0.31, 3-D
-  // 1.73 points, both at 600 s).  A step longer than a minute is worked in
+  // 0.29 points, both at 600 s).  A step longer than a minute is worked in
   // pieces of a minute over the slick's area along the step.  (Before, a
   // release that started within a step weathered for the whole step: MIBK
   // started one minute before a 600 s step ended was 51.58 % evaporated at
@@ -204,7 +204,7 @@ TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) 
   // 24 h lies within 15 % of that of 60 s steps with steps of 600, 1800 and
   // 3600 s, in 2-D and in 3-D: methanol in waves of 1.5 m (which entrain
   // part of its slick) and in a calm sea, and MIBK in a calm sea (largest
-  // differences measured: 0.4 % of the share, methanol in 3-D).  (Before,
+  // differences measured: 0.5 % of the share, calm methanol in 3-D).  (Before,
   // with hourly steps the waves or the wind took the slick's dissolution of
   // the step into the water as droplets, whose dissolved mass does not
   // volatilise: 0.00 % volatilised in 2-D for either against 4.28 % and
