@@ -231,14 +231,14 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // A pulse of a continuous release afloat weathers on the one slick.
   if (release_area_ > 0.0 && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
   // Evaporation, entrainment and dissolution draw on the same slick, whose
-  // area and mass change along the step: as in 2-D, a step longer than a
-  // minute is worked in pieces of at most a minute, each over the slick's
-  // area and with the mass of its own time, so that the slick's loss does
-  // not hang on the step.  While it spreads the slick grows from its area
-  // of the step's start to that of its end; else it keeps the area it has,
-  // which follows its volume at its minimum thickness.  (The pulses of a
-  // continuous release share one slick, whose area is that of the step's
-  // start: their step is worked whole.)
+  // area and mass change along the step: a step longer than a minute is
+  // worked in pieces of at most a minute, each as a step of its own, over
+  // the slick's area and with its mass of the piece's start (the loss rate
+  // of that start holds over the piece, as over a step of a minute), so
+  // that the slick's loss does not hang on the step.  While it spreads the
+  // slick grows from its area of the step's start to that of its end along
+  // its law; else it keeps the area it has; at its minimum thickness its
+  // area follows its volume.
   const float whole = weathering_seconds(s);
   const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
