@@ -236,22 +236,36 @@ TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) 
 
 TEST(ScenarioChemicalStep, TheSplitOfMibkAndParaXyleneWhateverTheStep) {
   // MIBK (2.1 kPa, 19,000 mg/L) and p-xylene (0.87 kPa, 200 mg/L) at the
-  // surface under 8 m/s and in waves of 1.5 m, 2-D, spreading (Lehr): the
-  // evaporated and the dissolved shares at every row from 1 h to 6 h with
-  // steps of 60 to 3600 s lie within 1 point of those of 10 s steps.  A step
-  // longer than a minute is worked in pieces of a minute over the slick's
-  // area along the step.  (Before, the waves took their whole step's mass
-  // from the slick that evaporation left, over its area at the end of the
-  // step: MIBK 95.02 % evaporated and 4.85 % dissolved at 1 h with 600 s
-  // steps against 96.83 % and 3.02 %; p-xylene 93.79 % and 85.57 %
-  // evaporated with 600 and 1800 s steps against 95.13 %.)
-  for (const auto& [name, properties] : {std::pair{"MIBK", mibk}, std::pair{"p-xylene", p_xylene}}) {
-    const auto fine = run_release({1, properties, "0.0", 10, "1.5", 6, 600});
+  // surface under 8 m/s, calm and in waves of 1.5 m, 2-D, spreading (Lehr):
+  // the evaporated and the dissolved shares at every row to 6 h with steps
+  // of 60 to 3600 s lie within 1 point of those of 10 s steps (largest
+  // difference measured: 0.25 points, p-xylene's evaporated share at
+  // 10 minutes with 600 s steps).  A step longer than a minute is worked in
+  // pieces of a minute over the slick's area along the step.  (Before, the
+  // waves took their whole step's mass from the slick that evaporation
+  // left, over its area at the end of the step: MIBK 95.02 % evaporated and
+  // 4.85 % dissolved at 1 h with 600 s steps against 96.83 % and 3.02 %;
+  // p-xylene 93.79 % and 85.57 % evaporated with 600 and 1800 s steps
+  // against 95.13 %.)
+  struct case_ {
+    const char* name;
+    const char* properties;
+    const char* waves;
+  } cases[] = {
+      {"MIBK", mibk, "0.0"},
+      {"MIBK", mibk, "1.5"},
+      {"p-xylene", p_xylene, "0.0"},
+      {"p-xylene", p_xylene, "1.5"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.name) + ", waves " + c.waves + " m";
+    const auto fine = run_release({1, c.properties, "0.0", 10, c.waves, 6, 600});
+    ASSERT_EQ(fine.size(), 37u) << what;
     for (const int step : {60, 300, 600, 1800, 3600}) {
-      const auto coarse = run_release({1, properties, "0.0", step, "1.5", 6, std::max(step, 600)});
-      ASSERT_FALSE(coarse.empty());
+      const auto coarse = run_release({1, c.properties, "0.0", step, c.waves, 6, std::max(step, 600)});
+      ASSERT_FALSE(coarse.empty()) << what;
       for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
-        EXPECT_LE(largest_difference(coarse, fine, column, 1.0), 1.0) << name << ", " << column << ", " << step << " s";
+        EXPECT_LE(largest_difference(coarse, fine, column), 1.0) << what << ", " << column << ", " << step << " s";
       }
     }
   }
