@@ -7,6 +7,8 @@
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "fate/oil_step_laws.hpp"
+#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -163,8 +165,12 @@ void fuel3d_engine::weathering(int32_t s) {
   const auto& c = var_cfg;
   auto& m = var4;
   // Oil still below the surface before this step's balance: what has left
-  // it since has come up.
-  const double below_before = m.mass_column(s) + m.mass_floor(s);
+  // it since has come up.  Before the spill's first balance that is the
+  // oil placed below.
+  double below_before = m.mass_column(s) + m.mass_floor(s);
+  if (weathered_now(s) == 0 && !(below_before > 0.0) && m.mass_column_ini.allocated() && m.mass_floor_ini.allocated()) {
+    below_before = m.mass_column_ini(s) + m.mass_floor_ini(s);
+  }
   const oil_presence oil = where_is_the_oil(s);
   const bool suspended = oil.below && !oil.up;
   if (suspended) {
@@ -190,11 +196,15 @@ void fuel3d_engine::weathering(int32_t s) {
     // the entrained mass is booked as dispersed by the balance only.
     calls.entrainedparticlesredistribution(s, slick_area);
     // The floating mass summed before the water uptake (the first step's
-    // too), with the oil that has come up in the step, which brings no water.
+    // too), with the oil that has come up in the step.  The oil afloat at
+    // the step's start takes up water over the whole step; the oil that has
+    // come up within it, fresh, over its time afloat only.  A maximum water
+    // content that is not a number counts as not 0.
     calls.balance_vertido_tierra(s);
-    take_in_surfaced_oil(s, below_before - (m.mass_column(s) + m.mass_floor(s)));
-    // A maximum water content that is not a number counts as not 0.
-    if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
+    const double surfaced = below_before - (m.mass_column(s) + m.mass_floor(s));
+    const bool emulsifies = c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f;
+    if (emulsifies) calls.emulsion(s);
+    take_in_surfaced_oil(s, surfaced, emulsifies ? surfaced_oil_water(s) : 0.0);
   }
   if (suspended) calls.balance_vertido_tierra(s);
   calls.balance_masa(s);
@@ -205,16 +215,42 @@ void fuel3d_engine::weathering(int32_t s) {
 // floating oil, which the balance shares out equally among the surface
 // particles; its evaporated fraction is pooled by the balance too (the
 // slick's fraction is the evaporated mass over all the oil that has come
-// up); here its water is: fresh oil brings none, so the slick keeps its
-// water mass W = S y / (1 - y) over more oil, y' = S y / (S + m (1 - y)),
-// with S the oil that was already afloat and m the oil that has come up.
-void fuel3d_engine::take_in_surfaced_oil(int32_t s, double surfaced) {
+// up); here its water is: the slick's water mass W = S y / (1 - y) and the
+// new oil's w = m yn / (1 - yn) over all the oil, y' = (W + w) / (W + w + S
+// + m), with S the oil that was already afloat, m the oil that has come up
+// and yn its water content.
+void fuel3d_engine::take_in_surfaced_oil(int32_t s, double surfaced, double fresh_water) {
   auto& m = var4;
   if (!(surfaced > 0.0)) return;
   const double afloat = m.mass_surf(s) - surfaced;
   const double y = static_cast<double>(m.aguatot(s));
-  m.aguatot(s) = afloat > 0.0 ? static_cast<float>(afloat * y / (afloat + surfaced * (1.0 - y))) : 0.0f;
+  const double yn = fresh_water > 0.0 && fresh_water < 1.0 ? fresh_water : 0.0;
+  if (yn == 0.0) {
+    // Dry oil: y' = S y / (S + m (1 - y)).
+    m.aguatot(s) = afloat > 0.0 ? static_cast<float>(afloat * y / (afloat + surfaced * (1.0 - y))) : 0.0f;
+  } else if (afloat > 0.0 && !(y < 1.0)) {
+    m.aguatot(s) = static_cast<float>(y);  // all water stays all water
+  } else {
+    const double water = (afloat > 0.0 ? afloat * y / (1.0 - y) : 0.0) + surfaced * yn / (1.0 - yn);
+    m.aguatot(s) = static_cast<float>(water / (water + std::max(afloat, 0.0) + surfaced));
+  }
   m.agua(s) = static_cast<double>(m.aguatot(s));
+}
+
+// The water content that oil coming up fresh at even times along the step
+// has at its end: the mean over its arrival times of what the water uptake
+// law gives it from the arrival to the end of the step (Simpson's rule
+// over the arrival times: (4 Y(dt / 2) + Y(dt)) / 6, Y(0) = 0), with the
+// wind that the slick's water uptake of the step has just used.
+double fuel3d_engine::surfaced_oil_water(int32_t s) {
+  const auto& wind10 = var_currwindwave.wind10;
+  if (!wind10.allocated() || s < wind10.lbound(1) || s > wind10.ubound(1)) return 0.0;
+  const double ymax = static_cast<double>(var_spill.maxemulsification(s) / 100.0f);
+  if (!(ymax > 0.0)) return 0.0;
+  const double wind = wind10(s);
+  const double dt = static_cast<double>(weathering_seconds(s));
+  const double y = (4.0 * water_gain(0.0, ymax, wind, 0.5 * dt) + water_gain(0.0, ymax, wind, dt)) / 6.0;
+  return std::min(y, ymax);
 }
 
 void fuel3d_engine::series_record(int32_t spill, int32_t r) {

@@ -45,7 +45,10 @@ class fuel3d_engine : public frame_3d<oil_frame> {
 
  private:
   void weathering(int32_t spill);
-  void take_in_surfaced_oil(int32_t spill, double surfaced);
+  // The slick takes in `surfaced` kg of oil that has come up, of water
+  // content fresh_water.
+  void take_in_surfaced_oil(int32_t spill, double surfaced, double fresh_water);
+  static double surfaced_oil_water(int32_t spill);
   void record_compartment_rows(int32_t spill, int32_t r);
   void share_the_rectangle(float t);
 

@@ -100,31 +100,11 @@ void hns2d_engine::finish_move(int32_t s, const spill_move& move) {
 }
 
 double hns2d_engine::piece_area(int32_t s, int32_t i, int32_t n, bool spreading) const {
-  const auto& m = var4;
-  const double hmin = var_cfg.minspillthickness(s);
-  const double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
-  double area = slick_area(s);
-  if (spreading) {
-    // The slick spreads over the step from its area at the start of the
-    // step to the one it reaches at the end, along the spreading law's
-    // growth (at an even rate where the law gives none).
-    const double a0 = start_area_(s), a1 = slick_area(s);
-    const double n_d = static_cast<double>(n);
-    const double end = static_cast<double>(static_cast<float>(step) * var_run.deltat) - var_cfg.spillstarttime(s);
-    const double whole = static_cast<double>(weathering_seconds(s)) * n_d;
-    auto law = [&](double share) {
-      return hns_spread_area(s, var_cfg.spillvolume(s), var_cfg.vol0(s), std::max(end - whole * (1.0 - share), 0.0));
-    };
-    const double l0 = law(0.0), l1 = law(1.0);
-    auto at = [&](double share) {
-      if (!(l1 > l0)) return a0 + (a1 - a0) * share;
-      return a0 + (a1 - a0) * std::clamp((law(share) - l0) / (l1 - l0), 0.0, 1.0);
-    };
-    area = slick_step_area(at(static_cast<double>(i) / n_d), at(static_cast<double>(i + 1) / n_d), volume, hmin);
-  }
-  // At its minimum thickness the slick's area follows its volume.
-  if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
-  return area;
+  // The slick spreads over the step from its area at the start of the step
+  // to the one it reaches at the end.
+  const double t_end = static_cast<double>(static_cast<float>(step) * var_run.deltat);
+  const double whole = static_cast<double>(weathering_seconds(s)) * static_cast<double>(n);
+  return slick_piece_area(s, start_area_(s), slick_area(s), t_end, whole, i, n, spreading);
 }
 
 void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {

@@ -7,9 +7,12 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -24,6 +27,8 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var4.mass_air, ns);
   ensure(var4.mass_columndisol, ns);
   ensure(var_hns_extra.fitime, ns);
+  ensure(start_area_, ns);
+  ensure(var_hns_extra.entrained_owed, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
   if (var_run.blowout__y_n == 1) ensure(var_spill.area_oil, ns);
@@ -69,12 +74,14 @@ void hns3d_engine::set_up() {
   }
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
+  var_hns_extra.entrained_owed.fill(0.0);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
   release_area_ = 0.0;
+  law_spill_ = 0;
   law_area_ = 0.0;
   law_time_ = 0.0;
 }
@@ -128,6 +135,7 @@ void hns3d_engine::share_the_slick(float t) {
   // slick for the step.
   for (int32_t s = 1; s <= ns; ++s) share(s) = mass > 0.0 ? afloat_of(s) / mass : 1.0;
   release_area_ = 0.0;
+  law_spill_ = 0;
   if (!(mass > 0.0)) {
     law_area_ = 0.0;
     return;
@@ -155,6 +163,12 @@ void hns3d_engine::share_the_slick(float t) {
   const double minimum = c.minspillthickness(first);
   if (minimum > 0.0) area = std::min(area, volume / minimum);
   release_area_ = area;
+  const double end_age = age + static_cast<double>(var_run.deltat);
+  law_spill_ = s;
+  law_volume_ = volume;
+  law_released_ = released;
+  law_end_age_ = end_age;
+  largest_area_ = largest;
 }
 
 hns3d_engine::path hns3d_engine::path_of(int32_t s) {
@@ -171,6 +185,7 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   weathering_time(s, t);
   vertical_diffusivities(s);
   const path chosen = path_of(s);
+  start_area_(s) = slick_area(s);
   switch (chosen) {
     case path::spreading: {
       auto& c2 = var2;
@@ -188,36 +203,98 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
-  if (weathering_recorded()) fate(s, chosen == path::dispersed);
+  if (weathering_recorded()) fate(s, chosen == path::dispersed, chosen == path::spreading, t);
 }
 
-void hns3d_engine::fate(int32_t s, bool dispersed_path) {
+double hns3d_engine::release_end_area() const {
+  if (law_spill_ == 0 || !(law_end_age_ > 0.0)) return release_area_;
+  // (Its minimum thickness caps it piece by piece, as the slick loses its
+  // volume along the step.)
+  const double law = hns_spread_area(law_spill_, law_volume_, law_released_, law_end_age_);
+  return std::max({law, largest_area_, release_area_});
+}
+
+void hns3d_engine::recount_afloat(int32_t s) {
+  const int32_t np = var_run.particle_number;
+  const int32_t* state = var_part.indp.ptr(1, s);
+  int32_t afloat = 0;
+  for (int32_t j = 0; j < np; ++j) afloat += state[j] == indp_surf ? 1 : 0;
+  var_part.par_surf(s) = afloat;
+  var_part.numpartsurfevap = afloat;
+}
+
+void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t) {
   auto& c = var_cfg;
   auto& m = var4;
   weathered_now(s) = 1;
   form_slick(s);
   // A pulse of a continuous release afloat weathers on the one slick.
   if (release_area_ > 0.0 && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
-  if (c.evaporo(s) == 1) {
-    calls.evaporacionhns(s, slick_area);
-    if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
-  } else {
-    m.diff_evp(s) = 0.0;
+  // Evaporation, entrainment and dissolution draw on the same slick, whose
+  // area and mass change along the step: a step longer than a minute is
+  // worked in pieces of at most a minute, each as a step of its own, over
+  // the slick's area and with its mass of the piece's start (the loss rate
+  // of that start holds over the piece, as over a step of a minute), so
+  // that the slick's loss does not hang on the step.  While it spreads the
+  // slick grows from its area of the step's start to that of its end along
+  // its law; else it keeps the area it has; at its minimum thickness its
+  // area follows its volume.
+  const float whole = weathering_seconds(s);
+  const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
+  const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
+  // Droplets that came up in the step joined a slick at its minimum
+  // thickness: they keep that thickness, the slick's area growing with
+  // them, rather than thickening a small slick for the whole of a long step.
+  // (Over a step of a minute or less their growth waits for the next step's
+  // spreading.)
+  const double minimum = c.minspillthickness(s);
+  const bool one_slick = release_area_ > 0.0;
+  if (n > 1 && !one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
+    const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
+    if (slick_area(s) < at_minimum) {
+      slick_area(s) = at_minimum;
+      m.areaparticlesurftotal(s) = at_minimum;
+    }
   }
-  // Breaking waves of the uniform series only: with wave fields from files
-  // the height in use is 0 and nothing is entrained.
-  if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
-    calls.verticaldispersion_hns(s, slick_area);
-    calls.entrainedparticlesredistribution_hns3d(s, slick_area);
-  } else {
-    m.massdisp(s) = 0.0;
+  // The slick's areas at the step's start and end: a pulse of a continuous
+  // release has those of the one slick, whose volume is its own over its
+  // share of it.
+  const double a0 = one_slick ? release_area_ : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
+  const double a1 = one_slick ? release_end_area() : spreading ? slick_area(s) : m.areaparticlesurftotal(s);
+  const double share = one_slick ? slick_share(s) : 1.0;
+  const bool grows = one_slick ? a1 > a0 : spreading;
+  for (int32_t i = 0; i < n; ++i) {
+    if (n > 1) {
+      m.weathering_dt(s) = whole / static_cast<float>(n);
+      m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t),
+                                                    static_cast<double>(whole), i, n, grows, true, share);
+    }
+    if (c.evaporo(s) == 1) {
+      calls.evaporacionhns(s, slick_area);
+      if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
+    } else {
+      m.diff_evp(s) = 0.0;
+    }
+    // Breaking waves of the uniform series only: with wave fields from files
+    // the height in use is 0 and nothing is entrained.
+    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
+      const double column = m.mass_column(s);
+      calls.verticaldispersion_hns(s, slick_area);
+      calls.entrainedparticlesredistribution_hns3d(s, slick_area);
+      // The next piece works on the particles still afloat.
+      if (n > 1 && m.mass_column(s) != column) recount_afloat(s);
+    } else {
+      m.massdisp(s) = 0.0;
+    }
+    // Sorption takes its mass from what dissolved in the piece.
+    if (c.dissolution(s) == 1) {
+      calls.dissolve_3d(s);
+      if (c.sedimentation(s) == 1) calls.settling(s);
+    }
+    if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
-  // Sorption takes its mass from what dissolved in the step.
-  if (c.dissolution(s) == 1) {
-    calls.dissolve_3d(s);
-    if (c.sedimentation(s) == 1) calls.settling(s);
-  }
-  if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+  if (n > 1) m.weathering_dt(s) = whole;
+  // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   // The dispersed path leaves the compartments to the next step's re-sum.
   if (!dispersed_path) calls.updateparthnsproperties_3d(s);

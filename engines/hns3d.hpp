@@ -53,7 +53,12 @@ class hns3d_engine : public frame_3d<hns_frame> {
   void before_spill_passes(float t) override;
 
  private:
-  void fate(int32_t spill, bool dispersed_path);
+  // The fate sequence of the step that ends at t; `spreading` on the
+  // spreading path.
+  void fate(int32_t spill, bool dispersed_path, bool spreading, float t);
+  // The spill's floating particles counted again into par_surf and
+  // numpartsurfevap, after the waves have sent some of them down.
+  static void recount_afloat(int32_t spill);
   // The slick area of floating mass that has no slick yet: the floating
   // volume at the minimum thickness (also the area of the step's processes).
   void form_slick(int32_t spill);
@@ -64,10 +69,20 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // its spreading law gives it at the time law_time_ (s), before the floor
   // of the pulses' own slicks and the minimum thickness.
   double release_area_ = 0.0;
+  // The one slick's area at the end of the sub-step, over which its pulses'
+  // long steps are worked in pieces: by its law (found once the wind of the
+  // step is known) from the oldest pulse afloat, the volume afloat, the
+  // volume released and the age at the end of the step, with the floor of
+  // the largest pulse's slick and no less than release_area_; no law, no
+  // growth.
+  double release_end_area() const;
+  int32_t law_spill_ = 0;  // oldest pulse afloat of a spreading slick, or 0
+  double law_volume_ = 0.0, law_released_ = 0.0, law_end_age_ = 0.0, largest_area_ = 0.0;
   double law_area_ = 0.0;
   double law_time_ = 0.0;
 
   const farray<coast_polygon>& polygons_;
+  farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2
 };
 
 }  // namespace orvel

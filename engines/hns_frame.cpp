@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "control/state/all.hpp"
+#include "fate/hns_slick.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "output/grid_work.hpp"
 #include "transport/states.hpp"
 
@@ -126,6 +128,31 @@ void hns_frame::record_slick(int32_t s, int32_t r) {
   // the share-back of the next sub-step reads it.
   if (slick_area(s) != 0.0) sp.area_hns(s) = static_cast<float>(slick_area(s));
   sp.areahnsa(s, r) = gone ? 0.0f : sp.area_hns(s);
+}
+
+double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
+                                   bool spreading, bool at_start, double share) const {
+  const auto& m = var4;
+  const double hmin = var_cfg.minspillthickness(s);
+  double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
+  if (share > 0.0 && share < 1.0) volume /= share;
+  double area = a1;
+  if (spreading) {
+    const double n_d = static_cast<double>(n);
+    const double end = t_end - var_cfg.spillstarttime(s);
+    auto law = [&](double share) {
+      return hns_spread_area(s, var_cfg.spillvolume(s), var_cfg.vol0(s), std::max(end - whole * (1.0 - share), 0.0));
+    };
+    const double l0 = law(0.0), l1 = law(1.0);
+    auto at = [&](double share) {
+      if (!(l1 > l0)) return a0 + (a1 - a0) * share;
+      return a0 + (a1 - a0) * std::clamp((law(share) - l0) / (l1 - l0), 0.0, 1.0);
+    };
+    const double from = at(static_cast<double>(i) / n_d);
+    area = at_start ? from : slick_step_area(from, at(static_cast<double>(i + 1) / n_d), volume, hmin);
+  }
+  if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
+  return area;
 }
 
 }  // namespace orvel

@@ -39,6 +39,17 @@ class hns_frame : public engine_frame {
   // (not a blowout) or of droplets that cannot float: the property rows
   // then give no slick area or thickness.
   bool nothing_afloat_3d(int32_t spill);
+
+  // The slick's area (m2) over piece i (0 <= i < n) of the n equal pieces
+  // of a step that ends at t_end (s) and of which the spill weathers
+  // `whole` seconds.  Spreading, it grows from a0 at the step's start to a1
+  // at its end along the spreading law's growth (at an even rate where the
+  // law gives none), and the piece takes its mean area over the piece, or
+  // with `at_start` its area at the piece's start; else it has a1.  At its
+  // minimum thickness its area is no more than its floating volume covers,
+  // the spill's own over `share` where the spill is that share of a slick.
+  double slick_piece_area(int32_t spill, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
+                          bool spreading, bool at_start = false, double share = 1.0) const;
 };
 
 }  // namespace orvel

@@ -74,13 +74,13 @@ surface_set& surface_particles() {
 // Whole number nearest to x, halves away from zero, in single precision.
 float nint(float x) { return std::round(x); }
 
-// Sends the spill's share of the step's entrained mass `entrained` (of the
-// floating mass `floating`) into the water column, class by class, and
-// returns the weight of the particles moved.
-double send_down(int32_t spill, double entrained, double floating, double hb) {
+// Sends the mass `due` (of the floating mass `floating`) into the water
+// column in particles, class by class in the shares of the classes in the
+// step's entrained mass `entrained`, and returns the weight of the
+// particles moved.
+double send_down(int32_t spill, double entrained, double due, double floating, double hb) {
   const auto& vd = varverticaldispersion;
-  const float total =
-      nint(static_cast<float>(entrained / floating) * static_cast<float>(var_part.par_surf(spill)));
+  const float total = nint(static_cast<float>(due / floating) * static_cast<float>(var_part.par_surf(spill)));
   const float depth_scale = static_cast<float>(1.5 * hb);
   const double area = var4.areaparticlesurftotal(spill) * slick_share(spill);
   const double dt = static_cast<double>(weathering_seconds(spill));
@@ -157,11 +157,20 @@ void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*
   auto& mb = var4;
   const double entrained = mb.massdisp(spill);
   const double floating = mb.mass_surf(spill);
-  const double moved = entrained != 0.0 && floating != 0.0 ? send_down(spill, entrained, floating, hb) : 0.0;
+  // The particles go down whole: the entrained mass that a step's whole
+  // particles leave over (or take ahead) is owed to the next step, so that
+  // what goes down does not hang on the step (short steps would otherwise
+  // each round their share down to no particle).
+  auto& owed_of = var_hns_extra.entrained_owed;
+  const bool owing = owed_of.allocated() && spill >= owed_of.lbound(1) && spill <= owed_of.ubound(1);
+  const double owed = owing ? owed_of(spill) : 0.0;
+  const double due = entrained != 0.0 ? entrained + owed : 0.0;
+  const double moved = due > 0.0 && floating != 0.0 ? send_down(spill, entrained, due, floating, hb) : 0.0;
   // verticaldispersion_hns took the entrained mass from the surface; what
   // the moved particles do not carry floats on.
   mb.mass_surf(spill) += entrained - moved;
   mb.mass_column(spill) += moved;
+  if (owing) owed_of(spill) = entrained != 0.0 && mb.mass_surf(spill) > 0.0 ? due - moved : 0.0;
 }
 
 }  // namespace orvel

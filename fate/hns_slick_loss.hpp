@@ -90,10 +90,10 @@ inline slick_loss shared_slick_loss(double m, double e, double d, double m_thin,
   return lost;
 }
 
-// Longest piece (s) of a step over which a 2-D chemical slick's evaporation,
+// Longest piece (s) of a step over which a chemical slick's evaporation,
 // entrainment and dissolution are worked with the area and mass of the
-// piece's start: the split of their loss then agrees with that of 10 s
-// steps within about 0.1 point.
+// piece's start (2-D and 3-D): the split of their loss then agrees with that
+// of 10 s steps within about 0.1 point in 2-D.
 constexpr double slick_piece_s = 60.0;
 
 // Mean area (m2) over a step of a slick that spreads from the area a0 to a1

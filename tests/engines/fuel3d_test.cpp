@@ -5,6 +5,7 @@
 // series and the property files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -415,6 +416,55 @@ TEST(Fuel3d, OilThatComesUpBringsNoWater) {
     EXPECT_FLOAT_EQ(var4.aguatot(1), c.want) << c.what;
     EXPECT_EQ(var4.agua(1), static_cast<double>(var4.aguatot(1))) << c.what;
   }
+}
+
+TEST(Fuel3d, OilThatComesUpWithinTheStepTakesUpWaterForItsTimeAfloat) {
+  // Hourly steps in a wind of 8 m/s over the slick, at most 70 % water: the
+  // oil that comes up within the step, at times taken as even along it,
+  // has the mean over its arrival times of the water uptake law from fresh
+  // oil, Y(t) = 0.7 (1 - exp(-1.085e-6 (1 + 8)^2 t / 0.7)): by Simpson's
+  // rule yn = (4 Y(1800 s) + Y(3600 s)) / 6.  40 kg of it join 60 kg of a
+  // slick of half water (60 kg of water, the water uptake of the step
+  // being the recording double's, none): (60 + 40 yn / (1 - yn)) / (100 +
+  // 60 + 40 yn / (1 - yn)); oil coming up to no slick has yn.
+  const double k = 1.085e-6 * 81.0;
+  auto y = [k](double t) { return 0.7 * (1.0 - std::exp(-k * t / 0.7)); };
+  const double yn = (4.0 * y(1800.0) + y(3600.0)) / 6.0;
+  const double fresh_water = 40.0 * yn / (1.0 - yn);
+  struct water_case {
+    const char* what;
+    double below_before, surf_after;
+    float y;
+    double want;
+  } cases[] = {
+      {"40 kg join 60 kg", 40.0, 100.0, 0.5f, (60.0 + fresh_water) / (160.0 + fresh_water)},
+      {"up to no slick", 40.0, 40.0, 0.7f, yn},
+  };
+  for (const auto& c : cases) {
+    weathering_run();
+    var_run.deltat = 3600.0f;
+    var_cfg.simulationtimehorizon = 3600.0f;
+    oil3d_calls rec;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "posicion_3d") {
+        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 1 ? 1 : 5;
+        var4.mass_column(s) = c.below_before;
+        var4.mass_floor(s) = 0.0;
+        var4.aguatot(s) = c.y;
+        var4.agua(s) = static_cast<double>(c.y);
+        ensure(var_currwindwave.wind10, var_cfg.spills_number);
+        var_currwindwave.wind10(s) = 8.0;
+      }
+      if (routine == "balance_vertido_tierra") {
+        var4.mass_surf(s) = c.surf_after;
+        var4.mass_column(s) = 0.0;
+        var4.mass_floor(s) = 0.0;
+      }
+    };
+    run_engine(rec, fate_calls);
+    EXPECT_NEAR(var4.aguatot(1), c.want, 1e-6) << c.what;
+  }
+  EXPECT_NEAR(yn, 0.13682, 1e-5);  // against 0.25454 for a whole hour afloat
 }
 
 TEST(Fuel3d, DropletsBelowRiseWithTheDensityOfTheOilAsItWasWhenTheSlickBeganToWeather) {

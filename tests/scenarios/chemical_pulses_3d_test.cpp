@@ -111,10 +111,12 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (79.76 % afloat and 20.00 %
-  // evaporated at 1 h, 87.34 % evaporated from 12 h).  (Spreading the one
-  // slick from the pulse's initial area as if that were the law's, it
-  // evaporated 1.4 points more in the first hour.)
+  // by hour, the shares of 4 t spilled at once (20.84 % evaporated at 1 h,
+  // 81.28 % at 12 h; with 60 s steps 20.82 % and 81.47 %).  (Spreading the
+  // one slick from the pulse's initial area as if that were the law's, it
+  // evaporated 1.4 points more in the first hour.  Each 300 s step worked
+  // whole over the slick's area of its start, and the waves' share of each
+  // step rounded down to no particle, gave 20.00 % and 87.34 %.)
   const char* slow = "860.0 20.0 5.0 20.0 50.0 20.0 0.05 20.0 142.0";
   std::vector<property_row> at_once;
   {
@@ -136,8 +138,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.011) << column << " at " << r << " h";
     }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.00, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 87.34, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.84, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 81.28, 0.011);
 }
 
 }  // namespace

@@ -147,35 +147,54 @@ double largest_difference(const std::vector<property_row>& coarse, const std::ve
 }
 
 TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
-  // 20 t of MIBK at the surface under 8 m/s, 2-D, started at 0 h
-  // or at 0.15 h (one minute before the end of a 600 s step): with steps of
-  // 600, 1800 and 3600 s the evaporated and dissolved shares at every row
-  // lie within 2 points of those of 60 s steps at the same time.  (Before,
-  // a release that started within a step weathered for the whole step:
-  // MIBK started one minute before a 600 s step ended was 51.58 %
-  // evaporated at an age of one minute in 2-D against 5.16 %.)
-  for (const int dims : {1}) {
-    for (const char* start : {"0.0", "0.15"}) {
-      const auto fine = run_release({dims, mibk, start, 60, "0.0", 6, 600});
-      ASSERT_EQ(fine.size(), 37u);  // every 600 s from the release to 6 h
-      for (const int step : {600, 1800, 3600}) {
-        const auto coarse = run_release({dims, mibk, start, step, "0.0", 6, step});
-        SCOPED_TRACE(std::string(dims == 1 ? "2-D" : "3-D") + ", start " + start + " h, " + std::to_string(step) + " s");
-        ASSERT_FALSE(coarse.empty());
-        for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
-          EXPECT_LE(largest_difference(coarse, fine, column), 2.0) << column;
-        }
-      }
+  // 20 t of MIBK at the surface under 8 m/s, in 2-D and in 3-D, started at
+  // 0 h or at 0.15 h (one minute before the end of a 600 s step): with
+  // steps of 600, 1800 and 3600 s the shares afloat, evaporated, dissolved
+  // and volatilised at every row lie within the bound of those of 60 s
+  // steps at the same time (largest differences measured: 2-D 0.31, 3-D
+  // 0.29 points, both at 600 s).  A step longer than a minute is worked in
+  // pieces of a minute over the slick's area along the step.  (Before, a
+  // release that started within a step weathered for the whole step: MIBK
+  // started one minute before a 600 s step ended was 51.58 % evaporated at
+  // an age of one minute in 2-D against 5.16 %; and a 3-D slick weathered a
+  // whole step over its area of the step's start: 13.09 % evaporated at
+  // 10 min with 600 s steps against 70.62 %, and 78.52 % at 1 h with
+  // 3600 s steps against 97.46 %, 57.5 and 18.9 points off.)
+  struct case_ {
+    int dims;
+    const char* start;
+    int step;
+    double within;  // points
+  } cases[] = {
+      {1, "0.0", 600, 2.0},  {1, "0.0", 1800, 2.0},  {1, "0.0", 3600, 2.0},
+      {1, "0.15", 600, 2.0}, {1, "0.15", 1800, 2.0}, {1, "0.15", 3600, 2.0},
+      {2, "0.0", 600, 2.0},  {2, "0.0", 1800, 2.0},  {2, "0.0", 3600, 2.0},
+      {2, "0.15", 600, 2.0}, {2, "0.15", 1800, 2.0}, {2, "0.15", 3600, 2.0},
+  };
+  std::vector<property_row> fine;
+  std::string fine_of;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.dims == 1 ? "2-D" : "3-D") + ", start " + c.start + " h";
+    if (fine_of != what) {
+      fine = run_release({c.dims, mibk, c.start, 60, "0.0", 6, 600});
+      fine_of = what;
+      ASSERT_EQ(fine.size(), 37u) << what;  // every 600 s from the release to 6 h
       // The rows start at the release; a minute after the late start (the
       // end of the first 600 s step) the slick has lost a small share.
-      if (std::string(start) == "0.15") {
+      if (std::string(c.start) == "0.15") {
         const property_row* first = row_at(fine, 0.15);
         const property_row* minute = row_at(fine, 600.0 / 3600.0);
-        ASSERT_NE(first, nullptr);
-        ASSERT_NE(minute, nullptr);
-        EXPECT_EQ(first->at("evaporated (%)"), 0.0);
-        EXPECT_LT(minute->at("evaporated (%)"), 10.0);
+        ASSERT_NE(first, nullptr) << what;
+        ASSERT_NE(minute, nullptr) << what;
+        EXPECT_EQ(first->at("evaporated (%)"), 0.0) << what;
+        EXPECT_LT(minute->at("evaporated (%)"), 10.0) << what;
       }
+    }
+    const auto coarse = run_release({c.dims, mibk, c.start, c.step, "0.0", 6, c.step});
+    SCOPED_TRACE(what + ", " + std::to_string(c.step) + " s");
+    ASSERT_FALSE(coarse.empty());
+    for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)", "volatilized (%)"}) {
+      EXPECT_LE(largest_difference(coarse, fine, column), c.within) << column;
     }
   }
 }
@@ -183,49 +202,70 @@ TEST(ScenarioChemicalStep, AReleaseWeathersFromItsOwnStartWhateverTheStep) {
 TEST(ScenarioChemicalStep, VolatilisationOfTheDissolvedChemicalWhateverTheStep) {
   // The share of the release volatilised from the dissolved chemical at
   // 24 h lies within 15 % of that of 60 s steps with steps of 600, 1800 and
-  // 3600 s: methanol in waves of 1.5 m (which entrain part of its slick)
-  // and MIBK in a calm sea, 2-D.  (Before, with hourly steps the waves or
-  // the wind took the slick's dissolution of the step into the water as
-  // droplets, whose dissolved mass does not volatilise: 0.00 % volatilised
-  // for either against 4.28 % and 2.50 %.)
+  // 3600 s, in 2-D and in 3-D: methanol in waves of 1.5 m (which entrain
+  // part of its slick) and in a calm sea, and MIBK in a calm sea (largest
+  // differences measured: 0.5 % of the share, calm methanol in 3-D).  (Before,
+  // with hourly steps the waves or the wind took the slick's dissolution of
+  // the step into the water as droplets, whose dissolved mass does not
+  // volatilise: 0.00 % volatilised in 2-D for either against 4.28 % and
+  // 2.50 %; and in 3-D, where the slick weathered each step over its area
+  // of the step's start, hourly steps gave calm methanol 24.03 % against
+  // 20.61 % and MIBK 3.13 % against 2.50 %, 17 % and 25 % off.)
   struct chemical {
     const char* name;
     const char* properties;
     const char* waves;
     double at_least;  // % volatilised with 60 s steps
-  } chemicals[] = {{"methanol", methanol, "1.5", 3.0}, {"MIBK", mibk, "0.0", 1.5}};
-  for (const auto& c : chemicals) {
-    const auto fine = run_release({1, c.properties, "0.0", 60, c.waves, 24, 3600});
-    ASSERT_NE(row_at(fine, 24.0), nullptr) << c.name;
-    const double reference = row_at(fine, 24.0)->at("volatilized (%)");
-    EXPECT_GT(reference, c.at_least) << c.name;
-    for (const int step : {600, 1800, 3600}) {
-      const auto coarse = run_release({1, c.properties, "0.0", step, c.waves, 24, 3600});
-      ASSERT_NE(row_at(coarse, 24.0), nullptr) << c.name << ", " << step << " s";
-      EXPECT_NEAR(row_at(coarse, 24.0)->at("volatilized (%)"), reference, 0.15 * reference)
-          << c.name << ", " << step << " s";
+  } chemicals[] = {{"methanol", methanol, "1.5", 3.0}, {"methanol", methanol, "0.0", 15.0}, {"MIBK", mibk, "0.0", 1.5}};
+  for (const int dims : {1, 2}) {
+    for (const auto& c : chemicals) {
+      SCOPED_TRACE(std::string(dims == 1 ? "2-D" : "3-D") + ", waves " + c.waves + " m");
+      const auto fine = run_release({dims, c.properties, "0.0", 60, c.waves, 24, 3600});
+      ASSERT_NE(row_at(fine, 24.0), nullptr) << c.name;
+      const double reference = row_at(fine, 24.0)->at("volatilized (%)");
+      EXPECT_GT(reference, c.at_least) << c.name;
+      for (const int step : {600, 1800, 3600}) {
+        const auto coarse = run_release({dims, c.properties, "0.0", step, c.waves, 24, 3600});
+        ASSERT_NE(row_at(coarse, 24.0), nullptr) << c.name << ", " << step << " s";
+        EXPECT_NEAR(row_at(coarse, 24.0)->at("volatilized (%)"), reference, 0.15 * reference)
+            << c.name << ", " << step << " s";
+      }
     }
   }
 }
 
 TEST(ScenarioChemicalStep, TheSplitOfMibkAndParaXyleneWhateverTheStep) {
   // MIBK (2.1 kPa, 19,000 mg/L) and p-xylene (0.87 kPa, 200 mg/L) at the
-  // surface under 8 m/s and in waves of 1.5 m, 2-D, spreading (Lehr): the
-  // evaporated and the dissolved shares at every row from 1 h to 6 h with
-  // steps of 60 to 3600 s lie within 1 point of those of 10 s steps.  A step
-  // longer than a minute is worked in pieces of a minute over the slick's
-  // area along the step.  (Before, the waves took their whole step's mass
-  // from the slick that evaporation left, over its area at the end of the
-  // step: MIBK 95.02 % evaporated and 4.85 % dissolved at 1 h with 600 s
-  // steps against 96.83 % and 3.02 %; p-xylene 93.79 % and 85.57 %
-  // evaporated with 600 and 1800 s steps against 95.13 %.)
-  for (const auto& [name, properties] : {std::pair{"MIBK", mibk}, std::pair{"p-xylene", p_xylene}}) {
-    const auto fine = run_release({1, properties, "0.0", 10, "1.5", 6, 600});
+  // surface under 8 m/s, calm and in waves of 1.5 m, 2-D, spreading (Lehr):
+  // the evaporated and the dissolved shares at every row to 6 h with steps
+  // of 60 to 3600 s lie within 1 point of those of 10 s steps (largest
+  // difference measured: 0.25 points, p-xylene's evaporated share at
+  // 10 minutes with 600 s steps).  A step longer than a minute is worked in
+  // pieces of a minute over the slick's area along the step.  (Before, the
+  // waves took their whole step's mass from the slick that evaporation
+  // left, over its area at the end of the step: MIBK 95.02 % evaporated and
+  // 4.85 % dissolved at 1 h with 600 s steps against 96.83 % and 3.02 %;
+  // p-xylene 93.79 % and 85.57 % evaporated with 600 and 1800 s steps
+  // against 95.13 %.)
+  struct case_ {
+    const char* name;
+    const char* properties;
+    const char* waves;
+  } cases[] = {
+      {"MIBK", mibk, "0.0"},
+      {"MIBK", mibk, "1.5"},
+      {"p-xylene", p_xylene, "0.0"},
+      {"p-xylene", p_xylene, "1.5"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.name) + ", waves " + c.waves + " m";
+    const auto fine = run_release({1, c.properties, "0.0", 10, c.waves, 6, 600});
+    ASSERT_EQ(fine.size(), 37u) << what;
     for (const int step : {60, 300, 600, 1800, 3600}) {
-      const auto coarse = run_release({1, properties, "0.0", step, "1.5", 6, std::max(step, 600)});
-      ASSERT_FALSE(coarse.empty());
+      const auto coarse = run_release({1, c.properties, "0.0", step, c.waves, 6, std::max(step, 600)});
+      ASSERT_FALSE(coarse.empty()) << what;
       for (const char* column : {"evaporated (%)", "dissolved (%)"}) {
-        EXPECT_LE(largest_difference(coarse, fine, column, 1.0), 1.0) << name << ", " << column << ", " << step << " s";
+        EXPECT_LE(largest_difference(coarse, fine, column), 1.0) << what << ", " << column << ", " << step << " s";
       }
     }
   }

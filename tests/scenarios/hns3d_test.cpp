@@ -346,27 +346,24 @@ TEST(ScenarioHns3d, EvaporationOfTheSlickDoesNotDependOnTheStep) {
 
 TEST(ScenarioHns3d, BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeight) {
   // The tonne (5 cSt, a thousand particles) released at the surface under
-  // uniform waves of 10 m and a wind of 5 m/s, spreading, evaporation (at
-  // most 20 %) and entrainment on, everything else off.  The waves work on
-  // the slick's area: its first area of 517 m2 entrains less than a
-  // particle's weight in the first step, its spread area of 1.6 ha does in
-  // the second.  Waves of 10 m break at Hb = 0.70710677 x 10 m, so the
-  // particles sent down in the second step lie no deeper than 1.5 Hb =
-  // 10.606602 m.  The particles keep their weights, M d^3 over the sum of
-  // d^3 of all particles, d the centre of the particle's droplet class
-  // (median 2.5710402e-5 m x 5^0.34, classes from a tenth of it to 70
-  // micrometres in five widths), less what evaporated before they went
-  // down: by the end of the second step's evaporation the 20 % cap is
-  // reached, taken from every surface particle alike in proportion to its
-  // mass, so each keeps 80 % of its weight.  The column gains, and the
-  // surface loses, exactly that weight.
+  // uniform waves of 10 m and a wind of 5 m/s, spreading and entrainment
+  // on, everything else off.  The waves work on the slick's area along each
+  // step.  Waves of 10 m break at Hb = 0.70710677 x 10 m, so the particles
+  // sent down lie no deeper than 1.5 Hb = 10.606602 m.  The particles keep
+  // their weights, M d^3 over the sum of d^3 of all particles, d the centre
+  // of the particle's droplet class (median 2.5710402e-5 m x 5^0.34,
+  // classes from a tenth of it to 70 micrometres in five widths): the
+  // column gains, and the surface loses, exactly that weight.  (With
+  // evaporation on, the 720 s steps worked whole first entrained nothing:
+  // the first area of 517 m2 entrained less than a particle's weight in the
+  // first step; the share of the step that whole particles leave over is
+  // now owed to the next step, see EntrainmentDoesNotHangOnTheStep.)
   temp_dir dir;
   copy_scenario("hns3d");
   replace_line("HNS3.run", "100 0", "1000 0");
-  replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n1\n0\n1\n0 0 0 0\n");
+  replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n0\n0\n1\n0 0 0 0\n");
   replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
   replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
-  replace_text("HNS3.cfg", " 78.0 1.0 100.0 ", " 78.0 1.0 20.0 ");
   write_file("lstwaves.pre", lines(16, "10.0 270.0 8.0"));
   write_file("lstwinds.pre", lines(16, "5.0 270.0"));
   run_ok("HNS3");
@@ -407,13 +404,51 @@ TEST(ScenarioHns3d, BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeigh
   const auto rows = read_property_rows("HNS3_properties_001.txt");
   ASSERT_GE(rows.size(), 3u);
   const double released = rows[0].at("surface (kg)");
-  EXPECT_EQ(rows[1].at("column (kg)"), 0.0);
-  EXPECT_EQ(rows[2].at("evaporated (kg)"), 200.0);
+  EXPECT_EQ(rows[2].at("evaporated (kg)"), 0.0);
   // Weights from diameters rounded to single precision: 1e-5 of the tonne.
-  EXPECT_NEAR(rows[2].at("column (kg)"), 0.8 * sent, 0.01);
-  EXPECT_NEAR(rows[2].at("surface (kg)") + rows[2].at("evaporated (kg)"), released - 0.8 * sent, 0.01);
+  EXPECT_NEAR(rows[2].at("column (kg)"), sent, 0.01);
+  EXPECT_NEAR(rows[2].at("surface (kg)"), released - sent, 0.01);
   EXPECT_EQ(rows[2].at("dispersed (kg)"), 0.0);
   EXPECT_EQ(rows[2].at("balance"), 100.0);
+}
+
+TEST(ScenarioHns3d, EntrainmentDoesNotHangOnTheStep) {
+  // The tonne of BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeight
+  // (a thousand particles, waves of 10 m, wind of 5 m/s, spreading,
+  // entrainment and evaporation to at most 20 % on): the share in the water
+  // column at 1 to 4 h with steps of 240 and 720 s lies within 1.5 points
+  // (fifteen particles, which the random walk brings up and down) of that
+  // of 60 s steps, and the waves do send the chemical down with 60 s steps.
+  // (Before, each step's whole particles were rounded from the step's
+  // share: 60 s steps sent none down, 0 % at 2 h against 5.9 % with 720 s
+  // steps.)
+  auto column_share = [](int step) {
+    temp_dir dir;
+    copy_scenario("hns3d");
+    replace_line("HNS3.run", "100 0", "1000 0");
+    replace_line("HNS3.run", "720.", std::to_string(step) + ".");
+    replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n1\n0\n1\n0 0 0 0\n");
+    replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
+    replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
+    replace_text("HNS3.cfg", " 78.0 1.0 100.0 ", " 78.0 1.0 20.0 ");
+    write_file("lstwaves.pre", lines(16, "10.0 270.0 8.0"));
+    write_file("lstwinds.pre", lines(16, "5.0 270.0"));
+    run_ok("HNS3");
+    std::vector<double> share;
+    for (const auto& r : read_property_rows("HNS3_properties_001.txt")) {
+      const double h = r.at("time");
+      if (h > 0.5 && h < 4.5 && std::fabs(h - std::round(h)) < 0.004) share.push_back(r.at("column (%)"));
+    }
+    return share;
+  };
+  const auto fine = column_share(60);
+  ASSERT_EQ(fine.size(), 4u);
+  EXPECT_GT(fine[1], 2.0);  // at 2 h
+  for (const int step : {240, 720}) {
+    const auto coarse = column_share(step);
+    ASSERT_EQ(coarse.size(), 4u) << step << " s";
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(coarse[i], fine[i], 1.5) << step << " s, " << i + 1 << " h";
+  }
 }
 
 TEST(ScenarioHns3d, WaveFieldsFromFilesEntrainNothingAndTheRunSaysSo) {

@@ -13,6 +13,7 @@
 // of 600 s over 4 h, particle files and property rows every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -137,9 +138,12 @@ TEST(ScenarioOil3d, BlowoutDropletsSurfaceAfterDepthOverSpeedAndWeatherOnceAfloa
 
 TEST(ScenarioOil3d, DropletsThatAllComeUpTogetherWeatherAsBefore) {
   // Every droplet rises at 0.02 m/s: all come up in the step ending at
-  // 5400 s, and nothing has weathered before.  The property rows are those
-  // of the engine that held the weathering until no droplet was left below,
-  // byte for byte.
+  // 5400 s, and nothing has weathered before.  The property rows are the
+  // fixture's, byte for byte: those of the engine that held the weathering
+  // until no droplet was left below, but for the water of the oil that
+  // comes up within a step, which it takes up over its time afloat only
+  // (its first two weathering rows are worked by hand in
+  // TogetherRowsAgreeWithTheirHandWorkedValues).
   temp_dir dir;
   copy_scenario("blowout");
   std::string droplets = "diameter (m), rise speed (m/s)\n";
@@ -178,20 +182,24 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
   //   Runge-Kutta, 20,000 steps): F = 0.0744760 at 1.50 h (74,476 kg), and
   //   at 1.67 h 74,476 kg + 0.0273647 x 925,524 kg = 99,803 kg.
   //   Water uptake, dY/dt = 1.085e-6 (1 + U)^2 (1 - Y / 0.7), integrated:
-  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)), 0.050794 after one step and
-  //   0.097902 after two.
+  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)) from fresh oil.  The oil came
+  //   up within the step, at times taken as even along it: its water at
+  //   1.50 h is the mean over its arrival times, by Simpson's rule
+  //   (4 Y(300 s) + Y(600 s)) / 6 = 0.0257157; after a second step afloat
+  //   0.7 - (0.7 - 0.0257157) exp(-8.7885e-5 x 600 / 0.7) = 0.0746436.
+  //   (Taking up water over the whole step, as if afloat all of it, it had
+  //   0.050794 and 0.097902, and 54.4337 kg dispersed at 1.67 h.)
   //   Emulsion afloat: the oil afloat / (1 - Y).  Density 1025 Y + (1 - Y)
   //   900 (1 + 0.18006 F); viscosity 300 exp(2.5 Y / (1 - 0.65 Y))
   //   exp(10 F) (10 for an oil of more than 38 cSt at 15 C).
   //   Natural dispersion at 1.67 h (Delvigne and Sweeney, over A, at the
-  //   viscosity the slick has at each moment of the step, from 720.44 cSt
-  //   at 1.50 h to 1057.0 cSt, the mean of 6000 moments): C* = exp(-1.8927
+  //   viscosity the slick has at each moment of the step, from 674.47 cSt
+  //   at 1.50 h to 990.23 cSt, the mean of 6000 moments): C* = exp(-1.8927
   //   ln nu + 16.313); breaking waves Hb = 1.5 / sqrt(2), dissipated energy
   //   0.033354 x 1025 Hb^2; 8.13 U / 9.81 s period; fraction of the sea hit
   //   0.032 (U - 6) / period; median droplet nu^0.34 x 25.71 micrometres,
   //   ten classes from 0.1 to 2 x median of which those below 70
-  //   micrometres count: 54.4337 kg in the step (70.48 kg at the viscosity
-  //   of 1.50 h).
+  //   micrometres count: 59.3401 kg in the step.
   // The area column is the jet-end disc of 20 m radius, 3.14159 x 400 m2.
   struct hand_row {
     std::size_t row;
@@ -199,8 +207,8 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
   };
   const double initial_evaporated = 74476.0288;
   const hand_row hand[] = {
-      {9, initial_evaporated, 0.0, 0.0507938, 917.805, 720.441},
-      {10, initial_evaporated + 0.0273647 * (1.0e6 - initial_evaporated), 54.43365, 0.0979019, 926.828, 1057.009},
+      {9, initial_evaporated, 0.0, 0.0257157, 914.973, 674.468},
+      {10, initial_evaporated + 0.0273647 * (1.0e6 - initial_evaporated), 59.34005, 0.0746436, 924.297, 990.227},
   };
   const auto rows = read_property_rows(together_rows().string());
   ASSERT_EQ(rows.size(), 25u);
@@ -359,6 +367,54 @@ TEST(ScenarioOil3d, SurfaceReleaseWeathersAsTheTwoDimensionalEngineDoes) {
   EXPECT_GT(three[1].at("emulsified (%)"), 0.0);
   // No slick is computed in 3-D: the area is the release rectangle's.
   EXPECT_EQ(three[5].at("area"), 1.0e6);
+}
+
+TEST(ScenarioOil3d, NaturalDispersionOfOilComingUpDoesNotHangOnTheStep) {
+  // The blowout example (examples/costa_da_morte_blowout: droplets rising
+  // from 240 m over seven hours, waves of 1.5 to 2 m, winds of 8 to 11 m/s)
+  // with its crude of 880 kg/m3 and 20 cSt and with crudes of 850 kg/m3 and
+  // 10 cSt and of 830 kg/m3 and 5 cSt: the dispersed share at 6, 12 and
+  // 24 h with steps of 600, 1800 and 3600 s lies within 0.2 points or 20 %
+  // of that of 60 s steps (largest difference measured: 0.19 points, 4 %,
+  // the 830 kg/m3 crude at 6 h with 3600 s steps).  The oil that comes up
+  // within a step takes up water for its time afloat, so that it reaches
+  // the slick as fluid as it is.  (Before, it took up water over the whole
+  // step: the example's crude dispersed 0.96 % by 24 h with 3600 s steps
+  // against 1.21 % with 60 s steps, 21 % less; the 850 kg/m3 crude 3.23 %
+  // against 3.68 %.)
+  struct crude {
+    const char* name;
+    const char* line;  // volume, density and viscosity of the spill line
+    double at_least;   // % dispersed at 24 h with 60 s steps
+  } crudes[] = {
+      {"880 kg/m3, 20 cSt", " 0.01 0.0001 500.0 0 880.0 15.0 20.0 ", 1.0},
+      {"850 kg/m3, 10 cSt", " 0.01 0.0001 517.65 0 850.0 15.0 10.0 ", 3.0},
+      {"830 kg/m3, 5 cSt", " 0.01 0.0001 530.12 0 830.0 15.0 5.0 ", 8.0},
+  };
+  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_blowout";
+  for (const auto& c : crudes) {
+    std::vector<property_row> fine;
+    for (const int step : {60, 600, 1800, 3600}) {
+      temp_dir dir;
+      for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+      replace_text("WELL.cfg", " 0.01 0.0001 500.0 0 880.0 15.0 20.0 ", c.line);
+      replace_line("WELL.run", "600.", std::to_string(step) + ".");
+      replace_line("WELL.run", "1 1 1", "0 0 1");
+      run_ok("WELL");
+      const auto rows = read_property_rows("WELL_properties_001.txt");
+      ASSERT_GE(rows.size(), 25u) << c.name << ", " << step << " s";
+      if (step == 60) {
+        fine = rows;
+        EXPECT_GT(fine[24].at("dispersed (%)"), c.at_least) << c.name;
+        continue;
+      }
+      for (const std::size_t h : {6, 12, 24}) {
+        const double ref = fine[h].at("dispersed (%)");
+        EXPECT_NEAR(rows[h].at("dispersed (%)"), ref, std::max(0.2, 0.2 * ref))
+            << c.name << ", " << step << " s, " << h << " h";
+      }
+    }
+  }
 }
 
 }  // namespace
