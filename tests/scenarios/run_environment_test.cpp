@@ -75,7 +75,8 @@ const file_map& clean(int particles = 50) {
 struct setup {
   int pending = 0;     // a signal sent to the process as it starts
   bool ignored = false;  // that signal ignored at the start (nohup, a script's background job)
-  enum class out { file, closed_pipe, full } stdout_to = out::file;
+  enum class out { file, closed_pipe, full, closed } stdout_to = out::file;
+  bool stderr_closed = false;  // `2>&-`: nothing of standard error is read back
   rlim_t address_space = 0;  // bytes, 0 no limit
   const char* threads = "2";
 };
@@ -105,10 +106,22 @@ ending run_child(const setup& s) {
       case setup::out::full:
         out = ::open("/dev/full", O_WRONLY);
         break;
+      case setup::out::closed:
+        break;
     }
     const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::close(out);
+    } else {
+      ::close(1);
+    }
+    if (s.stderr_closed) {
+      ::close(2);
+    } else {
+      ::dup2(err, 2);
+    }
+    ::close(err);
     // Every stop signal as a user's shell leaves it, whatever the test
     // runner was started with.
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE}) ::signal(sig, SIG_DFL);
@@ -142,7 +155,7 @@ ending run_child(const setup& s) {
   ending e;
   if (WIFEXITED(raw)) e.status = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) e.signal = WTERMSIG(raw);
-  e.err = read_file(".stderr");
+  e.err = s.stderr_closed ? std::string() : read_file(".stderr");
   fs::remove(".stderr");
   fs::remove(".stdout");
   return e;
@@ -240,26 +253,35 @@ INSTANTIATE_TEST_SUITE_P(RunEnvironment, SignalAtStart,
 // --- Standard output ------------------------------------------------------
 
 TEST(RunEnvironment, AClosedOrFullStandardOutputIsReportedOnceAndTheRunEndsAsItWould) {
-  // `orvel KEY | head -1` (the reader gone before the banner is written)
-  // and standard output on a full device: the run computes everything,
-  // ends with its own status (0), removes its lock and says once on
-  // standard error that its log could not be written.
+  // `orvel KEY | head -1` (the reader gone before the banner is written),
+  // standard output on a full device, and standard output closed
+  // (`orvel KEY >&-`, where the log went into the lock file the run opened
+  // first): the run computes everything, ends with its own status (0),
+  // removes its lock and says once on standard error that its log could
+  // not be written.  Standard output and error both closed: the run's files
+  // never take their numbers, and the folder ends as a clean run's.
   struct out_case {
     setup::out to;
+    bool stderr_closed;
     const char* reason;
   };
-  for (const out_case& c : {out_case{setup::out::closed_pipe, "Broken pipe"},
-                            out_case{setup::out::full, "No space left on device"}}) {
+  for (const out_case& c : {out_case{setup::out::closed_pipe, false, "Broken pipe"},
+                            out_case{setup::out::full, false, "No space left on device"},
+                            out_case{setup::out::closed, false, "Bad file descriptor"},
+                            out_case{setup::out::closed, true, "both closed"}}) {
     if (c.to == setup::out::full && !fs::exists("/dev/full")) continue;
     temp_dir dir;
     scenario();
     setup s;
     s.stdout_to = c.to;
+    s.stderr_closed = c.stderr_closed;
     const ending e = run_child(s);
     EXPECT_EQ(e.signal, 0) << c.reason;
     EXPECT_EQ(e.status, 0) << c.reason;
-    EXPECT_EQ(e.err, std::string("orvel: warning: the run's log on standard output could not be written (") +
-                         c.reason + "): what it printed from then on is lost; the result files are not affected\n");
+    if (!c.stderr_closed) {
+      EXPECT_EQ(e.err, std::string("orvel: warning: the run's log on standard output could not be written (") +
+                           c.reason + "): what it printed from then on is lost; the result files are not affected\n");
+    }
     EXPECT_TRUE(written() == clean()) << c.reason;
   }
 }
@@ -273,8 +295,9 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
   // fewer threads than asked for, with a warning), or ends with status 3
   // and the out-of-memory line, keeping every whole file and row it
   // finished: the particle files up to the time of its last property rows,
-  // which the line names.  Below the memory for its first thread it ends
-  // with status 3 and says so, having written nothing.
+  // which the line names (none, not even those of 0 h, when it stops
+  // before the rows of 0 h).  Below the memory for its first thread it
+  // ends with status 3 and says so, having written nothing.
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can be set under it";
 #else
@@ -337,7 +360,8 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
       } else {
         ++stopped_early;
         for (const auto& [name, text] : left) {
-          EXPECT_TRUE(name == "grid_coordinates.txt" || name.rfind("AUD2_particles_000000", 0) == 0) << at << name;
+          // The files of 0 h go with its property rows.
+          EXPECT_EQ(name, "grid_coordinates.txt") << at;
           EXPECT_TRUE(text == clean(particles).at(name)) << at << name;
         }
       }
