@@ -399,6 +399,24 @@ TEST(RunEnvironment, ALockFileThatIsALinkIsRefusedAndItsTargetLeftAlone) {
     fs::remove("AUD2.lock");
     EXPECT_TRUE(written().empty());
   }
+  // A folder or a named pipe under the lock's name: refused as the user's
+  // own entry (status 2, move it away), left as it is.
+  for (const bool folder : {true, false}) {
+    temp_dir dir;
+    scenario();
+    if (folder) {
+      fs::create_directory("AUD2.lock");
+    } else {
+      ASSERT_EQ(::mkfifo("AUD2.lock", 0644), 0);
+    }
+    const ending e = run_child(setup{});
+    EXPECT_EQ(e.status, 2) << e.err;
+    EXPECT_EQ(e.err, "orvel: error: AUD2.lock:0: the lock file of the run key is not a plain file: move it away\n");
+    EXPECT_EQ(fs::is_directory("AUD2.lock"), folder);
+    EXPECT_EQ(fs::is_fifo("AUD2.lock"), !folder);
+    fs::remove("AUD2.lock");
+    EXPECT_TRUE(written().empty());
+  }
 }
 
 TEST(RunEnvironment, AStaleLockOfAProcessThatStillRunsIsNotSaidToHaveEnded) {
