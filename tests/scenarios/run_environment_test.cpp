@@ -474,6 +474,47 @@ TEST(RunEnvironment, AnEarlierResultThatCannotBeRemovedStopsTheRunWithEveryEarli
   }
 }
 
+TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
+  // A shared folder (sticky, writable by all, as /tmp) holding a whole
+  // earlier run of the key, one file of which another user has written
+  // since (the same name in the same folder): the user runs the key again
+  // there and may not remove that file.  The run stops with status 3 naming
+  // it, and the earlier run stays whole, none of the user's own files
+  // removed either.  Needs root to hand the files to two other users.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of two other users";
+  const uid_t owner = 1, runner = 65534;
+  temp_dir dir;
+  scenario();
+  for (const auto& [name, text] : clean()) write_file(name, text);
+  const file_map before = written();
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string other = "AUD2_particles_001440.txt";
+  for (const auto& [name, text] : before) {
+    const uid_t by = name == other ? owner : runner;
+    ASSERT_EQ(::chown(name.c_str(), by, by), 0) << name;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(runner) != 0 || ::setuid(runner) != 0) ::_exit(126);
+    const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execl(ORVEL_BINARY, ORVEL_BINARY, key, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(raw));
+  if (WEXITSTATUS(raw) == 126 || WEXITSTATUS(raw) == 127) GTEST_SKIP() << "the binary cannot be run as another user";
+  EXPECT_EQ(WEXITSTATUS(raw), 3);
+  EXPECT_EQ(read_file(".stderr"), "orvel: error: " + other +
+                                      ":0: cannot remove the result of an earlier run of the key: Operation not "
+                                      "permitted; no earlier result is removed\n");
+  EXPECT_TRUE(written() == before);
+}
+
 TEST(RunEnvironment, AReadOnlyFolderIsAFailureOfTheMachine) {
   // A run folder that cannot be written (read-only, no permission): status
   // 3, the machine's failure, naming the lock file; nothing changes.  Made
