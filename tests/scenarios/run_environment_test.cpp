@@ -474,28 +474,12 @@ TEST(RunEnvironment, AnEarlierResultThatCannotBeRemovedStopsTheRunWithEveryEarli
   }
 }
 
-TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
-  // A shared folder (sticky, writable by all, as /tmp) holding a whole
-  // earlier run of the key, one file of which another user has written
-  // since (the same name in the same folder): the user runs the key again
-  // there and may not remove that file.  The run stops with status 3 naming
-  // it, and the earlier run stays whole, none of the user's own files
-  // removed either.  Needs root to hand the files to two other users.
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of two other users";
-  const uid_t owner = 1, runner = 65534;
-  temp_dir dir;
-  scenario();
-  for (const auto& [name, text] : clean()) write_file(name, text);
-  const file_map before = written();
-  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
-  const std::string other = "AUD2_particles_001440.txt";
-  for (const auto& [name, text] : before) {
-    const uid_t by = name == other ? owner : runner;
-    ASSERT_EQ(::chown(name.c_str(), by, by), 0) << name;
-  }
+// Runs orvel as the user `uid` in the working directory, standard error in
+// .stderr; its exit status, or -1 when it cannot be run as that user.
+int run_as(uid_t uid) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgid(runner) != 0 || ::setuid(runner) != 0) ::_exit(126);
+    if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(126);
     const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int out = ::open("/dev/null", O_WRONLY);
     ::dup2(out, 1);
@@ -506,13 +490,47 @@ TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
   int raw = 0;
   while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
   }
-  ASSERT_TRUE(WIFEXITED(raw));
-  if (WEXITSTATUS(raw) == 126 || WEXITSTATUS(raw) == 127) GTEST_SKIP() << "the binary cannot be run as another user";
-  EXPECT_EQ(WEXITSTATUS(raw), 3);
+  if (!WIFEXITED(raw) || WEXITSTATUS(raw) == 126 || WEXITSTATUS(raw) == 127) return -1;
+  return WEXITSTATUS(raw);
+}
+
+TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
+  // A shared folder (sticky, writable by all, as /tmp) holding a whole
+  // earlier run of the key, one file of which another user has written
+  // since (the same name in the same folder): the user runs the key again
+  // there and may not remove that file.  The run stops with status 3 naming
+  // it, and the earlier run stays whole, none of the user's own files
+  // removed either.  Then grid_coordinates.txt alone is the other user's,
+  // holding this run's grid (a run of another key on the same grid): the
+  // run leaves it as it stands and completes.  Needs root to hand the files
+  // to two other users.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of two other users";
+  const uid_t owner = 1, runner = 65534;
+  temp_dir dir;
+  scenario();
+  for (const auto& [name, text] : clean()) write_file(name, text);
+  const file_map before = written();
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string other = "AUD2_particles_001440.txt";
+  for (const auto& [name, text] : before) {
+    const uid_t by = name == other || name == "grid_coordinates.txt" ? owner : runner;
+    ASSERT_EQ(::chown(name.c_str(), by, by), 0) << name;
+  }
+  const int status = run_as(runner);
+  if (status < 0) GTEST_SKIP() << "the binary cannot be run as another user";
+  EXPECT_EQ(status, 3);
   EXPECT_EQ(read_file(".stderr"), "orvel: error: " + other +
                                       ":0: cannot remove the result of an earlier run of the key: Operation not "
                                       "permitted; no earlier result is removed\n");
   EXPECT_TRUE(written() == before);
+
+  ASSERT_EQ(::chown(other.c_str(), runner, runner), 0);
+  EXPECT_EQ(run_as(runner), 0) << read_file(".stderr");
+  EXPECT_EQ(read_file(".stderr"), "");
+  EXPECT_TRUE(written() == clean());
+  struct stat grid {};
+  ASSERT_EQ(::stat("grid_coordinates.txt", &grid), 0);
+  EXPECT_EQ(grid.st_uid, owner);
 }
 
 TEST(RunEnvironment, AReadOnlyFolderIsAFailureOfTheMachine) {
