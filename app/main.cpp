@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
@@ -99,9 +100,29 @@ int ending(int status) {
   return status;
 }
 
+// Standard input, output and error started closed (`orvel KEY >&-`): the
+// next files the run opens would take their numbers, and what it prints
+// would be written into its lock file or its result files.  Each closed one
+// is held by a descriptor that cannot be written, so that the run's files
+// never take those numbers and what it prints is lost (standard output
+// says so once, on standard error, as for a closed pipe).
+void hold_closed_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY);
+    if (held < 0) held = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (held < 0) return;
+    if (held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  hold_closed_standard_streams();
   // First thing: a stop signal from now on is taken by the run (one sent
   // while the process started is seen before the run touches its folder).
   try {

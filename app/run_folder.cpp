@@ -76,6 +76,9 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
                         "the lock file of the run key is a symbolic link, which the run would write through and "
                         "remove: remove the link (the run makes its own lock file)");
     }
+    if (fd_ < 0 && errno == EISDIR) {
+      throw input_error(path_, 0, "the lock file of the run key is not a plain file: move it away");
+    }
     if (fd_ < 0) {
       throw environment_error(path_, std::string("cannot create the lock file of the run key: ") +
                                          std::strerror(errno));

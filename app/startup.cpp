@@ -171,6 +171,8 @@ class same_as_before {
     if (!existed_) return false;
     return !same_ || in_.peek() != std::char_traits<char>::eof();
   }
+  // A file stood and held this text.
+  bool same() { return existed_ && !replaced_other(); }
 
  private:
   std::ifstream in_;
@@ -231,12 +233,16 @@ void write_grid_coordinates() {
     }
     line(fit_f(x, 14, 7) + "," + fit_f(y, 14, 7));
   }
-  if (before.replaced_other()) {
+  // The same grid standing is left as it is: in a shared folder it may be
+  // another user's file, which this run could not replace.
+  if (before.same()) return;
+  const bool other = before.replaced_other();
+  f.commit();
+  if (other) {
     std::cerr << "orvel: warning: grid_coordinates.txt held the nodes of another grid (a run of another key in "
                  "this folder?): it is replaced by this run's grid, and the grid files of that run no longer "
                  "match it\n";
   }
-  f.commit();
 }
 
 void regrid_forcing() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -26,6 +27,7 @@
 #include "fate/droplets.hpp"
 #include "forcing/forcing_options.hpp"
 #include "forcing/regrid.hpp"
+#include "output/result_layout.hpp"
 #include "transport/diffusion.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/position.hpp"
@@ -635,17 +637,41 @@ void check_engine_inputs(const value_checks& v) {
   }
 }
 
+// The output minute that ends a particle or grid file name of this run
+// ("_000600.txt", as many digits as the run's names take), -1 for a name
+// that does not end so.
+int64_t name_minute(const std::string& n) {
+  const std::size_t w = static_cast<std::size_t>(minute_digits());
+  if (n.size() < w + 5 || n.compare(n.size() - 4, 4, ".txt") != 0 || n[n.size() - 5 - w] != '_') return -1;
+  int64_t minute = 0;
+  for (std::size_t i = n.size() - 4 - w; i < n.size() - 4; ++i) {
+    if (n[i] < '0' || n[i] > '9') return -1;
+    minute = minute * 10 + (n[i] - '0');
+  }
+  return minute;
+}
+
 // A result name of this run taken by a folder (or anything but a file)
-// would stop the run when that result is written: refused now.
+// would stop the run when that result is written: refused now.  A particle
+// or grid file name is one of this run's only while those files are
+// written and its minute lies within the run's output times (from the
+// first output to the horizon): a folder named like a later time, like no
+// time at all, or like a kind of file the run does not write, is left
+// alone.
 void check_result_names(const std::string& clave) {
   const std::string key = fixlen(clave, 4);
+  const int64_t first_minute = std::llround(var_run.firstoutput_time / 60.0f);
+  const int64_t last_minute = std::llround(var_cfg.simulationtimehorizon / 60.0f) + 1;
   auto is_result = [&](const std::string& n) {
     if (n == "grid_coordinates.txt" || n == "diameter_distribution.txt") return true;
     if (n.size() < 4 || n.compare(n.size() - 4, 4, ".txt") != 0) return false;
-    for (const char* kind : {"_particles_", "_properties_", "_grid_"}) {
-      if (n.rfind(key + kind, 0) == 0) return true;
-    }
-    return false;
+    if (n.rfind(key + "_properties_", 0) == 0) return true;
+    const bool particles = n.rfind(key + "_particles_", 0) == 0;
+    const bool grids = n.rfind(key + "_grid_", 0) == 0;
+    if (!particles && !grids) return false;
+    if (particles ? var_run.outputparts__y_n != 1 : var_run.outputconcs__y_n != 1) return false;
+    const int64_t minute = name_minute(n);
+    return minute >= first_minute && minute <= last_minute;
   };
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {

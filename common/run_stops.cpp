@@ -44,7 +44,8 @@ std::string where_text(double hours) {
 // the output time being written are whole, the working files and the lock
 // go, the line is printed, and the process ends.  When the run has already
 // printed its own last line it is ending by itself: nothing more is said.
-[[noreturn]] void stop_now(int signal) {
+// `again`: a second signal hurried the stop (else the step took too long).
+[[noreturn]] void stop_now(int signal, bool again) {
   output_guard().lock();  // never released: the process ends here
   last_line().lock();     // the same
   remove_own_partials();
@@ -53,9 +54,10 @@ std::string where_text(double hours) {
     if (!lock_path.empty()) ::unlink(lock_path.c_str());
   }
   const std::string line = "orvel: stopped by " + signal_name(signal) + " " + where_text(model_hours.load()) +
-                           " (the step being computed did not end within a second): the result files of every "
-                           "output time up to then are written, and the property files hold their whole rows up "
-                           "to then\n";
+                           (again ? " (a second signal came before the step being computed ended)"
+                                  : " (the step being computed did not end within a second)") +
+                           ": the result files of every output time up to then are written, and the property files "
+                           "hold their whole rows up to then\n";
   const char* p = line.data();
   std::size_t left = line.size();
   while (left > 0) {
@@ -85,10 +87,10 @@ void watch(int pending) {
   do {
     again = sigtimedwait(&watched, nullptr, &wait);
   } while (again < 0 && errno == EINTR);
-  if (again > 0 || !unwinding.load()) stop_now(signal);
+  if (again > 0 || !unwinding.load()) stop_now(signal, again > 0);
   // The run is ending by itself; a second signal still hurries it.
   wait_signal();
-  stop_now(signal);
+  stop_now(signal, true);
 }
 
 }  // namespace

@@ -235,7 +235,9 @@ void engine_frame::time_zero() {
   const std::lock_guard<std::mutex> whole(output_guard());  // see substeps
   var_mallas.cont_p = 0;
   const bool at_zero = var_run.firstoutput_time == 0.0f;
-  commit_journal journal;  // the files of time 0 together or not at all
+  // The files of time 0 together or not at all, and only with the property
+  // rows of time 0: a row that cannot be written takes them back.
+  commit_journal journal;
   try {
     if (at_zero && var_run.outputparts__y_n == 1) calls.esc_particulas(clave, 0, sim);
     // The spills that start within the first step count as started.
@@ -244,13 +246,13 @@ void engine_frame::time_zero() {
       for (int32_t s = 1; s <= var_cfg.spills_number; ++s) presence_statistics(s);
       for (int32_t s = 1; s <= var_cfg.spills_number; ++s) grid_statistics(s, 0);
     }
+    place_series(1);
+    for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_first_record(s);
+    series_made(1);
   } catch (...) {
     journal.undo();
     throw;
   }
-  place_series(1);
-  for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_first_record(s);
-  series_made(1);
 }
 
 int32_t engine_frame::series_records() const { return std::min(nsteps, series_window); }

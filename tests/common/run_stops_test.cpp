@@ -59,26 +59,41 @@ child_end in_child(Body body, std::chrono::milliseconds hurry = std::chrono::mil
 TEST(RunStops, AStepThatDoesNotEndIsStoppedAfterASecondWithoutItsWorkingFiles) {
   // The child stands in a step that never ends, with a working file and
   // its lock; SIGTERM ends it a second later with 143, the working file and
-  // the lock removed, another key's working file and the results kept.
-  testing::temp_dir dir;
-  const child_end e = in_child([] {
-    set_partial_tag("TEST." + std::to_string(::getpid()));
-    testing::write_file(partial_name("TEST_particles_001500.txt"), "cut ro");
-    testing::write_file("TEST_particles_001440.txt", "whole\n");
-    testing::write_file("TEST.lock", "");
-    testing::write_file("x.txt.OTHR.1.partial", "");
-    note_lock_file("TEST.lock");
-    note_model_time(24.5);
-    ::kill(::getpid(), SIGTERM);
-    for (;;) ::pause();
-  });
-  EXPECT_EQ(e.status, 128 + SIGTERM);
-  EXPECT_GE(e.seconds, 0.9);
-  EXPECT_EQ(e.err,
-            "orvel: stopped by SIGTERM at 24.50 h of model time (the step being computed did not end within a "
-            "second): the result files of every output time up to then are written, and the property files hold "
-            "their whole rows up to then\n");
-  EXPECT_EQ(dir.files(), (strings{"TEST_particles_001440.txt", "x.txt.OTHR.1.partial"}));
+  // the lock removed, another key's working file and the results kept.  A
+  // second SIGTERM ends it at once, and the line says which of the two
+  // ended it.
+  struct hurry_case {
+    int signals;
+    double least_seconds, most_seconds;
+    const char* why;
+  };
+  for (const hurry_case& c : {hurry_case{1, 0.9, 60.0, "the step being computed did not end within a second"},
+                              hurry_case{2, 0.0, 60.0, "a second signal came before the step being computed ended"}}) {
+    testing::temp_dir dir;
+    const int signals = c.signals;
+    const child_end e = in_child([signals] {
+      set_partial_tag("TEST." + std::to_string(::getpid()));
+      testing::write_file(partial_name("TEST_particles_001500.txt"), "cut ro");
+      testing::write_file("TEST_particles_001440.txt", "whole\n");
+      testing::write_file("TEST.lock", "");
+      testing::write_file("x.txt.OTHR.1.partial", "");
+      note_lock_file("TEST.lock");
+      note_model_time(24.5);
+      ::kill(::getpid(), SIGTERM);
+      if (signals == 2) {
+        while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(::getpid(), SIGTERM);
+      }
+      for (;;) ::pause();
+    });
+    EXPECT_EQ(e.status, 128 + SIGTERM) << c.why;
+    EXPECT_GE(e.seconds, c.least_seconds) << c.why;
+    EXPECT_LT(e.seconds, c.most_seconds) << c.why;
+    EXPECT_EQ(e.err, std::string("orvel: stopped by SIGTERM at 24.50 h of model time (") + c.why +
+                         "): the result files of every output time up to then are written, and the property files "
+                         "hold their whole rows up to then\n");
+    EXPECT_EQ(dir.files(), (strings{"TEST_particles_001440.txt", "x.txt.OTHR.1.partial"})) << c.why;
+  }
 }
 
 TEST(RunStops, AStopThatDoesNotWaitForTheStepWaitsForTheFilesBeingWritten) {

@@ -75,7 +75,8 @@ const file_map& clean(int particles = 50) {
 struct setup {
   int pending = 0;     // a signal sent to the process as it starts
   bool ignored = false;  // that signal ignored at the start (nohup, a script's background job)
-  enum class out { file, closed_pipe, full } stdout_to = out::file;
+  enum class out { file, closed_pipe, full, closed } stdout_to = out::file;
+  bool stderr_closed = false;  // `2>&-`: nothing of standard error is read back
   rlim_t address_space = 0;  // bytes, 0 no limit
   const char* threads = "2";
 };
@@ -105,10 +106,22 @@ ending run_child(const setup& s) {
       case setup::out::full:
         out = ::open("/dev/full", O_WRONLY);
         break;
+      case setup::out::closed:
+        break;
     }
     const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::close(out);
+    } else {
+      ::close(1);
+    }
+    if (s.stderr_closed) {
+      ::close(2);
+    } else {
+      ::dup2(err, 2);
+    }
+    ::close(err);
     // Every stop signal as a user's shell leaves it, whatever the test
     // runner was started with.
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE}) ::signal(sig, SIG_DFL);
@@ -142,7 +155,7 @@ ending run_child(const setup& s) {
   ending e;
   if (WIFEXITED(raw)) e.status = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) e.signal = WTERMSIG(raw);
-  e.err = read_file(".stderr");
+  e.err = s.stderr_closed ? std::string() : read_file(".stderr");
   fs::remove(".stderr");
   fs::remove(".stdout");
   return e;
@@ -240,26 +253,35 @@ INSTANTIATE_TEST_SUITE_P(RunEnvironment, SignalAtStart,
 // --- Standard output ------------------------------------------------------
 
 TEST(RunEnvironment, AClosedOrFullStandardOutputIsReportedOnceAndTheRunEndsAsItWould) {
-  // `orvel KEY | head -1` (the reader gone before the banner is written)
-  // and standard output on a full device: the run computes everything,
-  // ends with its own status (0), removes its lock and says once on
-  // standard error that its log could not be written.
+  // `orvel KEY | head -1` (the reader gone before the banner is written),
+  // standard output on a full device, and standard output closed
+  // (`orvel KEY >&-`, where the log went into the lock file the run opened
+  // first): the run computes everything, ends with its own status (0),
+  // removes its lock and says once on standard error that its log could
+  // not be written.  Standard output and error both closed: the run's files
+  // never take their numbers, and the folder ends as a clean run's.
   struct out_case {
     setup::out to;
+    bool stderr_closed;
     const char* reason;
   };
-  for (const out_case& c : {out_case{setup::out::closed_pipe, "Broken pipe"},
-                            out_case{setup::out::full, "No space left on device"}}) {
+  for (const out_case& c : {out_case{setup::out::closed_pipe, false, "Broken pipe"},
+                            out_case{setup::out::full, false, "No space left on device"},
+                            out_case{setup::out::closed, false, "Bad file descriptor"},
+                            out_case{setup::out::closed, true, "both closed"}}) {
     if (c.to == setup::out::full && !fs::exists("/dev/full")) continue;
     temp_dir dir;
     scenario();
     setup s;
     s.stdout_to = c.to;
+    s.stderr_closed = c.stderr_closed;
     const ending e = run_child(s);
     EXPECT_EQ(e.signal, 0) << c.reason;
     EXPECT_EQ(e.status, 0) << c.reason;
-    EXPECT_EQ(e.err, std::string("orvel: warning: the run's log on standard output could not be written (") +
-                         c.reason + "): what it printed from then on is lost; the result files are not affected\n");
+    if (!c.stderr_closed) {
+      EXPECT_EQ(e.err, std::string("orvel: warning: the run's log on standard output could not be written (") +
+                           c.reason + "): what it printed from then on is lost; the result files are not affected\n");
+    }
     EXPECT_TRUE(written() == clean()) << c.reason;
   }
 }
@@ -273,8 +295,9 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
   // fewer threads than asked for, with a warning), or ends with status 3
   // and the out-of-memory line, keeping every whole file and row it
   // finished: the particle files up to the time of its last property rows,
-  // which the line names.  Below the memory for its first thread it ends
-  // with status 3 and says so, having written nothing.
+  // which the line names (none, not even those of 0 h, when it stops
+  // before the rows of 0 h).  Below the memory for its first thread it
+  // ends with status 3 and says so, having written nothing.
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no limit can be set under it";
 #else
@@ -337,7 +360,8 @@ TEST(RunEnvironment, AnAddressSpaceLimitKeepsWhatWasFinished) {
       } else {
         ++stopped_early;
         for (const auto& [name, text] : left) {
-          EXPECT_TRUE(name == "grid_coordinates.txt" || name.rfind("AUD2_particles_000000", 0) == 0) << at << name;
+          // The files of 0 h go with its property rows.
+          EXPECT_EQ(name, "grid_coordinates.txt") << at;
           EXPECT_TRUE(text == clean(particles).at(name)) << at << name;
         }
       }
@@ -372,6 +396,24 @@ TEST(RunEnvironment, ALockFileThatIsALinkIsRefusedAndItsTargetLeftAlone) {
     } else {
       EXPECT_EQ(read_file("notes.txt"), "a user's notes\n");
     }
+    fs::remove("AUD2.lock");
+    EXPECT_TRUE(written().empty());
+  }
+  // A folder or a named pipe under the lock's name: refused as the user's
+  // own entry (status 2, move it away), left as it is.
+  for (const bool folder : {true, false}) {
+    temp_dir dir;
+    scenario();
+    if (folder) {
+      fs::create_directory("AUD2.lock");
+    } else {
+      ASSERT_EQ(::mkfifo("AUD2.lock", 0644), 0);
+    }
+    const ending e = run_child(setup{});
+    EXPECT_EQ(e.status, 2) << e.err;
+    EXPECT_EQ(e.err, "orvel: error: AUD2.lock:0: the lock file of the run key is not a plain file: move it away\n");
+    EXPECT_EQ(fs::is_directory("AUD2.lock"), folder);
+    EXPECT_EQ(fs::is_fifo("AUD2.lock"), !folder);
     fs::remove("AUD2.lock");
     EXPECT_TRUE(written().empty());
   }
@@ -430,6 +472,65 @@ TEST(RunEnvironment, AnEarlierResultThatCannotBeRemovedStopsTheRunWithEveryEarli
                                         "resource busy; no earlier result is removed\n");
     EXPECT_TRUE(written() == before) << busy;
   }
+}
+
+// Runs orvel as the user `uid` in the working directory, standard error in
+// .stderr; its exit status, or -1 when it cannot be run as that user.
+int run_as(uid_t uid) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execl(ORVEL_BINARY, ORVEL_BINARY, key, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(raw) || WEXITSTATUS(raw) == 126 || WEXITSTATUS(raw) == 127) return -1;
+  return WEXITSTATUS(raw);
+}
+
+TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
+  // A shared folder (sticky, writable by all, as /tmp) holding a whole
+  // earlier run of the key, one file of which another user has written
+  // since (the same name in the same folder): the user runs the key again
+  // there and may not remove that file.  The run stops with status 3 naming
+  // it, and the earlier run stays whole, none of the user's own files
+  // removed either.  Then grid_coordinates.txt alone is the other user's,
+  // holding this run's grid (a run of another key on the same grid): the
+  // run leaves it as it stands and completes.  Needs root to hand the files
+  // to two other users.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of two other users";
+  const uid_t owner = 1, runner = 65534;
+  temp_dir dir;
+  scenario();
+  for (const auto& [name, text] : clean()) write_file(name, text);
+  const file_map before = written();
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string other = "AUD2_particles_001440.txt";
+  for (const auto& [name, text] : before) {
+    const uid_t by = name == other || name == "grid_coordinates.txt" ? owner : runner;
+    ASSERT_EQ(::chown(name.c_str(), by, by), 0) << name;
+  }
+  const int status = run_as(runner);
+  if (status < 0) GTEST_SKIP() << "the binary cannot be run as another user";
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(read_file(".stderr"), "orvel: error: " + other +
+                                      ":0: cannot remove the result of an earlier run of the key: Operation not "
+                                      "permitted; no earlier result is removed\n");
+  EXPECT_TRUE(written() == before);
+
+  ASSERT_EQ(::chown(other.c_str(), runner, runner), 0);
+  EXPECT_EQ(run_as(runner), 0) << read_file(".stderr");
+  EXPECT_EQ(read_file(".stderr"), "");
+  EXPECT_TRUE(written() == clean());
+  struct stat grid {};
+  ASSERT_EQ(::stat("grid_coordinates.txt", &grid), 0);
+  EXPECT_EQ(grid.st_uid, owner);
 }
 
 TEST(RunEnvironment, AReadOnlyFolderIsAFailureOfTheMachine) {

@@ -53,7 +53,9 @@ struct child_run {
   int raw = 0;  // the wait status
 };
 
-child_run start_orvel(rlim_t fsize = 0) {
+// `ignored`: a signal the run is started with ignored, as nohup leaves
+// SIGHUP (0: none); the other stop signals as a user's shell leaves them.
+child_run start_orvel(rlim_t fsize = 0, int ignored = 0) {
   child_run c;
   c.pid = ::fork();
   if (c.pid == 0) {
@@ -61,6 +63,10 @@ child_run start_orvel(rlim_t fsize = 0) {
     const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) ::signal(sig, sig == ignored ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (fsize > 0) {
       rlimit r{fsize, fsize};
       ::setrlimit(RLIMIT_FSIZE, &r);
@@ -201,16 +207,21 @@ struct signal_case {
   int count;
   const char* wait_file;
   const char* name;
+  bool ignored = false;  // the run started with the signal ignored (nohup)
 };
 
-std::ostream& operator<<(std::ostream& out, const signal_case& c) { return out << c.name << " x" << c.count; }
+std::ostream& operator<<(std::ostream& out, const signal_case& c) {
+  return out << c.name << " x" << c.count << (c.ignored ? " ignored" : "");
+}
 
 class SignalStop : public ::testing::TestWithParam<signal_case> {};
 
 TEST_P(SignalStop, TheRunStopsAtTheEndOfAStepWithWholeFilesAndRows) {
-  // SIGTERM, SIGINT and SIGHUP once the files of 24 h exist: the run ends
-  // with 128 + the signal and one line saying where, the property files
-  // keep every row up to that time, the lock and working files are gone.
+  // SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 once the files of
+  // 24 h exist: the run ends with 128 + the signal and one line saying
+  // where, the property files keep every row up to that time, the lock and
+  // working files are gone.  SIGHUP to a run started under nohup (SIGHUP
+  // ignored), as a logout sends it: the run goes on to its end.
   // SIGTERM twice hurries the run (it may end either way: the files stay
   // whole).  SIGKILL, sent once the files of 25 h exist (the property rows
   // of a time follow its particle and grid files in the same step), leaves
@@ -222,12 +233,19 @@ TEST_P(SignalStop, TheRunStopsAtTheEndOfAStepWithWholeFilesAndRows) {
   {
     temp_dir dir;
     stop_scenario();
-    child_run run = start_orvel();
+    child_run run = start_orvel(0, c.ignored ? c.signal : 0);
     ASSERT_TRUE(wait_for(run, c.wait_file)) << "the run ended before its 24 h files: " << read_file(".stderr");
     for (int i = 0; i < c.count; ++i) ::kill(run.pid, c.signal);
     finish(run);
     const file_map left = results();
     const std::string err = read_file(".stderr");
+    if (c.ignored) {
+      ASSERT_TRUE(WIFEXITED(run.raw)) << err;
+      EXPECT_EQ(WEXITSTATUS(run.raw), 0) << err;
+      EXPECT_EQ(err, "");
+      EXPECT_TRUE(left == undisturbed()) << "the run did not end as the undisturbed run";
+      return;
+    }
     if (c.signal == SIGKILL) {
       ASSERT_TRUE(WIFSIGNALED(run.raw));
       expect_whole_results(left, 24.0);
@@ -270,6 +288,10 @@ INSTANTIATE_TEST_SUITE_P(StoppedRun, SignalStop,
                          ::testing::Values(signal_case{SIGTERM, 1, "AUD2_particles_001440.txt", "SIGTERM"},
                                            signal_case{SIGINT, 1, "AUD2_particles_001440.txt", "SIGINT"},
                                            signal_case{SIGHUP, 1, "AUD2_particles_001440.txt", "SIGHUP"},
+                                           signal_case{SIGQUIT, 1, "AUD2_particles_001440.txt", "SIGQUIT"},
+                                           signal_case{SIGUSR1, 1, "AUD2_particles_001440.txt", "SIGUSR1"},
+                                           signal_case{SIGUSR2, 1, "AUD2_particles_001440.txt", "SIGUSR2"},
+                                           signal_case{SIGHUP, 1, "AUD2_particles_001440.txt", "SIGHUP", true},
                                            signal_case{SIGTERM, 2, "AUD2_particles_001440.txt", "SIGTERM"},
                                            signal_case{SIGKILL, 1, "AUD2_particles_001500.txt", "SIGKILL"}));
 
@@ -562,6 +584,88 @@ TEST(StoppedRun, APropertyRowThatCannotBeWrittenTakesBackTheFilesOfItsTime) {
       EXPECT_TRUE(text == full.at(name)) << name;
     }
   }
+}
+
+TEST(StoppedRun, ADiskThatFillsInTheFirstHoursLeavesNoFileBeyondTheLastRows) {
+  // The audit scenario (50 particles a spill, particle and grid files every
+  // hour) on private file systems of 48 to 120 kB, 4 kB apart, which fill
+  // somewhere between grid_coordinates.txt and the files of the first hours:
+  // whichever file fails (a particle or grid file, or a property file at
+  // its header or its row of 0 h), the run ends with status 3 and the folder
+  // ends at the last property rows the line names: no particle or grid file
+  // of a later time, and none at all when no row was written (the files of
+  // 0 h go with the rows of 0 h that failed).  Needs a private mount
+  // namespace (unshare).
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no private mount namespace";
+  auto scenario = [] {
+    copy_scenario("audit_oil2d");
+    replace_line("AUD2.run", "0. 43200. 3600. 3600", "0. 3600. 3600. 3600");
+    replace_line("AUD2.run", "1 0 1", "1 1 1");
+  };
+  file_map full;
+  {
+    temp_dir ref;
+    scenario();
+    ASSERT_EQ(run_orvel(ref.path(), key).status, 0);
+    full = results();
+  }
+  temp_dir dir;
+  fs::create_directory("in");
+  fs::create_directory("disk");
+  fs::current_path("in");
+  scenario();
+  fs::current_path(dir.path());
+  const std::string cmd = "cd '" + dir.path().string() +
+                          "' && unshare -rm sh -c 'for kb in $(seq 48 4 120); do mkdir out$kb && "
+                          "mount -t tmpfs -o size=${kb}k tmpfs disk && cp in/* disk/ && (cd disk && "
+                          "ORVEL_THREADS=2 \"$0\" AUD2 >/dev/null 2>../out$kb/.stderr; echo $? >../out$kb/.status) && "
+                          "cp disk/AUD2_* disk/grid_coordinates.txt out$kb/ 2>/dev/null; umount disk; done; true' '" +
+                          std::string(ORVEL_BINARY) + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string no_rows = "; no property row was due before it, so no property file is written\n";
+  const std::string rows_head = "; the property files keep their rows up to ";
+  int property_at_zero = 0, property_later = 0, other_file = 0;
+  for (int kb = 48; kb <= 120; kb += 4) {
+    const std::string at = std::to_string(kb) + " kB: ";
+    fs::current_path(dir.path() / ("out" + std::to_string(kb)));
+    const std::string err = read_file(".stderr");
+    EXPECT_EQ(read_file(".status"), "3\n") << at << err;
+    // orvel: error: NAME:0: cannot write the file: No space left on device[WORDS]
+    const std::string head = "orvel: error: ";
+    const std::string reason = ":0: cannot write the file: No space left on device";
+    const std::size_t r = err.find(reason);
+    ASSERT_TRUE(err.rfind(head, 0) == 0 && r != std::string::npos) << at << err;
+    const std::string failed = err.substr(head.size(), r - head.size());
+    const std::string words = err.substr(r + reason.size());
+    double rows = -1.0;  // no row kept
+    if (words.rfind(rows_head, 0) == 0) {
+      rows = std::stod(words.substr(rows_head.size()));
+      EXPECT_EQ(words.substr(words.size() - 3), " h\n") << at << err;
+    } else if (failed != "grid_coordinates.txt") {
+      EXPECT_EQ(words, no_rows) << at << err;
+    }
+    if (failed.find("_properties_") != std::string::npos) ++(rows < 0.0 ? property_at_zero : property_later);
+    if (failed.find("_properties_") == std::string::npos) ++other_file;
+    for (const auto& [name, text] : results()) {
+      ASSERT_TRUE(full.count(name)) << at << name;
+      if (name.find("_properties_") != std::string::npos) {
+        EXPECT_GE(rows, 0.0) << at << name << " kept with no row";
+        EXPECT_EQ(full.at(name).compare(0, text.size(), text), 0) << at << name;
+        if (name == "AUD2_properties_001.txt") {
+          EXPECT_EQ(last_row_time(text), rows) << at;
+        }
+        continue;
+      }
+      EXPECT_TRUE(text == full.at(name)) << at << name;
+      if (name == "grid_coordinates.txt") continue;
+      const int minute = std::stoi(name.substr(name.size() - 10, 6));
+      EXPECT_LE(minute, static_cast<int>(rows * 60.0)) << at << name << " is beyond the last property rows";
+    }
+  }
+  fs::current_path(dir.path());
+  EXPECT_GT(property_at_zero, 0) << "no size made a property file fail before its first row";
+  EXPECT_GT(other_file, 0);
+  RecordProperty("property_later", property_later);
 }
 
 }  // namespace

@@ -407,6 +407,19 @@ TEST(StartUpValidation, ListsSeriesAndResultNamesAreCheckedBeforeAnythingIsWritt
     run_ok("DRFT");
     EXPECT_TRUE(std::filesystem::is_directory("DRFT_CF_001.txt"));
   }
+  for (const char* never : {"DRFT_particles_000420.txt", "DRFT_particles_099999.txt", "DRFT_particles_notes.txt",
+                            "DRFT_grid_001_000060.txt"}) {
+    // Folders named like results the run never writes: a time after its
+    // horizon of 6 h, no time at all, a grid file of a run that writes
+    // none.  The run goes on and leaves them alone.
+    temp_dir dir;
+    copy_scenario("drift");
+    std::filesystem::create_directory(never);
+    const auto r = run_orvel(dir.path(), "DRFT");
+    EXPECT_EQ(r.status, 0) << never << ": " << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(never)) << never;
+    EXPECT_TRUE(std::filesystem::exists("DRFT_particles_000360.txt")) << never;
+  }
 }
 
 TEST(StartUpValidation, ReleasesThatDoNothingAreWarnedOf) {
