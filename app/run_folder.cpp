@@ -170,7 +170,7 @@ bool result_of_key(const std::string& name, const std::string& clave) {
   return false;
 }
 
-int remove_earlier_results(const std::string& clave) {
+int remove_earlier_results(const std::string& clave, const std::function<void()>& write_first) {
   // A stop that does not wait for the step waits for the folder to hold
   // either every earlier result or none.
   const std::lock_guard<std::mutex> whole(output_guard());
@@ -194,6 +194,17 @@ int remove_earlier_results(const std::string& clave) {
                                      std::strerror(e) + "; no earlier result is removed");
     }
     moved.push_back(n);
+  }
+  // The run's first files (a grid_coordinates.txt of another user that
+  // cannot be replaced, a regridding refused) may fail: the earlier run then
+  // stays whole.
+  if (write_first) {
+    try {
+      write_first();
+    } catch (...) {
+      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(partial_name(*m).c_str(), m->c_str());
+      throw;
+    }
   }
   for (const auto& n : moved) std::remove(partial_name(n).c_str());
   return static_cast<int>(moved.size());

@@ -38,10 +38,14 @@ class key_lock {
 // grid, property or concentration-factor file.
 bool result_of_key(const std::string& name, const std::string& clave);
 
-// Removes the result files of the key `clave` that earlier runs left in the
-// working directory, all or none: when one cannot be removed, none is, and
-// the failure is an environment_error naming it.  Returns how many.
-int remove_earlier_results(const std::string& clave);
+// Replaces the result files of the key `clave` that earlier runs left in the
+// working directory by the run's first files: the earlier results are set
+// aside, `write_first` writes the run's first files, and only then are the
+// earlier results removed.  All or none: when one cannot be removed, none
+// is (an environment_error names it), and when `write_first` fails, every
+// earlier result is put back before its failure goes on.  Returns how many
+// were removed.
+int remove_earlier_results(const std::string& clave, const std::function<void()>& write_first = {});
 
 // Called by key_lock between taking the lock and checking that the file
 // locked still stands under its name (tests replace the file there).

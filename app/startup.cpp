@@ -86,13 +86,13 @@ void start_up(const std::string& clave) {
   read_geography(coord_str);
   validate_before_writing(clave, std::cerr);
   // The inputs are accepted: a stop asked for so far ends the run before it
-  // touches the folder; then the results of earlier runs of the key go, so
-  // that the folder only ever holds those of one run.
+  // touches the folder; then the results of earlier runs of the key give way
+  // to the run's first files, so that the folder only ever holds those of
+  // one run and keeps the earlier run whole should those files fail.
   stop_if_asked(-1.0);
-  remove_earlier_results(clave);
+  remove_earlier_results(clave, write_start_up_files);
   // From here on the run keeps what it finished, however it stops: memory
   // that runs out, as a full disk, ends it with its whole files and rows.
-  write_start_up_files();
   allocate_run_arrays();
   print_banner();
   if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();

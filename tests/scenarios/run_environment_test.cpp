@@ -531,6 +531,22 @@ TEST(RunEnvironment, AnEarlierRunOfAnotherUserInASharedFolderIsKeptWhole) {
   struct stat grid {};
   ASSERT_EQ(::stat("grid_coordinates.txt", &grid), 0);
   EXPECT_EQ(grid.st_uid, owner);
+
+  // Last, grid_coordinates.txt is the other user's and holds another grid:
+  // the run cannot replace it, and stops with status 3 naming it, the
+  // earlier run of the key (its own files) whole.
+  write_file("grid_coordinates.txt", read_file("grid_coordinates.txt") + "  -9.0000000,    43.0000000\n");
+  ASSERT_EQ(::chown("grid_coordinates.txt", owner, owner), 0);
+  for (const auto& [name, text] : clean()) {
+    if (name != "grid_coordinates.txt") {
+      ASSERT_EQ(::chown(name.c_str(), runner, runner), 0) << name;
+    }
+  }
+  const file_map other_grid = written();
+  EXPECT_EQ(run_as(runner), 3);
+  EXPECT_EQ(read_file(".stderr"),
+            "orvel: error: grid_coordinates.txt:0: cannot rename the finished file: Operation not permitted\n");
+  EXPECT_TRUE(written() == other_grid);
 }
 
 TEST(RunEnvironment, AReadOnlyFolderIsAFailureOfTheMachine) {
