@@ -484,8 +484,14 @@ void check_memory(const value_checks& v) {
   const auto where = place_of("particle_number", 0, v.run_file());
   const uint64_t each = static_cast<uint64_t>(ns > 0 ? ns : 0) * bytes_per_particle_and_spill() +
                         bytes_per_particle(var_capas.numcapascorr > 0 ? var_capas.numcapascorr : 1);
+  // Each spill line, or each pulse of a continuous release, has its own
+  // particles.
+  const bool pulses = c.spill__instant_contin == 2;
+  const std::string of = pulses ? (ns == 1 ? " pulse" : " pulses") : (ns == 1 ? " spill" : " spills");
   check_fits_in_memory(where.file, where.line,
-                       std::to_string(np) + " particles for each of " + std::to_string(ns) + " spills", np, each);
+                       std::to_string(np) + " particles for each of " + std::to_string(ns) + of + ", " +
+                           std::to_string(int64_t{np} * (ns > 0 ? ns : 0)) + " particles in all,",
+                       np, each);
   // The node arrays of each forcing: coordinates, two time levels and blends.
   const auto nodes = place_of("xyzcurrentnodes_number", 0, v.cfg_file());
   const int64_t current_nodes = int64_t{c.xyzcurrentnodes_number[0]} + c.xyzcurrentnodes_number[1];

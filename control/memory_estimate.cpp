@@ -41,9 +41,8 @@ void check_fits_in_memory(const std::string& file, int64_t line, const std::stri
   const double need = static_cast<double>(count) * static_cast<double>(bytes_each);
   if (need <= static_cast<double>(available)) return;
   throw input_error(file, line,
-                    what + " would need about " + gigabytes(need) + " of memory (" + std::to_string(bytes_each) +
-                        " bytes each), more than the " + gigabytes(static_cast<double>(available)) +
-                        " this machine has");
+                    what + " would need about " + gigabytes(need) + " of memory, more than the " +
+                        gigabytes(static_cast<double>(available)) + " this machine has");
 }
 
 }  // namespace orvel

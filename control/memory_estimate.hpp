@@ -37,8 +37,8 @@ void set_memory_budget(uint64_t bytes);
 
 // Refuses `count` items of `bytes_each` bytes when they would take more than
 // the memory budget: an input_error on `line` of `file`, whose message starts
-// with `what` (for example "3000000 pulses") and gives both sizes.  Counts
-// below 1 pass (they size nothing).
+// with `what` (for example "3000000 pulses") and gives the whole need and
+// the budget.  Counts below 1 pass (they size nothing).
 void check_fits_in_memory(const std::string& file, int64_t line, const std::string& what, int64_t count,
                           uint64_t bytes_each);
 

@@ -400,11 +400,21 @@ void read_coefficients(list_reader& r) {
   for (auto* a : {&c.diffusioncoeff_kh, &c.diffusioncoeff_kz, &c.riverfreesurfaceslope}) a->allocate(n);
 
   for (int32_t k = 1; k <= c.iternumber; ++k) {
-    r.read({"currentcoeff", "dragcoeff_a", "dragcoeff_b", "wavescoeff", "turbdiffusion__y_n",
-            "diffusioncoeff_kh", "diffusioncoeff_kz", "riverfreesurfaceslope"},
-           c.currentcoeff(k), c.dragcoeff_a(k), c.dragcoeff_b(k), c.wavescoeff(k),
-           c.turbdiffusion__y_n(k), c.diffusioncoeff_kh(k), c.diffusioncoeff_kz(k),
-           c.riverfreesurfaceslope(k));
+    try {
+      r.read({"currentcoeff", "dragcoeff_a", "dragcoeff_b", "wavescoeff", "turbdiffusion__y_n",
+              "diffusioncoeff_kh", "diffusioncoeff_kz", "riverfreesurfaceslope"},
+             c.currentcoeff(k), c.dragcoeff_a(k), c.dragcoeff_b(k), c.wavescoeff(k),
+             c.turbdiffusion__y_n(k), c.diffusioncoeff_kh(k), c.diffusioncoeff_kz(k),
+             c.riverfreesurfaceslope(k));
+    } catch (const input_error& e) {
+      // A file written for one spill and given more usually lacks the
+      // later lines: the reader then meets the data-folder line.
+      if (k == 1) throw;
+      throw input_error(e.file(), e.line(),
+                        "record 39 of spill " + std::to_string(k) + " (the drift and diffusion coefficients, a line "
+                        "for each of the " + std::to_string(c.iternumber) + " spills, before the data-folder "
+                        "line): " + e.message());
+    }
     // A backward run drifts against the forcing.
     if (var_run.simdirection__fore_back == 2) {
       c.currentcoeff(k) = -c.currentcoeff(k);

@@ -215,10 +215,16 @@ void check_engine_settings(std::ostream& warnings) {
   const int64_t n_lista = current_record_count(horizon, dc);
   if (n_lista == 0 && horizon > 0.0f) {
     // Nothing would move: the run is made of whole record intervals.
+    // An interval of more than two days is most likely seconds typed where
+    // hours are read; a shorter one wants a longer horizon or closer records.
+    const std::string remedy =
+        dc > 48.0f * 3600.0f
+            ? "record intervals are in hours (was this one typed in seconds?)"
+            : "give a horizon of at least one current interval (" + value_text(static_cast<double>(dc) / 3600.0, 9) +
+                  " h), or currents at a shorter interval";
     refuse(dc_var, "the horizon of " + value_text(static_cast<double>(horizon) / 3600.0, 9) +
                        " h (simulationtimehorizon) is shorter than " + dc_name + " of " +
-                       value_text(static_cast<double>(dc) / 3600.0, 9) +
-                       " h: the run would cover 0 h; record intervals are in hours (was this one typed in seconds?)");
+                       value_text(static_cast<double>(dc) / 3600.0, 9) + " h: the run would cover 0 h; " + remedy);
   }
   const int64_t nsteps = n_lista * nsub + 1;
   if (!(horizon / dc < 2147483648.0f) || nsteps > std::numeric_limits<int32_t>::max()) {

@@ -249,7 +249,7 @@ void check_list(const std::string& list, int64_t lines, const char* count_name) 
                             std::to_string(lines));
     }
     const std::string line = r.read_line("a file name");
-    const std::string name(trimmed(fixlen(line, forcing_name_length)));
+    const std::string name = listed_file_name(list, r.record_line(), line);
     if (name.empty()) {
       throw input_error(list, r.record_line(), "blank line where the file name of record " + std::to_string(k) + " belongs");
     }

@@ -31,11 +31,7 @@ class forcing_list {
   void into(farray<std::string, 1>& names, int64_t k) {
     if (!reader_) reader_.emplace(path_);
     const std::string line = reader_->read_line("a file name");
-    if (trimmed(line).size() > forcing_name_length) {
-      throw input_error(path_, reader_->record_line(),
-                        "file name longer than " + std::to_string(forcing_name_length) + " characters (" +
-                            std::to_string(trimmed(line).size()) + ")");
-    }
+    listed_file_name(path_, reader_->record_line(), line);
     names(k) = fixlen(line, forcing_name_length);
     note_list_origin(names, path_);
   }
@@ -152,6 +148,16 @@ void read_wind_lists(int32_t simulation) {
 }
 
 }  // namespace
+
+std::string listed_file_name(const std::string& list, int64_t line, const std::string& text) {
+  std::string name(trimmed(text));
+  if (name.size() > forcing_name_length) {
+    throw input_error(list, line,
+                      "file name longer than " + std::to_string(forcing_name_length) + " characters (" +
+                          std::to_string(name.size()) + ")");
+  }
+  return name;
+}
 
 bool w_list_present(int32_t simulation) {
   std::error_code ec;

@@ -33,6 +33,11 @@ bool w_list_present(int32_t simulation);
 // of their own, and the W list present.
 bool reads_w_files(int32_t simulation);
 
+// The file name on one line of a forcing list, without the blanks around
+// it.  A name longer than forcing_name_length characters would be cut (and
+// then name a file that does not exist): an input error on that line.
+std::string listed_file_name(const std::string& list, int64_t line, const std::string& text);
+
 // Full name of a forcing list: the data folder (when the run has one), the
 // base name, the run suffix of a probabilistic run and the extension.
 std::string forcing_list_name(const std::string& base, int32_t simulation, bool raw);

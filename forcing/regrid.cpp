@@ -25,6 +25,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/lists.hpp"
 #include "forcing/regrid_detail.hpp"
 
 namespace orvel {
@@ -32,8 +33,6 @@ namespace orvel {
 namespace {
 // Characters of a listed name kept in its INT_ name.
 constexpr std::size_t int_name_length = 100;
-// Characters of a list line taken as the name.
-constexpr std::size_t list_line_length = 256;
 
 // The text without its leading blanks.
 std::string left_aligned(const std::string& s) {
@@ -548,8 +547,7 @@ struct source_list {
   std::vector<std::string> listed;  // the names, trailing blanks removed
 };
 
-// Reads nfiles names, one per line, each line taken as its first 256
-// characters.
+// Reads nfiles names, one per line, each of at most 256 characters.
 source_list read_names(const std::string& list_name, int32_t nfiles) {
   source_list s;
   s.path = input_path(list_name);
@@ -557,7 +555,7 @@ source_list read_names(const std::string& list_name, int32_t nfiles) {
   list_reader r(s.path);
   for (int32_t k = 1; k <= nfiles; ++k) {
     const std::string line = r.read_line("a file name");
-    std::string name(trimmed(fixlen(line, list_line_length)));
+    std::string name = listed_file_name(s.path, r.record_line(), line);
     if (name.empty()) {
       throw input_error::mismatch(s.path, r.record_line(), "a file name", "a blank line");
     }

@@ -175,22 +175,25 @@ TEST(RunStops, AStopBeingUnwoundIsNotCutByTheWatcher) {
 TEST(RunStops, AHurriedStopAndTheEndOfTheRunPrintOneLine) {
   // A second signal while the run prints its own last line: the watcher,
   // hurried, finds the last line taken and prints nothing; the run ends
-  // with its own line and status.
+  // with its own line and status.  (The watcher is given an hour: only the
+  // second signal hurries it, whatever pauses a loaded machine makes.)
   testing::temp_dir dir;
-  const child_end e = in_child([] {
-    ::kill(::getpid(), SIGTERM);
-    while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    try {
-      stop_if_asked(-1.0);
-    } catch (const signal_stop& s) {
-      claim_last_line();
-      ::kill(::getpid(), SIGTERM);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      std::fprintf(stderr, "%s\n", s.what());
-      std::fflush(stderr);
-      ::_exit(s.status());
-    }
-  });
+  const child_end e = in_child(
+      [] {
+        ::kill(::getpid(), SIGTERM);
+        while (stop_signal() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        try {
+          stop_if_asked(-1.0);
+        } catch (const signal_stop& s) {
+          claim_last_line();
+          ::kill(::getpid(), SIGTERM);
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          std::fprintf(stderr, "%s\n", s.what());
+          std::fflush(stderr);
+          ::_exit(s.status());
+        }
+      },
+      std::chrono::hours(1));
   EXPECT_EQ(e.status, 128 + SIGTERM);
   EXPECT_EQ(e.err, "orvel: stopped by SIGTERM before the first model step: no result file of the run is written\n");
 }

@@ -692,7 +692,7 @@ TEST_F(ScenarioReading, PulseCountBeyondTheMemoryIsRefused) {
     // the property series of 19 doubles and 2 floats (5120 bytes) and its
     // property file (1024 bytes): 3,000,000 x 6656 bytes = 18.60 GiB.
     EXPECT_EQ(e.message(),
-              "a continuous release of 3000000 pulses would need about 18.60 GB of memory (6656 bytes each), more "
+              "a continuous release of 3000000 pulses would need about 18.60 GB of memory, more "
               "than the 1.00 GB this machine has");
   }
   EXPECT_FALSE(var_cfg.spilledmass.allocated());

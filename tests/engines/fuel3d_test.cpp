@@ -16,6 +16,7 @@
 #include "engines/fuel3d.hpp"
 #include "fate/oil_weathering.hpp"
 #include "tests/engines/frame_harness.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 namespace {
@@ -779,6 +780,50 @@ TEST(Fuel3d, PropertyFilesOnlyForOilThatWeathers) {
     EXPECT_EQ(run_engine(rec, {"esc_propiedades_fuel"}),
               c.file ? strings{"esc_propiedades_fuel(OIL3,2,2)"} : strings{})
         << c.what;
+  }
+}
+
+TEST(Fuel3d, AReleaseThatNeverFloatedHasNoSlickOnceNoneOfItCanComeUp) {
+  // Oil released in the water column (nothing afloat at the release or
+  // after any step), hourly steps over 3 h, release rectangle 250 m2.  After
+  // the first step the three particles take the states of the case: once
+  // every one is beached, on the floor or lost outside the grid, none can
+  // come up again and the rows print no slick (area and thickness 0); one
+  // particle still in the water, or over land where the coast search may
+  // put it back in the sea, keeps the set-up area.
+  struct final_case {
+    const char* what;
+    int32_t states[3];
+    float area;
+  };
+  const final_case cases[] = {
+      {"all beached", {indp_beached, indp_beached, indp_beached}, 0.0f},
+      {"all on the floor", {indp_floor, indp_floor, indp_floor}, 0.0f},
+      {"beached and lost", {indp_beached, indp_radar, indp_beached}, 0.0f},
+      {"on the floor and lost", {indp_floor, indp_radar, indp_radar}, 0.0f},
+      {"all lost", {indp_radar, indp_radar, indp_radar}, 0.0f},
+      {"beached, floor and lost", {indp_beached, indp_floor, indp_radar}, 0.0f},
+      {"one still in the water", {indp_floor, indp_radar, indp_column}, 250.0f},
+      {"one over land", {indp_beached, indp_radar, indp_land}, 250.0f},
+  };
+  for (const auto& c : cases) {
+    weathering_run();
+    var_run.deltat = 3600.0f;
+    var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
+    var_cfg.area0(1) = 250.0;
+    oil3d_calls rec;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "part_pro") var4.mass_surf_ini.fill(0.0);
+      if (routine == "balance_vertido_tierra") {
+        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = c.states[p - 1];
+        var4.mass_surf(s) = 0.0;
+      }
+    };
+    run_engine(rec, {});
+    for (int32_t r = 2; r <= 4; ++r) {
+      EXPECT_EQ(var_spill.areaoila(1, r), c.area) << c.what << ", record " << r;
+      EXPECT_EQ(var_spill.thickoilt(1, r), 0.0f) << c.what << ", record " << r;
+    }
   }
 }
 

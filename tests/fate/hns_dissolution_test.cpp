@@ -5,8 +5,10 @@
 // a Schmidt number of 10000 * 1e-6 / D = 1032.52 in both dimensions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "fate/hns_water.hpp"
@@ -384,6 +386,81 @@ TEST(HnsDissolution, ADropletShrinksAndIsGoneInTheTimeOfItsDiffusionLimit) {
       EXPECT_NEAR(var4.mass_column(1) + var4.mass_floor(1), 0.0, 1e-9 * m0);
     }
   }
+}
+
+TEST(HnsDissolution, AThreeDimensionalSlickNeverGivesTheSeaMoreThanFloats) {
+  // The slick's dissolution of the step is set by its evaporation from what
+  // floated at the start of the step; what the step took after that
+  // (evaporated, entrained) leaves less afloat.  However large the share,
+  // the slick gives the sea at most what still floats: the floating mass
+  // ends at 0, never below, and afloat plus dissolved is what floated.
+  for (const double ratio : {0.25, 0.999, 1.0, 1.5, 10.0}) {
+    SCOPED_TRACE(ratio);
+    hns_water_spill(2, 2);
+    var_cfg.evaporo(1) = 1;
+    var4.areaparticlesurftotal(1) = 1.0e4;
+    for (int32_t j = 1; j <= 2; ++j) {
+      var_part.indp(j, 1) = 1;
+      var4.massparticle(j, 1) = 1.0;
+      var_hns_extra.equiv_part(j, 1) = 2.0f;
+    }
+    const double floating = 4.0;
+    var4.mass_surf(1) = floating;
+    var4.slick_diss_share(1) = ratio * floating;
+    dissolve_3d(1);
+    const double dissolved = std::min(ratio, 1.0) * floating;
+    EXPECT_GE(var4.mass_surf(1), 0.0);
+    EXPECT_NEAR(var4.mass_surf(1), floating - dissolved, 1e-12);
+    EXPECT_NEAR(static_cast<double>(var4.mdissolved_surf), dissolved, 1e-6);
+    EXPECT_NEAR(var4.mass_diss_dt(1), dissolved, 1e-6);
+    for (int32_t j = 1; j <= 2; ++j) EXPECT_GE(var_hns_extra.equiv_part(j, 1), 0.0f);
+  }
+}
+
+TEST(HnsDissolution, ADropletDissolvedToNothingNoLongerRises) {
+  // A particle whose droplets dissolve wholly within the step is a parcel of
+  // the water that holds them: it neither rises nor settles, whether its
+  // rise speed came from a blowout's droplet file (set once) or from the
+  // size of droplets entrained by the waves, in the column or on the floor.
+  // A droplet that only shrinks keeps its speed until it is next worked
+  // out.  Droplets of 1 um are gone within the second (158.88 s for 50 um,
+  // 0.064 s for 1 um); those of 50 um lose 1 %.
+  struct row {
+    const char* what;
+    int32_t state;
+    double diameter;
+    bool gone;
+  };
+  const row rows[] = {
+      {"in the column, dissolved", 5, 1e-6, true},
+      {"on the floor, dissolved", -1, 1e-6, true},
+      {"in the column, shrinking", 5, 50e-6, false},
+      {"on the floor, shrinking", -1, 50e-6, false},
+  };
+  const int32_t np = static_cast<int32_t>(std::size(rows));
+  for (const int32_t blowout : {1, 0}) {
+    SCOPED_TRACE(blowout == 1 ? "blowout droplets" : "entrained droplets");
+    hns_water_spill(np, 2);
+    var_run.blowout__y_n = blowout;
+    var_run.deltat = 1.0f;
+    ensure(var_part.w_float, np, 1);
+    for (int32_t j = 1; j <= np; ++j) {
+      var_part.indp(j, 1) = rows[j - 1].state;
+      var_part.diam_part(j, 1) = rows[j - 1].diameter;
+      var4.massparticle(j, 1) = 1.0e-12;
+      var_hns_extra.equiv_part(j, 1) = 10.0f;
+      var_part.w_float(j, 1) = -0.004;
+    }
+    var4.mass_column(1) = 1.0;
+    var4.mass_floor(1) = 1.0;
+    dissolve_3d(1);
+    for (int32_t j = 1; j <= np; ++j) {
+      const row& r = rows[j - 1];
+      EXPECT_EQ(var_hns_extra.equiv_part(j, 1) == 0.0f, r.gone) << r.what;
+      EXPECT_EQ(var_part.w_float(j, 1), r.gone ? 0.0 : -0.004) << r.what;
+    }
+  }
+  var_run.blowout__y_n = 0;
 }
 
 }  // namespace
