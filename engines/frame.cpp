@@ -627,6 +627,8 @@ void engine_frame::pass_wind() {
   auto& cw = var_currwindwave;
   auto& g = var_mallasforz;
   const int32_t n = var_cfg.xyzwindnodes_number;
+  forget_uniform(cw.wintx);  // written particle by particle below
+  forget_uniform(cw.winty);
   const bool blended = var_run.temporalinterpwind__y_n == 1;
   auto fx = blended ? all(windx_blend) : all(cw.windx);
   auto fy = blended ? all(windy_blend) : all(cw.windy);
@@ -661,6 +663,7 @@ void engine_frame::pass_waves() {
   auto& cw = var_currwindwave;
   auto& g = var_mallasforz;
   const int32_t n = var_cfg.xyzwavesnodes_number;
+  for (auto* a : {&cw.hintx, &cw.hinty, &cw.tint}) forget_uniform(*a);  // written particle by particle below
   const bool blended = var_run.temporalinterpwaves__y_n == 1;
   std::span<double> fields[] = {blended ? all(hwavex_blend) : all(cw.hwavex),
                                 blended ? all(hwavey_blend) : all(cw.hwavey),
@@ -721,6 +724,8 @@ void engine_frame::pass_currents(int32_t) {
   auto& cw = var_currwindwave;
   auto& c2 = var2;
   auto& g = var_mallasforz;
+  forget_uniform(cw.u_curr_int);  // written particle by particle below
+  forget_uniform(cw.v_curr_int);
   const int32_t nu = var_cfg.xyzcurrentnodes_number[0];
   const int32_t nv = var_cfg.xyzcurrentnodes_number[1];
   const bool blended = var_run.temporalinterpcurr__y_n == 1;

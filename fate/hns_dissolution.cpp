@@ -44,7 +44,7 @@ float mean_current(int32_t s) {
 float slick_wind(int32_t spill) {
   auto& w = var_currwindwave;
   if (var_cfg.evaporo(spill) == 0) {
-    w.wind10(spill) = static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
+    w.wind10(spill) = static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   }
   return static_cast<float>(w.wind10(spill));
 }

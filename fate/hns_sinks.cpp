@@ -68,9 +68,8 @@ void volatilize(int32_t spill) {
   // dissolved chemical is not under the slick alone), not the slick's
   // breaking-wave wind, which the particles no longer afloat thin out.
   const float h_wave = static_cast<float>(wave_height_in_use());
-  const auto& w = var_currwindwave;
   const double wind =
-      static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
+      static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   float h;
   if (h_wave != 0.0f) {
     h = 0.5f * h_wave;

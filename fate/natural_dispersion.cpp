@@ -51,14 +51,14 @@ breaking_sea breaking_waves(int32_t spill) {
 
   // Mean wind over the surface particles, divided by all particles; 2 m/s
   // when there is no wind at the surface (or no surface particle).
-  const double* wx = w.wintx.data();
-  const double* wy = w.winty.data();
+  const double* wx = nullptr;
+  const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // The speeds on the threads, their sum in particle order (a speed is never
   // negative: -1 marks a particle off the surface).
   float sum = 0.0f;
   double speed = 0.0;
-  if (one_wind_speed(wx, wy, np, speed)) {
+  if (one_particles_wind(speed, wx, wy) || one_wind_speed(wx, wy, np, speed)) {
     // One wind for every particle: the sum of as many equal speeds as there
     // are surface particles.
     sum = repeated_sum_single(speed, parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
@@ -160,9 +160,7 @@ class viscosity_within_step {
       emulsifies_ = true;
       ymax_ = static_cast<double>(ymax);
       y0_ = static_cast<double>(m.aguatot(spill));
-      wind_ = c.evaporo(spill) == 0 ? static_cast<double>(mean_wind_all(var_currwindwave.wintx.data(),
-                                                                        var_currwindwave.winty.data(),
-                                                                        var_run.particle_number))
+      wind_ = c.evaporo(spill) == 0 ? static_cast<double>(mean_wind_of_particles(var_run.particle_number))
                                     : static_cast<double>(sea.u);
       mooney0_ = mooney(m.agua(spill));
     }

@@ -202,6 +202,7 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   double* uc = spill_column(w.uadv_corrientes, spill, np);
   double* vc = spill_column(w.vadv_corrientes, spill, np);
   double* wc = spill_column(w.wadv_corrientes_y_float, spill, np);
+  for (auto* a : {&w.u_curr_int, &w.v_curr_int, &w.w_curr_int}) materialise_uniform(*a);
   (void)w.u_curr_int(np), (void)w.v_curr_int(np), (void)w.w_curr_int(np);
   const double* u = w.u_curr_int.data();
   const double* v = w.v_curr_int.data();
