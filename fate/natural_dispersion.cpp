@@ -100,6 +100,16 @@ struct droplet_classes {
   float qtot = 0.0f;
 };
 
+// r_k^0.7 (the exponent 0.7f of the rates) of the ten class centres r_k d50 of droplets up to twice the
+// median: r_k = 0.1 + 0.19 (k + 1/2).
+const std::array<double, 10> class_power = [] {
+  std::array<double, 10> p{};
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    p[k] = std::pow(0.1 + 0.19 * (static_cast<double>(k) + 0.5), static_cast<double>(0.7f));
+  }
+  return p;
+}();
+
 // The classes from the dispersion coefficient C* of the viscosity and the
 // droplet sizes around the median d50 (micrometres), from 0.1 d50 to the
 // largest droplet; with `store`, C* and the sizes into varverticaldispersion.
@@ -117,6 +127,24 @@ droplet_classes classes_at(double nu, largest_droplet largest, const breaking_se
   }
   const double k0 = ((static_cast<double>(cstar) * 0.75) * sea.f) * static_cast<double>(dd);
   droplet_classes c;
+  if (largest == largest_droplet::twice_median) {
+    // Every class centre is a fixed multiple of the median, d_k = r_k d50
+    // (r_k = 0.1 + 1.9 (k + 1/2) / 10, d50 in m): d_k^0.7 = r_k^0.7
+    // d50^0.7, one power for the ten classes.  The integration of a step in
+    // pieces evaluates the classes some dozens of times a step.  A rate
+    // differs from the power of the single-precision centre by at most two
+    // units in its last place.
+    const double d50_07 = std::pow(static_cast<double>(d50) * 1e-6, static_cast<double>(0.7f));
+    for (std::size_t k = 0; k < c.d.size(); ++k) {
+      const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
+      // Droplets of 70 micrometres or more resurface: no entrainment.
+      const float q = d < 7e-5f ? static_cast<float>(sea.d057 * k0 * (d50_07 * class_power[k])) : 0.0f;
+      c.d[k] = d;
+      c.q[k] = q;
+      c.qtot += q;
+    }
+    return c;
+  }
   for (std::size_t k = 0; k < c.d.size(); ++k) {
     const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
     // Droplets of 70 micrometres or more resurface: no entrainment.
