@@ -503,7 +503,8 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     copy_particles(vp.x_part.ptr(1, spill), np, x_pass.data());
     copy_particles(vp.y_part.ptr(1, spill), np, y_pass.data());
   }
-  if (vp.z_part.allocated()) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
+  // The pass depths are read by the three-dimensional pass only.
+  if (vp.z_part.allocated() && var_run.sim__2d_3d == 2) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
   if (!spill_active(spill, t)) return;
 
   for (;;) {
