@@ -239,9 +239,11 @@ class viscosity_within_step {
 
 }  // namespace
 
-void entrainment_rates(int32_t spill, largest_droplet largest) {
+float entrainment_rates(int32_t spill, largest_droplet largest) {
   const breaking_sea sea = breaking_waves(spill);
-  store_classes(classes_at(var4.visc(spill), largest, sea, true));
+  const droplet_classes c = classes_at(var4.visc(spill), largest, sea, true);
+  store_classes(c);
+  return c.qtot;
 }
 
 void verticaldispersion(int32_t spill, farray<double, 1>& slick_area) {
