@@ -133,8 +133,10 @@ droplet_classes classes_at(double nu, largest_droplet largest, const breaking_se
     // d50^0.7, one power for the ten classes.  The integration of a step in
     // pieces evaluates the classes some dozens of times a step.  A rate
     // differs from the power of the single-precision centre by at most two
-    // units in its last place.
-    const double d50_07 = std::pow(static_cast<double>(d50) * 1e-6, static_cast<double>(0.7f));
+    // units in its last place.  The power is taken only where a class
+    // entrains (a viscous slick's may all be too large).
+    const bool entrains = 0.5f * dd + dmin < 7e-5f;
+    const double d50_07 = entrains ? std::pow(static_cast<double>(d50) * 1e-6, static_cast<double>(0.7f)) : 0.0;
     for (std::size_t k = 0; k < c.d.size(); ++k) {
       const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
       // Droplets of 70 micrometres or more resurface: no entrainment.
