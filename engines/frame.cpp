@@ -768,6 +768,10 @@ void engine_frame::move_2d(int32_t spill, const spill_move& move, const farray<c
     }
     return;
   }
+  if (!move.carry && !polygon_search) {
+    calls.walk_and_posicion_2d(spill, step);
+    return;
+  }
   calls.dispersion_2d(spill);
   if (move.carry) calls.carry_with_current_2d(spill);
   if (polygon_search) {
