@@ -53,8 +53,8 @@ void settling(int32_t spill) {
   // The sorbed mass leaves the slick-borne and column-borne parts in
   // proportion to the step's dissolution.
   if (step != 0.0f) {
-    mb.mass_diss_surf_cumul(spill) -= mb.mdissolved_surf * ms / step;
-    mb.mass_diss_column_cumul(spill) -= mb.mdissolved_col * ms / step;
+    mb.mass_diss_surf_cumul(spill) -= mb.mdissolved_surf(spill) * ms / step;
+    mb.mass_diss_column_cumul(spill) -= mb.mdissolved_col(spill) * ms / step;
   }
   mb.mass_sed_cumul(spill) += ms;
 }
@@ -100,7 +100,7 @@ void volatilize(int32_t spill) {
     // slick-borne part.
     if (h != 0.0f) {
       const double x = static_cast<double>(kv / h * weathering_seconds(spill));
-      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf), 0.0), std::max(ms, 0.0));
+      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf(spill)), 0.0), std::max(ms, 0.0));
       v = std::min(ms, volatilised_over_step(ms - input, input, x));
     } else {
       v = ms;
