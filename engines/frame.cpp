@@ -607,12 +607,13 @@ void engine_frame::spills_together(float t) {
   }
   // The rest of each chain touches its own spill only: the spills share the
   // threads, the last on its own after the others, so that what the chains
-  // leave in values shared by all is the last spill's.  No chain reads the
-  // state counts: they are left as the last spill's pass leaves them.  A
-  // chain's weathering and fate cost far more per particle than a pass of
-  // the transport: a thread for each block of pulses, so that the threads
-  // come while few particles are out.
-  show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
+  // leave in values shared by all is the last spill's.  Each chain reads
+  // the state counts of its own spill's pass: every spill's are shown while
+  // the chains share the threads, and then the last spill's alone, as its
+  // pass leaves them.  A chain's weathering and fate cost far more per
+  // particle than a pass of the transport: a thread for each block of
+  // pulses, so that the threads come while few particles are out.
+  for (std::size_t i = 0; i < n; ++i) show_state_counts(spills[i], together_counts_[i], i == 0 ? 0 : spills[i]);
   parallel_units(
       static_cast<int64_t>(n - 1), var_run.particle_number,
       [&](int64_t i) {
@@ -620,6 +621,7 @@ void engine_frame::spills_together(float t) {
         finish_move(spills[u], together_moves_[u]);
       },
       heavy_items_per_thread);
+  show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
   finish_move(spills[n - 1], together_moves_[n - 1]);
 }
 
