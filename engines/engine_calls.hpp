@@ -131,6 +131,12 @@ struct engine_calls {
   virtual void busca_parts_intersect(int32_t spill, int32_t step) = 0;
   virtual void posicion_2d_local(int32_t spill, int32_t step, const farray<coast_polygon, 1>& polys) = 0;
   virtual void posicion_2d(int32_t spill, int32_t step) = 0;
+  // dispersion_2d and then posicion_2d (one pass over the particles where
+  // it can be).
+  virtual void walk_and_posicion_2d(int32_t spill, int32_t step) {
+    dispersion_2d(spill);
+    posicion_2d(spill, step);
+  }
   // The same in three dimensions, with the vertical diffusivities of the step.
   virtual void verticaldiffusionvelocity(int32_t spill, int32_t step) = 0;
   virtual void posicion_3d(int32_t spill, int32_t step) = 0;

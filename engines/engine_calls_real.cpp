@@ -177,6 +177,7 @@ struct real_calls final : engine_calls {
   void posicion_2d(int32_t spill, int32_t step) override {
     ::orvel::posicion_2d(spill, step);
   }
+  void walk_and_posicion_2d(int32_t spill, int32_t step) override { ::orvel::walk_and_posicion_2d(spill, step); }
   void verticaldiffusionvelocity(int32_t spill, int32_t step) override {
     ::orvel::verticaldiffusionvelocity(spill, step);
   }

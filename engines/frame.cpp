@@ -505,7 +505,8 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     copy_particles(vp.x_part.ptr(1, spill), np, x_pass.data());
     copy_particles(vp.y_part.ptr(1, spill), np, y_pass.data());
   }
-  if (vp.z_part.allocated()) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
+  // The pass depths are read by the three-dimensional pass only.
+  if (vp.z_part.allocated() && var_run.sim__2d_3d == 2) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
   if (!spill_active(spill, t)) return;
 
   for (;;) {
@@ -608,12 +609,13 @@ void engine_frame::spills_together(float t) {
   }
   // The rest of each chain touches its own spill only: the spills share the
   // threads, the last on its own after the others, so that what the chains
-  // leave in values shared by all is the last spill's.  No chain reads the
-  // state counts: they are left as the last spill's pass leaves them.  A
-  // chain's weathering and fate cost far more per particle than a pass of
-  // the transport: a thread for each block of pulses, so that the threads
-  // come while few particles are out.
-  show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
+  // leave in values shared by all is the last spill's.  Each chain reads
+  // the state counts of its own spill's pass: every spill's are shown while
+  // the chains share the threads, and then the last spill's alone, as its
+  // pass leaves them.  A chain's weathering and fate cost far more per
+  // particle than a pass of the transport: a thread for each block of
+  // pulses, so that the threads come while few particles are out.
+  for (std::size_t i = 0; i < n; ++i) show_state_counts(spills[i], together_counts_[i], i == 0 ? 0 : spills[i]);
   parallel_units(
       static_cast<int64_t>(n - 1), var_run.particle_number,
       [&](int64_t i) {
@@ -621,6 +623,7 @@ void engine_frame::spills_together(float t) {
         finish_move(spills[u], together_moves_[u]);
       },
       heavy_items_per_thread);
+  show_state_counts(spills[n - 1], together_counts_[n - 1], 0);
   finish_move(spills[n - 1], together_moves_[n - 1]);
 }
 
@@ -629,6 +632,8 @@ void engine_frame::pass_wind() {
   auto& cw = var_currwindwave;
   auto& g = var_mallasforz;
   const int32_t n = var_cfg.xyzwindnodes_number;
+  forget_uniform(cw.wintx);  // written particle by particle below
+  forget_uniform(cw.winty);
   const bool blended = var_run.temporalinterpwind__y_n == 1;
   auto fx = blended ? all(windx_blend) : all(cw.windx);
   auto fy = blended ? all(windy_blend) : all(cw.windy);
@@ -663,6 +668,7 @@ void engine_frame::pass_waves() {
   auto& cw = var_currwindwave;
   auto& g = var_mallasforz;
   const int32_t n = var_cfg.xyzwavesnodes_number;
+  for (auto* a : {&cw.hintx, &cw.hinty, &cw.tint}) forget_uniform(*a);  // written particle by particle below
   const bool blended = var_run.temporalinterpwaves__y_n == 1;
   std::span<double> fields[] = {blended ? all(hwavex_blend) : all(cw.hwavex),
                                 blended ? all(hwavey_blend) : all(cw.hwavey),
@@ -723,6 +729,8 @@ void engine_frame::pass_currents(int32_t) {
   auto& cw = var_currwindwave;
   auto& c2 = var2;
   auto& g = var_mallasforz;
+  forget_uniform(cw.u_curr_int);  // written particle by particle below
+  forget_uniform(cw.v_curr_int);
   const int32_t nu = var_cfg.xyzcurrentnodes_number[0];
   const int32_t nv = var_cfg.xyzcurrentnodes_number[1];
   const bool blended = var_run.temporalinterpcurr__y_n == 1;
@@ -762,6 +770,10 @@ void engine_frame::move_2d(int32_t spill, const spill_move& move, const farray<c
     } else {
       calls.posicion_2d_spread(spill, step, c2.coef_r, c2.coef_q);
     }
+    return;
+  }
+  if (!move.carry && !polygon_search) {
+    calls.walk_and_posicion_2d(spill, step);
     return;
   }
   calls.dispersion_2d(spill);

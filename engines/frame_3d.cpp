@@ -8,6 +8,7 @@
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "forcing/interp.hpp"
+#include "forcing/series.hpp"
 
 namespace orvel {
 namespace {
@@ -96,6 +97,8 @@ void currents_at_depth(int32_t spill, std::span<const double> z_pass, std::span<
   auto& cw = var_currwindwave;
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
+  // Written particle by particle below.
+  for (auto* a : {&cw.u_curr_int, &cw.v_curr_int, &cw.w_curr_int}) forget_uniform(*a);
   double* u = cw.u_curr_int.data();
   double* v = cw.v_curr_int.data();
   double* w = cw.w_curr_int.data();
@@ -122,6 +125,23 @@ void currents_at_depth(int32_t spill, std::span<const double> z_pass, std::span<
     case 2: {
       // The uniform series: the column value in the column, the surface
       // value in every other state.
+      farray<double, 1>* series[] = {&cw.u_curr_intsup, &cw.v_curr_intsup, &cw.u_curr_intcol, &cw.v_curr_intcol};
+      double one[4] = {};
+      bool uniform = true;
+      for (int c = 0; c < 4; ++c) uniform = uniform && uniform_value(*series[c], one[c]);
+      if (uniform) {
+        // The series' values themselves, not read particle by particle.
+        parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+          for (int64_t p = first; p < last; ++p) {
+            const bool in_column = state[p] == 5;
+            u[p] = in_column ? one[2] : one[0];
+            v[p] = in_column ? one[3] : one[1];
+            w[p] = 0.0;
+          }
+        });
+        break;
+      }
+      for (auto* a : series) materialise_uniform(*a);
       const double* usup = cw.u_curr_intsup.data();
       const double* vsup = cw.v_curr_intsup.data();
       const double* ucol = cw.u_curr_intcol.data();

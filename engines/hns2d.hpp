@@ -29,9 +29,6 @@ class hns2d_engine : public hns_frame {
   void set_up() override;
   void spill_chain(int32_t spill, float t) override;
   bool moves_in_phases() const override { return true; }
-  // The chemical's fate reads values that all the spills share: the spills
-  // moved together finish one after the other.
-  bool finishes_apart() const override { return false; }
   // The choice of path and, spreading, the slick's growth and the spreading
   // coefficients of the step.
   spill_move plan_move(int32_t spill, float t) override;

@@ -29,6 +29,8 @@ void hns_frame::allocate_engine_arrays() {
                   &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt, &m.slick_diss_share}) {
     ensure(*a, ns);
   }
+  ensure(m.mdissolved_surf, ns);
+  ensure(m.mdissolved_col, ns);
   // The seconds of each step over which a spill weathers: a spill that
   // starts within a step weathers from its own start.
   ensure(m.weathering_dt, ns);

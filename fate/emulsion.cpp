@@ -14,7 +14,7 @@ void emulsion(int32_t spill) {
   auto& m = var4;
   // With evaporation off nothing earlier in the step has set the wind.
   if (var_cfg.evaporo(spill) == 0) {
-    w.wind10(spill) = static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
+    w.wind10(spill) = static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   }
   const float ymax = var_spill.maxemulsification(spill) / 100.0f;
   if (m.agua(spill) >= static_cast<double>(ymax)) return;

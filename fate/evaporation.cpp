@@ -10,6 +10,7 @@
 #include "control/state/all.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "forcing/series.hpp"
 
 namespace orvel {
 
@@ -37,13 +38,35 @@ float mean_wind_all(const double* wx, const double* wy, int32_t n) {
   return sum / static_cast<float>(n);
 }
 
+bool one_particles_wind(double& speed, const double*& wx, const double*& wy) {
+  auto& w = var_currwindwave;
+  double x = 0.0, y = 0.0;
+  if (uniform_value(w.wintx, x) && uniform_value(w.winty, y) && x == x && y == y) {
+    // As one_wind_speed finds it from every particle.
+    speed = std::sqrt(x * x + y * y);
+    return true;
+  }
+  materialise_uniform(w.wintx);
+  materialise_uniform(w.winty);
+  wx = w.wintx.data();
+  wy = w.winty.data();
+  return false;
+}
+
+float mean_wind_of_particles(int32_t n) {
+  double speed = 0.0;
+  const double* wx = nullptr;
+  const double* wy = nullptr;
+  if (n >= 1 && one_particles_wind(speed, wx, wy)) return repeated_sum_single(speed, n) / static_cast<float>(n);
+  return mean_wind_all(wx, wy, n);
+}
+
 namespace {
 
 // Mean wind of the spill's particles into wind10; returns the mass-transfer
 // coefficient K = 0.0015 U^0.78 (m/s).
 float transfer_coefficient(int32_t s) {
-  const auto& w = var_currwindwave;
-  const float u = mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number);
+  const float u = mean_wind_of_particles(var_run.particle_number);
   var_currwindwave.wind10(s) = static_cast<double>(u);
   return static_cast<float>(static_cast<double>(0.0015f) * std::pow(static_cast<double>(u), static_cast<double>(0.78f)));
 }

@@ -44,7 +44,7 @@ float mean_current(int32_t s) {
 float slick_wind(int32_t spill) {
   auto& w = var_currwindwave;
   if (var_cfg.evaporo(spill) == 0) {
-    w.wind10(spill) = static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
+    w.wind10(spill) = static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   }
   return static_cast<float>(w.wind10(spill));
 }
@@ -182,16 +182,20 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
 
   // Droplets: the dispersed volume shared equally over ten size classes,
   // each droplet a sphere past which the current flows.
+  // The classes are the spill's own; the record of the last spill's
+  // classes is left alone while spills share the threads.
   const float d50 = median_droplet(mb.visc(spill));
   const float dmax = std::min(1e-6f * d50, 7e-5f);
-  const float dd = store_droplet_classes(d50, dmax);
-  const float dmin = vd.dmin_disp;
+  const float dmin = 1e-7f * d50;
+  const float dd = (dmax - dmin) / 10.0f;
+  const bool record = !among_units();
+  if (record) store_droplet_classes(d50, dmax);
   const float vd_class = static_cast<float>(mb.mass_disp_cumul(spill) / mb.dens(spill)) / 10.0f;
   const float sc_third = std::pow(sc, 0.333333f);
   double droplet_sum = 0.0;
   for (std::size_t k = 0; k < vd.dropdiam.size(); ++k) {
     const float dk = static_cast<float>(k) * dd + (0.5f * dd + dmin);
-    vd.dropdiam[k] = dk;
+    if (record) vd.dropdiam[k] = dk;
     const float reynolds = dk * uc / nuf;
     const float sherwood = 2.0f + 0.552f * sc_third * std::sqrt(reynolds);
     // Droplets of the class, each of volume pi r^3 as in the droplet tables;
@@ -217,7 +221,7 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   } else if (static_cast<double>(m_d) > dispersed) {
     m_d = static_cast<float>(dispersed);
   }
-  mb.mdissolved_surf = m_s;
+  mb.mdissolved_surf(spill) = m_s;
 
   // Droplets on the sea floor (a chemical denser than the water).
   const double lying = mb.mass_floor(spill);
@@ -331,8 +335,8 @@ void dissolve_3d(int32_t spill) {
   // What leaves the floor dissolves into the water above it: it is booked
   // with the column's dissolved part.
   const double below = from_column + from_floor;
-  mb.mdissolved_surf = static_cast<float>(taken);
-  mb.mdissolved_col = static_cast<float>(below);
+  mb.mdissolved_surf(spill) = static_cast<float>(taken);
+  mb.mdissolved_col(spill) = static_cast<float>(below);
   mb.mass_diss_surf_cumul(spill) += taken;
   mb.mass_diss_column_cumul(spill) += below;
   mb.mass_surf(spill) -= taken;

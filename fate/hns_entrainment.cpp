@@ -123,14 +123,14 @@ double send_down(int32_t spill, double entrained, double due, double floating, d
 }  // namespace
 
 void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
-  entrainment_rates(spill, largest_droplet::seventy_micrometres);
+  const float qtot = entrainment_rates(spill, largest_droplet::seventy_micrometres);
   const bool three_d = var_run.sim__2d_3d == 2;
   // In 3-D the waves work on the slick of the surface particles (a pulse of
   // a continuous release on its share of the one slick).
   const float a = static_cast<float>(three_d && var_part.numpartsurfevap > 0
                                          ? var4.areaparticlesurftotal(spill) * slick_share(spill)
                                          : slick_area(spill));
-  const float m = std::max(0.0f, weathering_seconds(spill) * varverticaldispersion.qtot * a);
+  const float m = std::max(0.0f, weathering_seconds(spill) * qtot * a);
   auto& mb = var4;
   // The waves take what floats, less the slick's dissolution of the step
   // that its evaporation has shared the slick's loss with: that mass leaves

@@ -89,8 +89,7 @@ void evaporacionhns(int32_t spill, farray<double, 1>&) {
   // Nothing of the step's loss is shared with the dissolution until it is.
   m.slick_diss_share(spill) = 0.0;
 
-  const auto& w = var_currwindwave;
-  float u = mean_wind_all(w.wintx.data(), w.winty.data(), np);
+  float u = mean_wind_of_particles(np);
   if (u == 0.0f) u = cal.wind_min;
   var_currwindwave.wind10(spill) = static_cast<double>(u);
 

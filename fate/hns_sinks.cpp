@@ -53,8 +53,8 @@ void settling(int32_t spill) {
   // The sorbed mass leaves the slick-borne and column-borne parts in
   // proportion to the step's dissolution.
   if (step != 0.0f) {
-    mb.mass_diss_surf_cumul(spill) -= mb.mdissolved_surf * ms / step;
-    mb.mass_diss_column_cumul(spill) -= mb.mdissolved_col * ms / step;
+    mb.mass_diss_surf_cumul(spill) -= mb.mdissolved_surf(spill) * ms / step;
+    mb.mass_diss_column_cumul(spill) -= mb.mdissolved_col(spill) * ms / step;
   }
   mb.mass_sed_cumul(spill) += ms;
 }
@@ -68,9 +68,8 @@ void volatilize(int32_t spill) {
   // dissolved chemical is not under the slick alone), not the slick's
   // breaking-wave wind, which the particles no longer afloat thin out.
   const float h_wave = static_cast<float>(wave_height_in_use());
-  const auto& w = var_currwindwave;
   const double wind =
-      static_cast<double>(mean_wind_all(w.wintx.data(), w.winty.data(), var_run.particle_number));
+      static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   float h;
   if (h_wave != 0.0f) {
     h = 0.5f * h_wave;
@@ -101,7 +100,7 @@ void volatilize(int32_t spill) {
     // slick-borne part.
     if (h != 0.0f) {
       const double x = static_cast<double>(kv / h * weathering_seconds(spill));
-      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf), 0.0), std::max(ms, 0.0));
+      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf(spill)), 0.0), std::max(ms, 0.0));
       v = std::min(ms, volatilised_over_step(ms - input, input, x));
     } else {
       v = ms;

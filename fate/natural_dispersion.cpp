@@ -51,14 +51,14 @@ breaking_sea breaking_waves(int32_t spill) {
 
   // Mean wind over the surface particles, divided by all particles; 2 m/s
   // when there is no wind at the surface (or no surface particle).
-  const double* wx = w.wintx.data();
-  const double* wy = w.winty.data();
+  const double* wx = nullptr;
+  const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // The speeds on the threads, their sum in particle order (a speed is never
   // negative: -1 marks a particle off the surface).
   float sum = 0.0f;
   double speed = 0.0;
-  if (one_wind_speed(wx, wy, np, speed)) {
+  if (one_particles_wind(speed, wx, wy) || one_wind_speed(wx, wy, np, speed)) {
     // One wind for every particle: the sum of as many equal speeds as there
     // are surface particles.
     sum = repeated_sum_single(speed, parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
@@ -100,6 +100,16 @@ struct droplet_classes {
   float qtot = 0.0f;
 };
 
+// r_k^0.7 (the exponent 0.7f of the rates) of the ten class centres r_k d50 of droplets up to twice the
+// median: r_k = 0.1 + 0.19 (k + 1/2).
+const std::array<double, 10> class_power = [] {
+  std::array<double, 10> p{};
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    p[k] = std::pow(0.1 + 0.19 * (static_cast<double>(k) + 0.5), static_cast<double>(0.7f));
+  }
+  return p;
+}();
+
 // The classes from the dispersion coefficient C* of the viscosity and the
 // droplet sizes around the median d50 (micrometres), from 0.1 d50 to the
 // largest droplet; with `store`, C* and the sizes into varverticaldispersion.
@@ -117,6 +127,26 @@ droplet_classes classes_at(double nu, largest_droplet largest, const breaking_se
   }
   const double k0 = ((static_cast<double>(cstar) * 0.75) * sea.f) * static_cast<double>(dd);
   droplet_classes c;
+  if (largest == largest_droplet::twice_median) {
+    // Every class centre is a fixed multiple of the median, d_k = r_k d50
+    // (r_k = 0.1 + 1.9 (k + 1/2) / 10, d50 in m): d_k^0.7 = r_k^0.7
+    // d50^0.7, one power for the ten classes.  The integration of a step in
+    // pieces evaluates the classes some dozens of times a step.  A rate
+    // differs from the power of the single-precision centre by at most two
+    // units in its last place.  The power is taken only where a class
+    // entrains (a viscous slick's may all be too large).
+    const bool entrains = 0.5f * dd + dmin < 7e-5f;
+    const double d50_07 = entrains ? std::pow(static_cast<double>(d50) * 1e-6, static_cast<double>(0.7f)) : 0.0;
+    for (std::size_t k = 0; k < c.d.size(); ++k) {
+      const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
+      // Droplets of 70 micrometres or more resurface: no entrainment.
+      const float q = d < 7e-5f ? static_cast<float>(sea.d057 * k0 * (d50_07 * class_power[k])) : 0.0f;
+      c.d[k] = d;
+      c.q[k] = q;
+      c.qtot += q;
+    }
+    return c;
+  }
   for (std::size_t k = 0; k < c.d.size(); ++k) {
     const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
     // Droplets of 70 micrometres or more resurface: no entrainment.
@@ -160,9 +190,7 @@ class viscosity_within_step {
       emulsifies_ = true;
       ymax_ = static_cast<double>(ymax);
       y0_ = static_cast<double>(m.aguatot(spill));
-      wind_ = c.evaporo(spill) == 0 ? static_cast<double>(mean_wind_all(var_currwindwave.wintx.data(),
-                                                                        var_currwindwave.winty.data(),
-                                                                        var_run.particle_number))
+      wind_ = c.evaporo(spill) == 0 ? static_cast<double>(mean_wind_of_particles(var_run.particle_number))
                                     : static_cast<double>(sea.u);
       mooney0_ = mooney(m.agua(spill));
     }
@@ -213,9 +241,11 @@ class viscosity_within_step {
 
 }  // namespace
 
-void entrainment_rates(int32_t spill, largest_droplet largest) {
+float entrainment_rates(int32_t spill, largest_droplet largest) {
   const breaking_sea sea = breaking_waves(spill);
-  store_classes(classes_at(var4.visc(spill), largest, sea, true));
+  const droplet_classes c = classes_at(var4.visc(spill), largest, sea, true);
+  store_classes(c);
+  return c.qtot;
 }
 
 void verticaldispersion(int32_t spill, farray<double, 1>& slick_area) {

@@ -92,4 +92,15 @@ float mean_wind_all(const double* wx, const double* wy, int32_t n);
 // gives every particle one value), and then their speed in double precision.
 bool one_wind_speed(const double* wx, const double* wy, int32_t n, double& speed);
 
+// The wind at the run's particles (wintx, winty): true and its speed in
+// double precision where a uniform series gives every particle one value,
+// which is then not written at the particles; else false and the two
+// columns, written.
+bool one_particles_wind(double& speed, const double*& wx, const double*& wy);
+
+// mean_wind_all over the first `n` particles of the run's wind (wintx,
+// winty), from the one value of a uniform series without reading the
+// columns.
+float mean_wind_of_particles(int32_t n);
+
 }  // namespace orvel

@@ -35,8 +35,11 @@ enum class largest_droplet { twice_median, seventy_micrometres };
 // waves in use, else from the wind sea), the dissipated energy, the period
 // and the fraction of the surface hit per second; then the ten droplet
 // classes below the largest droplet and their rates qd, with qtot.  The
-// results stand in var_currwindwave and varverticaldispersion.
-void entrainment_rates(int32_t spill, largest_droplet largest);
+// results stand in var_currwindwave and varverticaldispersion (not while
+// spills share the threads: see among_units); the sum of the rates qtot,
+// kg/m2/s, is also returned, for the caller to use without reading it back
+// from there.
+float entrainment_rates(int32_t spill, largest_droplet largest);
 
 // The median droplet size, micrometres, of a product of kinematic viscosity
 // nu (cSt).

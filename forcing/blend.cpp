@@ -41,7 +41,7 @@ std::size_t column_size(const A& a) {
 // Blend of a uniform series at the particles into `out` (first column):
 // one value when both levels hold one, else particle by particle.
 template <typename A>
-void blend_particles(const char* routine, const A& start, const A& end, A& out, int64_t n, const weights& w) {
+void blend_particles(const char* routine, A& start, A& end, A& out, int64_t n, const weights& w) {
   if (n < 1) return;
   need(column_size(start), n, routine, start.name());
   need(column_size(end), n, routine, end.name());
@@ -52,6 +52,8 @@ void blend_particles(const char* routine, const A& start, const A& end, A& out, 
     return;
   }
   forget_uniform(out);
+  materialise_uniform(start);
+  materialise_uniform(end);
   const double* sp = start.data();
   const double* ep = end.data();
   double* op = out.data();

@@ -1,8 +1,10 @@
 #include "forcing/series.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "common/parallel.hpp"
 
@@ -18,16 +20,26 @@
 namespace orvel {
 namespace {
 
-// One noted array: its identity, storage and value.
+// One noted array: its identity, storage and value, and whether the value
+// has been written at its particles yet.  A uniform series gives the
+// particles one value, which the particle loops take as it is: the value is
+// written particle by particle only for a reader that asks for the array
+// itself (materialise_uniform), once.
 struct noted {
   const void* array = nullptr;
   const double* data = nullptr;
   int64_t size = 0;
   double value = 0.0;
+  std::atomic<bool> filled{false};
 };
 
 // The arrays a run fills from its series: a few dozen at most.
 noted notes[64];
+
+// Serialises the writing of a noted value at the particles: readers on
+// several threads (spills whose chains run side by side) may ask for the
+// same array at once.
+std::mutex filling;
 
 noted* find_note(const void* a) {
   for (auto& n : notes) {
@@ -36,28 +48,40 @@ noted* find_note(const void* a) {
   return nullptr;
 }
 
-template <typename A>
-void note(const A& a, double v) {
-  noted* n = find_note(&a);
-  if (!n) n = find_note(nullptr);
-  if (!n) return;  // table full: the value is simply not known
-  *n = noted{&a, a.data(), a.size(), v};
+void set_note(noted& n, const void* array, const double* data, int64_t size, double v, bool filled) {
+  n.array = array;
+  n.data = data;
+  n.size = size;
+  n.value = v;
+  n.filled.store(filled, std::memory_order_release);
 }
 
 template <typename A>
 void forget(const A& a) {
-  if (noted* n = find_note(&a)) *n = noted{};
+  if (noted* n = find_note(&a)) set_note(*n, nullptr, nullptr, 0, 0.0, false);
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The note of `a` while it still holds: the array keeps its storage and
+// covers the particles, and once written at the particles its first and
+// last particles still hold the value.
+template <typename A>
+noted* holding_note(const A& a) {
+  noted* n = find_note(&a);
+  const int32_t np = var_run.particle_number;
+  if (!n || !a.allocated() || a.data() != n->data || a.size() != n->size || np < 1 || a.size(1) < np) return nullptr;
+  if (n->filled.load(std::memory_order_acquire)) {
+    const double* d = a.data();
+    if (!same_bits(d[0], n->value) || !same_bits(d[np - 1], n->value)) return nullptr;
+  }
+  return n;
+}
+
 template <typename A>
 bool value_of(const A& a, double& v) {
-  const noted* n = find_note(&a);
-  const int32_t np = var_run.particle_number;
-  if (!n || !a.allocated() || a.data() != n->data || a.size() != n->size || np < 1 || a.size(1) < np) return false;
-  const double* d = a.data();
-  if (!same_bits(d[0], n->value) || !same_bits(d[np - 1], n->value)) return false;
+  const noted* n = holding_note(a);
+  if (!n) return false;
   v = n->value;
   return true;
 }
@@ -69,6 +93,34 @@ void fill_first(A& a, double v) {
   forcing_detail::need(a.allocated() ? static_cast<std::size_t>(a.size(1)) : 0, np, "the uniform series", a.name());
   double* d = a.data();
   parallel_blocks(np, [d, v](int64_t, int64_t first, int64_t last) { std::fill(d + first, d + last, v); });
+}
+
+// Notes v as the value of `a` at every particle without writing it there;
+// with no room to note it, writes it.
+template <typename A>
+void note_lazily(A& a, double v) {
+  const int32_t np = var_run.particle_number;
+  if (np >= 1) {
+    forcing_detail::need(a.allocated() ? static_cast<std::size_t>(a.size(1)) : 0, np, "the uniform series",
+                         a.name());
+  }
+  noted* n = find_note(&a);
+  if (!n) n = find_note(nullptr);
+  if (!n) {
+    fill_first(a, v);  // table full: the value is simply written
+    return;
+  }
+  set_note(*n, &a, a.data(), a.size(), v, false);
+}
+
+template <typename A>
+void materialise(A& a) {
+  noted* n = find_note(&a);
+  if (!n || n->filled.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> one(filling);
+  if (n->filled.load(std::memory_order_relaxed) || n->array != &a) return;
+  if (a.allocated() && a.data() == n->data && a.size() == n->size) fill_first(a, n->value);
+  n->filled.store(true, std::memory_order_release);
 }
 
 template <typename A>
@@ -108,22 +160,15 @@ void pair_to_particles(double s, double theta, farray<double, 1>& x, farray<doub
 
 }  // namespace
 
-void note_uniform(const farray<double, 1>& a, double v) { note(a, v); }
-void note_uniform(const farray<double, 2>& a, double v) { note(a, v); }
 void forget_uniform(const farray<double, 1>& a) { forget(a); }
 void forget_uniform(const farray<double, 2>& a) { forget(a); }
 bool uniform_value(const farray<double, 1>& a, double& v) { return value_of(a, v); }
 bool uniform_value(const farray<double, 2>& a, double& v) { return value_of(a, v); }
 
-void fill_uniform(farray<double, 1>& a, double v) {
-  fill_first(a, v);
-  note(a, v);
-}
-
-void fill_uniform(farray<double, 2>& a, double v) {
-  fill_first(a, v);
-  note(a, v);
-}
+void fill_uniform(farray<double, 1>& a, double v) { note_lazily(a, v); }
+void fill_uniform(farray<double, 2>& a, double v) { note_lazily(a, v); }
+void materialise_uniform(farray<double, 1>& a) { materialise(a); }
+void materialise_uniform(farray<double, 2>& a) { materialise(a); }
 
 void keep_end_values(farray<double, 1>& start, const farray<double, 1>& end) { keep(start, end); }
 void keep_end_values(farray<double, 2>& start, const farray<double, 2>& end) { keep(start, end); }

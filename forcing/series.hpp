@@ -15,22 +15,29 @@ namespace orvel {
 
 // The arrays at the particles that the uniform series routines fill hold one
 // value at every particle (1 .. particle_number, the first column of a
-// (particle, 3) array).  The routines note that value, so that the particle
-// loops can take it once instead of reading it particle by particle.  A
-// value counts only while the array keeps its storage and its first and
-// last particles still hold it; a routine that writes such an array particle
-// by particle forgets it.
-void note_uniform(const farray<double, 1>& a, double v);
-void note_uniform(const farray<double, 2>& a, double v);
+// (particle, 3) array).  The routines note that value without writing it at
+// each particle: the particle loops take it once (uniform_value) instead of
+// reading it particle by particle, and a reader that needs the array itself
+// has it written first (materialise_uniform).  A value counts only while the
+// array keeps its storage and, once written, its first and last particles
+// still hold it; a routine that writes such an array particle by particle
+// forgets it first.
 void forget_uniform(const farray<double, 1>& a);
 void forget_uniform(const farray<double, 2>& a);
 bool uniform_value(const farray<double, 1>& a, double& v);
 bool uniform_value(const farray<double, 2>& a, double& v);
 
-// Fills particles 1 .. particle_number of `a` (its first column) with v and
-// notes the value.
+// Notes v as the value of particles 1 .. particle_number of `a` (its first
+// column).  The value is written there by materialise_uniform.
 void fill_uniform(farray<double, 1>& a, double v);
 void fill_uniform(farray<double, 2>& a, double v);
+
+// Writes the noted value of `a` at its particles if it is not there yet
+// (once, whatever the thread that asks; several may ask at once); an array
+// without a noted value is left as it is.  Call before reading the array's
+// values directly.
+void materialise_uniform(farray<double, 1>& a);
+void materialise_uniform(farray<double, 2>& a);
 
 // start := end over particles 1 .. particle_number (first columns): the
 // end-of-interval values of a uniform series become those of the start.

@@ -26,39 +26,10 @@ namespace {
 
 [[noreturn]] void invalid_option() { throw run_stop(diffusion_stop_text, run_stop::stream::out, 1); }
 
-// c / d, where a zero component c of the direction contributes nothing even
-// when the diffusivity d is 0 (motion exactly along an axis with no
-// diffusion would otherwise give 0/0).
-double share(double c, double d) { return c == 0.0 ? 0.0 : c / d; }
-
-// East and north diffusivities of motion (u, v), from l = disp_l and t =
-// disp_t in degrees of longitude squared per second.  The east value stays
-// in degrees of longitude; the north value is applied to latitude, whose
-// degree is 1/cos(latmean) times as long, so it is converted to degrees of
-// latitude squared by cos^2(latmean).
-struct along_across {
-  float dx, dy;
-};
-
-inline along_across directional(double u, double v, double cos_lat, double factor, double l, double t) {
-  const double theta = std::atan2(v * factor, u * factor * cos_lat);
-  const double c = std::cos(theta);
-  const double sn = std::sin(theta);
-  const double ax = share(c, l), bx = share(sn, t);
-  const double ay = share(sn, l), by = share(c, t);
-  return {static_cast<float>(1.0 / std::sqrt(ax * ax + bx * bx)),
-          static_cast<float>(cos_lat * cos_lat / std::sqrt(ay * ay + by * by))};
-}
-
-// disp_l and disp_t of coefficient k (m2/s).
-struct along_scales {
-  float l, t;
-};
-
-inline along_scales scales_of(double k, double scale, float orden_t) {
-  const float l = static_cast<float>(k * scale * scale);
-  return {l, orden_t * l};
-}
+using diffusion_detail::along_across;
+using diffusion_detail::along_scales;
+using diffusion_detail::directional;
+using diffusion_detail::scales_of;
 
 // The settings of a fill of the horizontal diffusivities.
 struct horizontal_setup {
@@ -211,6 +182,23 @@ void dispersion_2d(int32_t spill) {
     const double k = var_cfg.diffusioncoeff_kh(spill);
     horizontal(spill, [k](int32_t) { return k; }, true);
   }
+}
+
+bool walk_from_drift(int32_t spill, drift_walk& walk) {
+  if (var_cfg.turbdiffusion__y_n(spill) != 1 || var_run.simenvironment__sea_river == 2) return false;
+  var_disp.orden_t = 0.1f;
+  const horizontal_setup h;
+  walk.cos_lat = h.cos_lat;
+  walk.factor = h.factor;
+  walk.scales = scales_of(var_cfg.diffusioncoeff_kh(spill), h.scale, h.orden_t);
+  return true;
+}
+
+void keep_walk_of(int32_t spill, const drift_walk& walk, int64_t last_with_drift) {
+  if (last_with_drift < 0) return;
+  (void)walk;  // the same setup as it was found with
+  const double k = var_cfg.diffusioncoeff_kh(spill);
+  keep_last_mover(spill, horizontal_setup{}, [k](int32_t) { return k; }, last_with_drift);
 }
 
 void dispersion_2d_spread(int32_t spill, double k) {

@@ -6,10 +6,73 @@
 // allocated here, read and released by the position update.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 namespace orvel {
+
+namespace diffusion_detail {
+
+// c / d, where a zero component c of the direction contributes nothing even
+// when the diffusivity d is 0 (motion exactly along an axis with no
+// diffusion would otherwise give 0/0).
+inline double share(double c, double d) { return c == 0.0 ? 0.0 : c / d; }
+
+// East and north diffusivities of motion (u, v), from l = disp_l and t =
+// disp_t in degrees of longitude squared per second.  The east value stays
+// in degrees of longitude; the north value is applied to latitude, whose
+// degree is 1/cos(latmean) times as long, so it is converted to degrees of
+// latitude squared by cos^2(latmean).
+struct along_across {
+  float dx, dy;
+};
+
+inline along_across directional(double u, double v, double cos_lat, double factor, double l, double t) {
+  const double theta = std::atan2(v * factor, u * factor * cos_lat);
+  const double c = std::cos(theta);
+  const double sn = std::sin(theta);
+  const double ax = share(c, l), bx = share(sn, t);
+  const double ay = share(sn, l), by = share(c, t);
+  return {static_cast<float>(1.0 / std::sqrt(ax * ax + bx * bx)),
+          static_cast<float>(cos_lat * cos_lat / std::sqrt(ay * ay + by * by))};
+}
+
+// disp_l and disp_t of coefficient k (m2/s).
+struct along_scales {
+  float l, t;
+};
+
+inline along_scales scales_of(double k, double scale, float orden_t) {
+  const float l = static_cast<float>(k * scale * scale);
+  return {l, orden_t * l};
+}
+
+}  // namespace diffusion_detail
+
+// The walk of a spill whose diffusivities follow from its drift alone (a
+// sea spill's one coefficient): each particle's dxx, dyy found where the
+// position update reads them, not stored by a pass of their own.
+struct drift_walk {
+  double cos_lat = 1.0;
+  double factor = 1.0;
+  diffusion_detail::along_scales scales{0.0f, 0.0f};
+  // dxx, dyy of a particle of drift (u, v): nothing for one at rest.
+  diffusion_detail::along_across of(double u, double v) const {
+    if (u == 0.0 && v == 0.0) return {0.0f, 0.0f};
+    return diffusion_detail::directional(u, v, cos_lat, factor, scales.l, scales.t);
+  }
+};
+
+// Whether dispersion_2d(spill) would give every moving particle the
+// diffusivities of the spill's one coefficient (a sea run with the random
+// walk on); then `walk` holds them, and var_disp.orden_t is set as
+// dispersion_2d sets it.  Nothing else is changed.
+bool walk_from_drift(int32_t spill, drift_walk& walk);
+
+// var_disp (disp_l, disp_t, dx, dy) as dispersion_2d leaves it, from the
+// last particle (from 0) of the spill with a drift, -1 for none.
+void keep_walk_of(int32_t spill, const drift_walk& walk, int64_t last_with_drift);
 
 // dxx, dyy of the spill from its horizontal diffusion coefficient (at sea) or
 // from the river coefficient at each particle (river runs); zero when the

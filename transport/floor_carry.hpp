@@ -13,6 +13,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_part.hpp"
 #include "control/state/var_run.hpp"
+#include "forcing/series.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
@@ -57,6 +58,10 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   const bool currents = w.u_curr_int.allocated() && w.v_curr_int.allocated() && w.u_curr_int.size(1) >= 1 &&
                         w.v_curr_int.size(1) >= 1;
   const bool uniform = currents && (w.u_curr_int.size(1) < np || w.v_curr_int.size(1) < np);
+  if (currents && !uniform) {
+    materialise_uniform(var_currwindwave.u_curr_int);
+    materialise_uniform(var_currwindwave.v_curr_int);
+  }
   const bool walk = dxx != nullptr && dyy != nullptr;
   const bool depths = model_grid_read();
   const domain_box box = current_domain_box();

@@ -6,6 +6,7 @@
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
 #include "control/input_places.hpp"
+#include "transport/diffusion.hpp"
 #include "transport/floor_carry.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/position_detail.hpp"
@@ -54,6 +55,9 @@ struct spill_update {
   int32_t mode, grid;
   bool stick, reference, move_z, walk;
   double loni, lons, lati, lats;
+  // The transport walk's diffusivities found from each particle's drift
+  // (null: read from dxx, dyy).
+  const drift_walk* drift = nullptr;
   bool checked = false;  // the arrays of a move have been checked
 
   spill_update(int32_t s_, int32_t step, int32_t np, bool three_d_, bool spreading_, double coef_r_, double coef_q_,
@@ -101,16 +105,37 @@ struct spill_update {
   }
   // One pass over particles first .. last - 1 drawing from r; the coast
   // searches of the pass are made in place, or flagged in to_coast for the
-  // block's tail, which makes them in particle order.
-  void pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
+  // block's tail, which makes them in particle order.  Returns the last
+  // particle with a drift when the walk is found from the drift (else -1).
+  int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
+    // A particle drifting exactly as the one before it (a uniform forcing)
+    // takes its diffusivities.
+    uint64_t last_u = 0, last_v = 0;
+    diffusion_detail::along_across last_d{0.0f, 0.0f};
+    bool known = false;
+    int64_t with_drift = -1;
     for (int64_t j = first; j < last; ++j) {
       const double x = v.x[j], y = v.y[j];
       const int32_t st = v.indp[j];
       if (to_coast) to_coast[j] = 0;
+      if (drift && (v.uadv[j] != 0.0 || v.vadv[j] != 0.0)) with_drift = j;
       if (moves(x, y, st)) {
         if (!to_coast && !checked) {
-          v.need_motion(c, walk, three_d);
+          v.need_motion(c, walk && !drift, three_d);
           checked = true;
+        }
+        if (drift) {
+          const double u = v.uadv[j], w = v.vadv[j];
+          const uint64_t bu = std::bit_cast<uint64_t>(u), bw = std::bit_cast<uint64_t>(w);
+          if (!(known && bu == last_u && bw == last_v)) {
+            last_d = drift->of(u, w);
+            last_u = bu;
+            last_v = bw;
+            known = true;
+          }
+          transport_move(c, v, j, x, y, r, last_d.dx, last_d.dy);
+          lose_if_outside(v, j, loni, lons, lati, lats);
+          continue;
         }
         const bool held = three_d && stays_in_water(c, v, j);
         if (takes_column_move(c, v, j, spreading, three_d)) {
@@ -132,15 +157,17 @@ struct spill_update {
       }
       if (reference) lehr_reference(c, v, j, x, y);
     }
+    return with_drift;
   }
 };
 
 void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading, double coef_r,
-                           double coef_q) {
+                           double coef_q, const drift_walk* drift = nullptr) {
   reset_domain_box();
   const int32_t np = var_run.particle_number;
   if (np >= 1) {
     spill_update u(s, step, np, three_d, spreading, coef_r, coef_q);
+    u.drift = drift;
     auto& v = u.v;
     const auto& c = u.c;
     // The flags are kept from call to call (one position update runs at a
@@ -161,8 +188,10 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
         movers[b + 1] += movers[b];
         drawn[b + 1] += drawn[b];
       }
-      if (movers[static_cast<std::size_t>(blocks)] > 0) v.need_motion(c, u.walk, three_d);
+      if (movers[static_cast<std::size_t>(blocks)] > 0) v.need_motion(c, u.walk && !drift, three_d);
     }
+    // The last particle with a drift, per block.
+    std::vector<int64_t> with_drift(static_cast<std::size_t>(blocks), -1);
     const int32_t state0 = rand_state();
     int32_t end_state = state0;
     // Sums of the final positions in particle order: in the threaded pass
@@ -175,7 +204,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
           np,
           [&](int64_t b, int64_t first, int64_t last) {
             draws r{rand_state_after(state0, drawn[static_cast<std::size_t>(b)])};
-            u.pass(first, last, r, to_coast.data());
+            with_drift[static_cast<std::size_t>(b)] = u.pass(first, last, r, to_coast.data());
           },
           [&](int64_t, int64_t first, int64_t last) {
             // Coast particles have not moved: their entry position and
@@ -191,12 +220,17 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       end_state = rand_state_after(state0, drawn[static_cast<std::size_t>(blocks)]);
     } else {
       draws r{state0};
-      u.pass(0, np, r, nullptr);
+      with_drift[0] = u.pass(0, np, r, nullptr);
       end_state = r.state;
       sum.add(v, 0, np);
       if (three_d) sum.add_depth(v, 0, np);
     }
     srand(end_state);
+    if (drift) {
+      int64_t j = -1;
+      for (const int64_t m : with_drift) j = m >= 0 ? m : j;
+      keep_walk_of(s, *drift, j);
+    }
     centre_of_mass(v, sum, np);
     // In 3-D a spill moved dispersed can spread again (its droplets come
     // back to the surface, or first reach it): its Lehr references follow
@@ -224,6 +258,18 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
 void posicion_2d(int32_t spill, int32_t step) { low_resolution_update(spill, step, false, false, 0.0, 0.0); }
 
 void posicion_3d(int32_t spill, int32_t step) { low_resolution_update(spill, step, true, false, 0.0, 0.0); }
+
+void walk_and_posicion_2d(int32_t spill, int32_t step) {
+  drift_walk walk;
+  if (!walk_from_drift(spill, walk)) {
+    dispersion_2d(spill);
+    posicion_2d(spill, step);
+    return;
+  }
+  // No dxx, dyy of an earlier spill or step may stand for this one's.
+  release_diffusivities();
+  low_resolution_update(spill, step, false, false, 0.0, 0.0, &walk);
+}
 
 void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<const spill_move> moves) {
   diffusivities_2d_together(spills, moves);

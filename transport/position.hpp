@@ -20,6 +20,13 @@ namespace orvel {
 
 // Transport phase, nearest-coast-point algorithm.  `step` is not used.
 void posicion_2d(int32_t spill, int32_t step);
+
+// dispersion_2d(spill) and then posicion_2d(spill, step), with the same
+// results and draws; where the walk's diffusivities follow from each
+// particle's drift alone (a sea spill's one coefficient), the position
+// update finds them as it moves the particle instead of a pass storing them
+// in dxx, dyy first.
+void walk_and_posicion_2d(int32_t spill, int32_t step);
 void posicion_3d(int32_t spill, int32_t step);
 
 // Spreading phase, nearest-coast-point algorithm: random spreading walk

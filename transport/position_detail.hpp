@@ -200,6 +200,20 @@ inline double rk_y(const spill_view& v, int64_t j) {
 
 // Horizontal transport step of particle index j from (x, y): advection plus
 // walk, x drawn first, then y.
+// The walk's diffusivities dxx, dyy of the particle given.
+inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r,
+                           double dxx, double dyy) {
+  const double wx = walk(c, dxx, r, 0);
+  const double wy = walk(c, dyy, r, 1);
+  if (c.euler) {
+    v.x[j] = (v.uadv[j] + wx) * c.dt + x;
+    v.y[j] = (v.vadv[j] + wy) * c.dt + y;
+  } else {
+    v.x[j] = (rk_x(v, j) + x) + wx * c.dt;
+    v.y[j] = (rk_y(v, j) + y) + wy * c.dt;
+  }
+}
+
 inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r) {
   const double wx = walk(c, v.dxx[j], r, 0);
   const double wy = walk(c, v.dyy[j], r, 1);

@@ -94,8 +94,11 @@ void vel_adv_2d(int32_t spill, int32_t /*step*/) {
   const double* z = spill_column(var_part.z_part, spill, np);
   double* uadv = spill_column(w.uadv, spill, np);
   double* vadv = spill_column(w.vadv, spill, np);
-  double* uvo = spill_column(w.uadv_viento_oleaje, spill, np);
-  double* vvo = spill_column(w.vadv_viento_oleaje, spill, np);
+  // The wind-and-waves part of the drift, apart from the current's, is read
+  // by the three-dimensional pass only: a 2-D pass does not write it.
+  const bool parts = !k.two_d;
+  double* uvo = parts ? spill_column(w.uadv_viento_oleaje, spill, np) : nullptr;
+  double* vvo = parts ? spill_column(w.vadv_viento_oleaje, spill, np) : nullptr;
   for (const int32_t p : {1, np}) {
     (void)w.wintx(p), (void)w.winty(p), (void)w.tint(p, 1), (void)w.hintx(p, 1), (void)w.hinty(p, 1);
     if (k.two_d) (void)w.u_curr_int(p), (void)w.v_curr_int(p);
@@ -121,6 +124,14 @@ void vel_adv_2d(int32_t spill, int32_t /*step*/) {
     const double speed = std::sqrt(wx.one * wx.one + wy.one * wy.one);
     const drift d = surface_drift(k, wx.one, wy.one, speed, t.one, hx.one, hy.one, uc.one, vc.one);
     parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+      if (!parts) {
+        for (int64_t j = first; j < last; ++j) {
+          if (z[j] != 0.0) continue;
+          uadv[j] = d.u;
+          vadv[j] = d.v;
+        }
+        return;
+      }
       for (int64_t j = first; j < last; ++j) {
         if (z[j] != 0.0) {
           uvo[j] = 0.0;
@@ -138,12 +149,18 @@ void vel_adv_2d(int32_t spill, int32_t /*step*/) {
       const double x = wx[j], y = wy[j];
       const double speed = std::sqrt(x * x + y * y);
       if (z[j] != 0.0) {
-        uvo[j] = 0.0;
-        vvo[j] = 0.0;
+        if (parts) {
+          uvo[j] = 0.0;
+          vvo[j] = 0.0;
+        }
       } else {
         const drift d = surface_drift(k, x, y, speed, t[j], hx[j], hy[j], uc[j], vc[j]);
-        uadv[j] = uvo[j] = d.u;
-        vadv[j] = vvo[j] = d.v;
+        uadv[j] = d.u;
+        vadv[j] = d.v;
+        if (parts) {
+          uvo[j] = d.u;
+          vvo[j] = d.v;
+        }
       }
       return speed;
     };
@@ -202,6 +219,7 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   double* uc = spill_column(w.uadv_corrientes, spill, np);
   double* vc = spill_column(w.vadv_corrientes, spill, np);
   double* wc = spill_column(w.wadv_corrientes_y_float, spill, np);
+  for (auto* a : {&w.u_curr_int, &w.v_curr_int, &w.w_curr_int}) materialise_uniform(*a);
   (void)w.u_curr_int(np), (void)w.v_curr_int(np), (void)w.w_curr_int(np);
   const double* u = w.u_curr_int.data();
   const double* v = w.v_curr_int.data();

@@ -320,10 +320,23 @@ TEST(SpillPass, PassPositionsAreCopiedForEverySpill) {
   test_engine e(rec);
   e.after_set_up = [] { var_part.z_part(2, 2) = 0.5; };
   e.run();
-  // The last spill's positions, copied although it never starts.
+  // The last spill's positions, copied although it never starts; not its
+  // depths, which only the pass of a 3-D run reads.
   EXPECT_EQ(e.x_pass(1), 370.0 + 0.1 * 2);
-  EXPECT_EQ(e.z_pass(2), 0.5);
+  EXPECT_EQ(e.z_pass(2), 0.0);
   for (const auto& s : rec.of({"interp_lineal_mr"}, false)) EXPECT_NE(s.find("@" + g(370.0 + 0.1)), std::string::npos);
+
+  // A 3-D run's pass has them.
+  small_run(2);
+  testing::files(3, false);
+  var_cfg.simulationtimehorizon = 3600.0f;
+  var_cfg.spillstarttime(2) = 1.0e9;
+  var_run.sim__2d_3d = 2;
+  recording_calls rec3;
+  test_engine e3(rec3);
+  e3.after_set_up = [] { var_part.z_part(2, 2) = 0.5; };
+  e3.run();
+  EXPECT_EQ(e3.z_pass(2), 0.5);
 }
 
 // The spills of a sub-step move together (each whole on one thread) only

@@ -85,7 +85,7 @@ TEST(HnsDissolution, SlickTermWithTheComputedAndTheFixedCoefficient) {
     auto a = no_area();
     dissolve_2d(1, a);
     const double tol = 2e-6 * r.floating + 1e-12;
-    EXPECT_NEAR(var4.mdissolved_surf, r.dissolved, tol) << r.what;
+    EXPECT_NEAR(var4.mdissolved_surf(1), r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_surf(1), r.floating - r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_cumul(1), 2.0 + r.dissolved, tol) << r.what;
@@ -112,7 +112,7 @@ TEST(HnsDissolution, ColdWaterSlowsTheDiffusivity) {
     const double l = std::sqrt(4.0e4 / pi);
     const double kd = std::cbrt(sc) * 0.578 * std::sqrt(5.0 * l / nu) * d * 1.0e-4 / l;
     const double m = 1.0e4 * 1.78 * kd * 600.0;
-    EXPECT_NEAR(var4.mdissolved_surf, m, 2e-5 * m) << nu;
+    EXPECT_NEAR(var4.mdissolved_surf(1), m, 2e-5 * m) << nu;
     if (nu == 1.0e-6) {
       EXPECT_NEAR(m, 12.720117, 2e-4);
     }
@@ -149,7 +149,7 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
     EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, 2e-5 * r.dissolved) << r.what;
     EXPECT_NEAR(var4.mass_disp_cumul(1), 1.0e-3 - r.dissolved, 2e-5 * r.dissolved) << r.what;
     EXPECT_GE(var4.mass_disp_cumul(1), 0.0) << r.what;
-    EXPECT_EQ(var4.mdissolved_surf, 0.0f) << r.what;  // nothing afloat
+    EXPECT_EQ(var4.mdissolved_surf(1), 0.0f) << r.what;  // nothing afloat
     EXPECT_NEAR(var_currwindwave.currmean(1), r.current, 1e-9) << r.what;
   }
   // The class table left for the spill: the largest class ends at d50.
@@ -207,20 +207,20 @@ TEST(HnsDissolution, ThreeDimensionalSlickDissolvesAsTheTwoDimensionalOne) {
   var4.mass_column(1) = 100.0;
   dissolve_3d(1);
   const double m = 12.720117;
-  EXPECT_NEAR(var4.mdissolved_surf, m, 2e-6 * 1000.0);
+  EXPECT_NEAR(var4.mdissolved_surf(1), m, 2e-6 * 1000.0);
   EXPECT_NEAR(var4.mass_surf(1), 1000.0 - m, 2e-6 * 1000.0);
   EXPECT_NEAR(var_hns_extra.equiv_part(1, 1), 600.0 * (1.0 - m / 1000.0), 1e-4);
   EXPECT_NEAR(var_hns_extra.equiv_part(2, 1), 400.0 * (1.0 - m / 1000.0), 1e-4);
   EXPECT_EQ(var_hns_extra.equiv_part(3, 1), 100.0f);
   EXPECT_EQ(var4.mass_column(1), 100.0);
-  EXPECT_EQ(var4.mdissolved_col, 0.0f);
+  EXPECT_EQ(var4.mdissolved_col(1), 0.0f);
 
   // More than floats: all of it, and no droplet stays afloat.
   var_hns_extra.equiv_part(1, 1) = 0.006f;
   var_hns_extra.equiv_part(2, 1) = 0.004f;
   var4.mass_surf(1) = 0.01;
   dissolve_3d(1);
-  EXPECT_FLOAT_EQ(var4.mdissolved_surf, 0.01f);
+  EXPECT_FLOAT_EQ(var4.mdissolved_surf(1), 0.01f);
   EXPECT_EQ(var_hns_extra.equiv_part(1, 1), 0.0f);
   EXPECT_EQ(var_hns_extra.equiv_part(2, 1), 0.0f);
 }
@@ -256,7 +256,7 @@ TEST(HnsDissolution, APulseDissolvesItsShareOfTheOneSlick) {
     }
     var4.mass_surf(1) = 1000.0;
     dissolve_3d(1);
-    EXPECT_NEAR(var4.mdissolved_surf, r.dissolved, 2e-6 * 1000.0) << r.what;
+    EXPECT_NEAR(var4.mdissolved_surf(1), r.dissolved, 2e-6 * 1000.0) << r.what;
     EXPECT_NEAR(var4.mass_surf(1), 1000.0 - r.dissolved, 2e-6 * 1000.0) << r.what;
   }
   var_spill.area_share(1) = 1.0;
@@ -340,9 +340,9 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
     (r.state == -1 ? from_floor : from_column) += dissolved;
   }
   EXPECT_EQ(var_hns_extra.equiv_part(3, 1), 0.0f);
-  EXPECT_EQ(var4.mdissolved_surf, 0.0f);
+  EXPECT_EQ(var4.mdissolved_surf(1), 0.0f);
   const double below = from_column + from_floor;
-  EXPECT_NEAR(var4.mdissolved_col, below, 1e-5 * below);
+  EXPECT_NEAR(var4.mdissolved_col(1), below, 1e-5 * below);
   EXPECT_NEAR(var4.mass_diss_dt(1), below, 1e-5 * below);
   EXPECT_EQ(var4.mass_surf(1), 1.0);
   EXPECT_NEAR(var4.mass_column(1), 2.0 - from_column, 1e-5 * from_column);

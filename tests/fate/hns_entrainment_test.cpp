@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/parallel.hpp"
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
 #include "transport/random.hpp"
@@ -54,6 +55,29 @@ TEST(HnsEntrainment, RatesWithTheClassesUpTo70Micrometres) {
   EXPECT_NEAR(var4.massdisp(1), mass_by_hand, 2e-5 * mass_by_hand);
   EXPECT_EQ(var_currwindwave.wind10(1), 10.0);
   EXPECT_NEAR(var_currwindwave.hbreak, std::sqrt(2.0), 1e-7);
+}
+
+// A slick's entrainment takes the rates it has just found, not what the
+// shared record of the last spill holds: run as one of several spills
+// sharing the threads (where that record is left alone), it entrains the
+// same mass as on its own.
+TEST(HnsEntrainment, TheStepsRatesAreItsOwnAmongSpillsOnTheThreads) {
+  hns_water_spill(4);
+  sea_state(2.0, 10.0);
+  var4.mass_surf(1) = 100.0;
+  auto area = slick(1000.0);
+  varverticaldispersion.qtot = 0.0f;
+  // Two units of a block each, on two threads: the first is this spill.
+  set_thread_count(2);
+  parallel_units(
+      2, parallel_block,
+      [&](int64_t u) {
+        if (u == 0) verticaldispersion_hns(1, area);
+      },
+      1);
+  set_thread_count(0);
+  EXPECT_NEAR(var4.massdisp(1), mass_by_hand, 2e-5 * mass_by_hand);
+  EXPECT_EQ(varverticaldispersion.qtot, 0.0f) << "the shared record is left as it was";
 }
 
 TEST(HnsEntrainment, AreaAndTheDispersedTotalIn2DAnd3D) {

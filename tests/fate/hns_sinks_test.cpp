@@ -35,8 +35,8 @@ TEST(HnsSettling, ShareOfTheStepsDissolvedMassSorbs) {
     var_spill.logkow(1) = 2.13f;
     var_spill.sedimentsconcentration(1) = r.sediment;
     var4.mass_diss_dt(1) = r.step;
-    var4.mdissolved_surf = 0.6f;
-    var4.mdissolved_col = 0.4f;
+    var4.mdissolved_surf(1) = 0.6f;
+    var4.mdissolved_col(1) = 0.4f;
     var4.mass_diss_cumul(1) = 5.0f;
     var4.mass_diss_surf_cumul(1) = 3.0f;
     var4.mass_diss_column_cumul(1) = 2.0f;

@@ -36,6 +36,8 @@ inline void hns_water_spill(int32_t np, int32_t dims = 1) {
                   &m.mass_sed_cumul, &m.mass_vol_cumul, &m.mass_degr_cumul, &m.slick_diss_share}) {
     ensure(*a, 1);
   }
+  ensure(m.mdissolved_surf, 1);
+  ensure(m.mdissolved_col, 1);
   m.dens(1) = 876.5;
   m.visc(1) = 1.0;
   ensure(m.massparticle, np, 1);

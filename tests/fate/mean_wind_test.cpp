@@ -14,6 +14,7 @@
 #include "common/parallel.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
+#include "forcing/series.hpp"
 #include "tests/fate/oil_spill_state.hpp"
 
 namespace orvel {
@@ -80,6 +81,19 @@ TEST_P(wind_threads, MeanWindOfAllParticles) {
     }
     const float want = literal_sum([](int32_t) { return true; }) / static_cast<float>(np);
     expect_bits(mean_wind_all(var_currwindwave.wintx.data(), var_currwindwave.winty.data(), np), want, c.what);
+    if (c.odd_one == 0) {
+      // The same wind noted by a uniform series and never written at the
+      // particles (their columns hold NaN): the same mean, from the note.
+      auto& w = var_currwindwave;
+      w.wintx.fill(nan);
+      w.winty.fill(nan);
+      fill_uniform(w.wintx, c.wx);
+      fill_uniform(w.winty, c.wy);
+      expect_bits(mean_wind_of_particles(np), want, c.what);
+      EXPECT_TRUE(std::isnan(w.wintx(np / 2))) << c.what << ": the note is not written for the mean";
+      forget_uniform(w.wintx);
+      forget_uniform(w.winty);
+    }
   }
 }
 
@@ -96,6 +110,18 @@ TEST_P(wind_threads, EntrainmentWindOfTheSurfaceParticles) {
       entrainment_rates(1, largest_droplet::twice_median);
       const float want = literal_sum([](int32_t j) { return var_part.indp(j + 1, 1) == 1; }) / static_cast<float>(np);
       expect_bits(static_cast<float>(var_currwindwave.wind10(1)), want, odd ? "one particle differs" : "one wind");
+      if (!odd) {
+        // The wind noted by a uniform series, its columns unwritten.
+        auto& w = var_currwindwave;
+        w.wintx.fill(std::numeric_limits<double>::quiet_NaN());
+        fill_uniform(w.wintx, wx);
+        fill_uniform(w.winty, 1.5);
+        w.wind10(1) = 0.0;
+        entrainment_rates(1, largest_droplet::twice_median);
+        expect_bits(static_cast<float>(w.wind10(1)), want, "one wind noted");
+        forget_uniform(w.wintx);
+        forget_uniform(w.winty);
+      }
     }
   }
 }

@@ -68,6 +68,32 @@ TEST(NaturalDispersion, MassOfOneStepByHand) {
   EXPECT_NEAR(var4.massdisp(1), 33.3702 / 2.0, 2e-5 * 16.7);
 }
 
+// The rates of the ten classes up to twice the median are formed from one
+// power of the median (each class centre a fixed multiple of it): each
+// within two units in the last place of the rate from the power of its own
+// single-precision centre, C* D^0.57 F 0.75 dd d^0.7, and none at 70 um or
+// more.
+TEST(NaturalDispersion, ClassRatesFromOnePowerOfTheMedian) {
+  for (const double visc : {1.0, 10.0, 100.0, 131.99, 132.0, 500.0, 1500.0, 2320.0}) {
+    for (const double wind : {7.0, 10.0, 17.3}) {
+      dispersing_spill(visc, wind, 2.0);
+      disperse();
+      const auto& vd = varverticaldispersion;
+      const auto& w = var_currwindwave;
+      const double k0 = static_cast<double>(vd.cstar) * 0.75 * w.fracsurfacehit * static_cast<double>(vd.deltad_disp);
+      const double d057 = std::pow(w.dbwe, static_cast<double>(0.57f));
+      for (std::size_t k = 0; k < 10; ++k) {
+        const float d = vd.dropdiam[k];
+        const float want = d < 7e-5f ? static_cast<float>(d057 * k0 * static_cast<double>(std::pow(d, 0.7f))) : 0.0f;
+        const float got = vd.qd[k];
+        const float ulp = std::nextafter(want, 1.0f) - want;
+        EXPECT_LE(std::fabs(got - want), 2.0f * ulp) << visc << " cSt, " << wind << " m/s, class " << k;
+        EXPECT_EQ(got == 0.0f, want == 0.0f) << visc << " cSt, " << wind << " m/s, class " << k;
+      }
+    }
+  }
+}
+
 TEST(NaturalDispersion, ViscosityAndWindBranches) {
   struct row {
     std::string what;

@@ -77,10 +77,12 @@ TEST_F(Dispatch, WindSeriesOfOneLine) {
     w.winty0.fill(0.0);
     w.winty_t1.fill(0.0);
     lee_forcings_interp(3);
+    write_noted_values();
     EXPECT_EQ(var1.i_viento, 1);
     EXPECT_EQ(w.winty0(2), -10.0);
     EXPECT_EQ(w.winty_t1(2), -10.0);
     lee_forcings(3);
+    write_noted_values();
     EXPECT_EQ(w.winty(1), -10.0);
   }
 }
@@ -95,10 +97,12 @@ TEST_F(Dispatch, CurrentsKeepTheirIndex) {
   write("lstcurr.pre", "1 0\n2 0\n");
   var1.i_vel = 2;
   lee_forcings_interp(1);
+  write_noted_values();
   EXPECT_EQ(var1.i_vel, 2);
   EXPECT_EQ(w.vvint0(1), -2.0);
   EXPECT_EQ(w.vvint_t1(1), 0.0);
   lee_forcings(1);
+  write_noted_values();
   EXPECT_EQ(w.v_curr_int(1), -2.0);
 
   // Field files: the start-of-interval record only.

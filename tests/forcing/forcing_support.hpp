@@ -13,6 +13,7 @@
 #include "control/state/all.hpp"
 #include "control/state/reset_state.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/series.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace orvel::forcing_test {
@@ -114,6 +115,18 @@ inline void allocate_corrections(int32_t files) {
   var1.fichvel_vc.allocate(files);
   var2.ucp.allocate(var_cfg.xyzcurrentnodes_number[0]);
   var2.vcp.allocate(var_cfg.xyzcurrentnodes_number[1]);
+}
+
+// The values a uniform series noted at the particles, written there as a
+// reader of the arrays themselves has them written.
+inline void write_noted_values() {
+  auto& w = var_currwindwave;
+  for (auto* a : {&w.wintx, &w.winty, &w.wintx0, &w.winty0, &w.wintx_t1, &w.winty_t1, &w.u_curr_int, &w.v_curr_int,
+                  &w.u_curr_intsup, &w.v_curr_intsup, &w.u_curr_intcol, &w.v_curr_intcol, &w.vuint0, &w.vvint0,
+                  &w.vuint_t1, &w.vvint_t1})
+    materialise_uniform(*a);
+  for (auto* a : {&w.hintx, &w.hinty, &w.tint, &w.hintx0, &w.hinty0, &w.tint0, &w.hintx_t1, &w.hinty_t1, &w.tint_t1})
+    materialise_uniform(*a);
 }
 
 }  // namespace orvel::forcing_test

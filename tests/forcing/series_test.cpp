@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "tests/forcing/forcing_support.hpp"
 
@@ -44,6 +47,7 @@ TEST_F(Series, WindFromTheEastAndFromTheNorth) {
   w.windc(2) = 10.0;
   w.angw(2) = 0.0;
   viento_part(1);
+  write_noted_values();
   for (int32_t p = 1; p <= 3; ++p) {
     EXPECT_NEAR(w.wintx(p), -10.0 * (1 - delta90 * delta90 / 2), 1e-14);
     EXPECT_NEAR(w.winty(p), -10.0 * delta90, 1e-14);
@@ -51,6 +55,7 @@ TEST_F(Series, WindFromTheEastAndFromTheNorth) {
   }
   viento_part0(2);
   viento_partinterp(1);
+  write_noted_values();
   EXPECT_EQ(w.wintx0(2), 0.0);
   EXPECT_EQ(w.winty0(2), -10.0);
   EXPECT_EQ(w.wintx_t1(3), w.wintx(3));
@@ -64,10 +69,12 @@ TEST_F(Series, CurrentsTwoAndThreeDimensions) {
   w.velcu(1) = 0.5;
   w.angcu(1) = 180.0;
   vel_part(1);
+  write_noted_values();
   EXPECT_NEAR(w.u_curr_int(2), -0.5 * 2 * delta90, 1e-15);
   EXPECT_NEAR(w.v_curr_int(2), 0.5 * (1 - 2 * delta90 * delta90), 1e-15);
   vel_part0(1);
   vel_partinterp(1);
+  write_noted_values();
   EXPECT_EQ(w.vvint0(1), w.v_curr_int(1));
   EXPECT_EQ(w.vuint_t1(1), w.u_curr_int(1));
 
@@ -78,6 +85,7 @@ TEST_F(Series, CurrentsTwoAndThreeDimensions) {
   w.velcucol(1) = 0.25;
   w.angcucol(1) = 0.0;
   vel_part(1);
+  write_noted_values();
   EXPECT_EQ(w.v_curr_intsup(1), -1.0);
   EXPECT_EQ(w.v_curr_intcol(2), -0.25);
   EXPECT_EQ(w.v_curr_int(2), -0.25);
@@ -93,6 +101,7 @@ TEST_F(Series, WavesColumnOne) {
   w.angc(1) = 270.0;
   w.twavec(1) = 8.0;
   ola_part(1);
+  write_noted_values();
   for (int32_t p = 1; p <= 2; ++p) {
     EXPECT_NEAR(w.hintx(p, 1), 2.0 * (1 - 4.5 * delta90 * delta90), 1e-15);
     EXPECT_NEAR(w.hinty(p, 1), 2.0 * 3 * delta90, 1e-14);
@@ -102,13 +111,77 @@ TEST_F(Series, WavesColumnOne) {
   }
   ola_part0(1);
   ola_partinterp(1);
+  write_noted_values();
   EXPECT_EQ(w.hintx0(1, 1), w.hintx(1, 1));
   EXPECT_EQ(w.tint_t1(2, 1), 8.0);
 
   var_run.particle_number = 0;  // no particle: nothing written
   w.hwavec(1) = 5.0;
   ola_part(1);
+  write_noted_values();
   EXPECT_EQ(w.tint(1, 1), 8.0);
+}
+
+// A series line's value is noted, not written at each particle: the
+// particle loops take it from the note; a reader of the array itself has
+// it written once, over particles 1 .. particle_number of the first column
+// only, by whichever of several threads asks first; a routine that writes
+// the array particle by particle forgets it.
+TEST_F(Series, ValuesNotedAndWrittenOnlyForAReaderOfTheArray) {
+  particles(5, 1);
+  var_run.particle_number = 4;
+  w.windc(1) = 10.0;
+  w.angw(1) = 0.0;
+  w.hwavec(1) = 2.0;
+  w.angc(1) = 0.0;
+  w.twavec(1) = 8.0;
+  w.wintx.fill(7.0);
+  w.winty.fill(7.0);
+  w.tint.fill(7.0);
+  viento_part(1);
+  ola_part(1);
+  double v = 0.0;
+  EXPECT_TRUE(uniform_value(w.winty, v));
+  EXPECT_EQ(v, -10.0);
+  EXPECT_TRUE(uniform_value(w.tint, v));
+  EXPECT_EQ(v, 8.0);
+  for (int32_t p = 1; p <= 5; ++p) EXPECT_EQ(w.winty(p), 7.0) << "particle " << p << " written before it is read";
+
+  // Eight threads ask at once: the value is written once, and every one of
+  // them finds it written when its call returns.
+  std::vector<std::thread> readers;
+  std::atomic<int> seen{0};
+  for (int i = 0; i < 8; ++i) {
+    readers.emplace_back([&] {
+      materialise_uniform(w.winty);
+      if (w.winty(1) == -10.0 && w.winty(4) == -10.0) ++seen;
+    });
+  }
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(seen.load(), 8);
+  EXPECT_EQ(w.winty(5), 7.0) << "beyond particle_number";
+  EXPECT_TRUE(uniform_value(w.winty, v));
+  materialise_uniform(w.tint);
+  for (int32_t p = 1; p <= 4; ++p) {
+    EXPECT_EQ(w.tint(p, 1), 8.0);
+    EXPECT_EQ(w.tint(p, 2), 7.0) << "column 2 of particle " << p;
+  }
+
+  // Written by particle: forgotten, and never overwritten by the note.
+  forget_uniform(w.wintx);
+  w.wintx(2) = 3.0;
+  materialise_uniform(w.wintx);
+  EXPECT_FALSE(uniform_value(w.wintx, v));
+  EXPECT_EQ(w.wintx(2), 3.0);
+  EXPECT_EQ(w.wintx(1), 7.0);
+  // Once written, a value changed at the first particle without forgetting
+  // no longer counts.
+  w.winty(1) = 1.0;
+  EXPECT_FALSE(uniform_value(w.winty, v));
+  forget_uniform(w.winty);
+  forget_uniform(w.tint);
+  forget_uniform(w.hintx);
+  forget_uniform(w.hinty);
 }
 
 TEST_F(Series, CurrentSeriesFiles) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/errors.hpp"
+#include "common/parallel.hpp"
+#include "transport/diffusion.hpp"
 #include "tests/transport/transport_setup.hpp"
 #include "transport/coast_index.hpp"
 #include "transport/position_detail.hpp"
@@ -151,6 +154,93 @@ TEST(PositionUpdate, RandomWalkDrawsXThenYThenZ) {
     EXPECT_EQ(var_part.indp(1, 1), 5);
     // The walk stays within its bounds.
     EXPECT_LE(std::fabs(wx), std::sqrt(c * dxx / d));
+  }
+}
+
+// The walk's diffusivities found from each particle's drift as the
+// position update moves it give what the diffusivity pass and the update
+// give, byte for byte and with the same draws, on every thread count:
+// particles at rest, drifting along an axis, in runs of the same drift and
+// each its own, outside the domain, beached and over land; var_disp as the
+// last particle with a drift leaves it, moved or not.
+TEST(PositionUpdate, WalkFromTheDriftAsFromItsOwnPass) {
+  const int32_t np = 3 * 16384 + 7;
+  struct result {
+    std::vector<double> x, y;
+    std::vector<int32_t> indp;
+    double disp_l, disp_t, dx, dy;
+    int32_t state;
+  };
+  auto run = [&](int threads, bool fused, bool last_at_rest) {
+    fresh_state fs;
+    set_thread_count(threads);
+    grid();
+    set_spills(np, 1, dt);
+    auto& c = var_cfg;
+    c.turbdiffusion__y_n.allocate(1);
+    c.turbdiffusion__y_n(1) = 1;
+    c.diffusioncoeff_kh.allocate(1);
+    c.diffusioncoeff_kh(1) = 10.0f;
+    auto& w = var_currwindwave;
+    for (int32_t i = 1; i <= np; ++i) {
+      const double x = 300.0 + 2.0 * static_cast<double>((int64_t{i} * 7919) % np) / np;
+      const double y = 40.0 + 1.0 * static_cast<double>((int64_t{i} * 104729) % np) / np;
+      int32_t state = i % 97 == 0 ? 0 : i % 89 == 0 ? 2 : 1;
+      // The last particles with a drift lie beached: they do not move.
+      if (last_at_rest && i > np - 70) state = 0;
+      place(i, i % 101 == 0 ? 303.0 : x, y, state);
+      // Runs of one drift, drifts of their own, at rest and along an axis.
+      const int32_t k = i % 500 < 250 && !(last_at_rest && i > np - 70) ? 0 : i;
+      double u = 1e-6 * std::cos(0.001 * k), v = 1e-6 * std::sin(0.002 * k + 0.3);
+      if (i % 13 == 0) u = v = 0.0;
+      if (i % 17 == 0) u = 0.0;
+      if (i % 19 == 0) v = 0.0;
+      if (last_at_rest && i > np - 40) u = v = 0.0;
+      w.uadv(i, 1) = u;
+      w.vadv(i, 1) = v;
+    }
+    var_disp = {};
+    srand(7);
+    if (fused) {
+      walk_and_posicion_2d(1, 1);
+    } else {
+      dispersion_2d(1);
+      posicion_2d(1, 1);
+    }
+    result r;
+    for (int32_t i = 1; i <= np; ++i) {
+      r.x.push_back(var_part.x_part(i, 1));
+      r.y.push_back(var_part.y_part(i, 1));
+      r.indp.push_back(var_part.indp(i, 1));
+    }
+    r.disp_l = var_disp.disp_l;
+    r.disp_t = var_disp.disp_t;
+    r.dx = var_disp.dx;
+    r.dy = var_disp.dy;
+    r.state = rand_state();
+    set_thread_count(0);
+    return r;
+  };
+  for (const bool last_at_rest : {false, true}) {
+    const result want = run(1, false, last_at_rest);
+    for (const int threads : {1, 3, 8}) {
+      const result got = run(threads, true, last_at_rest);
+      const std::string what = std::to_string(threads) + " threads" + (last_at_rest ? ", the last at rest" : "");
+      int32_t moved_off = 0;
+      for (std::size_t j = 0; j < want.x.size(); ++j) {
+        if (std::bit_cast<uint64_t>(got.x[j]) != std::bit_cast<uint64_t>(want.x[j]) ||
+            std::bit_cast<uint64_t>(got.y[j]) != std::bit_cast<uint64_t>(want.y[j]) || got.indp[j] != want.indp[j]) {
+          ++moved_off;
+        }
+      }
+      EXPECT_EQ(moved_off, 0) << what;
+      EXPECT_EQ(got.disp_l, want.disp_l) << what;
+      EXPECT_EQ(got.disp_t, want.disp_t) << what;
+      EXPECT_EQ(got.dx, want.dx) << what;
+      EXPECT_EQ(got.dy, want.dy) << what;
+      EXPECT_EQ(got.state, want.state) << what;
+      EXPECT_NE(want.dx, 0.0) << what;
+    }
   }
 }
 

@@ -76,8 +76,9 @@ TEST(VelAdv2d, EachDriftAgainstHandValuesAt43N) {
     for (int32_t i = 1; i <= 2; ++i) {
       expect_rel(w.uadv(i, 1), c.east_ms / m_per_deg_x, c.what);
       expect_rel(w.vadv(i, 1), c.north_ms / factor, c.what);
-      EXPECT_EQ(w.uadv_viento_oleaje(i, 1), w.uadv(i, 1)) << c.what;
-      EXPECT_EQ(w.vadv_viento_oleaje(i, 1), w.vadv(i, 1)) << c.what;
+      // The wind-and-waves part, read by a 3-D pass only, is left alone.
+      EXPECT_EQ(w.uadv_viento_oleaje(i, 1), 0.0) << c.what;
+      EXPECT_EQ(w.vadv_viento_oleaje(i, 1), 0.0) << c.what;
       EXPECT_TRUE(std::isfinite(w.uadv(i, 1))) << c.what;
     }
     expect_rel(w.uwind(1), std::hypot(c.wx, c.wy), c.what);
