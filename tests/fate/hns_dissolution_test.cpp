@@ -411,7 +411,7 @@ TEST(HnsDissolution, AThreeDimensionalSlickNeverGivesTheSeaMoreThanFloats) {
     const double dissolved = std::min(ratio, 1.0) * floating;
     EXPECT_GE(var4.mass_surf(1), 0.0);
     EXPECT_NEAR(var4.mass_surf(1), floating - dissolved, 1e-12);
-    EXPECT_NEAR(static_cast<double>(var4.mdissolved_surf), dissolved, 1e-6);
+    EXPECT_NEAR(static_cast<double>(var4.mdissolved_surf(1)), dissolved, 1e-6);
     EXPECT_NEAR(var4.mass_diss_dt(1), dissolved, 1e-6);
     for (int32_t j = 1; j <= 2; ++j) EXPECT_GE(var_hns_extra.equiv_part(j, 1), 0.0f);
   }
