@@ -215,15 +215,7 @@ inline void transport_move(const step_settings& c, spill_view& v, int64_t j, dou
 }
 
 inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r) {
-  const double wx = walk(c, v.dxx[j], r, 0);
-  const double wy = walk(c, v.dyy[j], r, 1);
-  if (c.euler) {
-    v.x[j] = (v.uadv[j] + wx) * c.dt + x;
-    v.y[j] = (v.vadv[j] + wy) * c.dt + y;
-  } else {
-    v.x[j] = (rk_x(v, j) + x) + wx * c.dt;
-    v.y[j] = (rk_y(v, j) + y) + wy * c.dt;
-  }
+  transport_move(c, v, j, x, y, r, v.dxx[j], v.dyy[j]);
 }
 
 // A particle that a move took past a pole has left a grid that reaches it

@@ -113,24 +113,6 @@ std::vector<double> diameters() {
   return d;
 }
 
-// The rows of a grid file, values by column (the header skipped).
-std::vector<std::vector<double>> grid_rows(const std::string& file) {
-  std::istringstream in(read_file(file));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line.substr(0, 9), "time (h),") << file;
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    std::vector<double> v;
-    std::istringstream fields(line);
-    std::string f;
-    while (std::getline(fields, f, ',')) v.push_back(std::strtod(f.c_str(), nullptr));
-    EXPECT_EQ(v.size(), 7u) << file << ": " << line;
-    if (v.size() == 7u) rows.push_back(v);
-  }
-  return rows;
-}
-
 // Stokes' settling speed (m/s) of a droplet of diameter d of density rho in
 // sea water of 1025 kg/m3 (18 nu = 2.07e-5 m2/s): small droplets only.
 double stokes(double d, double rho) { return (rho / 1025.0 - 1.0) * 9.81 * d * d / 2.07e-5; }
@@ -404,7 +386,7 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     // dissolved mass per area times the cell area, summed, is the dissolved
     // mass of the property row (to the file's 7 decimals over cells of
     // about 9e7 m2).
-    const auto grid = grid_rows("CHEM_grid_001_001440.txt");
+    const auto grid = result_rows("CHEM_grid_001_001440.txt");
     double gridded = 0.0;
     int counted = 0;
     std::vector<std::pair<double, double>> cells;
@@ -469,7 +451,7 @@ TEST(ScenarioChemicalInWater, TheGridFilesShowNoDissolvedMassAshore) {
       const double printed = 0.5e-7 / share + 1e-6;
       ASSERT_LT(printed, 0.25) << what << " at " << h << " h: the shares cannot be told apart";
       double left_out = 0.0;
-      for (const auto& r : grid_rows(name)) {
+      for (const auto& r : result_rows(name)) {
         const double shares = r[4] / share;
         EXPECT_NEAR(shares, std::round(shares), printed) << what << " at " << h << " h, row " << r[1] << " " << r[2];
         EXPECT_LE(std::round(shares), r[6]) << what << " at " << h << " h";

@@ -23,24 +23,6 @@ namespace {
 
 using namespace testing;
 
-// The rows of a grid file, values by column (the header checked and skipped).
-std::vector<std::vector<double>> grid_rows(const std::string& file, std::size_t columns) {
-  std::istringstream in(read_file(file));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line.substr(0, 9), "time (h),") << file;
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    std::vector<double> v;
-    std::istringstream fields(line);
-    std::string f;
-    while (std::getline(fields, f, ',')) v.push_back(std::strtod(f.c_str(), nullptr));
-    EXPECT_EQ(v.size(), columns) << file << ": " << line;
-    rows.push_back(v);
-  }
-  return rows;
-}
-
 TEST(ScenarioGridFiles, CountsAndPresenceAddUpInEveryFile) {
   struct kind_case {
     const char* what;
@@ -75,7 +57,7 @@ TEST(ScenarioGridFiles, CountsAndPresenceAddUpInEveryFile) {
         EXPECT_FALSE(std::filesystem::exists(grid)) << c.what << " " << grid;
         continue;
       }
-      for (const auto& r : grid_rows(grid, c.columns)) {
+      for (const auto& r : result_rows(grid, c.columns)) {
         EXPECT_NEAR(r[0], minute / 60.0, 1e-9) << grid;
         counted += static_cast<int>(r[c.columns - 1]);
         presence += r[c.columns - 2];

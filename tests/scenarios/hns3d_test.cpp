@@ -114,24 +114,6 @@ TEST(ScenarioHns3d, EachDropletClassSurfacesAfterDepthOverItsRiseSpeed) {
   }
 }
 
-// The rows of a grid file, values by column (the header checked and skipped).
-std::vector<std::vector<double>> grid_rows(const std::string& file) {
-  std::istringstream in(read_file(file));
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line.substr(0, 9), "time (h),") << file;
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    std::vector<double> v;
-    std::istringstream fields(line);
-    std::string f;
-    while (std::getline(fields, f, ',')) v.push_back(std::strtod(f.c_str(), nullptr));
-    EXPECT_EQ(v.size(), 7u) << file << ": " << line;
-    rows.push_back(v);
-  }
-  return rows;
-}
-
 TEST(ScenarioHns3d, GridSurfaceMassIsTheWeightedMassOfTheSurfaceParticles) {
   // A million tonnes, hourly grid files on the model grid.  A particle
   // stands for droplets of its class, and the classes share the released
@@ -165,7 +147,7 @@ TEST(ScenarioHns3d, GridSurfaceMassIsTheWeightedMassOfTheSurfaceParticles) {
     std::snprintf(grid, sizeof grid, "HNS3_grid_001_%06d.txt", hour * 60);
     double gridded = 0.0;
     if (std::filesystem::exists(grid)) {
-      for (const auto& r : grid_rows(grid)) {
+      for (const auto& r : result_rows(grid)) {
         EXPECT_NEAR(r[0], hour, 1e-9) << grid;
         gridded += r[3] * cell;
       }

@@ -77,20 +77,30 @@ struct particle_row {
   int state;
 };
 
-// The rows of a particle file (the header line checked and skipped).
-inline std::vector<particle_row> read_particles(const std::string& file) {
+// The rows of a particle or grid file, values by column (the header line
+// checked and skipped); a row of another number of values than `columns`
+// fails the test and is left out.
+inline std::vector<std::vector<double>> result_rows(const std::string& file, std::size_t columns = 7) {
   std::istringstream in(read_file(file));
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line.substr(0, 9), "time (h),") << file;
-  std::vector<particle_row> rows;
+  std::vector<std::vector<double>> rows;
   while (std::getline(in, line)) {
     std::vector<double> v;
     std::istringstream fields(line);
     std::string f;
     while (std::getline(fields, f, ',')) v.push_back(std::strtod(f.c_str(), nullptr));
-    EXPECT_EQ(v.size(), 7u) << file << ": " << line;
-    if (v.size() != 7) continue;
+    EXPECT_EQ(v.size(), columns) << file << ": " << line;
+    if (v.size() == columns) rows.push_back(std::move(v));
+  }
+  return rows;
+}
+
+// The rows of a particle file (the header line checked and skipped).
+inline std::vector<particle_row> read_particles(const std::string& file) {
+  std::vector<particle_row> rows;
+  for (const auto& v : result_rows(file)) {
     rows.push_back({v[0], static_cast<int>(v[1]), static_cast<int>(v[2]), v[3], v[4], v[5], static_cast<int>(v[6])});
   }
   return rows;
