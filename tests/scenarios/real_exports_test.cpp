@@ -33,20 +33,6 @@ void copy_example(const std::string& name) {
   }
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
 // Replaces the records after the comment block of `file` that starts with
 // `marker` ("* 22 ").
 void set_record(const std::string& file, const std::string& marker, const std::vector<std::string>& records) {

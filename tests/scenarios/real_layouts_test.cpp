@@ -38,20 +38,6 @@ void copy_example() {
   replace_line("MORT.cfg", "48", "24");
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
 // Replaces the records that follow the comment block starting with
 // `marker` (the first lines after it that are not comments).
 void set_block(const std::string& marker, const std::vector<std::string>& records) {

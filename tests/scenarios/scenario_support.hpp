@@ -77,6 +77,21 @@ struct particle_row {
   int state;
 };
 
+// The lines of a text, and the text of lines (each ended by a line end).
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+inline std::string join_lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
 // The rows of a particle or grid file, values by column (the header line
 // checked and skipped); a row of another number of values than `columns`
 // fails the test and is left out.
