@@ -152,7 +152,7 @@ class pool {
       }
       if (tail) run_tails(j);
       if (done_.load(std::memory_order_acquire) == blocks && (!tail || tails_done(j))) {
-        if (waited) offered_.after_job(waiting - start, clock::now() - waiting);
+        if (waited) offered_.after_job(waiting - start, held_up(j, waiting));
         else offered_.after_job(clock::now() - start, clock::duration::zero());
         return;
       }
@@ -196,6 +196,24 @@ class pool {
     }
   }
 
+  // How long the other threads of job j kept this thread waiting for their
+  // blocks from `waiting` on: until the moment the job's last block was
+  // done, not until this thread saw it.  A posting thread that lost its own
+  // core for a moment (to a worker just woken on it, most often) has not
+  // been kept waiting by the workers, and takes no seat away for it; nor
+  // does a wait for the tails, which run one at a time whatever the seats.
+  clock::duration held_up(const job& j, clock::time_point waiting) const {
+    const auto now = clock::now();
+    if (completed_generation_.load(std::memory_order_acquire) != j.generation) return now - waiting;
+    const clock::time_point completed{clock::duration(completed_at_.load(std::memory_order_relaxed))};
+    return std::max(clock::duration::zero(), std::min(now, completed) - waiting);
+  }
+  // Records that the last block of job j has just been done.
+  void complete(const job& j) {
+    completed_at_.store(clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    completed_generation_.store(j.generation, std::memory_order_release);
+  }
+
   // Claims the next block of thread r's share of job j; false when the
   // share is used up or a later job has been posted.
   bool claim(const job& j, int64_t r, int64_t& b) {
@@ -228,7 +246,8 @@ class pool {
   void finish(const job& j, int64_t b) {
     j.call(j.context, b);
     finished_.load(std::memory_order_acquire)[b].store(1, std::memory_order_seq_cst);
-    done_.fetch_add(1, std::memory_order_acq_rel);
+    const bool last = done_.fetch_add(1, std::memory_order_acq_rel) + 1 == j.blocks;
+    if (last) complete(j);
     if (j.tail) run_tails(j);
   }
 
@@ -350,6 +369,10 @@ class pool {
   alignas(64) std::atomic<uint64_t> seats_{0};     // generation, seats left for workers
   alignas(64) std::atomic<uint64_t> generation_{0};  // of the last job, for the spinning workers
   alignas(64) std::atomic<int64_t> done_{0};
+  // When the last block of the latest job to have all its blocks done was
+  // done, and that job's generation.
+  alignas(64) std::atomic<clock::rep> completed_at_{0};
+  std::atomic<uint64_t> completed_generation_{0};
   alignas(64) std::atomic<uint64_t> tails_{0};  // generation, next tail (shifted by one), busy bit
   alignas(64) std::atomic<int64_t> spinning_{0};  // workers spinning for the next job
   alignas(64) std::atomic<int64_t> sleeping_{0};  // workers waiting on wake_, or about to

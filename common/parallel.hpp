@@ -131,7 +131,8 @@ namespace parallel_detail {
 // the posting thread waits for blocks held by threads that do not run (a
 // machine with more work than cores), then all again step by step.  After
 // a job in which the posting thread worked for `working` and then waited
-// for `waiting` for the blocks of other threads: a wait longer than twice
+// for `waiting` for the blocks of other threads (until the last of them was
+// done, however late the posting thread saw it): a wait longer than twice
 // its own share of the work (and 20 microseconds) takes one seat away;
 // every run of quick jobs gives one back.  The run that gives a seat back
 // is quick_run jobs, and grows only when a seat just given back is taken

@@ -1,6 +1,7 @@
 #include "engines/frame_3d.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -276,7 +277,6 @@ void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill, bool
 void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
-  surface_exhausted = std::find(state, state + np, 1) == state + np ? 1 : 0;
   calls.vel_adv_3d(spill, step);
   calls.vel_adv_2d(spill, step);
   auto& cw = var_currwindwave;
@@ -288,8 +288,12 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
   double* u = cw.uadv.ptr(1, spill);
   double* v = cw.vadv.ptr(1, spill);
   double* w = cw.wadv.ptr(1, spill);
+  // The surface is exhausted when no particle floats (seen on the way).
+  std::atomic<bool> afloat{false};
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+    bool any = false;
     for (int64_t p = first; p < last; ++p) {
+      any = any || state[p] == 1;
       // Only surface and column particles move with the water; the wind's
       // and the waves' drift moves what floats, never the column (a
       // particle kept in the water at depth 0 included).
@@ -307,7 +311,9 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
         w[p] = 0.0;
       }
     }
+    if (any) afloat.store(true, std::memory_order_relaxed);
   });
+  surface_exhausted = afloat.load() ? 0 : 1;
 }
 
 }  // namespace orvel

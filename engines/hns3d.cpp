@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/hns_slick.hpp"
@@ -217,8 +218,7 @@ double hns3d_engine::release_end_area() const {
 void hns3d_engine::recount_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
-  int32_t afloat = 0;
-  for (int32_t j = 0; j < np; ++j) afloat += state[j] == indp_surf ? 1 : 0;
+  const auto afloat = static_cast<int32_t>(parallel_count(np, [state](int64_t j) { return state[j] == indp_surf; }));
   var_part.par_surf(s) = afloat;
   var_part.numpartsurfevap = afloat;
 }
