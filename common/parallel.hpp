@@ -371,4 +371,48 @@ void in_item_order(int64_t n, Term&& term, Add&& add) {
       });
 }
 
+// As in_item_order, for an accumulation to which most terms add nothing:
+// the terms for which `nothing(t)` holds are left out, the others are added
+// in item order.  The blocks keep their terms packed, so the additions, one
+// at a time, read only the terms that count (a sum in double precision
+// from +0 is the same with its +0 and -0 terms left out).
+template <typename T, typename Term, typename Nothing, typename Add>
+void in_item_order_sparse(int64_t n, Term&& term, Nothing&& nothing, Add&& add) {
+  if (!on_threads(n)) {
+    for (int64_t j = 0; j < n; ++j) {
+      const T t = term(j);
+      if (!nothing(t)) add(j, t);
+    }
+    return;
+  }
+  static thread_local std::vector<T> terms;
+  static thread_local std::vector<int64_t> items;
+  static thread_local std::vector<int64_t> kept;
+  if (static_cast<int64_t>(terms.size()) < n) {
+    terms.resize(static_cast<std::size_t>(n));
+    items.resize(static_cast<std::size_t>(n));
+  }
+  const int64_t blocks = block_count(n);
+  if (static_cast<int64_t>(kept.size()) < blocks) kept.resize(static_cast<std::size_t>(blocks));
+  T* t = terms.data();
+  int64_t* at = items.data();
+  int64_t* count = kept.data();
+  parallel_blocks_ordered(
+      n,
+      [&](int64_t b, int64_t first, int64_t last) {
+        int64_t k = first;
+        for (int64_t j = first; j < last; ++j) {
+          const T v = term(j);
+          if (nothing(v)) continue;
+          t[k] = v;
+          at[k] = j;
+          ++k;
+        }
+        count[b] = k - first;
+      },
+      [&](int64_t b, int64_t first, int64_t) {
+        for (int64_t k = first; k < first + count[b]; ++k) add(at[k], static_cast<const T&>(t[k]));
+      });
+}
+
 }  // namespace orvel

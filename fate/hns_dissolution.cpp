@@ -326,11 +326,14 @@ void dissolve_3d(int32_t spill) {
     if (state[j] == indp_floor) d.floor = on_floor(j);
     return d;
   };
+  // Most particles (those afloat, ashore, gone) add nothing.
   double from_column = 0.0, from_floor = 0.0;
-  in_item_order<dissolved>(np, dissolve, [&](int64_t, const dissolved& m) {
-    from_column += m.column;
-    from_floor += m.floor;
-  });
+  in_item_order_sparse<dissolved>(
+      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0; },
+      [&](int64_t, const dissolved& m) {
+        from_column += m.column;
+        from_floor += m.floor;
+      });
 
   // What leaves the floor dissolves into the water above it: it is booked
   // with the column's dissolved part.
