@@ -446,6 +446,35 @@ TEST_P(thread_counts, ItemOrderBufferGrowsWithTheItems) {
   }
 }
 
+// A sparse sum in item order is the plain loop's to the bit: terms of
+// mixed sizes, whose sum depends on the order of the additions, among
+// zeros of both signs (left out) and long runs of them across whole
+// blocks; the items added are the nonzero ones, in order.
+TEST_P(thread_counts, SparseItemOrderSumIsTheLoopsSum) {
+  const int64_t n = 9 * items_per_thread + 5;
+  auto term = [](int64_t j) -> double {
+    if (j % 7 == 3) return -0.0;
+    if (j % 5 != 0 || (j > 40000 && j < 60000)) return 0.0;
+    return (j % 3 == 0 ? 1.0e16 : 1.0) * (j % 2 == 0 ? 1.0 : -1.0) + 1.0 / static_cast<double>(j + 1);
+  };
+  double sum = 0.0;
+  std::vector<int64_t> added;
+  in_item_order_sparse<double>(
+      n, term, [](double t) { return t == 0.0; },
+      [&](int64_t j, double t) {
+        sum += t;
+        added.push_back(j);
+      });
+  double literal = 0.0;
+  std::vector<int64_t> nonzero;
+  for (int64_t j = 0; j < n; ++j) {
+    literal += term(j);
+    if (term(j) != 0.0) nonzero.push_back(j);
+  }
+  EXPECT_EQ(std::bit_cast<uint64_t>(sum), std::bit_cast<uint64_t>(literal));
+  EXPECT_EQ(added, nonzero);
+}
+
 INSTANTIATE_TEST_SUITE_P(Parallel, thread_counts, ::testing::Values(1, 2, 3, 8));
 
 // ORVEL_THREADS as the environment holds it for the test, put back after.

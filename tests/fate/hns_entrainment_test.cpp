@@ -194,6 +194,7 @@ TEST(HnsEntrainment, ParticlesDrawnFromThoseLeftAfloatAndBooked) {
     int32_t np;
     double floating_after, entrained;
     int32_t pause_every;  // every n-th particle starts beached or in the column
+    int threads = 0;      // 0: the run's own count
   } rows[] = {
       // 8 of 10 afloat, half the floating mass entrained: N = 4, one
       // particle of class 1 and three of class 2.
@@ -203,8 +204,14 @@ TEST(HnsEntrainment, ParticlesDrawnFromThoseLeftAfloatAndBooked) {
       // A class share that asks for more than is afloat: 6 of 6 go (N = 12,
       // counts 3 and 9), and the drawing stops there.
       {"more asked than afloat", 6, 3.0, 6.0, 1000},
+      // 37,500 of 50,000 afloat over 13 blocks of particles, the last of a
+      // few hundred, the set of those afloat built on three threads (or
+      // two): N = 3,750.
+      {"fifty thousand particles on three threads", 50000, 10.0, 1.0, 4, 3},
+      {"fifty thousand particles on two threads", 50000, 10.0, 1.0, 3, 2},
   };
   for (const auto& r : rows) {
+    set_thread_count(r.threads);
     entrained_spill(r.np, r.floating_after, r.entrained);
     std::vector<int32_t> states(static_cast<std::size_t>(r.np), 1);
     for (int32_t j = r.pause_every; j <= r.np; j += r.pause_every) {
@@ -240,9 +247,10 @@ TEST(HnsEntrainment, ParticlesDrawnFromThoseLeftAfloatAndBooked) {
     EXPECT_NEAR(var_currwindwave.hbreak, std::sqrt(2.0), 1e-7) << r.what;
     // The moved particles' weight goes to the column; the rest of the
     // entrained mass floats on.
-    EXPECT_NEAR(var4.mass_column(1), column_before + weight, 1e-12) << r.what;
-    EXPECT_NEAR(var4.mass_surf(1), r.floating_after + r.entrained - weight, 1e-12) << r.what;
+    EXPECT_NEAR(var4.mass_column(1), column_before + weight, 1e-12 * (1.0 + weight)) << r.what;
+    EXPECT_NEAR(var4.mass_surf(1), r.floating_after + r.entrained - weight, 1e-12 * (1.0 + weight)) << r.what;
   }
+  set_thread_count(0);
   // The small case by hand: particles 1, 2, 3, 5, 6, 7, 9, 10 afloat.
   entrained_spill(10, 8.0, 4.0);
   for (int32_t j : {4, 8}) var_part.indp(j, 1) = 0;
