@@ -230,12 +230,46 @@ class pool {
     }
   }
 
+  // For a job with tails: claims the earliest block not yet taken when it
+  // lies more than a round of the shares before the next block of share
+  // `own` (or that share is used up); false otherwise.  The tails run in
+  // block order, so one share left behind (its thread late to the job, or
+  // busy running the tails, which most often fall to one thread) would
+  // hold up every tail after it until the end of the loop; taken by the
+  // threads ahead, its blocks finish in about the order the tails need.
+  bool claim_behind(const job& j, int64_t own, int64_t& b) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      int64_t earliest = j.blocks, own_next = j.blocks, at = -1;
+      uint64_t word = 0;
+      for (int64_t r = 0; r < j.ranges; ++r) {
+        const range& q = ranges_[r];
+        const uint64_t t = q.next.load(std::memory_order_acquire);
+        const uint64_t e = q.end.load(std::memory_order_relaxed);
+        if ((t >> index_bits) != j.generation || (e >> index_bits) != j.generation) continue;
+        if ((t & index_mask) >= (e & index_mask)) continue;
+        const int64_t next = r + static_cast<int64_t>(t & index_mask) * j.ranges;
+        if (r == own) own_next = next;
+        if (next < earliest) {
+          earliest = next;
+          at = r;
+          word = t;
+        }
+      }
+      if (at < 0 || at == own || own_next <= earliest + j.ranges) return false;
+      if (ranges_[at].next.compare_exchange_strong(word, word + 1, std::memory_order_acq_rel)) {
+        b = earliest;
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Claims a block of job j, from thread self's own share first and then
   // from the others', and runs it; false when none is left or a later job
   // has been posted.
   bool run_one(const job& j, int self) {
     int64_t b = 0;
-    bool found = false;
+    bool found = j.tail != nullptr && claim_behind(j, self % j.ranges, b);
     for (int64_t k = 0; k < j.ranges && !found; ++k) found = claim(j, (self + k) % j.ranges, b);
     if (!found) return false;
     finish(j, b);

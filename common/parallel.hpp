@@ -8,9 +8,10 @@
 // no more threads than it has blocks, nor more than one thread for each
 // items_per_thread items, so that a short loop runs on the calling thread
 // alone.  Each thread takes its own share of the blocks first (every n-th
-// block, the same in every loop), then helps with the others'.  Work that
-// must not depend on the thread count (random draws, sums) is arranged by
-// block: counts per block are added in block order, draws of a block start
+// block, the same in every loop), then helps with the others' (in a loop
+// with sums in item order, earliest block first, and as soon as a share
+// falls a round behind: the sums wait for it).  Work that must not depend
+// on the thread count (random draws, sums) is arranged by block: counts per block are added in block order, draws of a block start
 // where those of the blocks before it end, and a sum in item order runs
 // block after block as the blocks finish, one thread at a time (most often
 // the one that has just finished the block).  A thread that the machine
