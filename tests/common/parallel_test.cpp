@@ -146,8 +146,11 @@ TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
   }
 }
 
+// In some rounds the calling thread's blocks are slow, so that its share
+// falls behind and the other threads take its blocks, earliest first.
 TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
   const int64_t n = 37 * parallel_block + 5;
+  const auto caller = std::this_thread::get_id();
   std::vector<double> v(static_cast<std::size_t>(n), 0.0);
   for (int round = 0; round < 20; ++round) {
     std::vector<int64_t> order;
@@ -155,6 +158,9 @@ TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
     parallel_blocks_ordered(
         n,
         [&](int64_t, int64_t first, int64_t last) {
+          if (round % 5 == 0 && std::this_thread::get_id() == caller) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+          }
           for (int64_t j = first; j < last; ++j) v[static_cast<std::size_t>(j)] = 1.0 / static_cast<double>(j + round + 1);
         },
         [&](int64_t b, int64_t first, int64_t last) {
