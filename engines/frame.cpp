@@ -1,6 +1,7 @@
 #include "engines/frame.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -40,22 +41,31 @@ void release(farray<T, R>& a) {
 
 // Every memory page that starts within bytes [0, bytes) of `from` written
 // once with the value it holds: its first touch, where the system gives the
-// page (and clears it, for a fresh one).
+// page (and clears it, for a fresh one).  The byte is or-ed with 0 in one
+// instruction, which the system sees as a write: a read and then a write
+// would take two faults a page, the first mapping the shared zero page.
 void touch_pages(void* from, std::size_t bytes) {
   constexpr std::size_t page = 4096;
-  auto* p = static_cast<volatile unsigned char*>(from);
+  auto* p = static_cast<unsigned char*>(from);
   const auto start = reinterpret_cast<std::uintptr_t>(from);
-  for (std::size_t k = (page - start % page) % page; k < bytes; k += page) p[k] = p[k];
+  for (std::size_t k = (page - start % page) % page; k < bytes; k += page) {
+    std::atomic_ref<unsigned char>(p[k]).fetch_or(0, std::memory_order_relaxed);
+  }
 }
 
 // The first touch of a (particle, spill) array made by the particle loops'
 // blocks, on the threads of the pool: each block's pages are given (and
 // cleared) on the thread that takes the block in the loops of the step,
 // and on all threads at once rather than on one during the placement.  The
-// values are left as they are.
+// values are left as they are.  Only an array of huge pages, each of which
+// takes long to clear: the faults of small pages cost more than their
+// clearing, and taken on all threads at once they queue on the lock of the
+// page table they share (a tenth of a second of the threads' time for two
+// spills of 10^5 particles, against 3 ms on one thread).
 template <typename T, int R>
 void touch_on_threads(farray<T, R>& a) {
   if (!a.allocated() || a.size() < 1) return;
+  if (static_cast<std::size_t>(a.size()) * sizeof(T) < farray_detail::huge_array) return;
   const int64_t n = a.size(1);
   const int64_t columns = a.size() / n;
   T* d = a.data();
