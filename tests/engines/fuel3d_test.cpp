@@ -369,6 +369,43 @@ TEST(Fuel3d, WeatheringIsSuspendedOnlyWhileNothingIsAfloatOrBeached) {
   EXPECT_EQ(weathered, (std::vector<int32_t>{0, 1, 1, 1, 1, 1}));
 }
 
+// One hourly weathering step of a spill whose particle 1 floats and 2 and
+// 3 are in the column after the move: the masses below (in the column and
+// on the floor) and the slick's water content before the step, and the
+// masses the balance then finds afloat, in the column and on the floor;
+// with `wind`, the wind over the slick the step sees (m/s).
+struct water_masses {
+  double below_before, floor_before;
+  float y;
+  double surf_after, below_after, floor_after;
+  double wind = 0.0;
+};
+void water_step(const water_masses& w) {
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  oil3d_calls rec;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 1 ? 1 : 5;
+      var4.mass_column(s) = w.below_before;
+      var4.mass_floor(s) = w.floor_before;
+      var4.aguatot(s) = w.y;
+      var4.agua(s) = static_cast<double>(w.y);
+      if (w.wind > 0.0) {
+        ensure(var_currwindwave.wind10, var_cfg.spills_number);
+        var_currwindwave.wind10(s) = w.wind;
+      }
+    }
+    if (routine == "balance_vertido_tierra") {
+      var4.mass_surf(s) = w.surf_after;
+      var4.mass_column(s) = w.below_after;
+      var4.mass_floor(s) = w.floor_after;
+    }
+  };
+  run_engine(rec, fate_calls);
+}
+
 TEST(Fuel3d, OilThatComesUpBringsNoWater) {
   // Before the step 40 kg are below the surface and the slick's emulsion
   // holds half water; the balance then finds 100 kg afloat, nothing below:
@@ -395,25 +432,7 @@ TEST(Fuel3d, OilThatComesUpBringsNoWater) {
       {"10 kg come up from the floor", 0.0, 40.0, 0.0, 0.5f, 0.4285714f, 30.0, 20.0},
   };
   for (const auto& c : cases) {
-    weathering_run();
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3600.0f;
-    oil3d_calls rec;
-    rec.hook = [&](const std::string& routine, int32_t s) {
-      if (routine == "posicion_3d") {
-        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 1 ? 1 : 5;
-        var4.mass_column(s) = c.below_before;
-        var4.mass_floor(s) = c.floor_before;
-        var4.aguatot(s) = c.y;
-        var4.agua(s) = static_cast<double>(c.y);
-      }
-      if (routine == "balance_vertido_tierra") {
-        var4.mass_surf(s) = c.surf_after;
-        var4.mass_column(s) = c.below_after;
-        var4.mass_floor(s) = c.floor_after;
-      }
-    };
-    run_engine(rec, fate_calls);
+    water_step({c.below_before, c.floor_before, c.y, c.surf_after, c.below_after, c.floor_after});
     EXPECT_FLOAT_EQ(var4.aguatot(1), c.want) << c.what;
     EXPECT_EQ(var4.agua(1), static_cast<double>(var4.aguatot(1))) << c.what;
   }
@@ -442,27 +461,7 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepTakesUpWaterForItsTimeAfloat) {
       {"up to no slick", 40.0, 40.0, 0.7f, yn},
   };
   for (const auto& c : cases) {
-    weathering_run();
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3600.0f;
-    oil3d_calls rec;
-    rec.hook = [&](const std::string& routine, int32_t s) {
-      if (routine == "posicion_3d") {
-        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 1 ? 1 : 5;
-        var4.mass_column(s) = c.below_before;
-        var4.mass_floor(s) = 0.0;
-        var4.aguatot(s) = c.y;
-        var4.agua(s) = static_cast<double>(c.y);
-        ensure(var_currwindwave.wind10, var_cfg.spills_number);
-        var_currwindwave.wind10(s) = 8.0;
-      }
-      if (routine == "balance_vertido_tierra") {
-        var4.mass_surf(s) = c.surf_after;
-        var4.mass_column(s) = 0.0;
-        var4.mass_floor(s) = 0.0;
-      }
-    };
-    run_engine(rec, fate_calls);
+    water_step({c.below_before, 0.0, c.y, c.surf_after, 0.0, 0.0, 8.0});
     EXPECT_NEAR(var4.aguatot(1), c.want, 1e-6) << c.what;
   }
   EXPECT_NEAR(yn, 0.13682, 1e-5);  // against 0.25454 for a whole hour afloat

@@ -724,14 +724,9 @@ TEST(SpreadingUpdate, LehrGrowthFromTheReleasePointThenFromTheLastPush) {
   }
 }
 
-// In 3-D the Lehr references follow the particles only while the spill is
-// moved dispersed: two spreading steps grow as in 2-D (the second push a
-// coefficient times the first), a dispersed step in between takes the
-// references to where the particles are, and the spreading step after it
-// starts from nothing.  Advection 1/256 degree east per step; coef_r 0.5,
-// coef_q 0.25; particle 2 one cell east and north of the release point.
-TEST(SpreadingUpdate, ThreeDimensionalLehrReferencesMoveOnlyOnDispersedSteps) {
-  fresh_state fs;
+// A 3-D spill of two particles over deep water (10^6 m) that spreads by
+// Lehr's law, released at 300.5, 40.5.
+void lehr_3d_spill() {
   grid();
   var_mallas.d.fill(1.0e6f);
   set_spills(2, 1, dt);
@@ -741,6 +736,17 @@ TEST(SpreadingUpdate, ThreeDimensionalLehrReferencesMoveOnlyOnDispersedSteps) {
   var_part.y_oldpt.allocate(2, 1);
   var_cfg.spillposition_x(1) = 300.5;
   var_cfg.spillposition_y(1) = 40.5;
+}
+
+// In 3-D the Lehr references follow the particles only while the spill is
+// moved dispersed: two spreading steps grow as in 2-D (the second push a
+// coefficient times the first), a dispersed step in between takes the
+// references to where the particles are, and the spreading step after it
+// starts from nothing.  Advection 1/256 degree east per step; coef_r 0.5,
+// coef_q 0.25; particle 2 one cell east and north of the release point.
+TEST(SpreadingUpdate, ThreeDimensionalLehrReferencesMoveOnlyOnDispersedSteps) {
+  fresh_state fs;
+  lehr_3d_spill();
   place(1, 300.5, 40.5);
   place(2, 300.5 + cell, 40.5 + cell);
   const double adv = 1.0 / 256;
@@ -773,15 +779,7 @@ TEST(SpreadingUpdate, AColumnParticleKeepsItsOwnMotionWhileTheSlickSpreads) {
   // as in a step without a slick: no spreading push, and its depth keeps
   // changing whatever particle 1 does.
   fresh_state fs;
-  grid();
-  var_mallas.d.fill(1.0e6f);
-  set_spills(2, 1, dt);
-  var_run.sim__2d_3d = 2;
-  var_cfg.spreadalgorithm__adios2_leher_hns = 2;
-  var_part.x_oldpt.allocate(2, 1);
-  var_part.y_oldpt.allocate(2, 1);
-  var_cfg.spillposition_x(1) = 300.5;
-  var_cfg.spillposition_y(1) = 40.5;
+  lehr_3d_spill();
   const double metre = 1.0 / 111317.359375;  // a metre in depth units
   // Both off the release point, where Lehr's push is not 0.
   place(1, 300.5 + cell, 40.5);
