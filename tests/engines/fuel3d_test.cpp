@@ -522,6 +522,14 @@ TEST(Fuel3d, ARefusalWhileDropletsRiseLeavesTheSlickItsOwnDensity) {
   EXPECT_EQ(var4.dens(1), 910.0);
 }
 
+// The weathering run over three hourly steps, its slick 250 m2 at the start.
+void three_hourly_steps() {
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
+  var_cfg.area0(1) = 250.0;
+}
+
 TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMassAtTheStartOfTheStep) {
   // Three pulses of a continuous release started at 0, 1 and 2 h, hourly
   // steps, a rectangle of 1000 m2.  The balance of each step leaves the
@@ -573,10 +581,7 @@ TEST(Fuel3d, AVanishedSlickPrintsNoArea) {
       {"not come up before the third step", 0.0, {0.0, 0.0, 5.0}, {250.0f, 250.0f, 250.0f}},
   };
   for (const auto& c : cases) {
-    weathering_run();
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
-    var_cfg.area0(1) = 250.0;
+    three_hourly_steps();
     oil3d_calls rec;
     rec.hook = [&](const std::string& routine, int32_t s) {
       if (routine == "part_pro") var4.mass_surf_ini.fill(c.afloat_at_release);
@@ -806,10 +811,7 @@ TEST(Fuel3d, AReleaseThatNeverFloatedHasNoSlickOnceNoneOfItCanComeUp) {
       {"one over land", {indp_beached, indp_radar, indp_land}, 250.0f},
   };
   for (const auto& c : cases) {
-    weathering_run();
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
-    var_cfg.area0(1) = 250.0;
+    three_hourly_steps();
     oil3d_calls rec;
     rec.hook = [&](const std::string& routine, int32_t s) {
       if (routine == "part_pro") var4.mass_surf_ini.fill(0.0);
