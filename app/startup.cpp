@@ -78,6 +78,7 @@ void start_up(const std::string& clave) {
   // The calibration file is read with the other control files, so that the
   // one validation pass sees all of them before anything is written.
   const engine_choice engine = choose_engine(var_cfg.obj__floating_fuel_hns, var_run.sim__2d_3d);
+  check_data_folder(clave);
   if (engine.calibration) leo_param_calib(clave);
   validate_control_files(clave);
   set_current_layers();

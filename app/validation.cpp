@@ -153,6 +153,23 @@ void check_run_options(const value_checks& v) {
   if (r.outputpropierties__y_n == 1) v.range("deltatoutput_properties", static_cast<double>(r.deltatoutput_properties));
 }
 
+// A restart file starts the particles of a two-dimensional run of a
+// floating object only; any other run would place its particles over the
+// release of its spill lines and leave the file unread.
+bool restart_placement() {
+  return var_run.particle_inipositions__y_n == 1 && var_cfg.obj__floating_fuel_hns == 1 && var_run.sim__2d_3d == 1;
+}
+
+// A restart asked of any other run.
+void check_restart_run(const value_checks& v) {
+  if (var_run.particle_inipositions__y_n != 1 || restart_placement()) return;
+  v.refuse("particle_inipositions__y_n", 0,
+           "particle_inipositions__y_n = 1: only a two-dimensional run of a floating object "
+           "(obj__floating_fuel_hns = 1 and sim__2d_3d = 1) starts its particles from the restart file; this run "
+           "places them over the release of its spill lines and would not read it: give 0 here (or, to follow "
+           "the drift of observed positions, run them as a floating object in two dimensions)");
+}
+
 // A regular grid given in the scenario file: origin, spacing and node
 // counts.  `names` are those of x0, y0, dx, dy, nx, ny.
 struct grid_names {
@@ -311,6 +328,9 @@ void check_spill_lines(const value_checks& v) {
   // continuous release shares them among its pulses).
   for (int32_t k = 1; k <= n; ++k) {
     const spill_line_values* r = as_read(k);
+    // The depth as the line gives it: a 2-D run releases at the surface
+    // whatever the line says, but a depth no sea has is a slip all the same.
+    if (r) v.range("spillposition_z", r->spillposition_z, k);
     if (c.masa0.allocated() && k <= c.masa0.ubound(1)) v.range("spilledmass", r ? r->spilledmass : c.masa0(k), k);
     if (c.obj__floating_fuel_hns != 3 && c.vol0.allocated() && k <= c.vol0.ubound(1)) {
       v.range("spillvolume", r ? r->spillvolume : c.vol0(k), k);
@@ -589,13 +609,58 @@ void check_droplet_file() {
   }
 }
 
+// What a position outside the model grid most likely is: a longitude given
+// from 0 to 360 degrees, or longitude and latitude swapped.  `x` is the
+// longitude as the file gives it, the box's longitudes are + 360.
+// `first` says where the longitude comes first, `check` what to check.
+std::string outside_hint(const domain_box& b, double x, double y, const char* first, const char* check) {
+  if (b.holds(x, y)) return ": the longitude is given from 0 to 360 degrees east; give one west of Greenwich as negative";
+  if (b.holds(y + 360.0, x)) return std::string(": longitude and latitude seem swapped; ") + first + " the longitude first";
+  return std::string(": check ") + check + " (degrees, west and south negative)";
+}
+
+std::string extent_text(const domain_box& b) {
+  return "longitudes " + value_text(b.loni - 360.0) + " to " + value_text(b.lons - 360.0) + ", latitudes " +
+         value_text(b.lati) + " to " + value_text(b.lats);
+}
+
+// A particle file of an earlier run given as the restart file: its rows
+// (time, spill, pulse, longitude, latitude, depth, state) read as restart
+// records would put the spill number in the longitude.  `header` is line 1,
+// `r` stands at line 2.
+void refuse_particle_file(const std::string& path, const std::string& header, list_reader r) {
+  const std::size_t first = header.find_first_not_of(" \t");
+  const bool heading = first != std::string::npos &&
+                       (header.compare(first, 8, "time (h)") == 0 || header.compare(first, 7, "VERTIDO") == 0);
+  while (!r.at_end()) {
+    const int64_t line = r.line_number();
+    const int32_t n = count_values(r.read_line("a particle record"));
+    if (n == 0) continue;
+    if (n != 7 && !heading) return;
+    throw input_error(path, line,
+                      std::to_string(n) + " values a line" + (heading ? " under the heading of a particle file" : "") +
+                          ": a particle file? The restart takes 5 values a line: any value (not read), longitude, "
+                          "latitude, depth (m) and state code; docs/input-files.md (continuing a run) turns a "
+                          "particle file into a restart file");
+  }
+}
+
 // Every particle of every spill in the restart file, on the globe and in
-// the water column, with a state code the model knows.
-void check_restart_file(const std::string& path) {
+// the water column, with a state code the model knows.  Particles afloat,
+// in the column or on the floor outside the model grid are lost from the
+// start (the placement makes them so): a few strays are warned of, more
+// than a tenth of the particles is a file that does not belong to the grid.
+void check_restart_file(const std::string& path, std::ostream& warnings) {
   const int32_t np = var_run.particle_number;
   const int32_t ns = var_cfg.spills_number;
   list_reader r(path);
-  r.skip_line("a header line");
+  const std::string header = r.read_line("a header line");
+  refuse_particle_file(path, header, r);
+  const domain_box box = current_domain_box();
+  const bool box_known = box.lons > box.loni && box.lats > box.lati;
+  int64_t outside = 0, first_line = 0;
+  double first_x = 0.0, first_y = 0.0;
+  int32_t first_p = 0, first_s = 0;
   for (int32_t s = 1; s <= ns; ++s) {
     for (int32_t p = 1; p <= np; ++p) {
       if (r.at_end()) {
@@ -615,21 +680,45 @@ void check_restart_file(const std::string& path) {
       if (code != std::trunc(code)) {
         throw input_error(path, r.record_line(), "state code = " + value_text(code) + ": must be a whole number");
       }
+      const auto state = static_cast<int32_t>(code);
+      const bool moves = state == indp_surf || state == indp_column || state == indp_floor;
+      if (box_known && moves && !box.holds(x + 360.0, y)) {
+        if (outside++ == 0) {
+          first_line = r.record_line();
+          first_x = x;
+          first_y = y;
+          first_p = p;
+          first_s = s;
+        }
+      }
     }
   }
+  if (outside == 0) return;
+  const int64_t all = int64_t{np} * ns;
+  const std::string first = "particle " + std::to_string(first_p) + " of spill " + std::to_string(first_s) +
+                            " at longitude " + value_text(first_x) + ", latitude " + value_text(first_y);
+  const std::string count = std::to_string(outside) + " of the " + std::to_string(all) + " particles";
+  if (outside * 10 > all) {
+    throw input_error(path, first_line,
+                      first + " lies outside the model grid (" + extent_text(box) + "), as do " + count +
+                          " of the file" + outside_hint(box, first_x, first_y, "each record gives", "the positions"));
+  }
+  warnings << "orvel: warning: " << path << ":" << first_line << ": " << count
+           << " of the restart file lie outside the model grid (" << extent_text(box) << "), the first " << first
+           << ": they are lost (state -2) from the start\n";
 }
 
 // The input files that the engine opens after the banner.
-void check_engine_inputs(const value_checks& v) {
+void check_engine_inputs(const value_checks& v, std::ostream& warnings) {
   const auto& r = var_run;
-  if (var_cfg.obj__floating_fuel_hns == 1 && r.particle_inipositions__y_n == 1) {
+  if (restart_placement()) {
     const std::string restart = input_path("Particle_positions_restart.txt");
     if (!exists(restart)) {
       v.refuse("particle_inipositions__y_n", 0,
                "particle_inipositions__y_n = 1 takes the particles from the restart file \"" + restart +
                    "\", which does not exist");
     }
-    check_restart_file(restart);
+    check_restart_file(restart, warnings);
   }
   if (r.blowout__y_n == 1 && r.sim__2d_3d != 1) {
     for (const char* name : {"FinalJetAxisPosition.txt", "DropletDiametersAndFlotSpeed.txt"}) {
@@ -921,8 +1010,9 @@ void check_spills_meet_grid(const value_checks& v) {
   const auto& c = var_cfg;
   const auto& g = var_mallas;
   if (!g.d.allocated() || !(g.lons > g.loni) || !(g.lats > g.lati)) return;
-  if (var_run.blowout__y_n == 1 || var_run.particle_inipositions__y_n == 1) return;
+  if (var_run.blowout__y_n == 1 || restart_placement()) return;
   if (!c.spillposition_x.allocated() || !c.spillposition_y.allocated()) return;
+  const domain_box box{g.loni, g.lons, g.lati, g.lats};
   const double metres_lon = 111317.36 * std::cos(g.latmean * 3.14159265358979 / 180.0);
   for (int32_t k = 1; k <= c.iternumber && k <= c.spillposition_x.ubound(1); ++k) {
     const double x = c.spillposition_x(k) + 360.0;
@@ -933,18 +1023,11 @@ void check_spills_meet_grid(const value_checks& v) {
     }
     if (c.spillsize_sidey.allocated() && k <= c.spillsize_sidey.ubound(1)) hy = 0.5 * std::fabs(c.spillsize_sidey(k)) / 111317.36;
     if (!(x + hx < g.loni || x - hx > g.lons || y + hy < g.lati || y - hy > g.lats)) continue;
-    std::string hint = ": check the release position (degrees, west and south negative)";
-    if (x - 360.0 >= g.loni && x - 360.0 <= g.lons && y >= g.lati && y <= g.lats) {
-      hint = ": the longitude is given from 0 to 360 degrees east; give one west of Greenwich as negative";
-    } else if (y + 360.0 >= g.loni && y + 360.0 <= g.lons && x - 360.0 >= g.lati && x - 360.0 <= g.lats) {
-      hint = ": longitude and latitude seem swapped; the spill line gives the longitude first";
-    }
     v.refuse("spillposition_x", k,
              "the release of spill line " + std::to_string(k) + " at longitude " + value_text(x - 360.0) +
-                 ", latitude " + value_text(y) + " lies wholly outside the model grid (longitudes " +
-                 value_text(g.loni - 360.0) + " to " + value_text(g.lons - 360.0) + ", latitudes " +
-                 value_text(g.lati) + " to " + value_text(g.lats) + "): nothing of it would enter the model's sea" +
-                 hint);
+                 ", latitude " + value_text(y) + " lies wholly outside the model grid (" + extent_text(box) +
+                 "): nothing of it would enter the model's sea" +
+                 outside_hint(box, x - 360.0, y, "the spill line gives", "the release position"));
   }
 }
 
@@ -985,9 +1068,30 @@ uint64_t bytes_per_particle(int32_t layers) {
   return (3 * static_cast<uint64_t>(layers) + 17 + 27 + 10) * sizeof(double);
 }
 
+// The data folder is put directly before the names of the files it holds:
+// a folder named without its trailing slash ("data") would make
+// "datadepths.txt" of "depths.txt".  A folder line that is not a folder
+// (a prefix of the names) is left alone.
+void check_data_folder(const value_checks& v) {
+  const bool used = var_run.datafolder__same_other == 2 || var_run.search_land__mask_maskandcoast == 2 ||
+                    var_cfg.obj__floating_fuel_hns == 3;
+  const std::string folder = data_folder();
+  if (!used || folder.empty() || folder.back() == '/') return;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  v.refuse("ruta", 0,
+           "record 40 (the data folder) gives \"" + folder +
+               "\", a folder, without its trailing slash: the folder is put directly before each file name (\"" +
+               folder + "depths.txt\" for \"depths.txt\"); end it with a slash (\"" + folder + "/\")");
+}
+
+void check_data_folder(const std::string& clave) { check_data_folder(value_checks(clave)); }
+
 void validate_control_files(const std::string& clave) {
   const value_checks v(clave);
+  check_data_folder(v);
   check_run_options(v);
+  check_restart_run(v);
   check_scenario_head(v);
   check_spill_lines(v);
   check_forcing(v);
@@ -1032,7 +1136,7 @@ void validate_before_writing(const std::string& clave, std::ostream& warnings) {
   check_forcing_options(clave);
   check_three_d_current_inputs(v, false);
   check_current_grid_in_model_grid(v.cfg_file());
-  check_engine_inputs(v);
+  check_engine_inputs(v, warnings);
   check_grid_has_water();
   check_spills_meet_grid(v);
   check_result_names(clave);

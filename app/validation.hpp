@@ -17,6 +17,11 @@ namespace orvel {
 // readers and the engines cannot serve.
 void validate_control_files(const std::string& clave);
 
+// A data folder (record 40 of the scenario file) that names a folder
+// without its trailing slash.  Part of the first half, and made before the
+// calibration file is read from that folder.
+void check_data_folder(const std::string& clave);
+
 // The option combinations that would use data the run never reads: a
 // land-search mode other than 1 or 2, the coast polygons without the
 // coastline mode or in 3-D, and regridding or concentration output without

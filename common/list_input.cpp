@@ -108,6 +108,16 @@ int64_t list_reader::value_line_number(int64_t n) const {
   return 0;
 }
 
+int64_t list_reader::next_value_line(std::string_view& text) const {
+  for (std::size_t k = pos_; k < lines_.size(); ++k) {
+    if (blank_line(lines_[k])) continue;
+    text = lines_[k];
+    return number_of(k);
+  }
+  text = {};
+  return 0;
+}
+
 std::string list_reader::read_line(std::string_view what) {
   if (at_end()) {
     throw input_error::mismatch(name_, line_number(), std::string(what), "end of file");

@@ -66,6 +66,9 @@ class list_reader {
   // them (n from 1; 0 when there are fewer).
   int64_t value_lines() const;
   int64_t value_line_number(int64_t n) const;
+  // The first line from the next one on that holds anything but blanks, and
+  // its line number in the file (0, and an empty text, when there is none).
+  int64_t next_value_line(std::string_view& text) const;
   const std::vector<place>& places() const { return places_; }
 
   // One record of values read in order.  Returns false when a "/" ended the

@@ -9,6 +9,7 @@
 #include "common/text.hpp"
 #include "control/control_files.hpp"
 #include "control/data_folder.hpp"
+#include "control/input_places.hpp"
 #include "control/memory_estimate.hpp"
 #include "control/state/var_calib.hpp"
 #include "control/state/var_cfg.hpp"
@@ -450,7 +451,7 @@ void leo_cfg(const std::string& clave) {
       read_spill_line(r, source, k);
       lines_as_read().push_back({c.spilledmass(k), c.spillvolume(k), s.density(k), s.densityreferencetemperature(k), s.viscosity(k),
                                  s.viscosityreferencetemperature(k), s.minevaporation(k), s.watertemperature(k),
-                                 s.airtemperature(k)});
+                                 s.airtemperature(k), c.spillposition_z(k)});
       derive_spill(k);
     }
     if (c.spill__instant_contin == 2) fill_pulses();
@@ -468,6 +469,7 @@ void leo_cfg(const std::string& clave) {
 
     // The data folder is the whole line, blanks included.
     c.ruta = fixlen(r.read_line("the data folder line (ruta)"), control_line_length);
+    note_places(source, {{"ruta", r.record_line()}});
   }
   finish_scenario();
 }

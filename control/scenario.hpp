@@ -20,6 +20,7 @@ struct spill_line_values {
   float minevaporation = 0.0f;
   float watertemperature = 0.0f;
   float airtemperature = 0.0f;
+  double spillposition_z = 0.0;  // a 2-D run sets it to 0 after reading
 };
 
 // One entry per spill line of the last scenario file read (empty before,

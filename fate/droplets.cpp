@@ -48,8 +48,9 @@ std::array<int64_t, N> rounded_counts(const std::array<double, N>& weight, float
   return n;
 }
 
-// "diameter_distribution.txt": a block per spill, started by the call for
-// spill 1 and completed by the call for the last spill of the set-up.
+// "diameter_distribution.txt": one heading line, then a block per spill (per
+// pulse of a continuous release), started by the call for spill 1 and
+// completed by the call for the last spill of the set-up.
 std::unique_ptr<result_file>& diameter_file() {
   static std::unique_ptr<result_file> f;
   return f;
@@ -60,8 +61,8 @@ void write_diameters(int32_t spill) {
   if (spill == 1 || !f) {
     f.reset();  // an unfinished file of an earlier set-up is dropped first
     f = std::make_unique<result_file>("diameter_distribution.txt");
+    f->line(fmt_a("particle_id (-),", 16) + fmt_a("diameter (m)", 13));
   }
-  f->line(fmt_a("particle_id (-),", 16) + fmt_a("diameter (m)", 13));
   const int32_t np = var_run.particle_number;
   const double* d = var_part.diam_part.ptr(1, spill);
   for (int32_t j = 1; j <= np; ++j) f->line(fit_i(j, 15) + ", " + fit_f(d[j - 1], 12, 7));

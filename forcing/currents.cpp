@@ -1,5 +1,6 @@
 #include "forcing/currents.hpp"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "common/list_input.hpp"
 #include "common/text.hpp"
 #include "control/data_folder.hpp"
+#include "control/input_ranges.hpp"
 #include "control/state/var1.hpp"
 #include "control/state/var2.hpp"
 #include "control/state/var_capas.hpp"
@@ -72,6 +74,39 @@ int32_t values_on_line(const std::string& file, int64_t line, const std::string&
   return n;
 }
 
+// The last layer read of each kind of current node list (U, V, joint, W
+// files): its values and the nodes the no-data rule gave 0.
+struct kept_layer {
+  int32_t layer = 0;
+  int32_t n = 0;
+  std::vector<std::vector<double>> values;
+  std::vector<char> emptied;
+};
+kept_layer& layer_kept(bool u, bool v, bool w) {
+  static kept_layer kept[8];
+  return kept[(u ? 1 : 0) + (v ? 2 : 0) + (w ? 4 : 0)];
+}
+
+// An export's own sea floor lies above the model's at some nodes (its
+// bathymetry is coarser or shallower): a deep layer holds the export's fill
+// value there, where the model has water.  At a node that is sea for the
+// model at layer l, a value that is no data reads as the layer above, when
+// that layer held data there (and so on up the column).
+void read_as_layer_above(const kept_layer& above, int32_t l, int32_t n, const double* x, const double* y,
+                         double layer_depth, const std::vector<std::pair<double*, std::string_view>>& columns) {
+  if (l < 2 || above.layer != l - 1 || above.n != n || above.values.size() != columns.size()) return;
+  std::vector<const input_range*> ranges;
+  for (const auto& c : columns) ranges.push_back(&input_range_of(c.second));
+  for (int32_t k = 0; k < n; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (above.emptied[kk] != 0 || !sea_for_model(x[k], y[k], layer_depth)) continue;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      double& value = columns[c].first[k];
+      if (!(std::isfinite(value) && in_range(*ranges[c], value))) value = above.values[c][kk];
+    }
+  }
+}
+
 // The no-data rule over the values of a current node list of layer l: u,
 // v and w (each given or null) of n nodes.  Below the sea floor of a layer
 // (a node shallower than the layer) there is no current to give.
@@ -84,8 +119,14 @@ void current_no_data(const std::string& file, int32_t l, int32_t n, const double
   if (w) columns.emplace_back(w, "w");
   const auto& depths = var_capas.depth;
   const double layer_depth = depths.allocated() && l >= 1 && l <= depths.size(1) ? depths(l) : 0.0;
-  node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns, nullptr,
-                    layer_depth);
+  kept_layer& kept = layer_kept(u != nullptr, v != nullptr, w != nullptr);
+  read_as_layer_above(kept, l, n, x, y, layer_depth, columns);
+  node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns,
+                    &kept.emptied, layer_depth);
+  kept.layer = l;
+  kept.n = n;
+  kept.values.resize(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) kept.values[c].assign(columns[c].first, columns[c].first + n);
 }
 
 // A joint file of record entry e into layer l: longitude, latitude, u, v

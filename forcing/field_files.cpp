@@ -166,6 +166,21 @@ list_reader open_listed_file(const farray<std::string, 1>& names, int32_t k) {
 }
 
 void check_node_lines(const list_reader& r, int64_t nodes, const char* count_name) {
+  // A heading line (column names over the values, as a spreadsheet writes
+  // them) is named at once, before the lines are counted.
+  std::string_view first;
+  if (const int64_t at = r.next_value_line(first); at > 0) {
+    const std::size_t start = first.find_first_not_of(" \t\r,");
+    const std::size_t end = first.find_first_of(" \t\r,", start);
+    double v = 0.0;
+    const std::string_view token = first.substr(start, end == std::string_view::npos ? end : end - start);
+    if (token.front() != '/' && !parse_double(token, v)) {
+      throw input_error(r.name(), at,
+                        "the line holds \"" + std::string(trimmed(first)) +
+                            "\", not the values of a node: a node list has one line per node and no heading "
+                            "line; remove it");
+    }
+  }
   const int64_t lines = r.value_lines();
   if (lines == nodes) return;
   // Point at the first node line beyond the count, or at the last line.
@@ -196,12 +211,48 @@ void check_finite_numbers(const list_reader& r, const std::vector<std::string>& 
   }
 }
 
+// Lines of `r` from the current one on that hold anything, and the file line
+// of the first of them.
+int64_t value_lines_left(const list_reader& r, int64_t& first) {
+  list_reader rest = r;
+  int64_t n = 0;
+  first = 0;
+  while (!rest.at_end()) {
+    const int64_t line = rest.line_number();
+    if (count_values(rest.read_line("a line")) == 0) continue;
+    if (n++ == 0) first = line;
+  }
+  return n;
+}
+
+// A list or series that holds more entries than its record count reads:
+// the rest are never read.  Said with both counts, as an interval or count
+// left at an earlier run's value reads the records at the wrong times.
+void warn_unread_entries(const list_reader& r, const char* entries, int64_t read, const std::string& reads) {
+  int64_t first = 0;
+  const int64_t more = value_lines_left(r, first);
+  if (more == 0) return;
+  std::cerr << "orvel: warning: " << r.name() << ":" << first << ": the file holds " << read + more << " " << entries
+            << ", but the run reads the first " << read << " (" << reads << "): the " << more
+            << " from this line on are never read; if the file's records come at another interval, give the "
+               "interval and the count that match it\n";
+}
+
+// `count_name` = count records every `interval` s (`interval_name`), with
+// `layers` entries each when more than 1.
+std::string records_text(const char* count_name, int64_t count, const char* interval_name, float interval,
+                         int64_t layers = 1) {
+  return std::string(count_name) + " = " + std::to_string(count) + " records every " +
+         value_text(static_cast<double>(interval) / 3600.0, 9) + " h (" + interval_name + ")" +
+         (layers > 1 ? ", " + std::to_string(layers) + " layers each" : "");
+}
+
 // A uniform series: its numbers finite, `count` records after `headers`
 // header lines, each value of each record within its range.  The engine
 // reads the series at its first step: a missing or short file is an error
 // now, before anything is written.
 void check_series_file(const std::string& path, int32_t headers, int32_t count,
-                       std::initializer_list<std::string_view> values) {
+                       std::initializer_list<std::string_view> values, const std::string& reads) {
   {
     list_reader r(path);
     std::vector<std::string> lines;
@@ -235,11 +286,13 @@ void check_series_file(const std::string& path, int32_t headers, int32_t count,
     }
     check_values_left(r, rec, static_cast<int32_t>(values.size()));
   }
+  warn_unread_entries(r, "records", count, reads);
 }
 
 // The names of `lines` records of a forcing list: the list exists, holds
-// them, no line is blank and every file named exists.
-void check_list(const std::string& list, int64_t lines, const char* count_name) {
+// them, no line is blank and every file named exists.  Names beyond them
+// are warned of.
+void check_list(const std::string& list, int64_t lines, const char* count_name, const std::string& reads) {
   list_reader r(list);
   std::error_code ec;
   for (int64_t k = 1; k <= lines; ++k) {
@@ -258,6 +311,7 @@ void check_list(const std::string& list, int64_t lines, const char* count_name) 
       throw input_error(list, r.record_line(), "names the file \"" + path + "\", which does not exist");
     }
   }
+  warn_unread_entries(r, "file names", lines, reads);
 }
 
 // The first file of a node-list forcing: its node lines against the count,
@@ -380,35 +434,43 @@ void check_forcing_lists() {
   if (c.currenttype__file_constant == 1 && m.currentgrid_regular__y_n != 0) {
     const int64_t n = c.currentfilesorlines_number;
     const char* count = "currentfilesorlines_number";
+    const char* interval = "deltat_currents";
     if (c.currentgrid_variable__y_n == 1 && c.currentgridformat__xyz_grid == 2) {
-      for (const char* base : {"U_lstcurr", "V_lstcurr", "Mask_lstcurr"}) check_list(list(base), n, count);
+      for (const char* base : {"U_lstcurr", "V_lstcurr", "Mask_lstcurr"}) {
+        check_list(list(base), n, count, records_text(count, n, interval, c.deltat_currents));
+      }
     } else if (c.currentfilesjointuvw__y_n == 1) {
-      check_list(list("lstcurr_UVW"), n * layers, count);
+      check_list(list("lstcurr_UVW"), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
     } else {
-      for (const char* base : {"U_lstcurr", "V_lstcurr"}) check_list(list(base), n * layers, count);
+      for (const char* base : {"U_lstcurr", "V_lstcurr"}) {
+        check_list(list(base), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
+      }
     }
   }
   if (c.currenttype__file_constant == 1 && c.currentcorrection__y_n == 1) {
     for (const char* base : {"U_lstcorrectcurr", "V_lstcorrectcurr"}) {
-      check_list(list(base), c.currentcorrectionfiles_number, "currentcorrectionfiles_number");
+      check_list(list(base), c.currentcorrectionfiles_number, "currentcorrectionfiles_number",
+                 "currentcorrectionfiles_number = " + std::to_string(c.currentcorrectionfiles_number));
     }
   }
   if (c.wavestype__file_constant == 1 && m.wavesgrid_regular__y_n != 0) {
     const int64_t n = c.wavesfilesorlines_number;
+    const std::string reads = records_text("wavesfilesorlines_number", n, "deltat_waves", c.deltat_waves);
     if (c.wavesgridformat__xyz_grid == 2) {
       for (const char* base : {"Hs_lstwaves", "T_lstwaves", "Dir_lstwaves"}) {
-        check_list(list(base), n, "wavesfilesorlines_number");
+        check_list(list(base), n, "wavesfilesorlines_number", reads);
       }
     } else {
-      check_list(list("lstwaves"), n, "wavesfilesorlines_number");
+      check_list(list("lstwaves"), n, "wavesfilesorlines_number", reads);
     }
   }
   if (c.windtype__file_constant == 1 && m.windgrid_regular__y_n != 0) {
     const int64_t n = c.windfilesorlines_number;
+    const std::string reads = records_text("windfilesorlines_number", n, "deltat_wind", c.deltat_wind);
     if (c.windgridformat__xyz_grid == 2) {
-      for (const char* base : {"U_lstwinds", "V_lstwinds"}) check_list(list(base), n, "windfilesorlines_number");
+      for (const char* base : {"U_lstwinds", "V_lstwinds"}) check_list(list(base), n, "windfilesorlines_number", reads);
     } else {
-      check_list(list("lstwinds"), n, "windfilesorlines_number");
+      check_list(list("lstwinds"), n, "windfilesorlines_number", reads);
     }
   }
 }
@@ -420,19 +482,23 @@ void check_first_node_files() {
   if (c.currenttype__file_constant == 2) {
     const int32_t n = c.currentfilesorlines_number;
     if (var_run.sim__2d_3d == 1) {
-      check_series_file(input_path("lstcurr.pre"), 0, n, {"current speed", direction});
+      check_series_file(input_path("lstcurr.pre"), 0, n, {"current speed", direction},
+                        records_text("currentfilesorlines_number", n, "deltat_currents", c.deltat_currents));
     } else {
       check_series_file(input_path("lstcurr3D.pre"), 2, n,
-                        {"surface current speed", direction, "water-column current speed", direction});
+                        {"surface current speed", direction, "water-column current speed", direction},
+                        records_text("currentfilesorlines_number", n, "deltat_currents", c.deltat_currents));
     }
   }
   if (c.windtype__file_constant == 2) {
-    check_series_file(input_path("lstwinds.pre"), 0, c.windfilesorlines_number,
-                      {"wind speed", direction});
+    check_series_file(input_path("lstwinds.pre"), 0, c.windfilesorlines_number, {"wind speed", direction},
+                      records_text("windfilesorlines_number", c.windfilesorlines_number, "deltat_wind", c.deltat_wind));
   }
   if (c.wavestype__file_constant == 2) {
     check_series_file(input_path("lstwaves.pre"), 0, c.wavesfilesorlines_number,
-                      {"wave height", direction, "wave period"});
+                      {"wave height", direction, "wave period"},
+                      records_text("wavesfilesorlines_number", c.wavesfilesorlines_number, "deltat_waves",
+                                   c.deltat_waves));
   }
   if (c.currenttype__file_constant == 1 && m.currentgrid_regular__y_n == 1 && c.currentgridformat__xyz_grid == 1) {
     if (c.currentfilesjointuvw__y_n == 1) {

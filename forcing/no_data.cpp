@@ -138,7 +138,9 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
                           "): a fill value that marks no data, at a sea node of the model grid in the cell of the "
                           "release at longitude " + value_text(release.first - 360.0) + ", latitude " +
                           value_text(release.second) +
-                          "; give the field's values there (or check the file and its units)");
+                          "; check the release position, and that the file belongs to this run and holds the field in its "
+                          "units; an export whose land covers the release cannot give it a " + nodes.kind +
+                          ": take a finer export, or move the release to the export's sea");
   }
   for (const auto& w : warned_files())
     if (w == nodes.file) return emptied;

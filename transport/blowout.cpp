@@ -97,6 +97,9 @@ void lee_particle_positions(int32_t sim) {
   list_reader r(input_path("Particle_positions_restart.txt"));
   r.skip_line("a header line");
   const double factor = var_mallas.factor;
+  // Positions are taken as they are, but a particle in the sea outside the
+  // model's domain would never move: it is lost from the start.
+  const domain_box box = current_domain_box();
   for (int32_t s = 1; s <= ns; ++s) {
     for (int32_t p = 1; p <= np; ++p) {
       double unused = 0.0, lon = 0.0, lat = 0.0, depth = 0.0, code = 0.0;
@@ -112,6 +115,7 @@ void lee_particle_positions(int32_t sim) {
       var_part.z_part(p, s) = depth / factor;
       var_part.y_part(p, s) = lat;
       var_part.x_part(p, s) = lon + 360.0;
+      lose_if_placed_outside(box, p, s);
     }
   }
 

@@ -16,7 +16,8 @@ void part_ini_blowout(int32_t spill);
 
 // Reads the position and state of every particle of every spill from the
 // restart file (under the data folder when the run asks for one), allocates
-// `indp`, counts the states and sets the centres of mass; for simulation 1
+// `indp`, loses (-2) the particles afloat, in the column or on the floor that
+// lie outside the domain box, counts the states and sets the centres of mass; for simulation 1
 // converts `spillstarttime` from hours to seconds.  A missing or short file,
 // or a state code that is not a whole number from -2 to 5, is an
 // input_error naming the file (and the line).

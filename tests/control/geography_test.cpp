@@ -226,6 +226,34 @@ TEST(LeoBat, DepthsLeftOverOrNotNumbersAreRefused) {
   EXPECT_NO_THROW(leo_bat());  // blank lines after the last row are nothing
 }
 
+TEST(LeoBat, NotANumberBesideLandIsLandBelowZero) {
+  // NaN beside land (0, or negative) is land of -1 m, below 0: a release
+  // disc takes a depth of exactly 0 for water, so land read as 0 would let
+  // a release start on it.  Rows from the north of the 3 x 4 grid; the NaN
+  // nodes by (column, row from the south).
+  struct row {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<int32_t, int32_t>> nan_nodes;
+  };
+  const row rows[] = {
+      {"beside land of depth 0", "0 nan 34\n13 23 33\n12 22 32\n11 21 31\n", {{2, 4}}},
+      {"beside negative land", "-5 24 34\nnan 23 33\n12 22 32\n11 21 31\n", {{1, 3}}},
+      {"a block of NaN at a corner", "14 24 34\n13 23 33\n12 22 nan\n11 nan nan\n", {{3, 2}, {2, 1}, {3, 1}}},
+      {"NaN written as NaN", "14 24 34\n13 23 33\n12 22 NaN\n11 NaN NaN\n", {{3, 2}, {2, 1}, {3, 1}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    temp_dir dir;
+    reset_state();
+    write_file("rows.dat", r.text);
+    regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+    leo_bat();
+    for (const auto& [i, j] : r.nan_nodes) EXPECT_EQ(var_mallas.d(i, j), -1.0f) << i << ", " << j;
+    EXPECT_EQ(var_mallas.d(1, 1), 11.0f);  // sea unchanged
+  }
+}
+
 TEST(LeoBat, RealGridInBothLayouts) {
   reset_state();
   node_list_grid(geo + "fisterra_nodes.txt");

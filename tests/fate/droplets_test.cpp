@@ -128,8 +128,9 @@ TEST(OilDroplets, ClassesDealtAlongTheParticleIndex) {
   }
 }
 
-TEST(OilDroplets, DiameterFileListsEachSpillInItsOwnBlock) {
-  // Three particles per spill: spill 1's classes all round to no particle,
+TEST(OilDroplets, DiameterFileListsEachSpillInItsOwnBlockUnderOneHeading) {
+  // A result file has one heading line; the spills' blocks follow it in
+  // spill order.  Three particles per spill: spill 1's classes all round to no particle,
   // so all three take the largest class (0.00050233 m); spill 2, nearly
   // neutral (1024.999 in single precision), deals its three to the smallest
   // class (0.00304607 m).
@@ -144,7 +145,6 @@ TEST(OilDroplets, DiameterFileListsEachSpillInItsOwnBlock) {
             "              1,    0.0005023\n"
             "              2,    0.0005023\n"
             "              3,    0.0005023\n"
-            "particle_id (-), diameter (m)\n"
             "              1,    0.0030461\n"
             "              2,    0.0030461\n"
             "              3,    0.0030461\n");

@@ -86,6 +86,52 @@ TEST(StartUpEdges, AReleaseThatReachesIntoTheGridIsAcceptedOneWhollyOutsideIsRef
   }
 }
 
+TEST(StartUpEdges, AJetEndWhoseDiscReachesIntoTheGridIsAcceptedOneWhollyOutsideIsRefused) {
+  // The blowout example's jet end, its disc 2 km in radius (metres), at
+  // each of the four edges: inside by half a radius, its centre on the
+  // edge, its centre half a radius beyond (the disc straddles the edge) are
+  // accepted; one and a half radii beyond (wholly outside) is refused at
+  // the jet-end line before anything is written.
+  struct edge {
+    const char* what;
+    double x, y;    // the centre on the edge
+    double dx, dy;  // outward
+  };
+  const edge edges[] = {
+      {"north", -9.36, 43.4, 0.0, 1.0},
+      {"south", -9.36, 42.7, 0.0, -1.0},
+      {"west", -9.6, 42.97, -1.0, 0.0},
+      {"east", -8.7, 43.35, 1.0, 0.0},
+  };
+  const double radius = 2000.0;
+  for (const auto& e : edges) {
+    for (const double beyond : {-0.5, 0.0, 0.5, 1.5}) {
+      const double hy = radius / 111317.36;
+      const double hx = hy / std::cos(e.y * 3.14159265358979 / 180.0);
+      const double x = e.x + beyond * e.dx * hx;
+      const double y = e.y + beyond * e.dy * hy;
+      SCOPED_TRACE(std::string(e.what) + ", " + std::to_string(beyond) + " radii beyond, at " + degrees(x) + " " +
+                   degrees(y));
+      temp_dir dir;
+      copy_example("costa_da_morte_blowout", "WELL");
+      write_file("FinalJetAxisPosition.txt", "jet end\n" + degrees(x) + " " + degrees(y) + " 40.0 2000.0\n");
+      const std::vector<std::string> before = dir.files();
+      const auto r = run_orvel(fs::current_path(), "WELL");
+      if (beyond < 1.0) {
+        EXPECT_EQ(r.status, 0) << r.err;
+      } else {
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("orvel: error: FinalJetAxisPosition.txt:2: the jet end at longitude ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("(radius 2000 m) lies wholly outside the model grid (longitudes -9.6 to -8.7, latitudes "
+                             "42.7 to 43.4)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.files(), before);
+      }
+    }
+  }
+}
+
 TEST(StartUpEdges, ARunThatDoesNotPlaceItsParticlesOverTheReleaseAreaIsNotHeldToIt) {
   // A restart run takes its particles' positions from
   // Particle_positions_restart.txt, and a blowout starts at the end of its

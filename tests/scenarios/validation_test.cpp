@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -752,6 +753,141 @@ TEST(StartUpValidation, MutationsOfACurrentFileScenario) {
        "names the file \"missing.txt\", which does not exist"},
   };
   for (const auto& m : rows) {
+    temp_dir dir;
+    current_file_scenario();
+    expect_refused(dir, "ROTA", m);
+  }
+}
+
+// A list or series that holds more records than its count reads is warned
+// of with both counts, the run going on; one that holds fewer is refused.
+// A heading line in a node list is refused at that line, whatever the node
+// count says.  A data folder named without its trailing slash is refused at
+// record 40.
+TEST(StartUpValidation, ListsAndRecordsThatDisagree) {
+  struct row {
+    const char* what;
+    std::function<void()> change;
+    int status;
+    std::string err;  // the whole standard error
+  };
+  const std::string unread =
+      " from this line on are never read; if the file's records come at another interval, give the interval and "
+      "the count that match it\n";
+  const row rows[] = {
+      {"as it stands", [] {}, 0, ""},
+      {"a list of 49 names for 24 records", [] { write_file("lstcurr_UVW.pre", lines(49, "c.txt")); }, 0,
+       "orvel: warning: lstcurr_UVW.pre:25: the file holds 49 file names, but the run reads the first 24 "
+       "(currentfilesorlines_number = 24 records every 1 h (deltat_currents)): the 25" + unread},
+      {"a list of 23 names for 24 records", [] { write_file("lstcurr_UVW.pre", lines(23, "c.txt")); }, 2,
+       "orvel: error: lstcurr_UVW.pre:23: the list holds 23 file names, but currentfilesorlines_number needs 24\n"},
+      {"a wind series of 25 records for 24", [] { write_file("lstwinds.pre", lines(25, "0.0 0.0")); }, 0,
+       "orvel: warning: lstwinds.pre:25: the file holds 25 records, but the run reads the first 24 "
+       "(windfilesorlines_number = 24 records every 1 h (deltat_wind)): the 1" + unread},
+      {"a heading line over the nodes", [] { write_file("c.txt", "lon lat u v\n" + read_file("c.txt")); }, 2,
+       "orvel: error: c.txt:1: the line holds \"lon lat u v\", not the values of a node: a node list has one line "
+       "per node and no heading line; remove it\n"},
+      {"a heading line, the node count raised to match it",
+       [] {
+         write_file("c.txt", "longitude,latitude,u,v\n" + read_file("c.txt"));
+         set_line("ROTA.cfg", 32, "442 442 442");
+       },
+       2,
+       "orvel: error: c.txt:1: the line holds \"longitude,latitude,u,v\", not the values of a node: a node list has "
+       "one line per node and no heading line; remove it\n"},
+      {"the data folder without its slash",
+       [] {
+         set_line("ROTA.run", 7, "2");
+         set_line("ROTA.cfg", 48, "data");
+         std::filesystem::create_directory("data");
+       },
+       2,
+       "orvel: error: ROTA.cfg:48: record 40 (the data folder) gives \"data\", a folder, without its trailing slash: "
+       "the folder is put directly before each file name (\"datadepths.txt\" for \"depths.txt\"); end it with a "
+       "slash (\"data/\")\n"},
+      {"the data folder with its slash",
+       [] {
+         set_line("ROTA.run", 7, "2");
+         set_line("ROTA.cfg", 48, "data/");
+         std::filesystem::create_directory("data");
+         for (const char* f : {"grid.dat", "c.txt", "lstcurr_UVW.pre", "lstwinds.pre", "lstwaves.pre",
+                               "Particle_positions_restart.txt"}) {
+           std::filesystem::rename(f, std::string("data/") + f);
+         }
+       },
+       0, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    temp_dir dir;
+    current_file_scenario();
+    r.change();
+    const auto run = run_orvel(dir.path(), "ROTA");
+    EXPECT_EQ(run.status, r.status);
+    EXPECT_EQ(run.err, r.err);
+    if (r.status == 0) {
+      EXPECT_TRUE(std::filesystem::exists("ROTA_properties_001.txt"));
+    }
+  }
+}
+
+// Values written with commas as their separators, whole numbers among them
+// (so that a comma stands between two digits), exactly as many as each
+// record takes: no decimal comma, read as the same file with blanks.  One
+// value more on such a line is a decimal comma, refused.
+TEST(StartUpValidation, CommaSeparatedRecordsOfExactlyTheirValuesAreRead) {
+  // Each file written with blanks and with commas (`sep`).
+  auto with = [](std::string text, char sep) {
+    for (auto& c : text)
+      if (c == ' ') c = sep;
+    return text;
+  };
+  struct row {
+    const char* what;
+    std::function<void(char)> write;
+  };
+  const row rows[] = {
+      {"node list with a still current, u and v written 0 and 0",
+       [&](char sep) {
+         std::string t;
+         for (const auto& l : split_lines(read_file("c.txt"))) t += with(l.substr(0, l.find(" 0.1")) + " 0 0", sep) + "\n";
+         write_file("c.txt", t);
+       }},
+      {"wind series", [&](char sep) { write_file("lstwinds.pre", lines(24, with("5 270", sep))); }},
+      {"wave series", [&](char sep) { write_file("lstwaves.pre", lines(24, with("1 90 8", sep))); }},
+      {"restart records",
+       [&](char sep) {
+         write_file("Particle_positions_restart.txt",
+                    "positions\n" + with("1 -9.0 43 0 1\n2 -9.0 43.1 0 1\n3 -9.0 42.9 0 1\n", sep));
+       }},
+      {"the spill line",
+       [&](char sep) {
+         set_line("ROTA.cfg", 23, with("1 0.0 1000.0 -9.0 43.0 0.0 0.0 0.0 0.01 0.0001 1.0 0 900.0 15.0 100.0 15.0 0 "
+                                       "25 0 25 0 0 40.0 5.0 70.0 1025.0 15.0 20.0", sep));
+       }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string blanks;
+    for (const char sep : {' ', ','}) {
+      temp_dir dir;
+      current_file_scenario();
+      r.write(sep);
+      run_ok("ROTA");
+      if (sep == ' ') {
+        blanks = read_file("ROTA_particles_001440.txt");
+      } else {
+        EXPECT_EQ(read_file("ROTA_particles_001440.txt"), blanks);
+      }
+    }
+  }
+  // One value more on a line with a comma between two digits.
+  const mutation decimal[] = {
+      {"wind series 0,5 0", "lstwinds.pre", 3, "0,5 0", "lstwinds.pre:3", "the line holds 3 values, but its record takes 2"},
+      {"restart record with 1,5", "Particle_positions_restart.txt", 2, "1 -9,0 43.0 0.0 1",
+       "Particle_positions_restart.txt:2", "the line holds 6 values, but its record takes 5"},
+  };
+  for (const auto& m : decimal) {
     temp_dir dir;
     current_file_scenario();
     expect_refused(dir, "ROTA", m);
