@@ -56,7 +56,12 @@ constexpr input_range table[] = {
     // density of the range, so that no mass in range is refused for its
     // volume.
     {"KEY.cfg", "spillstarttime", "", 0.0, longest_hours, in, in, "h"},
-    {"KEY.cfg", "spilledmass", "oil and HNS", 0.0, 1.0e10, out, in, "kg"},
+    // At the bottom, a milligram: the particles carry their shares of the
+    // mass in single precision, whose smallest normal number is 1.2e-38, and
+    // the share of a step's processes in a particle of a far smaller spill
+    // falls below it and is lost, so that its balance no longer closes
+    // (1e-30 kg of a chemical ends at 100.01 %).  No spill is that small.
+    {"KEY.cfg", "spilledmass", "oil and HNS", 1.0e-6, 1.0e10, in, in, "kg"},
     {"KEY.cfg", "spilledmass", "floating object", 0.0, 1.0e10, in, in, "kg"},
     {"KEY.cfg", "spillvolume", "oil", 0.0, 1.0e10 / 50.0, out, in, "m3"},
     {"KEY.cfg", "spillvolume", "floating object", 0.0, 1.0e7, in, in, "m3"},

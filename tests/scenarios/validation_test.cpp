@@ -206,7 +206,7 @@ TEST(StartUpValidation, ValuesOutOfTheirPhysicalRange) {
       {"chemical", {"negative calibration factor", "CHEM_HNS.calib", 8, "-1.0", "./CHEM_HNS.calib:8", "k2 = -1: must be a finite number from 0 to 100"}, ""},
       {"chemical", {"infinite km", "CHEM_HNS.calib", 4, "inf", "./CHEM_HNS.calib:4", "km = inf"}, ""},
       // Mass and volume.
-      {"oil", {"mass 0", "DRFT.cfg", 23, "", "DRFT.cfg:23", "spilledmass of spill line 1 = 0: must be a finite number greater than 0"}, oil(3, "0")},
+      {"oil", {"mass 0", "DRFT.cfg", 23, "", "DRFT.cfg:23", "spilledmass of spill line 1 = 0: must be a finite number from 1e-06 to 1e+10 kg"}, oil(3, "0")},
       {"oil", {"volume 0", "DRFT.cfg", 23, "", "DRFT.cfg:23", "spillvolume of spill line 1 = 0"}, oil(11, "0")},
       {"oil", {"1000 t in 1 m3", "DRFT.cfg", 23, "", "DRFT.cfg:23", "spillvolume of spill line 1 = 1 m3 does not match spilledmass / density = 1e+06 kg / 900 kg/m3 = 1111.11 m3"}, oil(3, "1000000.0")},
       {"chemical", {"chemical mass 0", "CHEM.cfg", 24, "", "CHEM.cfg:24", "spilledmass of spill line 1 = 0"}, chem(3, "0")},
@@ -657,19 +657,31 @@ TEST(StartUpValidation, ConstantSeriesOfOneRecordWarnOnce) {
   // Uniform series of one record each hold their value for the whole run:
   // one warning names them all; a forcing of several records that end
   // before the run keeps its own warning.
+  // Each series holds as many records as its count (a longer one is warned
+  // of on its own).
   temp_dir dir;
   copy_scenario("drift");
+  auto keep = [](const char* file, int n) {
+    const auto all = split_lines(read_file(file));
+    write_file(file, join_lines(std::vector<std::string>(all.begin(), all.begin() + n)));
+  };
   set_line("DRFT.cfg", 31, "1 1 0");
   set_line("DRFT.cfg", 37, "1 1");
   set_line("DRFT.cfg", 42, "1 1");
+  for (const char* f : {"lstcurr.pre", "lstwaves.pre", "lstwinds.pre"}) keep(f, 1);
   auto r = run_orvel(dir.path(), "DRFT");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "orvel: warning: the current, wave and wind series have one record (currentfilesorlines_number, "
             "wavesfilesorlines_number, windfilesorlines_number = 1): each is held constant for the whole run\n");
   // One constant series, and two series of two hourly records for six hours.
+  copy_scenario("drift");
+  set_line("DRFT.cfg", 31, "1 1 0");
   set_line("DRFT.cfg", 37, "1 2");
   set_line("DRFT.cfg", 42, "1 2");
+  keep("lstcurr.pre", 1);
+  keep("lstwaves.pre", 2);
+  keep("lstwinds.pre", 2);
   r = run_orvel(dir.path(), "DRFT");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
