@@ -88,11 +88,17 @@ const depths& model_depths() {
 // particles of the oil example use (9.3 W, 43.05 N: the slick moves when
 // its current is 0), every land node, or every node under the sea floor of
 // a layer 50 m down (land and the sea less than 50 m deep).
-enum class at { none, coastal, land, under_50m };
+// And the sea floor of an export shallower than the model's: at the node
+// 80 m deep in the oil example's release cell (9.35 W, 43.0 N), or at
+// every node of the model 80 or 160 m deep or less.
+enum class at { none, coastal, land, under_50m, release_node, under_80m, under_160m };
 
 bool chosen(at where, int i, int j) {
   if (where == at::coastal) return i == 6 && j == 7;
   if (where == at::under_50m) return model_depths().at(i, j) <= 50.0;
+  if (where == at::release_node) return i == 5 && j == 6;
+  if (where == at::under_80m) return model_depths().at(i, j) <= 80.0;
+  if (where == at::under_160m) return model_depths().at(i, j) <= 160.0;
   return where == at::land && model_depths().land(i, j);
 }
 
@@ -396,6 +402,45 @@ TEST(RealExports, FillValuesAtLandReadAsZero) {
 // No data at sea: at one node far from the release it is warned about
 // once per file and read as 0; in the release's cell, or over much of the
 // field (values packed as integers without their scale), it is refused.
+// A 3-D release 60 m down under a layer 50 m down that holds the export's
+// fill value below the export's own sea floor, which lies above the
+// model's: at the one node of the release's cell 80 m deep, at every node
+// of the model 80 m deep or less (15 of the layer's 140 sea nodes lie
+// between 50 and 80 m), or 160 m (47 of them, all four of the release's
+// cell).  Under the model's floor (50 m or less) that is land for the
+// layer; deeper, the node reads as the layer above.  The results are those of the deep layer holding the
+// surface's values there, silently, whatever the fill.
+TEST(RealExports, ALayerBelowTheExportsFloorReadsAsTheLayerAbove) {
+  auto at_60m = [] {
+    replace_text("MORT.cfg", " -9.36 42.97 0.0 ", " -9.36 42.97 60.0 ");
+  };
+  const auto shallow = run_prepared("MORT", [&] {
+    copy_example("costa_da_morte_oil");
+    layered_currents(at::under_50m, "-999");
+    at_60m();
+  });
+  ASSERT_EQ(shallow.status, 0) << shallow.err;
+  struct row {
+    at where;
+    const char* fill;
+  };
+  for (const auto& r : {row{at::release_node, "-999"}, row{at::under_80m, "-999"}, row{at::under_160m, "-999"},
+                        row{at::under_160m, "nan"}, row{at::under_160m, "1e20"}}) {
+    SCOPED_TRACE(std::string(r.where == at::release_node ? "the release's node"
+                             : r.where == at::under_80m  ? "80 m"
+                                                         : "160 m") +
+                 ", " + r.fill);
+    const auto deeper = run_prepared("MORT", [&] {
+      copy_example("costa_da_morte_oil");
+      layered_currents(r.where, r.fill);
+      at_60m();
+    });
+    EXPECT_EQ(deeper.status, 0) << deeper.err;
+    EXPECT_EQ(deeper.err, "");
+    EXPECT_TRUE(deeper.results == shallow.results) << "the result files differ from those of the surface's values";
+  }
+}
+
 TEST(RealExports, FillValuesAtSeaWarnedOrRefused) {
   auto one_sea_node = [](int i, int j, const char* value) {
     return [=] {
