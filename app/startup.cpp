@@ -35,6 +35,7 @@
 #include "fate/droplets.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_water.hpp"
+#include "forcing/no_data.hpp"
 #include "forcing/regrid.hpp"
 #include "transport/coast_index.hpp"
 
@@ -98,6 +99,7 @@ void start_up(const std::string& clave) {
   print_banner();
   if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
   if (engine.engine) engine.engine(clave, coord_str);
+  report_no_data_files(std::cerr);
   std::cout << free_line("The simulation completed succesfully!") << '\n';
   std::cout.flush();
 }

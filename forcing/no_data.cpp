@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "common/errors.hpp"
 #include "control/input_ranges.hpp"
@@ -13,9 +15,24 @@
 namespace orvel {
 namespace {
 
-std::vector<std::string>& warned_files() {
-  static std::vector<std::string> w;
+// The files of each kind of field ("current", "wind" ...) that held fill
+// values at sea nodes, in the order met, with the line of the first such
+// node of the first file.
+struct kind_files {
+  std::string kind;
+  std::vector<std::string> files;
+  int64_t first_line = 0;
+};
+std::vector<kind_files>& no_data_files() {
+  static std::vector<kind_files> w;
   return w;
+}
+
+// Every such file warned of as it is read (ORVEL_NO_DATA_WARNINGS=every),
+// else the first of each kind, and the count at the end of the run.
+bool every_file_warned() {
+  const char* e = std::getenv("ORVEL_NO_DATA_WARNINGS");
+  return e != nullptr && std::string_view(e) == "every";
 }
 
 // Model cell index along one axis: int((v - v0)/d) + 1 as the model looks a
@@ -142,15 +159,20 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
                           "units; an export whose land covers the release cannot give it a " + nodes.kind +
                           ": take a finer export, or move the release to the export's sea");
   }
-  for (const auto& w : warned_files())
-    if (w == nodes.file) return emptied;
-  warned_files().push_back(nodes.file);
+  auto& all = no_data_files();
+  auto kind = std::find_if(all.begin(), all.end(), [&](const kind_files& k) { return k.kind == nodes.kind; });
+  if (kind == all.end()) kind = all.insert(all.end(), kind_files{nodes.kind, {}, nodes.line ? nodes.line(first) : 0});
+  if (std::find(kind->files.begin(), kind->files.end(), nodes.file) != kind->files.end()) return emptied;
+  kind->files.push_back(nodes.file);
+  const bool every = every_file_warned();
+  if (kind->files.size() > 1 && !every) return emptied;
   std::cerr << "orvel: warning: " << nodes.file;
   if (nodes.line && nodes.line(first) > 0) std::cerr << ":" << nodes.line(first);
   std::cerr << ": " << sea_empty << " of the " << sea << " sea nodes of the "
             << nodes.kind << " field (sea for the model grid) hold a fill value, not a " << nodes.kind << " ("
             << first_text << "): they are read as no data, with a " << nodes.kind
-            << " of 0 (said once for this file; the field's land mask differs from the model's coast)\n";
+            << " of 0 (" << (every ? "said once for this file" : "said for the first such file of the field")
+            << "; the field's land mask differs from the model's coast)\n";
   return emptied;
 }
 
@@ -185,6 +207,17 @@ int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2
   return count;
 }
 
-void forget_no_data_warnings() { warned_files().clear(); }
+void report_no_data_files(std::ostream& out) {
+  if (every_file_warned()) return;
+  for (const auto& k : no_data_files()) {
+    if (k.files.size() < 2) continue;
+    out << "orvel: warning: " << k.files.size() << " " << k.kind
+        << " files held fill values at sea nodes, read as no data (the first " << k.files.front();
+    if (k.first_line > 0) out << ":" << k.first_line;
+    out << ", warned of above); ORVEL_NO_DATA_WARNINGS=every warns of each as it is read\n";
+  }
+}
+
+void forget_no_data_warnings() { no_data_files().clear(); }
 
 }  // namespace orvel

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,11 @@ int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2
 // depth is greater than `below` (m, 0 for the surface); a position within a
 // hair of a model node takes that node.
 bool sea_for_model(double x, double y, double below = 0.0);
+
+// Fill values at sea nodes are warned of at the first file of each kind of
+// field (every file with ORVEL_NO_DATA_WARNINGS=every); at the end of the
+// run one line per kind gives the count of such files and the first.
+void report_no_data_files(std::ostream& out);
 
 // Forgets which files have been warned about (a new run warns again).
 void forget_no_data_warnings();

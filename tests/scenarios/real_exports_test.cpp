@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -467,7 +468,20 @@ TEST(RealExports, FillValuesAtSeaWarnedOrRefused) {
   EXPECT_EQ(zero.err, "");
   EXPECT_EQ(filled.status, 0) << filled.err;
   EXPECT_TRUE(filled.results == zero.results);
+  // One warning for the current field, at its first file, and the count
+  // of its files at the end; every file warned of when asked.
   EXPECT_EQ(filled.err,
+            "orvel: warning: U.txt:1: 1 of the 169 sea nodes of the current field (sea for the model grid) hold a "
+            "fill value, not a current (the first at row 1, column 1 (rows from the north), u = -999): they are "
+            "read as no data, with a current of 0 (said for the first such file of the field; the field's land "
+            "mask differs from the model's coast)\n"
+            "orvel: warning: 2 current files held fill values at sea nodes, read as no data (the first U.txt:1, "
+            "warned of above); ORVEL_NO_DATA_WARNINGS=every warns of each as it is read\n");
+  ::setenv("ORVEL_NO_DATA_WARNINGS", "every", 1);
+  const auto every = run_prepared("MORT", one_sea_node(0, fy - 1, "-999"));
+  ::unsetenv("ORVEL_NO_DATA_WARNINGS");
+  EXPECT_TRUE(every.results == zero.results);
+  EXPECT_EQ(every.err,
             "orvel: warning: U.txt:1: 1 of the 169 sea nodes of the current field (sea for the model grid) hold a "
             "fill value, not a current (the first at row 1, column 1 (rows from the north), u = -999): they are "
             "read as no data, with a current of 0 (said once for this file; the field's land mask differs from the "
