@@ -179,6 +179,9 @@ const std::vector<probe>& probes() {
       {"spillposition_x", "", "drift", "cfg", 23, 4},
       {"spillposition_y", "", "drift", "cfg", 23, 5},
       {"spillposition_z", "", "drift3d", "cfg", 23, 6},
+      // A 2-D run releases at the surface, but holds the depth it is given
+      // to the same range.
+      {"spillposition_z", "", "drift", "cfg", 23, 6},
       {"spillsize_sidex", "", "drift", "cfg", 23, 7},
       {"spillsize_sidey", "", "drift", "cfg", 23, 8},
       {"spillthickness", "", "drift", "cfg", 23, 9},

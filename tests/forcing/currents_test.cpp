@@ -294,6 +294,46 @@ TEST_F(Currents, LayersOfARecord) {
   EXPECT_EQ(var2.u_curr_read(1, 3), 0.43);
 }
 
+// A layer below the export's own sea floor holds its fill value.  Four
+// nodes along 43 N where the model is land, 40, 80 and 200 m deep; layers
+// at 0 and 50 m.  In layer 2 the fill reads as 0 where the model's floor
+// lies above the layer (land for the layer), as layer 1's value where the
+// model has water at 50 m (the export's floor lies above the model's
+// there), and a value given stays; layer 1 keeps the rule of the surface.
+TEST_F(Currents, ALayerBelowTheExportsFloorReadsAsTheLayerAbove) {
+  auto& g = var_mallas;
+  g.xcells_number = 4;
+  g.ycells_number = 2;
+  g.grid0_x = 351.0;
+  g.grid0_y = 43.0;
+  g.deltax = 0.1;
+  g.deltay = 0.1;
+  g.d.allocate(4, 2);
+  const float depths[4] = {0.0f, 40.0f, 80.0f, 200.0f};
+  for (int32_t i = 1; i <= 4; ++i)
+    for (int32_t j = 1; j <= 2; ++j) g.d(i, j) = depths[i - 1];
+  allocate_currents(4, 4, 0, 2, 1);
+  var_capas.depth.allocate(2);
+  var_capas.depth(1) = 0.0;
+  var_capas.depth(2) = 50.0;
+  for (const char* fill : {"-999", "nan", "1e20"}) {
+    SCOPED_TRACE(fill);
+    const std::string f = fill;
+    for (const char* c : {"u", "v"}) {
+      write(std::string(c) + "1", "-9.0 43.0 " + f + "\n-8.9 43.0 0.2\n-8.8 43.0 0.3\n-8.7 43.0 0.4\n");
+      write(std::string(c) + "2", "-9.0 43.0 " + f + "\n-8.9 43.0 " + f + "\n-8.8 43.0 " + f + "\n-8.7 43.0 0.44\n");
+    }
+    var1.fichvel_u(1) = name256("u1");
+    var1.fichvel_u(2) = name256("u2");
+    var1.fichvel_v(1) = name256("v1");
+    var1.fichvel_v(2) = name256("v2");
+    lee_velocidad(1);
+    EXPECT_EQ(column(var2.u_curr_read, 1), (std::vector<double>{0.0, 0.2, 0.3, 0.4}));
+    EXPECT_EQ(column(var2.u_curr_read, 2), (std::vector<double>{0.0, 0.0, 0.3, 0.44}));
+    EXPECT_EQ(column(var2.v_curr_read, 2), (std::vector<double>{0.0, 0.0, 0.3, 0.44}));
+  }
+}
+
 // Corrections are added to layer 1, for node lists and for grids.
 TEST_F(Currents, CorrectionsAddToTheSurfaceLayer) {
   allocate_currents(2, 2, 0, 2, 1);
