@@ -893,8 +893,14 @@ TEST(StartUpValidation, CommaSeparatedRecordsOfExactlyTheirValuesAreRead) {
       }
     }
   }
-  // One value more on a line with a comma between two digits.
+  // One value more on a line with a comma between two digits is a decimal
+  // comma; a line of exactly its record's values refused for a value of its
+  // own is refused for that value, not for a comma.
   const mutation decimal[] = {
+      {"a comma-separated node line of its four values, latitude 142", "c.txt", 9, "-10,142,0,0", "c.txt:9",
+       "latitude = 142: must be from -90 to 90 degrees"},
+      {"a comma-separated wind record of its two values, speed 200", "lstwinds.pre", 3, "200,270", "lstwinds.pre:3",
+       "wind speed = 200: must be"},
       {"wind series 0,5 0", "lstwinds.pre", 3, "0,5 0", "lstwinds.pre:3", "the line holds 3 values, but its record takes 2"},
       {"restart record with 1,5", "Particle_positions_restart.txt", 2, "1 -9,0 43.0 0.0 1",
        "Particle_positions_restart.txt:2", "the line holds 6 values, but its record takes 5"},
