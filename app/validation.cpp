@@ -614,6 +614,13 @@ void check_droplet_file() {
 // longitude as the file gives it, the box's longitudes are + 360.
 // `first` says where the longitude comes first, `check` what to check.
 std::string outside_hint(const domain_box& b, double x, double y, const char* first, const char* check) {
+  // The last node's position is summed from the first's and the spacings:
+  // a position given on the eastern or northern edge may lie a hair beyond.
+  constexpr double hair = 1.0e-9;
+  if (domain_box{b.loni - hair, b.lons + hair, b.lati - hair, b.lats + hair}.holds(x + 360.0, y)) {
+    return ": it lies on the grid's edge, which the sums of its spacings put a hair inside; give positions inside "
+           "the grid";
+  }
   if (b.holds(x, y)) return ": the longitude is given from 0 to 360 degrees east; give one west of Greenwich as negative";
   if (b.holds(y + 360.0, x)) return std::string(": longitude and latitude seem swapped; ") + first + " the longitude first";
   return std::string(": check ") + check + " (degrees, west and south negative)";

@@ -94,6 +94,10 @@ TEST(RestartPositions, OutsideTheGridRefusedOrAFewStraysLostAndWarned) {
   };
   const row rows[] = {
       {"as written", [](int p) { return std::make_pair(lon_of(p), lat_of(p)); }, 0, "", 0},
+      // On the grid's western and southern edges (the edges of its first
+      // nodes): inside.
+      {"on the western and southern edges",
+       [](int p) { return p % 2 == 0 ? std::make_pair(-9.6, lat_of(p)) : std::make_pair(lon_of(p), 42.7); }, 0, "", 0},
       {"2.4 degrees west of the grid", [](int p) { return std::make_pair(lon_of(p) - 2.4, lat_of(p)); }, 2,
        "orvel: error: Particle_positions_restart.txt:2: particle 1 of spill 1 at longitude -11.762, latitude 42.969 "
        "lies outside the model grid " + extent +
@@ -110,6 +114,14 @@ TEST(RestartPositions, OutsideTheGridRefusedOrAFewStraysLostAndWarned) {
        "lies outside the model grid " + extent +
            ", as do 200 of the 200 particles of the file: the longitude is given from 0 to 360 degrees east; give "
            "one west of Greenwich as negative\n",
+       0},
+      // The eastern edge lies a hair inside -8.7 as the model sums the
+      // spacings: a position given there is outside, said as such.
+      {"on the eastern edge", [](int p) { return std::make_pair(-8.7, lat_of(p)); }, 2,
+       "orvel: error: Particle_positions_restart.txt:2: particle 1 of spill 1 at longitude -8.7, latitude 42.969 "
+       "lies outside the model grid " + extent +
+           ", as do 200 of the 200 particles of the file: it lies on the grid's edge, which the sums of its spacings "
+           "put a hair inside; give positions inside the grid\n",
        0},
       {"3 strays", stray(3), 0,
        "orvel: warning: Particle_positions_restart.txt:7: 3 of the 200 particles of the restart file lie outside the "
