@@ -1,172 +1,29 @@
-// The thread pool of the per-particle loops.  ORVEL_THREADS sets the number
-// of threads (1 = no threads), a whole number from 1 to thread_cap; without
-// it the run takes the cores it may use: those of its CPU affinity, fewer
-// where the cgroup's CPU quota allows fewer (at most thread_cap).
-//
+// The per-particle loops on the threads of the pool (common/thread_pool.hpp).
 // A loop over n items is cut into blocks of a fixed size, whatever the
 // thread count, and the blocks are shared among the threads: a loop runs on
 // no more threads than it has blocks, nor more than one thread for each
 // items_per_thread items, so that a short loop runs on the calling thread
-// alone.  Each thread takes its own share of the blocks first (every n-th
-// block, the same in every loop), then helps with the others' (in a loop
-// with sums in item order, earliest block first, and as soon as a share
-// falls a round behind: the sums wait for it).  Work that must not depend
-// on the thread count (random draws, sums) is arranged by block: counts per block are added in block order, draws of a block start
-// where those of the blocks before it end, and a sum in item order runs
-// block after block as the blocks finish, one thread at a time (most often
-// the one that has just finished the block).  A thread that the machine
-// has descheduled holds at most the block it is on: the others take the
-// rest of its share.  Idle threads spin briefly (the loops of a step follow
-// one another closely), then give their core to any other work that wants
-// it between looks, and sleep once the core has gone to other work or half
-// a millisecond has passed; a loop wakes only the sleeping threads it needs.
+// alone.  Work that must not depend on the thread count (random draws,
+// sums) is arranged by block: counts per block are added in block order,
+// draws of a block start where those of the blocks before it end, and a sum
+// in item order runs block after block as the blocks finish, one thread at
+// a time (most often the one that has just finished the block).
 #pragma once
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "common/thread_count.hpp"
+#include "common/thread_pool.hpp"
+
 namespace orvel {
 
-// Most threads a run takes.
-inline constexpr int thread_cap = 1024;
-
-// Threads of the per-particle loops: ORVEL_THREADS, else the default.  Read
-// once; an ORVEL_THREADS that is not a whole number from 1 to thread_cap is
-// refused (input_error).
-int thread_count();
-// The count without ORVEL_THREADS: the cores this process may use (its CPU
-// affinity, and the cgroup's CPU quota where one is set), at least 1 and at
-// most thread_cap.
-int default_thread_count();
-
-// The parts of the default count, apart for their tests.
-namespace cores {
-// Cores that a cgroup v2 cpu.max text ("QUOTA PERIOD", or "max PERIOD")
-// allows, rounded up; 0 when it sets no limit or cannot be read.
-int from_cpu_max(std::string_view text);
-// The same from cgroup v1's cpu.cfs_quota_us and cpu.cfs_period_us texts
-// (a quota of -1: no limit).
-int from_cfs_quota(std::string_view quota, std::string_view period);
-// The cgroup of this process for the CPU controller, from the text of
-// /proc/self/cgroup: the v2 path (line "0::PATH") and the v1 path of the
-// line whose controllers include "cpu"; empty where there is none.
-struct cgroup_paths {
-  std::string v2;
-  std::string v1_cpu;
-};
-cgroup_paths cpu_cgroups(std::string_view proc_self_cgroup);
-// The thread count for `affinity` usable cores and a quota of `quota` cores
-// (0: none): the smaller, at least 1, at most thread_cap.
-int usable(int affinity, int quota);
-// The quota of this process's cgroups in cores (the smallest along the
-// path to the root, v2 or v1), 0 where none is set.
-int cgroup_quota();
-// The same with /proc and /sys read under the folder `root` ("" for the
-// machine's own).
-int cgroup_quota(const std::string& root);
-// The cores of this thread's CPU affinity (the machine's where it cannot
-// be read).
-int affinity();
-}  // namespace cores
-// The count that the text of ORVEL_THREADS gives (null: unset, the
-// default); input_error naming the text when it is not a whole number from
-// 1 to thread_cap.
-int parse_thread_count(const char* text);
-// Sets the count for the rest of the run (tests; 0 goes back to the
-// environment's).
-void set_thread_count(int n);
-
-// Items per block, the unit of work a thread takes: small enough that the
-// blocks of a loop share out evenly among the threads.
-inline constexpr int64_t parallel_block = 4096;
-
-inline int64_t block_count(int64_t n) { return n > 0 ? (n + parallel_block - 1) / parallel_block : 0; }
-
-// Items per thread: a loop takes one thread for each this many items, so
-// that a loop of a few thousand particles (a few tens of microseconds)
-// stays on the calling thread, and a loop of some tens of thousands on a
-// few threads, where waking more would cost more than it saves.
-inline constexpr int64_t items_per_thread = 16384;
-
-inline int64_t threads_for(int64_t n) { return n > 0 ? (n + items_per_thread - 1) / items_per_thread : 0; }
-
 namespace parallel_detail {
-// True on a thread while it works through a block of parallel_units: the
-// loops that the unit's work starts stay on that thread.
-inline thread_local bool within_unit = false;
-}  // namespace parallel_detail
-
-// Whether the calling thread does one unit of parallel_units among others on
-// the threads.  Work that leaves values shared by every unit (the last
-// unit's when the units run in order) leaves them alone then: its caller
-// runs the last unit on its own, after the others.
-inline bool among_units() { return parallel_detail::within_unit; }
-
-// Whether a loop over n items runs on more than one thread; otherwise its
-// blocks run in order on the calling thread.
-inline bool on_threads(int64_t n) {
-  return thread_count() > 1 && threads_for(n) > 1 && !parallel_detail::within_unit;
-}
-
-// Runs call(context, b) for b = 0 .. blocks - 1 on at most `threads` of the
-// pool's threads (the calling one included), and returns when every block
-// is done.  With a `tail`, tail(tail_context, b) runs for b = 0 .. blocks - 1
-// in that order, one at a time, each once block b is done, while later
-// blocks may still run: on any of the job's threads, each tail seeing what
-// the tails before it wrote.
-void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t) = nullptr,
-                void* tail_context = nullptr, int64_t threads = INT64_MAX);
-
-namespace parallel_detail {
-
-// Seats a job offers its workers: all of them while they help, fewer while
-// the posting thread waits for blocks held by threads that do not run (a
-// machine with more work than cores), then all again step by step.  After
-// a job in which the posting thread worked for `working` and then waited
-// for `waiting` for the blocks of other threads (until the last of them was
-// done, however late the posting thread saw it): a wait longer than twice
-// its own share of the work (and 20 microseconds) takes one seat away;
-// every run of quick jobs gives one back.  The run that gives a seat back
-// is quick_run jobs, and grows only when a seat just given back is taken
-// away again before the next run has passed: the seat was given too soon.
-// It then doubles (up to longest_run jobs, some tens of steps), and halves
-// again (down to quick_run) with each seat given back that stays.  So on a
-// machine that stays busy a seat is tried again only now and then (each try
-// costs a wait of a scheduler's time slice), while a few long waits of a
-// quiet machine (a worker descheduled for a moment) take their seats away
-// for quick_run jobs each, not for a thousand.
-struct seat_count {
-  static constexpr int quick_run = 16;
-  static constexpr int longest_run = 1024;
-  int seats;
-  int workers;
-  int quick = 0;        // quick jobs since the last change
-  int run = quick_run;  // quick jobs that give a seat back
-  bool gave = false;    // whether the last change gave a seat back
-  explicit seat_count(int workers_) : seats(workers_), workers(workers_) {}
-  void after_job(std::chrono::nanoseconds working, std::chrono::nanoseconds waiting) {
-    if (waiting > 2 * working + std::chrono::microseconds(20)) {
-      seats = std::max(0, seats - 1);
-      quick = 0;
-      if (gave) run = std::min(longest_run, 2 * run);
-      gave = false;
-    } else if (++quick >= run) {
-      seats = std::min(workers, seats + 1);
-      quick = 0;
-      if (gave) run = std::max(quick_run, run / 2);
-      gave = true;
-    }
-  }
-};
 
 // A job of parallel_blocks: the loop body, and the exception of the first
 // block that failed, thrown again once every block is done (an exception

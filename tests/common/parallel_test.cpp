@@ -246,6 +246,84 @@ void fresh_pool(int count) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// The threads that ran each block of a loop of n items whose threads go
+// in step: a thread ends its r-th block once every one of the `want`
+// threads has started its r-th (for at most a few seconds in all), so that
+// no thread runs out of its own share of the blocks while another share
+// still has one to start.  Empty when a thread did not come in time (a
+// busy machine): the loop then shows nothing.
+std::vector<std::thread::id> block_threads(int64_t n, std::size_t want) {
+  std::atomic<bool> late{false};
+  std::mutex m;
+  std::map<std::thread::id, int64_t> started;  // blocks each thread has started
+  std::vector<std::thread::id> by_block(static_cast<std::size_t>(block_count(n)));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  parallel_blocks(n, [&](int64_t b, int64_t, int64_t) {
+    const std::thread::id self = std::this_thread::get_id();
+    int64_t round = 0;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      round = ++started[self];
+      by_block[static_cast<std::size_t>(b)] = self;
+    }
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        int64_t behind = 0;
+        for (const auto& [id, count] : started) behind += count >= round ? 0 : 1;
+        if (started.size() >= want && behind == 0) break;
+      }
+      if (std::chrono::steady_clock::now() > until) {
+        late.store(true);
+        break;
+      }
+      std::this_thread::yield();
+    }
+  });
+  return late.load() ? std::vector<std::thread::id>{} : by_block;
+}
+
+// Each thread works on the same items from one loop to the next: in loops
+// one after another over the same items, every block runs on the thread
+// that ran it before, also in a loop that takes fewer threads than the
+// pool has (7 of 8, after a loop of 8: the worker without a share sits it
+// out, and no other owner's share changes hands).  Each sequence of loops gets five tries on a
+// fresh pool, and a sequence in which a thread came late shows nothing (a
+// busy machine may hold a thread back for long).
+TEST_P(thread_counts, EachBlockStaysWithItsThreadFromLoopToLoop) {
+  const int threads = GetParam();
+  if (threads < 2) return;
+  for (const int64_t shares : {std::min(7, threads), threads}) {
+    const int64_t n = shares * items_per_thread;  // 4 blocks a share
+    int64_t fewest = block_count(n);
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && fewest > 0; ++attempt) {
+      fresh_pool(threads);
+      // Each loop after one that took every thread, whose workers are all
+      // awake and looking for the next loop.
+      const auto every_thread = [&] {
+        parallel_blocks(threads * items_per_thread, [](int64_t, int64_t, int64_t) {});
+      };
+      every_thread();
+      const auto first = block_threads(n, static_cast<std::size_t>(shares));
+      int64_t moved = 0;
+      bool in_time = !first.empty();
+      for (int loop = 0; loop < 3 && in_time; ++loop) {
+        every_thread();
+        const auto again = block_threads(n, static_cast<std::size_t>(shares));
+        in_time = !again.empty();
+        for (std::size_t b = 0; b < again.size(); ++b) moved += again[b] != first[b] ? 1 : 0;
+      }
+      if (!in_time) continue;
+      shown = true;
+      fewest = std::min(fewest, moved);
+    }
+    if (shown) {
+      EXPECT_EQ(fewest, 0) << shares << " shares";
+    }
+  }
+}
+
 // A loop takes one thread for each items_per_thread items or part of them,
 // as many as it has blocks and the count allows: every one of them, and no
 // more.  Before the loop the pool's workers have gone to sleep, so the loop

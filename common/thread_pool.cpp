@@ -1,29 +1,88 @@
-#include "common/parallel.hpp"
+#include "common/thread_pool.hpp"
 
-#include <cerrno>
-#include <charconv>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <sstream>
-#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
-#if defined(__linux__)
+#if defined(ORVEL_POOL_TRACE)
+#include <dlfcn.h>
 #include <sched.h>
-#endif
 
-#include "common/errors.hpp"
+#include <cstdio>
+#endif
 
 namespace orvel {
 namespace {
 
-int chosen = 0;
+#if defined(ORVEL_POOL_TRACE)
+// A trace of where the blocks ran, for the timing programs (built with
+// -DORVEL_POOL_TRACE, never in the model as shipped): per loop (the code
+// address of its body), the blocks run on another thread or core than the
+// last block of the same index (in any loop: the items a thread reads were
+// last written there), the blocks taken from another thread's share, and
+// the tails run on another thread than their block.  Printed on standard
+// error at the end of the run, one line a loop, the addresses relative to
+// the binary's load address (addr2line -C -f -e BINARY names them).
+namespace trace {
+inline thread_local int self = 0;
+struct runner {
+  int thread = -1, cpu = -1, tail = -1;
+};
+struct site {
+  int64_t jobs = 0, blocks = 0, other_thread = 0, other_cpu = 0, not_own = 0, tails = 0, tail_other = 0;
+  int64_t ranges = 0;
+};
+struct log {
+  std::vector<runner> ran, last;
+  std::vector<std::pair<void*, site>> sites;
+  ~log() {
+    for (auto& [call, t] : sites) {
+      Dl_info info{};
+      const auto base = dladdr(call, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
+      std::fprintf(stderr,
+                   "pool-trace 0x%jx jobs %jd blocks %jd threads %.2f other-thread %jd other-cpu %jd not-own %jd tails "
+                   "%jd tail-other-thread %jd\n",
+                   static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(call) - base), static_cast<intmax_t>(t.jobs),
+                   static_cast<intmax_t>(t.blocks), t.jobs > 0 ? static_cast<double>(t.ranges) / t.jobs : 0.0,
+                   static_cast<intmax_t>(t.other_thread), static_cast<intmax_t>(t.other_cpu),
+                   static_cast<intmax_t>(t.not_own), static_cast<intmax_t>(t.tails), static_cast<intmax_t>(t.tail_other));
+    }
+  }
+  void start(int64_t blocks) {
+    if (static_cast<int64_t>(ran.size()) < blocks) ran.resize(static_cast<std::size_t>(blocks));
+    if (static_cast<int64_t>(last.size()) < blocks) last.resize(static_cast<std::size_t>(blocks));
+    for (int64_t b = 0; b < blocks; ++b) ran[b] = runner{};
+  }
+  // The posting thread, once every block and tail of the job is done.
+  void end(void* call, int64_t blocks, int64_t ranges) {
+    site* t = nullptr;
+    for (auto& [c, st] : sites) t = c == call ? &st : t;
+    if (!t) t = &sites.emplace_back(call, site{}).second;
+    ++t->jobs;
+    t->ranges += ranges;
+    for (int64_t b = 0; b < blocks; ++b) {
+      const runner& r = ran[b];
+      ++t->blocks;
+      if (last[b].thread >= 0 && last[b].thread != r.thread) ++t->other_thread;
+      if (last[b].cpu >= 0 && last[b].cpu != r.cpu) ++t->other_cpu;
+      if (r.thread != b % ranges) ++t->not_own;
+      if (r.tail >= 0) {
+        ++t->tails;
+        if (r.tail != r.thread) ++t->tail_other;
+      }
+      last[b] = runner{r.thread, r.cpu, -1};
+    }
+  }
+};
+log the_log;
+}  // namespace trace
+#endif
 
 // A short pause of a spinning thread.
 inline void relax() {
@@ -60,18 +119,27 @@ constexpr std::chrono::microseconds yield_given_away{40};
 // block order as the blocks finish, on whichever thread of the job holds
 // the baton (run_tails).
 //
-// A job of b blocks for at most t threads has min(b, t) - 1 seats for
-// workers (never more than there are workers): a worker takes a seat before
-// it takes blocks, so that a job runs on no more threads than it asks for,
-// and the posting thread wakes only
-// as many sleeping workers as there are seats that the spinning ones will not
-// take.  Seats and blocks are claimed with the job's generation, so that a
+// A job of b blocks for at most t threads has min(b, t, workers + 1)
+// shares of blocks, one for the posting thread and one for each of the
+// first workers, whatever the seats: thread k owns share k in every job
+// with the same shares, so that it works on the same items from one loop
+// to the next.  A job has at most as many seats for workers as its shares
+// other than the posting thread's, fewer while the machine is busy (see
+// seat_count); only the owner of a share takes a seat (a worker without a
+// share sits the job out), and the posting thread wakes only sleeping
+// owners, as many as there are seats that the owners awake will not take.
+// A share whose owner does not come is run by the threads that did.
+// Seats and blocks are claimed with the job's generation, so that a
 // worker still looking at a finished job can never take a seat or a block
 // of the next: the posting thread need not wait for the workers to leave a
 // job.
 class pool {
  public:
-  explicit pool(int workers) : ranges_(std::make_unique<range[]>(workers + 1)), offered_(workers), asked_(workers) {
+  explicit pool(int workers)
+      : ranges_(std::make_unique<range[]>(workers + 1)),
+        sleepers_(std::make_unique<sleeper[]>(workers + 1)),
+        offered_(workers),
+        asked_(workers) {
     // A machine that gives the run fewer threads than asked for (a limit on
     // memory or on processes): the run goes on with those that started,
     // which give the same results.
@@ -85,12 +153,8 @@ class pool {
     }
   }
   ~pool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-      stopping_.store(true);
-    }
-    wake_.notify_all();
+    stopping_.store(true, std::memory_order_seq_cst);
+    for (std::size_t k = 1; k <= threads_.size(); ++k) wake(static_cast<int64_t>(k));
     for (auto& t : threads_) t.join();
   }
   int workers() const { return static_cast<int>(threads_.size()); }
@@ -99,6 +163,9 @@ class pool {
 
   void run(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t),
            void* tail_context, int64_t threads) {
+#if defined(ORVEL_POOL_TRACE)
+    trace::the_log.start(blocks);
+#endif
     if (capacity_ < blocks) {
       // The flags of earlier jobs stay allocated: a thread that has just
       // run the last tail of a job may still look at them.
@@ -109,8 +176,9 @@ class pool {
     std::atomic<uint8_t>* finished = finished_.load(std::memory_order_relaxed);
     for (int64_t b = 0; b < blocks; ++b) finished[b].store(0, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
-    const int64_t seats = std::min<int64_t>({blocks - 1, offered_.seats, threads - 1});
-    const job j{call, context, tail, tail_context, blocks, seats + 1, (posted_.generation + 1) & generation_mask};
+    const int64_t shares = std::min<int64_t>({blocks, threads, workers() + 1, offered_.seats + 1});
+    const int64_t seats = shares - 1;
+    const job j{call, context, tail, tail_context, blocks, shares, (posted_.generation + 1) & generation_mask};
     posted_ = j;
     tails_.store(j.generation << index_bits, std::memory_order_relaxed);
     // The blocks are dealt out to the threads of the job like cards: thread
@@ -125,20 +193,20 @@ class pool {
     }
     seats_.store((j.generation << index_bits) | static_cast<uint64_t>(seats), std::memory_order_release);
     publish(j);
-    // Spinning workers see the job by themselves; sleepers are woken for the
-    // seats that the spinning ones will not take.  A worker counts itself
-    // asleep before it looks at the generation for the last time, so that
-    // either it sees this job or this thread sees it asleep.
+    // Owners awake see the job by themselves; sleeping owners are woken,
+    // first shares first, for the seats that the owners awake will not
+    // take.  A worker marks itself asleep before it looks at the generation
+    // for the last time, so that either it sees this job or this thread
+    // sees it asleep.
     generation_.store(j.generation, std::memory_order_seq_cst);
-    const int64_t sleeping = sleeping_.load(std::memory_order_seq_cst);
-    if (sleeping > 0) {
-      const int64_t spinning = spinning_.load(std::memory_order_acquire);
-      const auto to_wake = std::min<int64_t>(sleeping, std::max<int64_t>(0, seats - spinning));
-      if (to_wake > 0) {
-        // Through the mutex: a worker between its last look and its wait
-        // holds it, so the notification cannot fall between the two.
-        { std::lock_guard<std::mutex> lock(mutex_); }
-        for (int64_t k = 0; k < to_wake; ++k) wake_.notify_one();
+    int64_t to_wake = seats;
+    for (int64_t k = 1; k < shares; ++k) {
+      if (sleepers_[k].asleep.load(std::memory_order_seq_cst) == 0) --to_wake;
+    }
+    for (int64_t k = 1; k < shares && to_wake > 0; ++k) {
+      if (sleepers_[k].asleep.load(std::memory_order_seq_cst) != 0) {
+        wake(k);
+        --to_wake;
       }
     }
     int idle = 0;
@@ -152,6 +220,9 @@ class pool {
       }
       if (tail) run_tails(j);
       if (done_.load(std::memory_order_acquire) == blocks && (!tail || tails_done(j))) {
+#if defined(ORVEL_POOL_TRACE)
+        trace::the_log.end(reinterpret_cast<void*>(call), blocks, j.ranges);
+#endif
         if (waited) offered_.after_job(waiting - start, held_up(j, waiting));
         else offered_.after_job(clock::now() - start, clock::duration::zero());
         return;
@@ -186,9 +257,20 @@ class pool {
     uint64_t generation = 0;
   };
 
-  // Takes a seat at job j; false when none is left or a later job has been
-  // posted.
-  bool take_seat(const job& j) {
+  // Wakes worker k if it sleeps.
+  void wake(int64_t k) {
+    std::atomic<uint32_t>& asleep = sleepers_[k].asleep;
+    if (asleep.exchange(0, std::memory_order_seq_cst) == 0) return;
+    // Through the mutex: a worker between its look at the word and its
+    // wait holds it, so the notification cannot fall between the two.
+    { std::lock_guard<std::mutex> lock(sleepers_[k].mutex); }
+    sleepers_[k].woken.notify_one();
+  }
+
+  // Takes a seat at job j for worker self, the owner of share self; false
+  // when it owns none, none is left or a later job has been posted.
+  bool take_seat(const job& j, int self) {
+    if (self >= j.ranges) return false;
     uint64_t s = seats_.load(std::memory_order_acquire);
     for (;;) {
       if ((s >> index_bits) != j.generation || (s & index_mask) == 0) return false;
@@ -279,6 +361,10 @@ class pool {
   // Runs block b of job j and marks it done, then the tails that are due.
   void finish(const job& j, int64_t b) {
     j.call(j.context, b);
+#if defined(ORVEL_POOL_TRACE)
+    trace::the_log.ran[static_cast<std::size_t>(b)].thread = trace::self;
+    trace::the_log.ran[static_cast<std::size_t>(b)].cpu = sched_getcpu();
+#endif
     finished_.load(std::memory_order_acquire)[b].store(1, std::memory_order_seq_cst);
     const bool last = done_.fetch_add(1, std::memory_order_acq_rel) + 1 == j.blocks;
     if (last) complete(j);
@@ -302,6 +388,9 @@ class pool {
       if (t >= j.blocks || !finished_.load(std::memory_order_acquire)[t].load(std::memory_order_seq_cst)) return;
       if (!tails_.compare_exchange_strong(w, w | 1, std::memory_order_seq_cst)) continue;
       j.tail(j.tail_context, t);
+#if defined(ORVEL_POOL_TRACE)
+      trace::the_log.ran[static_cast<std::size_t>(t)].tail = trace::self;
+#endif
       tails_.store(tag | (static_cast<uint64_t>(t + 1) << 1), std::memory_order_seq_cst);
     }
   }
@@ -310,22 +399,30 @@ class pool {
   }
 
   void work(int self) {
+#if defined(ORVEL_POOL_TRACE)
+    trace::self = self;
+#endif
     uint64_t seen = 0;
+    std::atomic<uint32_t>& asleep = sleepers_[self].asleep;
     for (;;) {
-      spinning_.fetch_add(1, std::memory_order_acq_rel);
       wait_for_job(seen);
-      spinning_.fetch_sub(1, std::memory_order_acq_rel);
-      if (generation_.load(std::memory_order_acquire) == seen) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        sleeping_.fetch_add(1, std::memory_order_seq_cst);
-        wake_.wait(lock, [&] { return stop_ || generation_.load(std::memory_order_seq_cst) != seen; });
-        sleeping_.fetch_sub(1, std::memory_order_relaxed);
+      if (generation_.load(std::memory_order_seq_cst) == seen && !stopping_.load(std::memory_order_seq_cst)) {
+        // Asleep until a job that wants this thread wakes it (jobs posted
+        // meanwhile without a share for it, or with its seat given to
+        // another owner, leave it asleep).
+        asleep.store(1, std::memory_order_seq_cst);
+        if (generation_.load(std::memory_order_seq_cst) == seen && !stopping_.load(std::memory_order_seq_cst)) {
+          std::unique_lock<std::mutex> lock(sleepers_[self].mutex);
+          sleepers_[self].woken.wait(lock, [&] { return asleep.load(std::memory_order_acquire) == 0; });
+        } else {
+          asleep.store(0, std::memory_order_seq_cst);
+        }
       }
       if (stopping_.load(std::memory_order_acquire)) return;
       const job j = latest();
       if (j.generation == seen) continue;
       seen = j.generation;
-      if (!take_seat(j)) continue;
+      if (!take_seat(j, self)) continue;
       while (run_one(j, self)) {
       }
     }
@@ -392,13 +489,18 @@ class pool {
   };
 
   std::vector<std::thread> threads_;
-  std::mutex mutex_;  // of the sleepers' wait
-  std::condition_variable wake_;
   job posted_;  // the last job posted (posting thread only)
   std::atomic<std::atomic<uint8_t>*> finished_{nullptr};  // (block) 1 once done
   std::vector<std::unique_ptr<std::atomic<uint8_t>[]>> flag_arrays_;  // every array finished_ has held
   int64_t capacity_ = 0;
+  // A worker's word that it sleeps (1) until a job wakes it, and its wait.
+  struct alignas(64) sleeper {
+    std::atomic<uint32_t> asleep{0};
+    std::mutex mutex;
+    std::condition_variable woken;
+  };
   std::unique_ptr<range[]> ranges_;  // (thread) its share of the job: 0 the posting thread, k worker k
+  std::unique_ptr<sleeper[]> sleepers_;  // (worker) 1 .. workers
   // Each of the atomics the threads write on its own cache line.
   alignas(64) std::atomic<uint64_t> seats_{0};     // generation, seats left for workers
   alignas(64) std::atomic<uint64_t> generation_{0};  // of the last job, for the spinning workers
@@ -408,8 +510,6 @@ class pool {
   alignas(64) std::atomic<clock::rep> completed_at_{0};
   std::atomic<uint64_t> completed_generation_{0};
   alignas(64) std::atomic<uint64_t> tails_{0};  // generation, next tail (shifted by one), busy bit
-  alignas(64) std::atomic<int64_t> spinning_{0};  // workers spinning for the next job
-  alignas(64) std::atomic<int64_t> sleeping_{0};  // workers waiting on wake_, or about to
   // The last job posted, written by publish and read by latest.
   alignas(64) std::atomic<uint64_t> sequence_{0};
   std::atomic<void (*)(void*, int64_t)> call_{nullptr};
@@ -421,159 +521,12 @@ class pool {
   std::atomic<uint64_t> job_generation_{0};
   parallel_detail::seat_count offered_;  // seats a job offers at most (posting thread only)
   int asked_;
-  bool stop_ = false;
   std::atomic<bool> stopping_{false};
 };
 
 std::unique_ptr<pool> the_pool;
 
-// The whole text of a small system file; empty when it cannot be read.
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A whole number at the start of `text` after blanks, the rest of the text
-// after it; false when there is none.
-bool leading_number(std::string_view& text, int64_t& value) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end == first) return false;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  return true;
-}
-
-// Cores that a quota of CPU time per period gives, rounded up (a quota of
-// one and a half cores keeps two threads busy part of the time); 0 for none.
-int quota_cores(int64_t quota, int64_t period) {
-  if (quota <= 0 || period <= 0) return 0;
-  const int64_t n = quota / period + (quota % period != 0 ? 1 : 0);
-  return n > thread_cap ? thread_cap : static_cast<int>(n);
-}
-
-// The smaller of two quotas in cores, 0 standing for none.
-int tighter(int a, int b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
-
 }  // namespace
-
-namespace cores {
-
-int from_cpu_max(std::string_view text) {
-  int64_t quota = 0, period = 0;
-  if (!leading_number(text, quota)) return 0;  // "max": no limit
-  if (!leading_number(text, period)) return 0;
-  return quota_cores(quota, period);
-}
-
-int from_cfs_quota(std::string_view quota, std::string_view period) {
-  int64_t q = 0, p = 0;
-  if (!leading_number(quota, q) || !leading_number(period, p)) return 0;
-  return quota_cores(q, p);
-}
-
-cgroup_paths cpu_cgroups(std::string_view text) {
-  cgroup_paths paths;
-  while (!text.empty()) {
-    const std::size_t eol = text.find('\n');
-    const std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-    // ID:CONTROLLERS:PATH (the path may itself hold colons).
-    const std::size_t a = line.find(':');
-    const std::size_t b = a == std::string_view::npos ? a : line.find(':', a + 1);
-    if (b == std::string_view::npos) continue;
-    const std::string_view id = line.substr(0, a), controllers = line.substr(a + 1, b - a - 1), path = line.substr(b + 1);
-    if (id == "0" && controllers.empty()) {
-      paths.v2 = path;
-      continue;
-    }
-    for (std::string_view list = controllers; !list.empty();) {
-      const std::size_t comma = list.find(',');
-      if (list.substr(0, comma) == "cpu") paths.v1_cpu = path;
-      list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
-  }
-  return paths;
-}
-
-int usable(int affinity, int quota) {
-  int n = affinity < 1 ? 1 : affinity;
-  if (quota > 0) n = std::min(n, quota);
-  return std::min(n, thread_cap);
-}
-
-int cgroup_quota() { return cgroup_quota(""); }
-
-int cgroup_quota(const std::string& root) {
-  const cgroup_paths paths = cpu_cgroups(read_text(root + "/proc/self/cgroup"));
-  int quota = 0;
-  // From the process's own cgroup up to the root: a limit set on any of
-  // them holds.
-  const auto walk = [&](std::string path, const auto& read) {
-    for (;;) {
-      quota = tighter(quota, read(path));
-      const std::size_t slash = path.find_last_of('/');
-      if (slash == std::string::npos || path.size() <= 1) return;
-      path.resize(slash);
-    }
-  };
-  if (!paths.v2.empty()) {
-    walk(paths.v2, [&](const std::string& p) { return from_cpu_max(read_text(root + "/sys/fs/cgroup" + p + "/cpu.max")); });
-  }
-  if (!paths.v1_cpu.empty()) {
-    walk(paths.v1_cpu, [&](const std::string& p) {
-      for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
-        const std::string dir = root + mount + p;
-        const std::string quota_text = read_text(dir + "/cpu.cfs_quota_us");
-        if (!quota_text.empty()) return from_cfs_quota(quota_text, read_text(dir + "/cpu.cfs_period_us"));
-      }
-      return 0;
-    });
-  }
-  return quota;
-}
-
-int affinity() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-}  // namespace cores
-
-int parse_thread_count(const char* text) {
-  if (!text) return default_thread_count();
-  const std::string shown = std::string("ORVEL_THREADS = \"") + text + "\"";
-  // Digits only: no sign, blank, exponent or fraction.
-  bool digits = *text != '\0';
-  for (const char* c = text; *c; ++c) digits = digits && *c >= '0' && *c <= '9';
-  errno = 0;
-  const long n = digits ? std::strtol(text, nullptr, 10) : 0;
-  if (!digits || errno == ERANGE || n < 1 || n > thread_cap) {
-    throw input_error("environment", 0,
-                      shown + ": the thread count must be a whole number from 1 to " + std::to_string(thread_cap) +
-                          " (without ORVEL_THREADS the run takes the cores it may use, " +
-                          std::to_string(default_thread_count()) + " here)");
-  }
-  return static_cast<int>(n);
-}
-
-int default_thread_count() { return cores::usable(cores::affinity(), cores::cgroup_quota()); }
-
-int thread_count() {
-  if (chosen == 0) chosen = parse_thread_count(std::getenv("ORVEL_THREADS"));
-  return chosen;
-}
-
-void set_thread_count(int n) { chosen = n >= 1 ? std::min(n, thread_cap) : 0; }
 
 void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t),
                 void* tail_context, int64_t threads) {
