@@ -8,7 +8,7 @@
 // grid that is wet everywhere or dry at the fill) x every position of the
 // fill (land, sea, the release's cell, the field's first node, the model's
 // last cell, one spacing past the model grid's edge) x west and east of
-// Greenwich and across it x every release kind (a spill line as read and
+// Greenwich, across it and across the date line x every release kind (a spill line as read and
 // after placement, a restart, a blowout).  The relation held over the whole
 // table:
 //   - every other node holds its own value of every component (a node
@@ -480,8 +480,9 @@ const component all_components[] = {component::current_u,   component::current_v
 const place all_places[] = {place::land, place::sea, place::release_cell, place::first_node, place::last_cell,
                             place::past_edge};
 const release all_releases[] = {release::spill_line, release::spill_line_placed, release::restart, release::blowout};
-// West of Greenwich, east of it, and across it.
-const double origins[] = {-9.0, 9.0, -0.25};
+// West of Greenwich, east of it, across it, and across the date line
+// (longitudes run on past 180).
+const double origins[] = {-9.0, 9.0, -0.25, 179.85};
 const char* const fills[] = {"1e20", "-999", "NaN", "9.96921e36", "32767", "-1e34"};
 
 std::vector<layout> layouts_of(component c) {
