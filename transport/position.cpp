@@ -85,7 +85,7 @@ struct spill_update {
   }
   bool coast(double x, double y, int32_t st) const {
     if (st == 1 || !(loni < x && x <= lons && y > lati)) return false;
-    if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0 || never_wet(x, y));
+    if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0);
     return mode == 2 && (grid == 0 || grid == 1) && (st == 2 || (st == -1 && grid == 1));
   }
   int64_t movers(int64_t first, int64_t last) const {

@@ -8,8 +8,8 @@
 // grid on the model grid's 21 x 21 nodes from 10 W, 42 N every 0.1
 // degrees, land-search mode 1): the channel, node row 11 (43.0 N), is
 // always wet; row 12 (43.1 N) is a flat, wet in the hourly records 1-2 and
-// 7-15 and dry in 3-6 (from 2 h to 6 h); every other row is never wet (the
-// banks).  Wet nodes carry a current of 0.1 m/s east, 0.5 m/s north; a wind
+// 7-14 and dry in 3-6 (from 2 h to 6 h) and 15 (the last, when the oil has
+// gone); every other row is never wet (the banks).  Wet nodes carry a current of 0.1 m/s east, 0.5 m/s north; a wind
 // of 10 m/s from the south drifts the oil 0.3 m/s north (3 %).  Twenty
 // particles start at 9.5 W, 43.05 N; Euler steps of 600 s over 14 h.
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 // The river's mask of node (ix, iy) in hourly record r.
 int wet(int iy, int r) {
   if (iy == 11) return 1;
-  if (iy == 12) return r <= 2 || r >= 7 ? 1 : 0;
+  if (iy == 12) return r <= 2 || (r >= 7 && r <= 14) ? 1 : 0;
   return 0;
 }
 
