@@ -1,5 +1,6 @@
 #include "forcing/currents.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -112,7 +113,7 @@ void read_as_layer_above(const kept_layer& above, int32_t l, int32_t n, const do
 // (a node shallower than the layer) there is no current to give.
 void current_no_data(const std::string& file, int32_t l, int32_t n, const double* x, const double* y,
                      const std::vector<int64_t>& lines, const std::vector<int32_t>* order, double* u, double* v,
-                     double* w) {
+                     double* w, const std::vector<char>* dry = nullptr) {
   std::vector<std::pair<double*, std::string_view>> columns;
   if (u) columns.emplace_back(u, "u");
   if (v) columns.emplace_back(v, "v");
@@ -122,11 +123,82 @@ void current_no_data(const std::string& file, int32_t l, int32_t n, const double
   kept_layer& kept = layer_kept(u != nullptr, v != nullptr, w != nullptr);
   read_as_layer_above(kept, l, n, x, y, layer_depth, columns);
   node_list_no_data(file, w && !u && !v ? "vertical current" : "current", n, x, y, lines, order, columns,
-                    &kept.emptied, layer_depth);
+                    &kept.emptied, layer_depth, dry && !dry->empty() ? dry : nullptr);
   kept.layer = l;
   kept.n = n;
   kept.values.resize(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) kept.values[c].assign(columns[c].first, columns[c].first + n);
+}
+
+// The mask of a time-varying grid read with level lv.
+farray<int32_t, 2>& level_mask(level lv) { return lv == level::start ? var2.mask0 : var2.mask; }
+
+// The U grid the mask covers: its origin, spacings and node counts, from
+// record 27 (grid files) or from the U nodes in the grid's order (node
+// lists: columns of ny nodes, ny the length of the first column).
+struct mask_grid {
+  double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+  int32_t nx = 0, ny = 0;
+};
+
+mask_grid u_mask_grid() {
+  mask_grid m;
+  if (var_cfg.currentgridformat__xyz_grid == 2) {
+    const auto& g = var_mallasforz;
+    return {g.gridformatcurru_0x, g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay,
+            g.gridformatcurru_xcells, g.gridformatcurru_ycells};
+  }
+  const int32_t nu = nodes_u();
+  int32_t ny = 0;
+  for (int32_t k = 1; k < nu; ++k) {
+    if (static_cast<float>(var2.xcorr_u(k)) != static_cast<float>(var2.xcorr_u(k + 1))) {
+      ny = k;
+      break;
+    }
+  }
+  if (ny == 0) return m;
+  m.nx = nu / ny;
+  m.ny = ny;
+  m.x0 = var2.xcorr_u(1);
+  m.y0 = var2.ycorr_u(1);
+  m.dx = var2.xcorr_u(ny + 1) - m.x0;
+  m.dy = ny > 1 ? var2.ycorr_u(2) - m.y0 : 0.0;
+  return m;
+}
+
+// On a time-varying grid, the nodes at x, y (n of them) that lie in a cell
+// the mask of level lv marks 0 (dry, or not covered): their values are no
+// current whatever the file holds.  Empty when the grid is fixed.
+std::vector<char> masked_nodes(level lv, int32_t n, const double* x, const double* y) {
+  std::vector<char> dry;
+  const farray<int32_t, 2>& m = level_mask(lv);
+  if (var_cfg.currentgrid_variable__y_n != 1 || !m.allocated() || n < 1) return dry;
+  const mask_grid g = u_mask_grid();
+  const int32_t nx = std::min(g.nx, m.size(1));
+  const int32_t ny = std::min(g.ny, m.size(2));
+  dry.assign(static_cast<std::size_t>(n), 0);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t ix = node_cell(x[k], g.x0, g.dx, nx);
+    const int32_t iy = ny == 1 ? (y[k] == g.y0 ? 1 : 0) : node_cell(y[k], g.y0, g.dy, ny);
+    if (ix != 0 && iy != 0 && m(ix, iy) == 0) dry[static_cast<std::size_t>(k)] = 1;
+  }
+  return dry;
+}
+
+// The same for the nodes of a grid file of nx by ny nodes (node (ix, iy)
+// at x0 + (ix - 1) dx, y0 + (iy - 1) dy).
+std::vector<char> masked_grid_nodes(level lv, double x0, double y0, double dx, double dy, int32_t nx, int32_t ny) {
+  if (nx < 1 || ny < 1) return {};
+  const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  std::vector<double> x(n), y(n);
+  for (int32_t ix = 1; ix <= nx; ++ix) {
+    for (int32_t iy = 1; iy <= ny; ++iy) {
+      const auto k = static_cast<std::size_t>(ix - 1) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy - 1);
+      x[k] = x0 + (ix - 1) * dx;
+      y[k] = y0 + (iy - 1) * dy;
+    }
+  }
+  return masked_nodes(lv, static_cast<int32_t>(n), x.data(), y.data());
 }
 
 // A joint file of record entry e into layer l: longitude, latitude, u, v
@@ -211,18 +283,26 @@ void read_u_file(level lv, int32_t i, int32_t e, int32_t l) {
       lines.push_back(r.record_line());
       var2.xcorr_u(k) += 360.0;
     }
+    // On a time-varying grid a node the indicator marks dry holds no
+    // current, whatever its value; the other nodes follow the no-data rule.
+    std::vector<char> dry;
+    auto dry_nodes = [&]() -> const std::vector<char>* {
+      if (!indicator) return nullptr;
+      const farray<int32_t, 1>& ind = lv == level::start ? var2.indland0 : var2.indland;
+      dry.assign(static_cast<std::size_t>(nodes_u()), 0);
+      for (int32_t k = 1; k <= nodes_u(); ++k) dry[static_cast<std::size_t>(k - 1)] = ind(k) == 0 ? 1 : 0;
+      return &dry;
+    };
     if (placed_on_grid() && nodes_u() >= 1) {
       const auto order =
           place_nodes_on_grid(r.name(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nodes_u(), grid_switch);
       put_in_grid_order(&u_value(lv, 1, l), order);
       if (indicator) put_in_grid_order(lv == level::start ? var2.indland0.ptr(1) : var2.indland.ptr(1), order);
-      if (!indicator) {
-        current_no_data(r.name(), l, nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order,
-                        &u_value(lv, 1, l), nullptr, nullptr);
-      }
-    } else if (!indicator && nodes_u() >= 1) {
+      current_no_data(r.name(), l, nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, &order,
+                      &u_value(lv, 1, l), nullptr, nullptr, dry_nodes());
+    } else if (nodes_u() >= 1) {
       current_no_data(r.name(), l, nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1), lines, nullptr,
-                      &u_value(lv, 1, l), nullptr, nullptr);
+                      &u_value(lv, 1, l), nullptr, nullptr, dry_nodes());
     }
   } else {
     if (lv == level::start || i == 1) u_grid_nodes();
@@ -230,11 +310,14 @@ void read_u_file(level lv, int32_t i, int32_t e, int32_t l) {
     farray<double, 2>& grid = lv == level::start ? var2.ug0 : var2.ug;
     std::vector<int64_t> row_lines;
     read_rows(r, grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, &row_lines);
-    // The dry nodes of a time-varying grid hold any number: its mask rules.
-    if (var_cfg.currentgrid_variable__y_n != 1) {
-      grid_no_data(r.name(), "current", grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, g.gridformatcurru_0x,
-                   g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u", &row_lines);
-    }
+    // The dry nodes of a time-varying grid hold any number: its mask (read
+    // before this file) rules there.
+    const std::vector<char> dry = masked_grid_nodes(lv, g.gridformatcurru_0x, g.gridformatcurru_0y,
+                                                    g.gridformatcurru_deltax, g.gridformatcurru_deltay,
+                                                    g.gridformatcurru_xcells, g.gridformatcurru_ycells);
+    grid_no_data(r.name(), "current", grid, g.gridformatcurru_xcells, g.gridformatcurru_ycells, g.gridformatcurru_0x,
+                 g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay, "u", &row_lines, nullptr,
+                 dry.empty() ? nullptr : &dry);
   }
 }
 
@@ -247,6 +330,63 @@ void shape_mask(farray<int32_t, 2>& m, int32_t nx, int32_t ny, const std::string
                       "the current mask of this record has " + std::to_string(nx) + " by " + std::to_string(ny) +
                           " cells, the first one read had " + std::to_string(m.size(1)) + " by " +
                           std::to_string(m.size(2)));
+  }
+}
+
+// The wet/dry indicators (fourth column) of the U node list of entry e on
+// the mask grid of nx by ny cells, placed as the reader places them.
+void read_indicators(int32_t e, farray<int32_t, 2>& m, int32_t nx, int32_t ny) {
+  list_reader r = open_listed_file(var1.fichvel_u, e);
+  const int32_t nu = nodes_u();
+  check_node_lines(r, nu, "xyzcurrentnodes_number(1)");
+  std::vector<double> x(static_cast<std::size_t>(nu), 0.0), y(x);
+  std::vector<int32_t> ind(static_cast<std::size_t>(nu), 1);
+  std::vector<int64_t> lines;
+  for (int32_t k = 0; k < nu; ++k) {
+    list_reader::record rec(r);
+    std::string u;
+    const auto at = static_cast<std::size_t>(k);
+    if (rec.item(x[at], "longitude") && rec.item(y[at], "latitude") && rec.item(u, "u") &&
+        rec.item(ind[at], "wet/dry indicator")) {
+      check_mask_value(r, ind[at]);
+    }
+    lines.push_back(r.record_line());
+    x[at] += 360.0;
+  }
+  if (placed_on_grid() && nu >= 1) {
+    put_in_grid_order(ind.data(), place_nodes_on_grid(r.name(), x.data(), y.data(), lines, nu, grid_switch));
+  }
+  for (int32_t ix = 1; ix <= nx; ++ix)
+    for (int32_t iy = 1; iy <= ny; ++iy) {
+      const auto k = static_cast<std::size_t>((ix - 1) * ny + iy - 1);
+      m(ix, iy) = k < ind.size() ? ind[k] : 1;
+    }
+}
+
+// A cell of a wet/dry grid that is dry in every record of its list is
+// land, not a flat that the tide uncovers: mask_ever_wet marks the cells
+// wet in some record (the last layer's files decide, as for the mask), read
+// once, at the first mask read of the run.
+void find_ever_wet(int32_t nx, int32_t ny) {
+  auto& ever = var2.mask_ever_wet;
+  if (var_cfg.variablecurrgrid__wetdry_radar != 1) return;
+  if (ever.allocated() && ever.size(1) == nx && ever.size(2) == ny) return;
+  if (ever.allocated()) ever.deallocate();
+  ever.allocate(nx, ny);
+  ever.fill(0);
+  farray<int32_t, 2> m{"mask of a record"};
+  m.allocate(nx, ny);
+  const int32_t records = var_cfg.currentfilesorlines_number;
+  const int32_t layers = std::max(var_capas.numcapascorr, 1);
+  for (int32_t i = 1; i <= records; ++i) {
+    if (var_cfg.currentgridformat__xyz_grid == 1) {
+      read_indicators((i - 1) * layers + layers, m, nx, ny);
+    } else {
+      list_reader r = open_listed_file(var1.fichvel_mask, i);
+      read_mask_rows(r, m, nx, ny);
+    }
+    for (int32_t iy = 1; iy <= ny; ++iy)
+      for (int32_t ix = 1; ix <= nx; ++ix) ever(ix, iy) = ever(ix, iy) | (m(ix, iy) != 0 ? 1 : 0);
   }
 }
 
@@ -273,6 +413,20 @@ void read_mask(level lv, int32_t i, int32_t e) {
     }
     const int32_t nx = nu / ny;
     shape_mask(m, nx, ny, path);
+    // The mask's cells are the U nodes: their grid, as the engines find it
+    // from the nodes, is the one the land tests look the mask up on from
+    // the first placement (record 27 of a node list is not moved to the
+    // internal longitude).
+    if (placed_on_grid()) {
+      auto& f = var_mallasforz;
+      f.gridformatcurru_0x = var2.xcorr_u(1);
+      f.gridformatcurru_0y = var2.ycorr_u(1);
+      f.gridformatcurru_deltax = var2.xcorr_u(ny + 1) - var2.xcorr_u(ny);
+      f.gridformatcurru_deltay = var2.ycorr_u(2) - var2.ycorr_u(1);
+      f.gridformatcurru_xcells = nx;
+      f.gridformatcurru_ycells = ny;
+    }
+    find_ever_wet(nx, ny);
     if (placed_on_grid()) {
       // The U nodes and their indicators are in the grid's order by now.
       const farray<int32_t, 1>& ind = lv == level::start ? var2.indland0 : var2.indland;
@@ -295,6 +449,7 @@ void read_mask(level lv, int32_t i, int32_t e) {
     const int32_t nx = var_mallasforz.gridformatcurru_xcells;
     const int32_t ny = var_mallasforz.gridformatcurru_ycells;
     shape_mask(m, nx, ny, listed_path(var1.fichvel_mask, i));
+    find_ever_wet(nx, ny);
     list_reader r = open_listed_file(var1.fichvel_mask, i);
     read_mask_rows(r, m, nx, ny);
   }
@@ -323,11 +478,13 @@ void read_v_file(level lv, int32_t i, int32_t e, int32_t l) {
       const auto order =
           place_nodes_on_grid(r.name(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nodes_v(), grid_switch);
       put_in_grid_order(&v_value(lv, 1, l), order);
+      const auto dry = masked_nodes(lv, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1));
       current_no_data(r.name(), l, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, &order, nullptr,
-                      &v_value(lv, 1, l), nullptr);
+                      &v_value(lv, 1, l), nullptr, &dry);
     } else if (nodes_v() >= 1) {
+      const auto dry = masked_nodes(lv, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1));
       current_no_data(r.name(), l, nodes_v(), var2.xcorr_v.ptr(1), var2.ycorr_v.ptr(1), lines, nullptr, nullptr,
-                      &v_value(lv, 1, l), nullptr);
+                      &v_value(lv, 1, l), nullptr, &dry);
     }
   } else {
     if (lv == level::start || i == 1) v_grid_nodes();
@@ -335,10 +492,13 @@ void read_v_file(level lv, int32_t i, int32_t e, int32_t l) {
     farray<double, 2>& grid = lv == level::start ? var2.vg0 : var2.vg;
     std::vector<int64_t> row_lines;
     read_rows(r, grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, &row_lines);
-    if (var_cfg.currentgrid_variable__y_n != 1) {
-      grid_no_data(r.name(), "current", grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, g.gridformatcurrv_0x,
-                   g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v", &row_lines);
-    }
+    // The V nodes in cells of the U grid that the mask marks dry.
+    const std::vector<char> dry = masked_grid_nodes(lv, g.gridformatcurrv_0x, g.gridformatcurrv_0y,
+                                                    g.gridformatcurrv_deltax, g.gridformatcurrv_deltay,
+                                                    g.gridformatcurrv_xcells, g.gridformatcurrv_ycells);
+    grid_no_data(r.name(), "current", grid, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells, g.gridformatcurrv_0x,
+                 g.gridformatcurrv_0y, g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, "v", &row_lines, nullptr,
+                 dry.empty() ? nullptr : &dry);
   }
 }
 
@@ -360,11 +520,13 @@ void read_w_file(level lv, int32_t e, int32_t l) {
     const auto order =
         place_nodes_on_grid(r.name(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nodes_w(), grid_switch);
     put_in_grid_order(&w_value(lv, 1, l), order);
+    const auto dry = masked_nodes(lv, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1));
     current_no_data(r.name(), l, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, &order, nullptr, nullptr,
-                    &w_value(lv, 1, l));
+                    &w_value(lv, 1, l), &dry);
   } else if (nodes_w() >= 1) {
+    const auto dry = masked_nodes(lv, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1));
     current_no_data(r.name(), l, nodes_w(), var2.xcorr_w.ptr(1), var2.ycorr_w.ptr(1), lines, nullptr, nullptr, nullptr,
-                    &w_value(lv, 1, l));
+                    &w_value(lv, 1, l), &dry);
   }
 }
 
@@ -500,8 +662,12 @@ void read_current_record(level lv, int32_t i) {
       read_joint_file(e, l);
       continue;
     }
+    // A mask file comes before the U file, whose dry nodes it marks; the
+    // mask of a node list is the U file's own fourth column.
+    const bool masked = var_cfg.currentgrid_variable__y_n == 1;
+    if (masked && format == 2) read_mask(lv, i, e);
     read_u_file(lv, i, e, l);
-    if (var_cfg.currentgrid_variable__y_n == 1) read_mask(lv, i, e);
+    if (masked && format == 1) read_mask(lv, i, e);
     if (start || joint == 0) {
       read_v_file(lv, i, e, l);
       if (var_currwindwave.wcurrentsflag != 0 && format == 1) read_w_file(lv, e, l);

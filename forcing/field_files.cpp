@@ -149,14 +149,14 @@ list_reader open_listed_file(const farray<std::string, 1>& names, int32_t k) {
   const std::string path = listed_path(names, k);
   try {
     list_reader r(path);
-    const bool masked = &names == &var1.fichvel_u && var_cfg.currentgrid_variable__y_n == 1;
     // The values of currents, winds and waves may hold fill values where
-    // there is no data: the reader takes them as they stand and the no-data
-    // rule decides (apply_no_data_rule).  Positions, corrections and masks
-    // keep their ranges.
-    const bool fills = !masked && holds_fill_values(names);
+    // there is no data (or, on a time-varying grid, any value where the mask
+    // says dry): the reader takes them as they stand and the mask and the
+    // no-data rule decide (apply_no_data_rule).  Positions, corrections and
+    // masks keep their ranges.
+    const bool fills = holds_fill_values(names);
     r.finite_only(!fills);
-    r.limit_values(masked || fills ? position_ranges() : field_ranges());
+    r.limit_values(fills ? position_ranges() : field_ranges());
     if (fills && node_list_file(names)) r.one_line_records();
     return r;
   } catch (const input_error& e) {
@@ -320,8 +320,9 @@ void check_list(const std::string& list, int64_t lines, const char* count_name, 
 // checks the files of regular grids only).  A record takes `taken` values
 // (the columns when 0; four or five, as the first line has, when -1).
 void check_first_node_file(const std::string& list, int64_t nodes, const char* count_name,
-                           std::initializer_list<std::string_view> columns, const char* grid_switch,
+                           std::initializer_list<std::string_view> named, const char* grid_switch,
                            const char* kind, int32_t taken = 0) {
+  std::vector<std::string_view> columns(named);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(list, ec)) return;
   list_reader names(list);
@@ -349,6 +350,8 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
       taken = count_values(l) >= 5 && !comma_between_digits(l) ? 5 : 4;
       break;
     }
+    // Its fifth value, the vertical current, is held to the rule too.
+    if (taken == 5 && columns.size() == 4) columns.push_back("w");
   }
   std::vector<double> lon, lat;
   std::vector<int64_t> node_lines;
@@ -511,11 +514,19 @@ void check_first_node_files() {
                             c.currentgrid_variable__y_n == 1 ? std::initializer_list<std::string_view>{"longitude", "latitude"}
                                                              : std::initializer_list<std::string_view>{"longitude", "latitude", "u"},
                             "currentgrid_regular__y_n", "current", c.currentgrid_variable__y_n == 1 ? 4 : 3);
+      // So may the V and W nodes in the U file's dry cells: the readers
+      // judge their values with the mask.
+      const bool masked = c.currentgrid_variable__y_n == 1;
+      const auto positions = std::initializer_list<std::string_view>{"longitude", "latitude"};
       check_first_node_file(forcing_list_name("V_lstcurr", 1, true), c.xyzcurrentnodes_number[1],
-                            "xyzcurrentnodes_number(2)", {"longitude", "latitude", "v"}, "currentgrid_regular__y_n", "current");
+                            "xyzcurrentnodes_number(2)",
+                            masked ? positions : std::initializer_list<std::string_view>{"longitude", "latitude", "v"},
+                            "currentgrid_regular__y_n", "current", 3);
       if (reads_w_files(1)) {
         check_first_node_file(forcing_list_name("W_lstcurr", 1, true), c.xyzcurrentnodes_number[2],
-                              "xyzcurrentnodes_number(3)", {"longitude", "latitude", "w"}, "currentgrid_regular__y_n", "vertical current");
+                              "xyzcurrentnodes_number(3)",
+                              masked ? positions : std::initializer_list<std::string_view>{"longitude", "latitude", "w"},
+                              "currentgrid_regular__y_n", "vertical current", 3);
       }
     }
   }
@@ -793,7 +804,7 @@ void grid_nodes(farray<double, 1>& x, farray<double, 1>& y, double x0, double y0
 void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
                        const std::vector<std::pair<double*, std::string_view>>& columns, std::vector<char>* emptied,
-                       double layer_depth) {
+                       double layer_depth, const std::vector<char>* dry) {
   if (n < 1) return;
   // The spacings of a grid's nodes (columns of nodes from south to north).
   double dx = 0.0, dy = 0.0;
@@ -815,7 +826,7 @@ void node_list_no_data(const std::string& file, const char* kind, int32_t n, con
     return at < lines.size() ? lines[at] : 0;
   };
   no_data_nodes nodes{file, kind, n, x, y, dx, dy, [line_of](int32_t k) { return "line " + std::to_string(line_of(k)); },
-                      line_of, layer_depth};
+                      line_of, layer_depth, dry};
   apply_no_data_rule(nodes, c, emptied);
 }
 

@@ -126,10 +126,12 @@ void put_in_grid_order(T* v, const std::vector<int32_t>& order) {
 // of nodes from south to north) and `order` gives each one's line index.
 // `layer_depth` is the depth (m) of the layer the values belong to: a node
 // whose model depth is no more than it lies under the sea floor there.
+// `dry` flags the nodes (in the same order) that a wet/dry mask marks dry.
 void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
                        const std::vector<std::pair<double*, std::string_view>>& columns,
-                       std::vector<char>* emptied = nullptr, double layer_depth = 0.0);
+                       std::vector<char>* emptied = nullptr, double layer_depth = 0.0,
+                       const std::vector<char>* dry = nullptr);
 
 // Forgets the list origins and closes the depth-mean current series, so
 // that the next read starts again from its first line.

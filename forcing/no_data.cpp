@@ -35,11 +35,11 @@ bool every_file_warned() {
   return e != nullptr && std::string_view(e) == "every";
 }
 
-// Model cell index along one axis: int((v - v0)/d) + 1 as the model looks a
-// position up, or the node itself when v lies within a hair of it (a node
-// of a forcing grid often lies on a model node, where the division may fall
-// just short of it); 0 outside 1..n.
-int32_t model_index(double v, double v0, double d, int32_t n) {
+}  // namespace
+
+// A node of a forcing grid often lies on a model node, where the division
+// may fall just short of it: within a hair it takes that node.
+int32_t node_cell(double v, double v0, double d, int32_t n) {
   if (!(d != 0.0)) return 0;
   const double q = (v - v0) / d;
   if (!(q > -1.0e-6 && q < static_cast<double>(n) - 1.0 + 1.0e-6)) {
@@ -52,20 +52,26 @@ int32_t model_index(double v, double v0, double d, int32_t n) {
   return static_cast<int32_t>(k) + 1;
 }
 
+namespace {
+
 bool plausible(const input_range& r, double v) { return std::isfinite(v) && in_range(r, v); }
 
-// The release points of the run's spill lines (degrees + 360), where they
-// place the particles.
+// The release points of the run's spill lines and of a blowout's well
+// (degrees + 360), where they place the particles; a restart places its
+// particles at the positions of its own file, none at the spill lines.
+// A spill longitude is held as read until the first placement and + 360
+// after it: one from 180 to 360 may be either (a grid across the date line
+// east of Greenwich, or one west of it after placement), so both are taken.
 std::vector<std::pair<double, double>> release_points() {
   std::vector<std::pair<double, double>> p;
   const auto& c = var_cfg;
-  if (var_run.particle_inipositions__y_n == 1 || var_run.blowout__y_n == 1) return p;
+  if (var_run.particle_inipositions__y_n == 1) return p;
   if (!c.spillposition_x.allocated() || !c.spillposition_y.allocated()) return p;
   const int32_t n = std::min(c.spillposition_x.size(1), c.spillposition_y.size(1));
   for (int32_t k = 1; k <= n; ++k) {
-    double x = c.spillposition_x(k);
-    if (x < 180.0) x += 360.0;
-    p.emplace_back(x, c.spillposition_y(k));
+    const double x = c.spillposition_x(k);
+    if (x < 360.0) p.emplace_back(x + 360.0, c.spillposition_y(k));
+    if (x >= 180.0) p.emplace_back(x, c.spillposition_y(k));
   }
   return p;
 }
@@ -75,8 +81,8 @@ std::vector<std::pair<double, double>> release_points() {
 bool sea_for_model(double x, double y, double below) {
   const auto& g = var_mallas;
   if (!g.d.allocated()) return false;
-  const int32_t i = model_index(x, g.grid0_x, g.deltax, g.d.size(1));
-  const int32_t j = model_index(y, g.grid0_y, g.deltay, g.d.size(2));
+  const int32_t i = node_cell(x, g.grid0_x, g.deltax, g.d.size(1));
+  const int32_t j = node_cell(y, g.grid0_y, g.deltay, g.d.size(2));
   if (i == 0 || j == 0) return false;
   return static_cast<double>(g.d(i, j)) > std::max(below, 0.0);
 }
@@ -100,6 +106,13 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   double release_value = 0.0;
   std::pair<double, double> release{0.0, 0.0};
   for (int32_t k = 0; k < nodes.n; ++k) {
+    if (nodes.dry && static_cast<std::size_t>(k) < nodes.dry->size() && (*nodes.dry)[static_cast<std::size_t>(k)]) {
+      // A dry node of a wet/dry grid: its mask decides, not its value.
+      for (const auto& c : columns) c.values[k] = 0.0;
+      if (emptied_nodes) (*emptied_nodes)[static_cast<std::size_t>(k)] = 1;
+      ++emptied;
+      continue;
+    }
     std::size_t bad = columns.size();
     for (std::size_t c = 0; c < columns.size() && bad == columns.size(); ++c) {
       if (!plausible(*ranges[c], columns[c].values[k])) bad = c;
@@ -178,7 +191,8 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
 
 int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
                      double x0, double y0, double dx, double dy, std::string_view range,
-                     const std::vector<int64_t>* row_lines, std::vector<char>* emptied) {
+                     const std::vector<int64_t>* row_lines, std::vector<char>* emptied,
+                     const std::vector<char>* dry) {
   if (nx < 1 || ny < 1) return 0;
   const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
   std::vector<double> x(n), y(n), v(n);
@@ -195,6 +209,7 @@ int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2
                         return "row " + std::to_string(ny - k % ny) + ", column " + std::to_string(k / ny + 1) +
                                " (rows from the north)";
                       }};
+  nodes.dry = dry;
   // The file line of node k: the line its row starts on.
   if (row_lines && row_lines->size() == static_cast<std::size_t>(ny)) {
     nodes.line = [row_lines, ny](int32_t k) { return (*row_lines)[static_cast<std::size_t>(k % ny)]; };

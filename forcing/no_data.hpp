@@ -54,6 +54,10 @@ struct no_data_nodes {
   // depth is no more than it lies under the sea floor, land for that layer
   // (the fill values of a deep layer of a 3-D export).  0 at the surface.
   double layer_depth = 0.0;
+  // The nodes that the mask of a time-varying (wet/dry) current grid marks
+  // dry, when given (n flags): 0 there whatever the file holds (a fill of
+  // any kind, NaN or a number), outside the rule and its counts.
+  const std::vector<char>* dry = nullptr;
 };
 
 // Applies the rule above to the columns of `nodes`; an input_error names
@@ -67,9 +71,17 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
 // g(ix, iy) named `range`; messages name a node by its row (from the
 // file's first, northernmost row) and column, and by the file line its row
 // starts on when `row_lines` (as read_rows gives them) is given.
+// `dry`, when given, flags the nodes that a wet/dry mask marks dry (node
+// (ix, iy) at (ix - 1) ny + iy - 1).
 int32_t grid_no_data(const std::string& file, const char* kind, farray<double, 2>& g, int32_t nx, int32_t ny,
                      double x0, double y0, double dx, double dy, std::string_view range,
-                     const std::vector<int64_t>* row_lines = nullptr, std::vector<char>* emptied = nullptr);
+                     const std::vector<int64_t>* row_lines = nullptr, std::vector<char>* emptied = nullptr,
+                     const std::vector<char>* dry = nullptr);
+
+// The cell (1..n) of a grid of n nodes from v0 every d that holds v as the
+// model looks a position up, int((v - v0)/d) + 1, or the node itself when
+// v lies within a hair of it; 0 outside the grid.
+int32_t node_cell(double v, double v0, double d, int32_t n);
 
 // True when the model grid holds (x, y) (degrees + 360) in a cell whose
 // depth is greater than `below` (m, 0 for the surface); a position within a

@@ -101,4 +101,15 @@ inline bool current_mask(double x, double y, int32_t& value) {
   return true;
 }
 
+// True when (x, y) lies in a cell of a wet/dry current grid that is dry in
+// every record of the run's list (mask_ever_wet 0): land, not a tidal flat.
+inline bool never_wet(double x, double y) {
+  const auto& f = var_mallasforz;
+  const auto& e = var2.mask_ever_wet;
+  if (!e.allocated()) return false;
+  const int32_t ix = cell_in(x, f.gridformatcurru_0x, f.gridformatcurru_deltax, e.size(1));
+  const int32_t iy = cell_in(y, f.gridformatcurru_0y, f.gridformatcurru_deltay, e.size(2));
+  return ix != 0 && iy != 0 && e(ix, iy) == 0;
+}
+
 }  // namespace orvel

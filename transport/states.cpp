@@ -115,8 +115,13 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
     if (state == indp_air) continue;
     int32_t mask = 0;
     if (!current_mask(x, y, mask)) continue;
+    // A cell dry in every record is land: a particle there waits for the
+    // coast search as over any land, instead of for a tide that never comes.
+    const bool land = mask == 0 && never_wet(x, y);
     if (mode == 1) {
-      if (mask == 0) {
+      if (land) {
+        if (state != indp_beached && state != indp_floor) state = indp_land;
+      } else if (mask == 0) {
         state = indp_dry;
       } else if (mask == 1 && step > 1) {
         state = indp_surf;
@@ -137,7 +142,7 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
     g.yint = static_cast<int32_t>(cj);
     const float depth = g.d(ci, cj);
     if (mask == 0) {
-      if (depth <= 0.0f) {
+      if (depth <= 0.0f || land) {
         if (state == indp_surf || state == indp_dry) state = indp_land;
       } else {
         state = indp_dry;

@@ -35,6 +35,7 @@ struct var2_block {
   farray<int32_t, 1> indland0{"indland0"};       // (U node) the same for the first record read
   farray<int32_t, 2> mask{"mask"};               // (U grid) wet/dry or radar mask of the latest record
   farray<int32_t, 2> mask0{"mask0"};             // (U grid) wet/dry or radar mask at the start of the interval
+  farray<int32_t, 2> mask_ever_wet{"mask_ever_wet"};  // (U grid) 1 where a wet/dry mask is wet in some record of its list
   farray<double, 1> dxx{"dxx"};                  // (particle) horizontal diffusivity along x of the spill being moved, deg2/s
   farray<double, 1> dyy{"dyy"};                  // (particle) horizontal diffusivity along y of the spill being moved, deg2/s
   farray<double, 1> dzz{"dzz"};                  // (particle) vertical diffusivity, (m / factor)2/s

@@ -145,14 +145,17 @@ TEST_F(Currents, MaskFromTwelveNodeList) {
   for (int32_t ix = 1; ix <= 2; ++ix)
     for (int32_t iy = 1; iy <= 5; ++iy) EXPECT_EQ(var2.mask(ix, iy), indicator[(ix - 1) * 5 + iy - 1]);
   EXPECT_EQ(all(var2.indland), indicator);
-  EXPECT_DOUBLE_EQ(var2.u_curr_read(12, 1), 0.12);
+  // Node 11 is wet; node 12 is dry and holds no current.
+  EXPECT_DOUBLE_EQ(var2.u_curr_read(11, 1), 0.11);
+  EXPECT_EQ(var2.u_curr_read(12, 1), 0.0);
   EXPECT_FALSE(var2.mask0.allocated());
 }
 
 // On a regular grid each node of a node list is placed by its coordinates:
 // a U file written row by row with its wet/dry indicator, a V file and its
 // corrections in other orders give the values, the indicators and the mask
-// of each node where the node is.
+// of each node where the node is (a dry node holds no current, then its
+// correction).
 TEST_F(Currents, NodeListsOnARegularGridArePlacedByTheirCoordinates) {
   allocate_currents(6, 6, 0, 1, 1);
   allocate_corrections(1);
@@ -192,30 +195,34 @@ TEST_F(Currents, NodeListsOnARegularGridArePlacedByTheirCoordinates) {
       const int k = (i - 1) * 3 + j;
       EXPECT_EQ(var2.xcorr_u(k), 350.0 + i) << k;
       EXPECT_EQ(var2.ycorr_u(k), 41.5 + 0.5 * j) << k;
-      EXPECT_NEAR(var2.u_curr_read(k, 1), u_at(i, j) + j / 100.0, 1e-12) << k;
-      EXPECT_NEAR(var2.v_curr_read(k, 1), -u_at(i, j), 1e-12) << k;
+      const bool wet = (i + j) % 2 == 1;
+      EXPECT_NEAR(var2.u_curr_read(k, 1), (wet ? u_at(i, j) : 0.0) + j / 100.0, 1e-12) << k;
+      EXPECT_NEAR(var2.v_curr_read(k, 1), wet ? -u_at(i, j) : 0.0, 1e-12) << k;
       EXPECT_EQ(var2.indland(k), (i + j) % 2) << k;
       EXPECT_EQ(var2.mask(i, j), (i + j) % 2) << k;
     }
   }
 }
 
-// On a time-varying grid a dry node of the U file may hold any number (the
-// mask says it is dry); the V file has no mask and keeps its range.
-TEST_F(Currents, DryNodesExemptInTheUFilesOnly) {
+// On a time-varying grid a dry node may hold any number, in the U file and
+// in the V file alike (which has no mask of its own: the U file's decides),
+// and reads as 0; a V value at a wet node that is no current is no data
+// (one node of four is more than a tenth of the field).
+TEST_F(Currents, DryNodesExemptInTheUAndVFiles) {
   allocate_currents(4, 4, 0, 1, 1);
   var_cfg.currentgrid_variable__y_n = 1;
   var1.fichvel_u(1) = name256("u.txt");
   var1.fichvel_v(1) = name256("v.txt");
   write("u.txt", "-9 42 0.1 1\n-9 43 999.0 0\n-8 42 0.1 1\n-8 43 0.1 1\n");
-  write("v.txt", "-9 42 0.5\n-9 43 0.5\n-8 42 0.5\n-8 43 0.5\n");
-  EXPECT_NO_THROW(lee_velocidad(1));
-  // A value of V that is no current is no data there too: one node of four
-  // is more than a tenth of the field.
   write("v.txt", "-9 42 0.5\n-9 43 999.0\n-8 42 0.5\n-8 43 0.5\n");
+  EXPECT_NO_THROW(lee_velocidad(1));
+  EXPECT_EQ(var2.u_curr_read(2, 1), 0.0);
+  EXPECT_EQ(var2.v_curr_read(2, 1), 0.0);
+  EXPECT_EQ(var2.v_curr_read(3, 1), 0.5);
+  write("v.txt", "-9 42 0.5\n-9 43 0.5\n-8 42 999.0\n-8 43 0.5\n");
   const std::string e = input_error_of([] { lee_velocidad(1); }).what();
-  EXPECT_EQ(e.rfind("v.txt:2: 1 of the 4 sea nodes of the current field", 0), 0u) << e;
-  EXPECT_NE(e.find("the first at line 2, v = 999"), std::string::npos) << e;
+  EXPECT_EQ(e.rfind("v.txt:3: 1 of the 3 sea nodes of the current field", 0), 0u) << e;
+  EXPECT_NE(e.find("the first at line 3, v = 999"), std::string::npos) << e;
 }
 
 // The positions of a time-varying grid's U file keep their own ranges: a
@@ -494,7 +501,8 @@ TEST_F(Currents, DepthMeanSeriesWarnsOfExtraColumnsAndRefusesDecimalCommas) {
 // The start-of-interval twin: every layer of record i (entries (i - 1) L + l),
 // with its vertical current, from separate U, V and W files even when the
 // joint switch is on; corrections added to layer 1 of u0 and v0; the
-// end-of-interval fields untouched; the mask is the last layer's.
+// end-of-interval fields untouched; the mask is the last layer's, and each
+// layer's dry nodes (its U file's indicator) hold no current.
 TEST_F(Currents, StartOfIntervalRecord) {
   allocate_currents(2, 2, 2, 2, 2);
   allocate_corrections(2);
@@ -521,12 +529,12 @@ TEST_F(Currents, StartOfIntervalRecord) {
   var2.v_curr_read.fill(-1.0);
   var2.w_curr_read.fill(-1.0);
   lee_velocidad0(2);
-  EXPECT_EQ(column(var2.u0, 1), (std::vector<double>{1.5, 2.25}));
-  EXPECT_EQ(column(var2.u0, 2), (std::vector<double>{5, 6}));
-  EXPECT_EQ(column(var2.v0, 1), (std::vector<double>{3.5, 4.25}));
-  EXPECT_EQ(column(var2.v0, 2), (std::vector<double>{7, 8}));
-  EXPECT_EQ(column(var2.w0, 1), (std::vector<double>{-0.001, -0.002}));
-  EXPECT_EQ(column(var2.w0, 2), (std::vector<double>{-0.003, -0.004}));
+  EXPECT_EQ(column(var2.u0, 1), (std::vector<double>{1.5, 0.25}));
+  EXPECT_EQ(column(var2.u0, 2), (std::vector<double>{0, 6}));
+  EXPECT_EQ(column(var2.v0, 1), (std::vector<double>{3.5, 0.25}));
+  EXPECT_EQ(column(var2.v0, 2), (std::vector<double>{0, 8}));
+  EXPECT_EQ(column(var2.w0, 1), (std::vector<double>{-0.001, 0}));
+  EXPECT_EQ(column(var2.w0, 2), (std::vector<double>{0, -0.004}));
   EXPECT_EQ(column(var2.v_curr_read, 1), (std::vector<double>{-1, -1}));
   EXPECT_EQ(column(var2.w_curr_read, 2), (std::vector<double>{-1, -1}));
   EXPECT_EQ(all(var2.indland0), (std::vector<int32_t>{0, 1}));
