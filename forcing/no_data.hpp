@@ -53,6 +53,9 @@ struct no_data_nodes {
   // depth is no more than it lies under the sea floor, land for that layer
   // (the fill values of a deep layer of a 3-D export).  0 at the surface.
   double layer_depth = 0.0;
+  // The nodes without data are left out (scattered nodes that are
+  // interpolated), not read as 0.
+  bool left_out = false;
 };
 
 // Applies the rule above to the columns of `nodes`; an input_error names

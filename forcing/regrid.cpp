@@ -153,6 +153,9 @@ std::string stop_cause(const std::string& stop, std::size_t nodes, int32_t left_
   return "see its message above";
 }
 
+// The smallest angle (degrees) of a triangle named as thin.
+constexpr double thin_triangle_degrees = 5.0;
+
 // Where a value far outside its data's range comes from: the triangle of
 // nodes that holds the model node, with its smallest angle.
 std::string triangle_cause(const scattered_interpolator& g, int32_t k, const scattered_nodes& s) {
@@ -172,10 +175,16 @@ std::string triangle_cause(const scattered_interpolator& g, int32_t k, const sca
                                 (x[j] - x[i]) * (x[l] - x[i]) + (y[j] - y[i]) * (y[l] - y[i]));
     smallest = std::min(smallest, a / radians_per_degree);
   }
-  return "the model node lies in the triangle of nodes " + std::to_string(v[0]) + ", " +
-         std::to_string(v[1]) + " and " + std::to_string(v[2]) + " of this file, whose smallest angle is " +
-         value_text(smallest, 3) +
-         " degrees: thin triangles of nearly collinear nodes make the interpolation ill-conditioned";
+  const std::string where = "the model node lies in the triangle of nodes " + std::to_string(v[0]) + ", " +
+                            std::to_string(v[1]) + " and " + std::to_string(v[2]) + " of this file";
+  // A thin triangle magnifies the noise of the values; a sound one points
+  // at the values themselves.
+  if (smallest < thin_triangle_degrees) {
+    return where + ", whose smallest angle is " + value_text(smallest, 3) +
+           " degrees: thin triangles of nearly collinear nodes make the interpolation ill-conditioned";
+  }
+  return "the values change too abruptly between neighbouring nodes for a smooth interpolation (check that the "
+         "columns hold the field, in its units, and that no-data values are fill values); " + where;
 }
 
 }  // namespace
@@ -248,7 +257,7 @@ scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_k
   }
   std::vector<char> emptied;
   node_list_no_data(path, kind_name(kind), static_cast<int32_t>(n), x.data(), y.data(), lines, nullptr, columns,
-                    &emptied);
+                    &emptied, 0.0, true);
   std::size_t kept = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (emptied[k]) continue;

@@ -1106,3 +1106,45 @@ TEST(RegridCheck, ScatteredWavesWithoutModelGridAreRejected) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// A scattered node with a fill value at a sea node of the model grid is left
+// out of the interpolation, and the warning says so (not "a wind of 0"):
+// the regridded wind there comes from the nodes around it.
+TEST(RegridNoData, AFillAtSeaIsLeftOutOfTheInterpolationAndTheWarningSaysSo) {
+  reset_state();
+  testing::temp_dir dir;
+  model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
+  auto& g = var_mallas;
+  g.grid0_x = 354.5;
+  g.grid0_y = 41.5;
+  g.deltax = 0.5;
+  g.deltay = 0.5;
+  g.d.allocate(4, 4);
+  g.d.fill(30.0f);
+  testing::write_file("lstwinds.pre", "f.txt\n");
+  // A plane u = lon + 8, v = 2 on the corners and twelve nodes within the
+  // grid, and a fill at a model node.
+  std::string nodes = "-6 41 2 2\n-3 41 5 2\n-6 44 2 2\n-3 44 5 2\n-4.5 42.5 -999 -999\n";
+  for (const char* lon : {"-5.4", "-5.0", "-4.6", "-4.2"}) {
+    for (const char* lat : {"41.6", "42.2", "42.8"}) {
+      nodes += std::string(lon) + " " + lat + " " + std::to_string(std::stod(lon) + 8.0) + " 2\n";
+    }
+  }
+  testing::write_file("f.txt", nodes);
+  std::string warnings;
+  EXPECT_EQ(regrid_wind(17, 1, warnings), "");
+  EXPECT_NE(warnings.find("left out of the interpolation"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("wind of 0"), std::string::npos) << warnings;
+  // The model node at -4.5, 42.5 takes the plane's value, not 0.
+  const std::string text = testing::read_file("INT_f.txt");
+  const std::size_t at = text.find("   -4.5000   42.5000");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NEAR(std::stod(text.substr(at + 20, 14)), 3.5, 1e-4) << text;
+  EXPECT_NEAR(std::stod(text.substr(at + 34, 14)), 2.0, 1e-4) << text;
+}
+
+}  // namespace
+}  // namespace orvel

@@ -385,11 +385,13 @@ TEST(Sharing, TwoRunsEachGiveTheResultsOfTheRunAlone) {
 }
 
 // Where a stop signal comes: pending as the program starts, while it
-// regrids, after its first results (at its current record of 12 h).
+// regrids, before its first results (while it reads its first current
+// record, the earlier results already set aside), after its first results
+// (at its current record of 12 h).
 enum class phase { pending, regridding, before_first_results, after_first_results };
 
 TEST(Sharing, AStopAtAnyMomentKeepsTheEarlierRunUntilTheFirstResultsStand) {
-  for (phase p : {phase::pending, phase::regridding, phase::after_first_results}) {
+  for (phase p : {phase::pending, phase::regridding, phase::before_first_results, phase::after_first_results}) {
     SCOPED_TRACE(static_cast<int>(p));
     temp_dir dir;
     write_data(dir.path());
