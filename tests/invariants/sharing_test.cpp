@@ -530,5 +530,65 @@ TEST(Sharing, ARunWithItsStandardErrorClosedWritesNothingIntoItsLock) {
   EXPECT_TRUE(results(dir.path(), "MORT") == alone(grid::same));
 }
 
+TEST(Sharing, ARunKilledWhileItRegridsIntoADataFolderLeavesNothingTheNextRunKeeps) {
+  // Killed outright while it regrids: its own regridded files stand in the
+  // data folder; the next run of the key removes them (and says so) and
+  // runs as the run alone; a run of the same key in another run folder,
+  // which holds no lock of that run, leaves them alone.
+  temp_dir dir;
+  const fs::path data = dir.path() / "archive", first = dir.path() / "first", other = dir.path() / "other";
+  write_data(data);
+  for (const auto& f : {first, other}) {
+    fs::create_directories(f);
+    write_control(f, "MORT", grid::same, "../archive/");
+  }
+  child a = start_held(first, "MORT", data, false);
+  ::kill(a.pid, SIGKILL);
+  finish(a);
+  auto working = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(data)) n += e.path().filename().string().find(".partial") != std::string::npos;
+    return n;
+  };
+  const int left = working();
+  EXPECT_GE(left, 2);
+  child b = start(other, "MORT");
+  finish(b);
+  EXPECT_EQ(b.status(), 0) << b.err();
+  EXPECT_EQ(working(), left);
+  child c = start(first, "MORT");
+  finish(c);
+  EXPECT_EQ(c.status(), 0) << c.err();
+  EXPECT_EQ(working(), 0);
+  EXPECT_NE(c.err().find(std::to_string(left) + " working files of a run of this key (process " +
+                         std::to_string(a.pid) + ") that ended without its clean-up are removed from ../archive/"),
+            std::string::npos)
+      << c.err();
+  EXPECT_TRUE(results(first, "MORT") == alone(grid::same));
+}
+
+TEST(Sharing, TheKeyIsFourCharactersAndNeverAPath) {
+  temp_dir dir;
+  struct row {
+    const char* argument;
+    int status;
+    const char* err;
+  };
+  const row rows[] = {
+      {"M/RT", 2, "orvel: error: command line:0: the run key \"M/RT\" holds a \"/\""},
+      {"M\xC3\x96RT", 2, "orvel: error: M\xC3\x96RT.run:0:"},
+      {"M\xC3\x96RTE", 2,
+       "orvel: warning: the run key \"M\xC3\x96RTE\" is longer than four characters: the run takes its first "
+       "four, \"M\xC3\x96RT\" (M\xC3\x96RT.run, M\xC3\x96RT.cfg and the result files M\xC3\x96RT_...)\norvel: "
+       "error: M\xC3\x96RT.run:0:"},
+  };
+  for (const row& r : rows) {
+    const auto o = run_orvel(dir.path(), std::string("'") + r.argument + "'");
+    EXPECT_EQ(o.status, r.status) << r.argument;
+    EXPECT_EQ(o.err.rfind(r.err, 0), 0u) << o.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "M"));
+  }
+}
+
 }  // namespace
 }  // namespace orvel
