@@ -404,6 +404,12 @@ TEST(Sharing, AStopAtAnyMomentKeepsTheEarlierRunUntilTheFirstResultsStand) {
     const file_map before = everything(dir.path());
     const file_map earlier_results = results(dir.path(), "MORT");
     write_control(dir.path(), "MORT", grid::same, "");
+    if (p == phase::pending) {
+      // What a run killed outright left: its lock and a working file, which
+      // a run that took the lock would remove.
+      write_file(dir.path() / "MORT.lock", "999999999\n");
+      write_file(dir.path() / "MORT_properties_001.txt.MORT.999999999.partial", "cut ro");
+    }
     const file_map inputs_now = everything(dir.path());
     child c;
     if (p == phase::pending) {
