@@ -118,12 +118,14 @@ void write_control(const fs::path& folder, const std::string& key, grid g, const
   if (!data.empty()) set_record(cfg, "* 40 ", {" " + data});
 }
 
-// The result files of key `key` in `folder`.
+// The result files of key `key` in `folder` (working files apart).
 file_map results(const fs::path& folder, const std::string& key) {
   file_map m;
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string n = e.path().filename().string();
-    if (n.rfind(key + "_", 0) == 0 && e.is_regular_file()) m[n] = read_file(e.path());
+    if (n.rfind(key + "_", 0) == 0 && n.find(".partial") == std::string::npos && e.is_regular_file()) {
+      m[n] = read_file(e.path());
+    }
   }
   return m;
 }
