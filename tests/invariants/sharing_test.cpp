@@ -186,6 +186,24 @@ void finish(child& c) {
   c.ended = true;
 }
 
+// Sends `signal` to `c` and waits until the run has taken it (no longer
+// pending for the process: its thread for the stop signals has it).
+void signal_taken(const child& c, int signal) {
+  ::kill(c.pid, signal);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const std::string status = "/proc/" + std::to_string(c.pid) + "/status";
+  for (;;) {
+    std::istringstream in(read_file(status));
+    std::string line;
+    unsigned long long pending = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind("ShdPnd:", 0) == 0) pending = std::stoull(line.substr(7), nullptr, 16);
+    }
+    if ((pending & (1ull << (signal - 1))) == 0 || std::chrono::steady_clock::now() > give_up) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 // Stops `c` where it stands (SIGSTOP) and waits until it has.
 void pause(child& c) {
   ::kill(c.pid, SIGSTOP);
@@ -421,13 +439,19 @@ TEST(Sharing, AStopAtAnyMomentKeepsTheEarlierRunUntilTheFirstResultsStand) {
       c = start(dir.path(), "MORT");
       ASSERT_TRUE(wind.opened_by(c)) << c.err();
       if (p == phase::regridding) {
-        ::kill(c.pid, SIGTERM);
+        // The next wind file a pipe that no one fills: a run that reads on
+        // after the signal waits there until its stop is hurried.
+        held_file next(dir.path() / "w3.txt");
+        signal_taken(c, SIGTERM);
         wind.restore();
+        finish(c);
+        next.restore();
+        EXPECT_EQ(c.err().find("did not end within a second"), std::string::npos) << c.err();
       } else {
         held_file current(dir.path() / (p == phase::before_first_results ? "c0.txt" : "c2.txt"));
         wind.restore();
         ASSERT_TRUE(current.opened_by(c)) << c.err();
-        ::kill(c.pid, SIGTERM);
+        signal_taken(c, SIGTERM);
         current.restore();
       }
     }
