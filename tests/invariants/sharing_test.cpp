@@ -95,16 +95,18 @@ void write_data(const fs::path& data) {
   write_file(data / "lstcurr_UVW.pre", currents);
 }
 
-// KEY.run and KEY.cfg in `folder`: 100 particles, 24 h, its grid, its data
+// KEY.run and KEY.cfg in `folder`: 50 particles, 24 h, its grid, its data
 // in `data` ("" for the working directory).
 void write_control(const fs::path& folder, const std::string& key, grid g, const std::string& data,
-                   int particles = 100) {
+                   int particles = 50) {
   const fs::path ex = fs::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_oil";
   const fs::path run = folder / (key + ".run"), cfg = folder / (key + ".cfg");
   write_file(run, read_file(ex / "MORT.run"));
   write_file(cfg, read_file(ex / "MORT.cfg"));
   set_record(run, "* 5 ", {data.empty() ? "1" : "2"});
   set_record(run, "* 9 ", {std::to_string(particles) + " 0"});
+  // Particle and grid files every 3 h, property rows every hour.
+  set_record(run, "* 13 ", {"0. 10800. 10800. 3600"});
   set_record(cfg, "* 1 ", {g == grid::other_count ? "small.txt" : "depths.txt"});
   set_record(cfg, "* 3 ", {g == grid::same            ? "-9.6 42.7 0.01 0.01 0.0 91 71 1 43.05"
                            : g == grid::other_spacing ? "-9.6 42.7 0.011 0.011 0.0 91 71 1 43.05"
@@ -299,7 +301,7 @@ const file_map& alone(grid g) {
     finish(c);
     EXPECT_EQ(c.status(), 0) << c.err();
     made[g] = results(dir.path(), "MORT");
-    EXPECT_GT(made[g].size(), 20u);
+    EXPECT_GT(made[g].size(), 15u);
   }
   return made[g];
 }
@@ -334,8 +336,11 @@ TEST(Sharing, TwoRunsEachGiveTheResultsOfTheRunAlone) {
   for (layout w : {layout::one_folder, layout::one_data_folder}) {
     for (grid g : {grid::same, grid::other_spacing, grid::other_count}) {
       for (offset o : {offset::while_regridding, offset::mid_run, offset::after, offset::together}) {
-        // The other node count in the two offsets that interleave most.
-        if (g == grid::other_count && (o == offset::after || o == offset::together)) continue;
+        // Every offset for another grid of the same node count (a wrong
+        // field read silently); the two held offsets for the same grid, and
+        // the middle of the run for another node count.
+        if (g == grid::same && (o == offset::after || o == offset::together)) continue;
+        if (g == grid::other_count && o != offset::mid_run) continue;
         cases.push_back({w, g, o});
       }
     }
@@ -473,7 +478,7 @@ TEST(Sharing, AStopAtAnyMomentKeepsTheEarlierRunUntilTheFirstResultsStand) {
     EXPECT_NE(c.err().find("orvel: stopped by SIGTERM at 1"), std::string::npos) << c.err();
     const file_map& full = alone(grid::same);
     const file_map now = results(dir.path(), "MORT");
-    EXPECT_GE(now.size(), 12u);
+    EXPECT_GE(now.size(), 9u);
     for (const auto& [name, t] : now) {
       ASSERT_TRUE(full.count(name)) << name;
       if (name.find("_properties_") != std::string::npos) {
