@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     return ending(2);
   }
   try {
+    orvel::check_run_key(argv[1], std::cerr);
     orvel::main_program(orvel::run_key(argc, argv));
   } catch (const orvel::environment_error& e) {
     orvel::claim_last_line();

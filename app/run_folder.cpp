@@ -30,6 +30,25 @@ std::function<void()> lock_taken_hook;
 
 namespace {
 
+// The phase a run notes in its lock file after its process number, for a
+// later run that finds it ended without its clean-up: the earlier results
+// all set aside, then its first results standing.
+constexpr const char* set_aside_line = "earlier results set aside";
+constexpr const char* results_stood_line = "first results stand";
+
+// The lock file of this run and the length of its first line.
+int phase_fd = -1;
+std::size_t phase_at = 0;
+
+void note_phase(const char* phase) {
+  if (phase_fd < 0) return;
+  const std::string line = std::string(phase) + "\n";
+  if (::pwrite(phase_fd, line.data(), line.size(), static_cast<off_t>(phase_at)) < 0) {
+    // Without the line a later run takes the earlier results set aside for
+    // the earlier run's, as they were.
+  }
+}
+
 // The process number written in a lock file, or -1.
 long lock_owner(int fd) {
   char text[32] = {};
@@ -41,6 +60,19 @@ long lock_owner(int fd) {
     pid = pid * 10 + (text[i] - '0');
   }
   return pid;
+}
+
+// The phase a lock file notes after its process number.
+lock_phase phase_of_lock(int fd) {
+  char text[64] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return lock_phase::starting;
+  const char* line = std::strchr(text, '\n');
+  if (line == nullptr) return lock_phase::starting;
+  auto is = [&](const char* phase) { return std::strncmp(line + 1, phase, std::strlen(phase)) == 0; };
+  if (is(results_stood_line)) return lock_phase::results_stood;
+  if (is(set_aside_line)) return lock_phase::set_aside;
+  return lock_phase::starting;
 }
 
 // A digit field of a result name: digits, its first character possibly one
@@ -112,11 +144,20 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
   // The lock is ours: a process number in the file is that of a run of the
   // key that no longer runs, and so are the working files of the key.
   const long earlier = lock_owner(fd_);
+  const lock_phase phase = phase_of_lock(fd_);
   const std::string own = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, own.data(), own.size(), 0) != static_cast<ssize_t>(own.size())) {
     // The process number only serves the notes of a later run.
   }
+  phase_fd = fd_;
+  phase_at = own.size();
+  set_first_results_marker([] { note_phase(results_stood_line); });
+  // That run's working files in other folders (a data folder) go as the
+  // run meets them.
+  note_stale_process(earlier);
+  const int32_t recovered = recover_set_aside_results(clave, earlier, phase);
   stale_files stale = remove_stale_partials(clave);
+  stale.removed += recovered;
   if (earlier > 0 && std::find(stale.processes.begin(), stale.processes.end(), earlier) == stale.processes.end()) {
     stale.processes.insert(stale.processes.begin(), earlier);
   }
@@ -144,14 +185,25 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
         << (left.size() > 1 ? " and " + left[1] : "") << (one ? " is" : " are") << " removed\n";
 }
 
-key_lock::~key_lock() {
+key_lock::~key_lock() { release(); }
+
+std::string key_lock::release() {
+  if (fd_ < 0) return "";
   note_lock_file("");
-  ::unlink(path_.c_str());
+  set_first_results_marker(nullptr);
+  phase_fd = -1;
+  std::string left;
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    left = "; the lock file " + path_ + " could not be removed (" + std::strerror(errno) +
+           "): remove it once the folder can be written";
+  }
   ::close(fd_);
+  fd_ = -1;
+  return left;
 }
 
 bool result_of_key(const std::string& name, const std::string& clave) {
-  const std::string key = fixlen(clave, 4);
+  const std::string key = fixchars(clave, 4);
   if (name.size() < key.size() + 4 || name.compare(0, key.size(), key) != 0) return false;
   if (name.compare(name.size() - 4, 4, ".txt") != 0) return false;
   const std::string body = name.substr(key.size(), name.size() - 4 - key.size());
@@ -187,27 +239,71 @@ int remove_earlier_results(const std::string& clave, const std::function<void()>
   // others back, so that the run stops with the earlier run whole.
   std::vector<std::string> moved;
   for (const auto& n : names) {
-    if (std::rename(n.c_str(), partial_name(n).c_str()) != 0) {
+    if (std::rename(n.c_str(), set_aside_name(n).c_str()) != 0) {
       const int e = errno;
-      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(partial_name(*m).c_str(), m->c_str());
+      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(set_aside_name(*m).c_str(), m->c_str());
       throw environment_error(n, std::string("cannot remove the result of an earlier run of the key: ") +
                                      std::strerror(e) + "; no earlier result is removed");
     }
     moved.push_back(n);
   }
+  if (!moved.empty()) note_phase(set_aside_line);
   // The run's first files (a grid_coordinates.txt of another user that
-  // cannot be replaced, a regridding refused) may fail: the earlier run then
-  // stays whole.
+  // cannot be replaced) may fail: the earlier run then stays whole.
   if (write_first) {
     try {
       write_first();
     } catch (...) {
-      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(partial_name(*m).c_str(), m->c_str());
+      for (auto m = moved.rbegin(); m != moved.rend(); ++m) std::rename(set_aside_name(*m).c_str(), m->c_str());
       throw;
     }
   }
-  for (const auto& n : moved) std::remove(partial_name(n).c_str());
-  return static_cast<int>(moved.size());
+  const int count = static_cast<int>(moved.size());
+  hold_earlier_results(std::move(moved));
+  return count;
+}
+
+int32_t recover_set_aside_results(const std::string& clave, long process, lock_phase phase) {
+  static const std::string suffix = ".earlier";
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  const std::string own = "." + fixchars(clave, 4) + "." + std::to_string(::getpid());
+  // RESULT.KEY.PID.earlier of `process`, and the results standing.
+  std::vector<std::pair<std::string, std::string>> set_aside;
+  std::vector<std::string> standing;
+  int32_t found = 0;
+  for (const auto& n : names) {
+    if (result_of_key(n, clave)) standing.push_back(n);
+    if (n.size() <= suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    // RESULT.KEY.PID.earlier
+    const std::string stem = n.substr(0, n.size() - suffix.size());
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string::npos || dot + 1 == stem.size()) continue;
+    const std::string digits = stem.substr(dot + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string tag = "." + fixchars(clave, 4);
+    if (dot < tag.size() || stem.compare(dot - tag.size(), tag.size(), tag) != 0) continue;
+    if (stem.substr(dot - tag.size()) == own) continue;
+    const std::string result = stem.substr(0, dot - tag.size());
+    if (!result_of_key(result, clave)) continue;
+    ++found;
+    if (phase != lock_phase::results_stood && std::stol(digits) == process) {
+      set_aside.emplace_back(n, result);
+    } else {
+      std::remove(n.c_str());
+    }
+  }
+  if (set_aside.empty()) return found;
+  // Killed once every earlier result was set aside, before its own first
+  // results stood: what stands under a result name is its own, cut short.
+  // Killed while setting them aside: what stands is the earlier run's.
+  if (phase == lock_phase::set_aside) {
+    for (const auto& n : standing) std::remove(n.c_str());
+  }
+  for (const auto& [from, to] : set_aside) std::rename(from.c_str(), to.c_str());
+  return found;
 }
 
 }  // namespace orvel

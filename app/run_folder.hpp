@@ -26,6 +26,10 @@ class key_lock {
  public:
   key_lock(const std::string& clave, std::ostream& notes);
   ~key_lock();
+  // Removes the lock file and gives up the lock; returns "" or, when the
+  // file could not be removed (a folder made read-only during the run), the
+  // words a stop line adds to say so.
+  std::string release();
   key_lock(const key_lock&) = delete;
   key_lock& operator=(const key_lock&) = delete;
 
@@ -38,14 +42,25 @@ class key_lock {
 // grid, property or concentration-factor file.
 bool result_of_key(const std::string& name, const std::string& clave);
 
-// Replaces the result files of the key `clave` that earlier runs left in the
-// working directory by the run's first files: the earlier results are set
-// aside, `write_first` writes the run's first files, and only then are the
-// earlier results removed.  All or none: when one cannot be removed, none
-// is (an environment_error names it), and when `write_first` fails, every
-// earlier result is put back before its failure goes on.  Returns how many
-// were removed.
+// Sets aside the result files of the key `clave` that earlier runs left in
+// the working directory (see hold_earlier_results), then has `write_first`
+// write the run's first files (grid_coordinates.txt, the regridded forcing
+// published).  All or none: when one cannot be set aside, none is (an
+// environment_error names it), and when `write_first` fails, every earlier
+// result is put back before its failure goes on.  The results set aside go
+// once the run's first results stand, and come back should the run stop
+// before then.  Returns how many were set aside.
 int remove_earlier_results(const std::string& clave, const std::function<void()>& write_first = {});
+
+// How far the run of a lock file had come, as it notes in the file.
+enum class lock_phase { starting, set_aside, results_stood };
+
+// The results a run of the key that ended without its clean-up had set
+// aside (KEY result + ".KEY.PID.earlier"): put back under their names when
+// that run (`process`, of the lock file) had not yet its first results
+// standing (and what it wrote of its own removed), else removed.  Returns
+// how many were found.
+int32_t recover_set_aside_results(const std::string& clave, long process, lock_phase phase);
 
 // Called by key_lock between taking the lock and checking that the file
 // locked still stands under its name (tests replace the file there).

@@ -60,19 +60,44 @@ void allocate_names(farray<std::string>& a, int32_t n) {
 
 }  // namespace
 
-std::string run_key(int argc, const char* const* argv) { return fixlen(argc > 1 ? argv[1] : "", 4); }
+std::string run_key(int argc, const char* const* argv) { return fixchars(argc > 1 ? argv[1] : "", 4); }
+
+void check_run_key(const std::string& argument, std::ostream& warnings) {
+  if (argument.find('/') != std::string::npos) {
+    throw input_error("command line", 0,
+                      "the run key \"" + argument +
+                          "\" holds a \"/\": the key names files of the working directory (KEY.run, KEY.cfg and "
+                          "the result files), not a path; run orvel in the scenario's folder with its key");
+  }
+  const std::string key = fixchars(argument, 4);
+  if (trimmed(key).size() < argument.size()) {
+    warnings << "orvel: warning: the run key \"" << argument << "\" is longer than four characters: the run "
+             << "takes its first four, \"" << trimmed(key) << "\" (" << key << ".run, " << key
+             << ".cfg and the result files " << key << "_...)\n";
+  }
+}
 
 void main_program(const std::string& clave) {
   // A thread count the run cannot take (ORVEL_THREADS) is refused before
   // anything is read or written.
   thread_count();
-  const key_lock lock(clave, std::cerr);
+  // A stop asked for while the process started ends the run before it
+  // touches the folder (not even its lock).
+  stop_if_asked(-1.0);
+  key_lock lock(clave, std::cerr);
   // Working names carry the key and the process, so that no two runs ever
   // write the same working file.
   set_partial_tag(clave + "." + std::to_string(::getpid()));
-  run(clave);
-  leo_cfg(clave);
-  start_up(clave);
+  try {
+    run(clave);
+    leo_cfg(clave);
+    start_up(clave);
+  } catch (const environment_error& e) {
+    // A folder made read-only during the run: the line says the lock stays.
+    const std::string left = lock.release();
+    if (left.empty()) throw;
+    throw environment_error(e.file(), e.message() + left);
+  }
 }
 
 void start_up(const std::string& clave) {
@@ -92,25 +117,42 @@ void start_up(const std::string& clave) {
   // to the run's first files, so that the folder only ever holds those of
   // one run and keeps the earlier run whole should those files fail.
   stop_if_asked(-1.0);
+  // The scattered forcing is regridded into the run's own working files,
+  // which the run reads to its end and removes then, however it ends; a
+  // stop asked for meanwhile is taken between files, the folder untouched.
+  struct own_regridded_files {
+    ~own_regridded_files() { remove_regridded_working_files(); }
+  } regridded;
+  regrid_forcing();
+  stop_if_asked(-1.0);
   remove_earlier_results(clave, write_start_up_files);
-  // From here on the run keeps what it finished, however it stops: memory
-  // that runs out, as a full disk, ends it with its whole files and rows.
-  allocate_run_arrays();
-  print_banner();
-  if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
-  if (engine.engine) engine.engine(clave, coord_str);
-  report_no_data_files(std::cerr);
+  // Until the run's first results stand the earlier run's are only set
+  // aside: a stop before then (a signal, a forcing file refused, a full
+  // disk) puts them back.  From here on the run keeps what it finished,
+  // however it stops: memory that runs out, as a full disk, ends it with
+  // its whole files and rows.
+  try {
+    allocate_run_arrays();
+    print_banner();
+    if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
+    if (engine.engine) engine.engine(clave, coord_str);
+    report_no_data_files(std::cerr);
+    first_results_stand(true);
+  } catch (...) {
+    put_back_earlier_results();
+    throw;
+  }
   std::cout << free_line("The simulation completed succesfully!") << '\n';
   std::cout.flush();
 }
 
 void write_start_up_files() {
-  // All or nothing: a regridding that fails part way takes back the files
-  // written before it, so a refused scenario leaves the folder as it was.
+  // All or nothing: a publication that fails part way takes back the files
+  // written before it.
   commit_journal journal;
   try {
     write_grid_coordinates();
-    regrid_forcing();
+    publish_regridded_forcing();
   } catch (...) {
     journal.undo();
     throw;
@@ -184,28 +226,6 @@ class same_as_before {
   std::string piece_;
 };
 
-// Holds the lock of the folder itself while it lives: runs of other keys
-// that start together in one folder compare and replace the key-less
-// grid_coordinates.txt one after the other.  Where the file system does not
-// lock folders, nothing is held.
-class folder_lock {
- public:
-  folder_lock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) break;
-    }
-  }
-  ~folder_lock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  folder_lock(const folder_lock&) = delete;
-  folder_lock& operator=(const folder_lock&) = delete;
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 void write_grid_coordinates() {
@@ -213,7 +233,7 @@ void write_grid_coordinates() {
   const auto& c = var_mallasconc;
   // The file carries no key: a run of another key with another grid in this
   // folder wrote the one that stands, and loses it.
-  const folder_lock held;
+  const folder_lock held(".");
   same_as_before before("grid_coordinates.txt");
   result_file f("grid_coordinates.txt");
   auto line = [&](const std::string& text) {

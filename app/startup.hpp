@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "common/farray.hpp"
@@ -12,8 +13,14 @@
 namespace orvel {
 
 // The run key: the first four characters of the first command-line
-// argument, padded with blanks (four blanks without an argument).
+// argument (a character of several bytes counted as one), padded with
+// blanks (four blanks without an argument).
 std::string run_key(int argc, const char* const* argv);
+
+// The command-line argument of the key: one that holds a "/" is refused (an
+// input_error: a key names files of the working directory), one longer than
+// four characters is warned of on `warnings`.
+void check_run_key(const std::string& argument, std::ostream& warnings);
 
 // Runs the whole start-up sequence and the engine for run key `clave`: the
 // run-control file, the scenario file, then start_up.
@@ -26,8 +33,9 @@ void main_program(const std::string& clave);
 // validation has passed.
 void start_up(const std::string& clave);
 
-// "grid_coordinates.txt" and the regridded forcing, all or nothing: when one
-// of them fails, those already written are removed.
+// "grid_coordinates.txt" and the regridded forcing published under its
+// names, all or nothing: when one of them fails, those already written are
+// removed.
 void write_start_up_files();
 
 // The current layers: from the layer file for a 3-D run with layered current
@@ -48,7 +56,8 @@ void read_geography(farray<coast_polygon>& coord_str);
 // "grid_coordinates.txt": the centre of every concentration-grid cell.
 void write_grid_coordinates();
 
-// Has every scattered forcing given by files regridded onto the model grid.
+// Has every scattered forcing given by files regridded onto the model grid,
+// into the run's own working files (published by write_start_up_files).
 void regrid_forcing();
 
 // The run-wide arrays of the state blocks, sized by the final counts.

@@ -761,7 +761,7 @@ int64_t name_minute(const std::string& n) {
 // time at all, or like a kind of file the run does not write, is left
 // alone.
 void check_result_names(const std::string& clave) {
-  const std::string key = fixlen(clave, 4);
+  const std::string key = fixchars(clave, 4);
   const int64_t first_minute = std::llround(var_run.firstoutput_time / 60.0f);
   const int64_t last_minute = std::llround(var_cfg.simulationtimehorizon / 60.0f) + 1;
   auto is_result = [&](const std::string& n) {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -77,7 +78,14 @@ list_reader::list_reader(const std::string& path) : name_(path) {
     if (lines_.empty()) drop_byte_order_mark(line);
     lines_.push_back(std::move(line));
   }
-  if (in.bad()) throw input_error(path, static_cast<int64_t>(lines_.size()) + 1, "read error");
+  if (in.bad()) {
+    // A folder opens as a stream, and fails at its first read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+      throw input_error(path, 0, "this is a folder, not a file: name a file here (or move the folder away)");
+    }
+    throw input_error(path, static_cast<int64_t>(lines_.size()) + 1, "read error");
+  }
 }
 
 list_reader::list_reader(std::string name, std::vector<std::string> lines, std::vector<int64_t> numbers)

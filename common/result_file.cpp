@@ -1,6 +1,8 @@
 #include "common/result_file.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "common/errors.hpp"
@@ -22,6 +25,19 @@ std::string& partial_tag() {
   return tag;
 }
 std::vector<std::string>* journal = nullptr;
+
+// Result files committed and property blocks written by this process.
+std::atomic<std::uint64_t> written{0};
+
+std::mutex folders_mutex;
+std::vector<std::string> folders;  // working folders besides "."
+std::atomic<long> stale_pid{0};
+
+// The earlier results held, and the count of results written when they were.
+std::mutex held_mutex;
+std::vector<std::string> held;
+std::uint64_t written_at_hold = 0;
+std::function<void()> results_marker;
 
 }  // namespace
 
@@ -80,6 +96,7 @@ void result_file::commit() {
     throw environment_error(name_, std::string("cannot rename the finished file: ") + std::strerror(errno));
   }
   committed_ = true;
+  written.fetch_add(1);
   if (journal) journal->push_back(name_);
 }
 
@@ -112,6 +129,7 @@ void row_file::append(std::string_view text) {
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure != 0) throw environment_error(name_, std::string("cannot write the file: ") + std::strerror(failure));
   size_ = static_cast<std::uint64_t>(before >= 0 ? before : 0) + text.size();
+  written.fetch_add(1);
 }
 
 void row_file::take_back(std::uint64_t size) {
@@ -166,17 +184,111 @@ stale_files remove_stale_partials(const std::string& clave) {
   return found;
 }
 
+namespace {
+
+// `folder` + name: "" and "." name the working directory.
+std::string in_folder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The names of the plain entries of `folder`, sorted.
+std::vector<std::string> folder_names(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
 void remove_own_partials() {
   const std::string& tag = partial_tag();
   if (tag.empty()) return;
   const std::string suffix = "." + tag + ".partial";
-  std::error_code ec;
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
-    const std::string n = e.path().filename().string();
-    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) names.push_back(n);
+  std::vector<std::string> where{"."};
+  for (const auto& f : working_folders()) where.push_back(f);
+  for (const auto& folder : where) {
+    for (const auto& n : folder_names(folder)) {
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        std::remove(in_folder(folder, n).c_str());
+      }
+    }
   }
-  for (const auto& n : names) std::remove(n.c_str());
+}
+
+folder_lock::folder_lock(const std::string& folder)
+    : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) break;
+  }
+}
+
+folder_lock::~folder_lock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void note_working_folder(const std::string& folder) {
+  const std::lock_guard<std::mutex> hold(folders_mutex);
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+}
+
+std::vector<std::string> working_folders() {
+  const std::lock_guard<std::mutex> hold(folders_mutex);
+  return folders;
+}
+
+void note_stale_process(long pid) { stale_pid.store(pid); }
+
+long stale_process() { return stale_pid.load(); }
+
+int32_t remove_stale_partials_in(const std::string& folder) {
+  const long pid = stale_process();
+  const std::string& tag = partial_tag();
+  const std::size_t dot = tag.rfind('.');
+  if (pid <= 0 || dot == std::string::npos) return 0;
+  const std::string clave = tag.substr(0, dot);
+  if (tag == clave + "." + std::to_string(pid)) return 0;
+  int32_t removed = 0;
+  for (const auto& n : folder_names(folder)) {
+    if (partial_process(n, clave) != pid) continue;
+    const std::string path = in_folder(folder, n);
+    std::error_code type_ec;
+    if (!std::filesystem::is_regular_file(path, type_ec)) continue;
+    if (std::remove(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::string set_aside_name(const std::string& name) { return name + "." + partial_tag() + ".earlier"; }
+
+void hold_earlier_results(std::vector<std::string> names) {
+  const std::lock_guard<std::mutex> hold(held_mutex);
+  held = std::move(names);
+  written_at_hold = written.load();
+}
+
+void put_back_earlier_results() {
+  const std::lock_guard<std::mutex> hold(held_mutex);
+  for (auto n = held.rbegin(); n != held.rend(); ++n) std::rename(set_aside_name(*n).c_str(), n->c_str());
+  held.clear();
+}
+
+void first_results_stand(bool completed) {
+  const std::lock_guard<std::mutex> hold(held_mutex);
+  if (held.empty() || (!completed && written.load() == written_at_hold)) return;
+  if (results_marker) results_marker();
+  for (const auto& n : held) std::remove(set_aside_name(n).c_str());
+  held.clear();
+}
+
+void set_first_results_marker(std::function<void()> marker) {
+  const std::lock_guard<std::mutex> hold(held_mutex);
+  results_marker = std::move(marker);
 }
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,9 +93,62 @@ struct stale_files {
 };
 stale_files remove_stale_partials(const std::string& clave);
 
-// Removes every working file of this process (partial names with its tag):
-// used when the run is stopped without unwinding.
+// Removes every working file of this process (partial names with its tag)
+// in the working directory and in every folder noted by
+// note_working_folder: used when the run is stopped without unwinding.
 void remove_own_partials();
+
+// A folder besides the working directory where this run makes working files
+// (the regridded forcing, beside the listed files, often in a data folder
+// that other runs share).  A folder is noted once.
+void note_working_folder(const std::string& folder);
+// The folders noted, in order.
+std::vector<std::string> working_folders();
+
+// The process number of the run of the key that ended without its clean-up
+// (from the lock file the run took over), 0 when none.  In a folder that
+// other runs share (a data folder) only that process's working files are
+// its own: runs of the same key in other run folders may be at work there.
+void note_stale_process(long pid);
+long stale_process();
+// Removes the working files of this run's key and the stale process from
+// `folder`; returns how many.
+int32_t remove_stale_partials_in(const std::string& folder);
+
+// Holds the lock of a folder ("" or "." the working directory) while it
+// lives: runs that share the folder replace the files that carry no key
+// (grid_coordinates.txt, the regridded forcing) one after the other.
+// Where the file system does not lock folders, nothing is held.
+class folder_lock {
+ public:
+  explicit folder_lock(const std::string& folder);
+  ~folder_lock();
+  folder_lock(const folder_lock&) = delete;
+  folder_lock& operator=(const folder_lock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The results of earlier runs of the key, set aside under names of this
+// run's own (`name` + "." + tag + ".earlier") until the run's first results
+// stand: a run that stops before then (a signal, a refused forcing file, a
+// full disk) puts them back, so that the folder holds the earlier run whole.
+std::string set_aside_name(const std::string& name);
+// `names`, already set aside, are held; the run's results written from now
+// on decide when they go.
+void hold_earlier_results(std::vector<std::string> names);
+// Puts the held results back under their names (a stop before the run's
+// first results stand).  Safe to call from any thread, any number of times.
+void put_back_earlier_results();
+// Called once the files of an output time are whole: when a result has been
+// written since the earlier results were held, those are removed (first the
+// marker is set, so that a run killed during the removal is known to have
+// its first results standing).  `completed`: the run has ended whole, so
+// the held results go whether it wrote any result or not.
+void first_results_stand(bool completed = false);
+// Called by first_results_stand before it removes the held results.
+void set_first_results_marker(std::function<void()> marker);
 
 // Partial names carry the tag of the process (the run key), so that runs of
 // different keys in one folder never write the same partial file:

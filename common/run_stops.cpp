@@ -48,6 +48,9 @@ std::string where_text(double hours) {
 [[noreturn]] void stop_now(int signal, bool again) {
   output_guard().lock();  // never released: the process ends here
   last_line().lock();     // the same
+  // Before the run's first results stand, the earlier run's are only set
+  // aside: they go back under their names.
+  put_back_earlier_results();
   remove_own_partials();
   {
     const std::lock_guard<std::mutex> hold(lock_mutex);
@@ -196,6 +199,12 @@ void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows)
     throw run_stop(e.what() + kept, e.where(), e.status());
   } catch (const environment_error& e) {
     throw environment_error(e.file(), e.message() + end_rows(true));
+  } catch (const input_error& e) {
+    // A forcing file lost, cut or garbled in the middle of the run: the
+    // rows of the times finished before it are as sound as ever.
+    input_error kept(e.file(), e.line(), e.message() + end_rows(true));
+    if (!e.stop_text().empty()) kept.with_stop_text(e.stop_text());
+    throw kept;
   } catch (const std::bad_alloc&) {
     throw memory_stop(end_rows(true));
   } catch (...) {

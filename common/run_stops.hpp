@@ -89,9 +89,9 @@ class memory_stop : public run_stop {
 // of the rows of the growing tables (end_rows(true) keeps them and returns
 // the words the stop line adds; end_rows(false) removes them) and rethrows.
 // A stop of the model (status 1), a stop signal, a file that cannot be
-// written and memory that runs out keep the whole rows of the times
-// finished before the stop; a refused input and anything else take them
-// back.
+// written, an input file refused in the middle of the run (lost, cut or
+// garbled forcing) and memory that runs out keep the whole rows of the
+// times finished before the stop; anything else takes them back.
 [[noreturn]] void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows);
 
 }  // namespace orvel

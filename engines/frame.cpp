@@ -242,6 +242,9 @@ void engine_frame::count_started(float t) {
 }
 
 void engine_frame::time_zero() {
+  // A stop asked for before the first files are written leaves the earlier
+  // run of the key whole.
+  stop_if_asked(-1.0);
   const std::lock_guard<std::mutex> whole(output_guard());  // see substeps
   var_mallas.cont_p = 0;
   const bool at_zero = var_run.firstoutput_time == 0.0f;
@@ -259,6 +262,8 @@ void engine_frame::time_zero() {
     place_series(1);
     for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_first_record(s);
     series_made(1);
+    // The files of time 0 stand: the earlier run's results give way.
+    first_results_stand();
   } catch (...) {
     journal.undo();
     throw;
@@ -366,6 +371,7 @@ void engine_frame::substeps() {
         ++step;
         for (int32_t s = 1; s <= var_cfg.spills_number; ++s) series_record(s, step);
         series_made(step);
+        first_results_stand();
       } catch (...) {
         journal.undo();
         throw;

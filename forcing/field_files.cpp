@@ -804,7 +804,7 @@ void grid_nodes(farray<double, 1>& x, farray<double, 1>& y, double x0, double y0
 void node_list_no_data(const std::string& file, const char* kind, int32_t n, const double* x, const double* y,
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
                        const std::vector<std::pair<double*, std::string_view>>& columns, std::vector<char>* emptied,
-                       double layer_depth, const std::vector<char>* dry) {
+                       double layer_depth, const std::vector<char>* dry, bool left_out) {
   if (n < 1) return;
   // The spacings of a grid's nodes (columns of nodes from south to north).
   double dx = 0.0, dy = 0.0;
@@ -826,7 +826,7 @@ void node_list_no_data(const std::string& file, const char* kind, int32_t n, con
     return at < lines.size() ? lines[at] : 0;
   };
   no_data_nodes nodes{file, kind, n, x, y, dx, dy, [line_of](int32_t k) { return "line " + std::to_string(line_of(k)); },
-                      line_of, layer_depth, dry};
+                      line_of, layer_depth, dry, left_out};
   apply_no_data_rule(nodes, c, emptied);
 }
 

@@ -131,7 +131,7 @@ void node_list_no_data(const std::string& file, const char* kind, int32_t n, con
                        const std::vector<int64_t>& lines, const std::vector<int32_t>* order,
                        const std::vector<std::pair<double*, std::string_view>>& columns,
                        std::vector<char>* emptied = nullptr, double layer_depth = 0.0,
-                       const std::vector<char>* dry = nullptr);
+                       const std::vector<char>* dry = nullptr, bool left_out = false);
 
 // Forgets the list origins and closes the depth-mean current series, so
 // that the next read starts again from its first line.

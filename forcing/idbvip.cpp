@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/run_stops.hpp"
 #include "forcing/idbvip_detail.hpp"
 
 namespace orvel {
@@ -104,6 +105,9 @@ void scattered_interpolator::idbvip(int32_t md, int32_t ndp, std::span<const flo
   idpdrv(ndp, xd, yd, zd, nt, ipt, pd, slice(wk_, 5 * n + 1, n));
   idpt_.itpv = 0;
   for (int32_t k = 1; k <= nip; ++k) {
+    // The start-up regrids a large field for a while: a stop asked for is
+    // taken here too, well within a second.
+    if (k % 4096 == 0) stop_if_asked(-1.0);
     idptip(xd, yd, zd, nt, ipt, nl, ipl, pd, ipc_(k), xi[k - 1], yi[k - 1], zi[k - 1], idpt_);
   }
 }

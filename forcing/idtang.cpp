@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/run_stops.hpp"
 #include "forcing/idbvip.hpp"
 #include "forcing/idbvip_detail.hpp"
 #include "forcing/idtang_search.hpp"
@@ -168,6 +169,8 @@ void triangulate(bool indexed, int32_t ndp, std::span<const float> xd, std::span
 
   std::vector<int32_t> next;  // edges appended during an improvement sweep
   for (int32_t jp1 = 4; jp1 <= ndp; ++jp1) {
+    // A stop asked for while a large node set is triangulated.
+    if (jp1 % 1024 == 0) stop_if_asked(-1.0);
     const int32_t ip = iwp(jp1);
     const float xp = x(ip), yp = y(ip);
     auto visible = [&](int32_t s) {

@@ -16,6 +16,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/regrid.hpp"
 
 namespace orvel {
 namespace {
@@ -181,7 +182,9 @@ std::string forcing_list_name(const std::string& base, int32_t simulation, bool 
     for (int32_t d : {s / 10000, s % 10000 / 1000, s % 1000 / 100, s % 100 / 10, s % 10})
       suffix += static_cast<char>('0' + d);
   }
-  return input_path(base + suffix + (raw ? ".pre" : ".txt"));
+  const std::string list = input_path(base + suffix + (raw ? ".pre" : ".txt"));
+  // A list the run regridded is read from the run's own copy.
+  return raw ? list : regridded_list_path(list);
 }
 
 void lee_listafich(int32_t kind, int32_t simulation, int32_t& wflag) {

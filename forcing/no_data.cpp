@@ -183,8 +183,11 @@ int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data
   if (nodes.line && nodes.line(first) > 0) std::cerr << ":" << nodes.line(first);
   std::cerr << ": " << sea_empty << " of the " << sea << " sea nodes of the "
             << nodes.kind << " field (sea for the model grid) hold a fill value, not a " << nodes.kind << " ("
-            << first_text << "): they are read as no data, with a " << nodes.kind
-            << " of 0 (" << (every ? "said once for this file" : "said for the first such file of the field")
+            << first_text << "): they are read as no data, "
+            << (nodes.left_out ? std::string("and are left out of the interpolation (the nodes around them that hold "
+                                             "data give the field there)")
+                               : std::string("with a ") + nodes.kind + " of 0")
+            << " (" << (every ? "said once for this file" : "said for the first such file of the field")
             << "; the field's land mask differs from the model's coast)\n";
   return emptied;
 }

@@ -58,6 +58,9 @@ struct no_data_nodes {
   // dry, when given (n flags): 0 there whatever the file holds (a fill of
   // any kind, NaN or a number), outside the rule and its counts.
   const std::vector<char>* dry = nullptr;
+  // The nodes without data are left out (scattered nodes that are
+  // interpolated), not read as 0.
+  bool left_out = false;
 };
 
 // Applies the rule above to the columns of `nodes`; an input_error names

@@ -2,6 +2,8 @@
 #include "forcing/regrid.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "common/format.hpp"
 #include "common/list_input.hpp"
 #include "common/result_file.hpp"
+#include "common/run_stops.hpp"
 #include "common/text.hpp"
 #include "control/run_rules.hpp"
 #include "control/data_folder.hpp"
@@ -28,11 +31,39 @@
 #include "forcing/lists.hpp"
 #include "forcing/regrid_detail.hpp"
 
+#include <unistd.h>
+
 namespace orvel {
 
 namespace {
 // Characters of a listed name kept in its INT_ name.
 constexpr std::size_t int_name_length = 100;
+
+// The run's own copy of a regridded file or list: a working file of the
+// run beside the name it publishes (NAME.own.KEY.PID.partial, apart from
+// the working name that publishing it by a copy takes), which no other run
+// writes.
+std::string own_regridded_name(const std::string& published) { return partial_name(published + ".own"); }
+
+// The folder part of a path ("" for a bare name).
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A regridded list of this run: the published name, the INT_ names it
+// lists (as listed: relative to the data folder), the folder's paths of
+// those INT_ files.
+struct published_list {
+  std::string path;
+  std::vector<std::string> names;
+  std::vector<std::string> files;
+};
+
+std::vector<published_list>& run_lists() {
+  static std::vector<published_list> lists;
+  return lists;
+}
 
 // The text without its leading blanks.
 std::string left_aligned(const std::string& s) {
@@ -122,6 +153,9 @@ std::string stop_cause(const std::string& stop, std::size_t nodes, int32_t left_
   return "see its message above";
 }
 
+// The smallest angle (degrees) of a triangle named as thin.
+constexpr double thin_triangle_degrees = 5.0;
+
 // Where a value far outside its data's range comes from: the triangle of
 // nodes that holds the model node, with its smallest angle.
 std::string triangle_cause(const scattered_interpolator& g, int32_t k, const scattered_nodes& s) {
@@ -141,10 +175,16 @@ std::string triangle_cause(const scattered_interpolator& g, int32_t k, const sca
                                 (x[j] - x[i]) * (x[l] - x[i]) + (y[j] - y[i]) * (y[l] - y[i]));
     smallest = std::min(smallest, a / radians_per_degree);
   }
-  return "the model node lies in the triangle of nodes " + std::to_string(v[0]) + ", " +
-         std::to_string(v[1]) + " and " + std::to_string(v[2]) + " of this file, whose smallest angle is " +
-         value_text(smallest, 3) +
-         " degrees: thin triangles of nearly collinear nodes make the interpolation ill-conditioned";
+  const std::string where = "the model node lies in the triangle of nodes " + std::to_string(v[0]) + ", " +
+                            std::to_string(v[1]) + " and " + std::to_string(v[2]) + " of this file";
+  // A thin triangle magnifies the noise of the values; a sound one points
+  // at the values themselves.
+  if (smallest < thin_triangle_degrees) {
+    return where + ", whose smallest angle is " + value_text(smallest, 3) +
+           " degrees: thin triangles of nearly collinear nodes make the interpolation ill-conditioned";
+  }
+  return "the values change too abruptly between neighbouring nodes for a smooth interpolation (check that the "
+         "columns hold the field, in its units, and that no-data values are fill values); " + where;
 }
 
 }  // namespace
@@ -217,7 +257,7 @@ scattered_nodes read_scattered(const std::string& path, int32_t nodes, forcing_k
   }
   std::vector<char> emptied;
   node_list_no_data(path, kind_name(kind), static_cast<int32_t>(n), x.data(), y.data(), lines, nullptr, columns,
-                    &emptied);
+                    &emptied, 0.0, nullptr, true);
   std::size_t kept = 0;
   for (std::size_t k = 0; k < n; ++k) {
     if (emptied[k]) continue;
@@ -380,6 +420,8 @@ void file_regridder::read_and_interpolate(int slot, const std::string& listed, i
   std::vector<std::vector<float>> out;
   try {
     interp_.interpolate(slot, s.x, s.y, columns_, xi, yi, out);
+  } catch (const signal_stop&) {
+    throw;
   } catch (const run_stop& e) {
     // The interpolator's own lines stay on standard output; the error line
     // names the file whose nodes it stopped on and why.
@@ -507,7 +549,7 @@ void file_regridder::write(int slot) {
   const pending_file& p = pending_.at(static_cast<std::size_t>(slot));
   const int d = value_decimals(kind_);
   const std::size_t ncol = p.out.size();
-  result_file f(input_path(int_name(p.listed)));
+  result_file f(own_regridded_name(input_path(int_name(p.listed))));
   std::string line;
   line.reserve(20 + value_width * ncol);
   for (int32_t k = 0; k < m_; ++k) {
@@ -595,6 +637,126 @@ void check_int_names(std::span<const source_list* const> lists,
 
 void progress(const char* text) { std::cout << free_line(text) << '\n'; }
 
+// The folders where the regridded files of a list go (beside the listed
+// files) must take the run's working files: a folder the run cannot write
+// (a read-only forcing archive) is refused before anything is regridded.
+// The working files that a run of the key killed outright left there are
+// removed first.
+void prepare_folders(const source_list& s) {
+  std::vector<std::string> folders{folder_of(input_path("x"))};
+  for (const auto& name : s.listed) folders.push_back(folder_of(input_path(regrid_detail::int_name(name))));
+  for (const auto& f : folders) {
+    const std::string dir = f.empty() ? "." : f;
+    const auto known = working_folders();
+    if (dir != "." && std::find(known.begin(), known.end(), dir) != known.end()) continue;
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+      const int e = errno;
+      throw input_error(s.path, 0,
+                        "the regridded files of this list (\"INT_\" + each listed name, and the list of them) "
+                        "go beside the listed files, in " +
+                            (f.empty() ? std::string("the working directory") : "the folder " + f) +
+                            ", which this run cannot write (" + std::strerror(e) +
+                            "): give the run write access there, or copy the list and its files into a folder "
+                            "it can write and name that folder as the data folder (the last record of the "
+                            "scenario file)");
+    }
+    if (dir == ".") continue;
+    note_working_folder(dir);
+    const int32_t removed = remove_stale_partials_in(dir);
+    if (removed > 0) {
+      std::cerr << "orvel: note: " << removed << " working file" << (removed == 1 ? "" : "s")
+                << " of a run of this key (process " << stale_process()
+                << ") that ended without its clean-up " << (removed == 1 ? "is" : "are") << " removed from " << dir
+                << "\n";
+    }
+  }
+}
+
+// A list of regridded files being made: the run's own list, naming the
+// run's own files, written as the files are; the list to publish is kept
+// with the run's lists from the start, so that the run's own files of a
+// regridding cut short are removed with the others.
+class regridded_list {
+ public:
+  explicit regridded_list(const std::string& path) : own_(own_regridded_name(path)) {
+    auto& lists = run_lists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      if (lists[i].path == path) index_ = i;
+    }
+    if (index_ == lists.size()) lists.push_back({path, {}, {}});
+    lists[index_].names.clear();
+    lists[index_].files.clear();
+  }
+  void add(const std::string& int_name) {
+    published_list& l = run_lists()[index_];
+    l.names.push_back(int_name);
+    l.files.push_back(input_path(int_name));
+    own_.line(own_regridded_name(int_name));
+  }
+  void finish() { own_.commit(); }
+
+ private:
+  std::size_t index_ = run_lists().size();
+  result_file own_;
+};
+
+// `published` made to hold the content of the run's own file `own`: a
+// second name of the same file where the folder allows (the run then goes
+// on reading its own name, and nothing ever writes into either), else a
+// copy; given its name by a rename, so that a reader sees the old file or
+// the new one, whole.
+void publish_file(const std::string& own, const std::string& published) {
+  const std::string next = partial_name(published + ".new");
+  std::remove(next.c_str());
+  if (::link(own.c_str(), next.c_str()) != 0) {
+    std::ifstream in(own, std::ios::binary);
+    result_file copy(published);
+    std::string chunk(1 << 16, '\0');
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+      copy.write(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) throw environment_error(own, "cannot read the regridded file back to publish it");
+    copy.commit();
+    return;
+  }
+  if (std::rename(next.c_str(), published.c_str()) != 0) {
+    const int e = errno;
+    std::remove(next.c_str());
+    throw environment_error(published, std::string("cannot rename the finished file: ") + std::strerror(e));
+  }
+}
+
+}  // namespace
+
+void publish_regridded_forcing() {
+  for (const published_list& l : run_lists()) {
+    // Runs that share the folder publish one after the other: each
+    // publishes its files and list together, never mixed with another's.
+    const folder_lock held(folder_of(l.path));
+    for (const auto& f : l.files) publish_file(own_regridded_name(f), f);
+    result_file list(l.path);
+    for (const auto& n : l.names) list.line(n);
+    list.commit();
+  }
+}
+
+std::string regridded_list_path(const std::string& list) {
+  for (const published_list& l : run_lists()) {
+    if (l.path == list) return own_regridded_name(list);
+  }
+  return list;
+}
+
+void remove_regridded_working_files() {
+  for (const published_list& l : run_lists()) {
+    for (const auto& f : l.files) std::remove(own_regridded_name(f).c_str());
+    std::remove(own_regridded_name(l.path).c_str());
+  }
+  run_lists().clear();
+}
+
+namespace {
+
 }  // namespace
 
 void interpola_malla_corrientes(std::array<int32_t, 3>& nodes, int32_t nfiles) {
@@ -607,19 +769,23 @@ void interpola_malla_corrientes(std::array<int32_t, 3>& nodes, int32_t nfiles) {
   check_int_names(lists, counts);
 
   if (nfiles >= 1) {
+    prepare_folders(u);
+    prepare_folders(v);
     regrid_detail::file_regridder g(forcing_kind::current, 2, true);
-    result_file ulist(input_path("U_lstcurr.txt"));
-    result_file vlist(input_path("V_lstcurr.txt"));
+    regridded_list ulist(input_path("U_lstcurr.txt"));
+    regridded_list vlist(input_path("V_lstcurr.txt"));
     for (std::size_t k = 0; k < u.listed.size(); ++k) {
+      stop_if_asked(-1.0);
       g.read_and_interpolate(0, u.listed[k], nodes[0]);
+      stop_if_asked(-1.0);
       g.read_and_interpolate(1, v.listed[k], nodes[1]);
-      ulist.line(regrid_detail::int_name(u.listed[k]));
-      vlist.line(regrid_detail::int_name(v.listed[k]));
+      ulist.add(regrid_detail::int_name(u.listed[k]));
+      vlist.add(regrid_detail::int_name(v.listed[k]));
       g.write(0);
       g.write(1);
     }
-    ulist.commit();
-    vlist.commit();
+    ulist.finish();
+    vlist.finish();
   }
   nodes[0] = m;
   nodes[1] = m;
@@ -636,14 +802,16 @@ void interpola_malla(int32_t option, int32_t& nodes, int32_t nfiles) {
   check_int_names(lists, counts);
 
   if (nfiles >= 1) {
+    prepare_folders(s);
     regrid_detail::file_regridder g(wind ? forcing_kind::wind : forcing_kind::waves, 1, true);
-    result_file list(input_path(wind ? "lstwinds.txt" : "lstwaves.txt"));
+    regridded_list list(input_path(wind ? "lstwinds.txt" : "lstwaves.txt"));
     for (const std::string& name : s.listed) {
+      stop_if_asked(-1.0);
       g.read_and_interpolate(0, name, nodes);
-      list.line(regrid_detail::int_name(name));
+      list.add(regrid_detail::int_name(name));
       g.write(0);
     }
-    list.commit();
+    list.finish();
   }
   nodes = m;
 }

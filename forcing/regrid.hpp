@@ -23,6 +23,25 @@ void interpola_malla_corrientes(std::array<int32_t, 3>& nodes, int32_t nfiles);
 // nodes, the node count per file, becomes the model grid's node count.
 void interpola_malla(int32_t option, int32_t& nodes, int32_t nfiles);
 
+// The regridded files are written first under working names of the run
+// (INT_NAME.own.KEY.PID.partial, and so the lists), which the run reads for its
+// whole life: no other run writes them, so two runs that regrid the same
+// listed files (two keys in one folder, two run folders naming one data
+// folder) each read what they regridded themselves, whatever their grids.
+// A stop signal is taken between files (and within a file's
+// interpolation).  publish_regridded_forcing then gives the names users
+// know (INT_NAME and the ".txt" lists) the run's content, each file and
+// list by a rename; runs that share a folder publish one after another.
+void publish_regridded_forcing();
+
+// The run's own list for the ".txt" list `list` it regridded (as the
+// readers name it, data folder included), or `list` itself.
+std::string regridded_list_path(const std::string& list);
+
+// Removes the run's own regridded files and lists (the published names
+// stay), at the end of the run.
+void remove_regridded_working_files();
+
 // Whether the start-up regrids each forcing: given by files (type 1) as
 // scattered node lists (format 1) off any regular grid of its own.
 bool regrids_currents();

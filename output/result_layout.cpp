@@ -44,7 +44,7 @@ int minute_digits() {
 
 namespace {
 
-std::string key(const std::string& clave) { return fixlen(clave, 4); }
+std::string key(const std::string& clave) { return fixchars(clave, 4); }
 
 std::string minute6(int32_t step) { return digit_field(output_time_of(step).minute, minute_digits()); }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include <fcntl.h>
@@ -72,6 +74,57 @@ TEST(RunFolder, TheLockTakenIsOnTheFileThatStandsUnderTheName) {
     }
     lock_taken_hook = nullptr;
     if (other >= 0) ::close(other);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+using strings = std::vector<std::string>;
+
+// A run killed outright (SIGKILL) leaves what it had set aside of the
+// earlier run as RESULT.KEY.PID.earlier; the next run of the key, from the
+// phase in the lock file: killed while setting aside, the earlier run is
+// made whole again; killed once every earlier result was set aside, its own
+// results are removed and the earlier run put back; once its first results
+// stood, what it had set aside goes.  Never a mix of the two runs.
+TEST(RunFolder, ResultsSetAsideByARunKilledOutrightGoBackOrGoByItsPhase) {
+  struct row {
+    lock_phase phase;
+    strings after;
+  };
+  const row rows[] = {
+      {lock_phase::starting, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}},
+      {lock_phase::set_aside, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}},
+      {lock_phase::results_stood, {"AB  _particles_000060.txt", "AB  _properties_001.txt"}},
+  };
+  for (const row& r : rows) {
+    testing::temp_dir dir;
+    // Killed while (or after) setting aside: one earlier result set aside,
+    // one standing (the earlier run's while setting aside, the killed run's
+    // own after).
+    testing::write_file("AB  _particles_000000.txt.AB  .4242.earlier", "earlier 0\n");
+    testing::write_file("AB  _properties_001.txt", "earlier rows\n");
+    testing::write_file("AB  _particles_000060.txt", "new 60\n");
+    testing::write_file("x.txt.AB  .4242.earlier", "not a result\n");
+    testing::write_file("AB  _particles_000000.txt.CD  .4242.earlier", "another key\n");
+    if (r.phase == lock_phase::set_aside) ::unlink("AB  _properties_001.txt");
+    if (r.phase != lock_phase::results_stood) ::unlink("AB  _particles_000060.txt");
+    if (r.phase == lock_phase::set_aside) testing::write_file("AB  _properties_001.txt.AB  .4242.earlier", "earlier rows\n");
+    if (r.phase == lock_phase::set_aside) testing::write_file("AB  _particles_000060.txt", "new 60\n");
+    recover_set_aside_results("AB", 4242, r.phase);
+    strings left = r.after;
+    left.push_back("AB  _particles_000000.txt.CD  .4242.earlier");
+    left.push_back("x.txt.AB  .4242.earlier");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir.files(), left) << static_cast<int>(r.phase);
+    if (r.phase != lock_phase::results_stood) {
+      EXPECT_EQ(testing::read_file("AB  _particles_000000.txt"), "earlier 0\n");
+      EXPECT_EQ(testing::read_file("AB  _properties_001.txt"), "earlier rows\n");
+    }
   }
 }
 

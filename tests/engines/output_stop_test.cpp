@@ -145,11 +145,10 @@ TEST(OutputStop, AStopWritesNoPropertyFileNobodyAskedFor) {
   EXPECT_EQ(dir.files(), (strings{"TEST_particles_0.txt", "TEST_particles_4.txt", "TEST_particles_8.txt"}));
 }
 
-// A run ended by anything but a stop of its own results (an input file
-// refused part way, a stop of status 2) takes its property rows back: no
-// property file is left, whole or partial.
+// A run ended by a stop of status 2 that is no refused input takes its
+// property rows back: no property file is left, whole or partial.
 TEST(OutputStop, OtherEndsTakeThePropertyRowsBack) {
-  for (const auto how : {stopping_calls::end::refused_file, stopping_calls::end::status_2}) {
+  for (const auto how : {stopping_calls::end::status_2}) {
     temp_dir dir;
     two_floating_objects();
     stopping_calls rec;
@@ -161,10 +160,10 @@ TEST(OutputStop, OtherEndsTakeThePropertyRowsBack) {
   }
 }
 
-TEST(OutputStop, AFullDiskKeepsTheRowsARefusedInputTakesThemBack) {
-  // The output of 3 h fails: a disk that takes no more keeps the property
-  // rows up to 2 h (and says so); a refused input (a forcing file read mid-run)
-  // takes the property files back.  The files of 3 h go in both cases.
+TEST(OutputStop, AFullDiskAndARefusedInputKeepTheRows) {
+  // The output of 3 h fails: a disk that takes no more and a refused input
+  // (a forcing file read mid-run, lost, cut or garbled) keep the property
+  // rows up to 2 h and say so.  The files of 3 h go in both cases.
   for (const auto how : {stopping_calls::end::disk, stopping_calls::end::refused_file}) {
     temp_dir dir;
     two_floating_objects();
@@ -182,17 +181,14 @@ TEST(OutputStop, AFullDiskKeepsTheRowsARefusedInputTakesThemBack) {
                 "their rows up to 2.00 h");
     } catch (const input_error& s) {
       EXPECT_TRUE(how == stopping_calls::end::refused_file);
-      EXPECT_EQ(std::string(s.what()), "currents_07.txt:12: a bad line");
+      EXPECT_EQ(std::string(s.what()),
+                "currents_07.txt:12: a bad line; the property files keep their rows up to 2.00 h");
     }
     const strings particles = {"TEST_particles_0.txt", "TEST_particles_4.txt", "TEST_particles_8.txt"};
-    if (how == stopping_calls::end::disk) {
-      EXPECT_EQ(row_times("TEST_properties_001.txt"), (strings{"    0.00", "    1.00", "    2.00"}));
-      EXPECT_EQ(row_times("TEST_properties_002.txt"), (strings{"    0.50", "    1.00", "    2.00"}));
-      EXPECT_EQ(dir.files(), (strings{particles[0], particles[1], particles[2], "TEST_properties_001.txt",
-                                      "TEST_properties_002.txt"}));
-    } else {
-      EXPECT_EQ(dir.files(), particles);
-    }
+    EXPECT_EQ(row_times("TEST_properties_001.txt"), (strings{"    0.00", "    1.00", "    2.00"}));
+    EXPECT_EQ(row_times("TEST_properties_002.txt"), (strings{"    0.50", "    1.00", "    2.00"}));
+    EXPECT_EQ(dir.files(), (strings{particles[0], particles[1], particles[2], "TEST_properties_001.txt",
+                                    "TEST_properties_002.txt"}));
   }
 }
 

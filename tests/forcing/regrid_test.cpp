@@ -28,6 +28,16 @@
 namespace orvel {
 namespace {
 
+// Regrids as the start-up does and publishes the files under the names
+// users know, leaving no working file of the run (nor its lists) behind.
+void published(const std::function<void()>& regrid) {
+  struct done {
+    ~done() { remove_regridded_working_files(); }
+  } clean_up;
+  regrid();
+  publish_regridded_forcing();
+}
+
 namespace fs = std::filesystem;
 using regrid_detail::forcing_kind;
 using testing::read_file;
@@ -96,7 +106,7 @@ TEST(Regrid, LinearScatteredWindOntoThreeByTwoGridMatchesHandWrittenFiles) {
   int32_t nodes = 6;
 
   ::testing::internal::CaptureStdout();
-  interpola_malla(2, nodes, 2);
+  published([&] { interpola_malla(2, nodes, 2); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), " INTERPOLANDO DATOS DE VIENTO\n");
 
   EXPECT_EQ(nodes, 6);
@@ -137,7 +147,7 @@ TEST(Regrid, RegriddedWindIsReadBackByTheWindReader) {
   c.windfilesorlines_number = 2;
   c.xyzwindnodes_number = 6;
   ::testing::internal::CaptureStdout();
-  interpola_malla(2, c.xyzwindnodes_number, c.windfilesorlines_number);
+  published([&] { interpola_malla(2, c.xyzwindnodes_number, c.windfilesorlines_number); });
   ::testing::internal::GetCapturedStdout();
 
   // The arrays the start-up allocates for the wind.
@@ -184,7 +194,7 @@ TEST(Regrid, CurrentsTakeUAndVFromTheirOwnNodesAndCounts) {
 
   std::array<int32_t, 3> nodes{100, 80, 7};
   ::testing::internal::CaptureStdout();
-  interpola_malla_corrientes(nodes, 2);
+  published([&] { interpola_malla_corrientes(nodes, 2); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), " INTERPOLANDO DATOS DE CORRIENTES\n");
   EXPECT_EQ(nodes, (std::array<int32_t, 3>{20, 20, 7}));
   EXPECT_EQ(read_file("U_lstcurr.txt"), "INT_u1.txt\nINT_u2.txt\n");
@@ -228,7 +238,7 @@ TEST(Regrid, CurrentLineLayout) {
   write_file("v.txt", node_file(n, [](double, double) { return std::vector<double>{-12.5}; }));
   std::array<int32_t, 3> nodes{4, 4, 0};
   ::testing::internal::CaptureStdout();
-  interpola_malla_corrientes(nodes, 1);
+  published([&] { interpola_malla_corrientes(nodes, 1); });
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(read_file("INT_u.txt"), "   -3.7500   43.5000      0.125000\n");
   EXPECT_EQ(read_file("INT_v.txt"), "   -3.7500   43.5000    -12.500000\n");
@@ -253,7 +263,7 @@ TEST(Regrid, WaveDirectionsAreInterpolatedThroughSineAndCosine) {
   write_file("b.txt", wb);
   int32_t nodes = 60;
   ::testing::internal::CaptureStdout();
-  interpola_malla(3, nodes, 2);
+  published([&] { interpola_malla(3, nodes, 2); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), " INTERPOLANDO DATOS DE OLEAJE\n");
   EXPECT_EQ(nodes, 36);
   EXPECT_EQ(read_file("lstwaves.txt"), "INT_a.txt\nINT_b.txt\n");
@@ -303,7 +313,7 @@ TEST(Regrid, WaveDirectionsNearNorthAreWrittenBelow360) {
     write_file("w.txt", file);
     int32_t nodes = 4;
     ::testing::internal::CaptureStdout();
-    interpola_malla(3, nodes, 1);
+    published([&] { interpola_malla(3, nodes, 1); });
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(read_file("INT_w.txt"),
               "    0.5000    0.5000         1.000" + fmt_a(r.written, 14) + "         5.000\n");
@@ -317,8 +327,8 @@ TEST(Regrid, NoFilesStillSetsTheNodeCounts) {
   std::array<int32_t, 3> cn{10, 11, 12};
   int32_t wn = 9;
   ::testing::internal::CaptureStdout();
-  interpola_malla_corrientes(cn, 0);
-  interpola_malla(2, wn, 0);
+  published([&] { interpola_malla_corrientes(cn, 0); });
+  published([&] { interpola_malla(2, wn, 0); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             " INTERPOLANDO DATOS DE CORRIENTES\n INTERPOLANDO DATOS DE VIENTO\n");
   EXPECT_EQ(cn, (std::array<int32_t, 3>{6, 6, 12}));
@@ -333,7 +343,7 @@ TEST(Regrid, OtherOptionsDoNothing) {
   for (int32_t option : {0, 1, 4}) {
     int32_t n = 9;
     ::testing::internal::CaptureStdout();
-    interpola_malla(option, n, 3);
+    published([&] { interpola_malla(option, n, 3); });
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(n, 9);
   }
@@ -355,7 +365,7 @@ TEST(Regrid, NamesOfTheRegriddedFiles) {
   write_file("lstwinds.pre", long_name + "   \nd/a.txt\n");
   int32_t nodes = 4;
   ::testing::internal::CaptureStdout();
-  interpola_malla(2, nodes, 2);
+  published([&] { interpola_malla(2, nodes, 2); });
   ::testing::internal::GetCapturedStdout();
   const std::string cut = "INT_" + long_name.substr(0, 100);
   // A name listed with a folder is regridded beside its source.
@@ -376,7 +386,7 @@ TEST(Regrid, NamesCollidingAfterTheCutAreAnError) {
   int32_t nodes = 4;
   ::testing::internal::CaptureStdout();
   try {
-    interpola_malla(2, nodes, 2);
+    published([&] { interpola_malla(2, nodes, 2); });
     ADD_FAILURE() << "no error";
   } catch (const input_error& e) {
     EXPECT_EQ(e.file(), "lstwinds.pre");
@@ -415,9 +425,9 @@ TEST(Regrid, CollisionsBetweenTheUAndVLists) {
     const auto nfiles = static_cast<int32_t>(lines_of(r.u_list).size());
     ::testing::internal::CaptureStdout();
     if (r.error) {
-      EXPECT_THROW(interpola_malla_corrientes(nodes, nfiles), input_error);
+      EXPECT_THROW(published([&] { interpola_malla_corrientes(nodes, nfiles); }), input_error);
     } else {
-      EXPECT_NO_THROW(interpola_malla_corrientes(nodes, nfiles));
+      EXPECT_NO_THROW(published([&] { interpola_malla_corrientes(nodes, nfiles); }));
     }
     ::testing::internal::GetCapturedStdout();
   }
@@ -452,7 +462,7 @@ TEST(Regrid, ValuesThatAreNotFiniteOrDoNotFitAreErrors) {
     int32_t nodes = 4;
     ::testing::internal::CaptureStdout();
     try {
-      interpola_malla(r.option, nodes, 1);
+      published([&] { interpola_malla(r.option, nodes, 1); });
       ADD_FAILURE() << "no error";
     } catch (const input_error& e) {
       EXPECT_EQ(e.file(), "f.txt");
@@ -497,7 +507,7 @@ TEST(Regrid, InputFaultsNameTheFile) {
     int32_t nodes = 4;
     ::testing::internal::CaptureStdout();
     try {
-      interpola_malla(2, nodes, r.nfiles);
+      published([&] { interpola_malla(2, nodes, r.nfiles); });
       ADD_FAILURE() << "no error";
     } catch (const input_error& e) {
       EXPECT_EQ(e.file(), r.file) << e.what();
@@ -534,11 +544,11 @@ regridded regrid_one(int32_t option, const std::string& name, const std::string&
       write_file("V_lstcurr.pre", "v.txt\n");
       write_file("v.txt", "0 0 0.5\n1 0 0.5\n1 1 0.5\n0 1 0.5\n");
       std::array<int32_t, 3> nodes{4, 4, 0};
-      interpola_malla_corrientes(nodes, 1);
+      published([&] { interpola_malla_corrientes(nodes, 1); });
     } else {
       write_file(option == 2 ? "lstwinds.pre" : "lstwaves.pre", name + "\n");
       int32_t nodes = 4;
-      interpola_malla(option, nodes, 1);
+      published([&] { interpola_malla(option, nodes, 1); });
     }
   } catch (const input_error& e) {
     out.error = e.what();
@@ -636,7 +646,7 @@ TEST(Regrid, InterpolatorStopsEndTheRun) {
     int32_t nodes = r.nodes;
     ::testing::internal::CaptureStdout();
     try {
-      interpola_malla(2, nodes, 1);
+      published([&] { interpola_malla(2, nodes, 1); });
       ADD_FAILURE() << "no stop";
     } catch (const input_error& e) {
       // The interpolator's own lines stay for standard output; the error
@@ -660,7 +670,7 @@ TEST(Regrid, DataFolderPrefixesEveryFileButNotTheListedNames) {
   write_file("data/w.txt", square_wind);
   int32_t nodes = 4;
   ::testing::internal::CaptureStdout();
-  interpola_malla(2, nodes, 1);
+  published([&] { interpola_malla(2, nodes, 1); });
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(read_file("data/lstwinds.txt"), "INT_w.txt\n");
   EXPECT_EQ(read_file("data/INT_w.txt"), "    0.5000    0.5000      1.000000      2.000000\n");
@@ -676,7 +686,7 @@ TEST(Regrid, ModelGridWithoutCoordinatesIsRefused) {
   write_file("w.txt", square_wind);
   int32_t nodes = 4;
   ::testing::internal::CaptureStdout();
-  EXPECT_THROW(interpola_malla(2, nodes, 1), std::logic_error);
+  EXPECT_THROW(published([&] { interpola_malla(2, nodes, 1); }), std::logic_error);
   ::testing::internal::GetCapturedStdout();
 }
 
@@ -817,7 +827,7 @@ std::string regrid_wind(int32_t nodes, int32_t nfiles, std::string& warnings) {
   ::testing::internal::CaptureStderr();
   std::string error;
   try {
-    interpola_malla(2, nodes, nfiles);
+    published([&] { interpola_malla(2, nodes, nfiles); });
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -1092,6 +1102,48 @@ TEST(RegridCheck, ScatteredWavesWithoutModelGridAreRejected) {
   EXPECT_THROW(check_regridding("ABCD"), input_error);
   var_mallas.wavesgrid_regular__y_n = 1;
   EXPECT_NO_THROW(check_regridding("ABCD"));
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// A scattered node with a fill value at a sea node of the model grid is left
+// out of the interpolation, and the warning says so (not "a wind of 0"):
+// the regridded wind there comes from the nodes around it.
+TEST(RegridNoData, AFillAtSeaIsLeftOutOfTheInterpolationAndTheWarningSaysSo) {
+  reset_state();
+  testing::temp_dir dir;
+  model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
+  auto& g = var_mallas;
+  g.grid0_x = 354.5;
+  g.grid0_y = 41.5;
+  g.deltax = 0.5;
+  g.deltay = 0.5;
+  g.d.allocate(4, 4);
+  g.d.fill(30.0f);
+  testing::write_file("lstwinds.pre", "f.txt\n");
+  // A plane u = lon + 8, v = 2 on the corners and twelve nodes within the
+  // grid, and a fill at a model node.
+  std::string nodes = "-6 41 2 2\n-3 41 5 2\n-6 44 2 2\n-3 44 5 2\n-4.5 42.5 -999 -999\n";
+  for (const char* lon : {"-5.4", "-5.0", "-4.6", "-4.2"}) {
+    for (const char* lat : {"41.6", "42.2", "42.8"}) {
+      nodes += std::string(lon) + " " + lat + " " + std::to_string(std::stod(lon) + 8.0) + " 2\n";
+    }
+  }
+  testing::write_file("f.txt", nodes);
+  std::string warnings;
+  EXPECT_EQ(regrid_wind(17, 1, warnings), "");
+  EXPECT_NE(warnings.find("left out of the interpolation"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("wind of 0"), std::string::npos) << warnings;
+  // The model node at -4.5, 42.5 takes the plane's value, not 0.
+  const std::string text = testing::read_file("INT_f.txt");
+  const std::size_t at = text.find("   -4.5000   42.5000");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NEAR(std::stod(text.substr(at + 20, 14)), 3.5, 1e-4) << text;
+  EXPECT_NEAR(std::stod(text.substr(at + 34, 14)), 2.0, 1e-4) << text;
 }
 
 }  // namespace
