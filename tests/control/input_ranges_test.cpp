@@ -247,9 +247,9 @@ TEST(InputRanges, EachBoundIncludedOrNotAndComparedInTheValuesPrecision) {
   EXPECT_FALSE(in_range(slope, std::nextafter(0.1f, 1.0f)));
   EXPECT_FALSE(in_range(slope, static_cast<double>(0.1f)));
   // The entry of the run's object.
-  EXPECT_EQ(input_range_for("spilledmass", 1).low_included, true);
-  EXPECT_EQ(input_range_for("spilledmass", 2).low_included, false);
-  EXPECT_EQ(input_range_for("spilledmass", 3).low_included, false);
+  EXPECT_EQ(input_range_for("spilledmass", 1).low, 0.0);
+  EXPECT_EQ(input_range_for("spilledmass", 2).low, 1e-6);
+  EXPECT_EQ(input_range_for("spilledmass", 3).low, 1e-6);
   EXPECT_EQ(input_range_for("kinemviscosity_water", 1).high, INFINITY);
   EXPECT_EQ(input_range_for("kinemviscosity_water", 3).high, 1e-4);
   EXPECT_EQ(allowed_text(step), "a finite number greater than 0 and at most 315360000 s");
