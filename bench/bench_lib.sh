@@ -27,3 +27,13 @@ timed_run() {
   cat "$dir/time.txt"
   rm -f "$dir/time.txt"
 }
+
+# As timed_run, printing the wall time and the CPU time (user and system,
+# of every thread), in seconds.
+timed_run_cpu() {
+  local bin="$1" dir="$2" key="$3" t="$4" out
+  out="$(cd "$dir" && env $(threads_env "$t") /usr/bin/time -f '%e %U %S' -o time.txt "$bin" "$key" 2>&1)" ||
+    { printf '%s\n' "$out" >&2; exit 1; }
+  awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$dir/time.txt"
+  rm -f "$dir/time.txt"
+}

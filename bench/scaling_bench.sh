@@ -2,7 +2,8 @@
 # Timing program (not a test): every thread-scaling ratio in one run, for a
 # binary and (optionally) the binary of an earlier version to compare with.
 #   drift   the 10^6-particle drift of drift_bench.sh (Euler, files off):
-#           8 threads against 1, and one thread against the earlier binary
+#           8 threads against 1, 2 threads against 1, and one thread
+#           against the earlier binary
 #   oil2d   the 2-D oil engine with weathering, 10^5 particles in each of
 #           two spills (fate_bench.sh): 8 against 1
 #   hns3d   the 3-D chemical engine with every process, 10^5 particles in
@@ -14,7 +15,8 @@
 #           each: the default count against a run given the free cores
 # Each case runs every (binary, thread count) `repeats` times, interleaved
 # within each repeat so that a change of the machine's load falls on all of
-# them alike, and prints the median wall times, the ratios, whether the
+# them alike, and prints the median wall times, the ratios, the CPU time
+# (user and system) of the many threads against that of one, whether the
 # result files of every run equal those of the first (byte for byte), and
 # the load before and after.  Run it on a quiet machine: the load line says
 # how quiet it was.
@@ -61,9 +63,11 @@ runs_of() {
     drift | oil2d | hns3d | pulses)
       echo "new.1 $bin 1"
       echo "new.$many $bin $many"
+      [ "$1" = drift ] && echo "new.2 $bin 2"
       if [ -n "$earlier" ]; then
         echo "earlier.1 $earlier 1"
         echo "earlier.$many $earlier $many"
+        [ "$1" = drift ] && echo "earlier.2 $earlier 2"
       fi
       ;;
     small)
@@ -80,8 +84,9 @@ runs_of() {
   return 0
 }
 
-# The median wall time of run $2 of the case whose times are in file $1.
-median_of() { awk -v r="$2" '$1 == r { print $2 }' "$1" | median; }
+# The median wall time of run $2 of the case whose times are in file $1
+# (column $3: 2 the wall time, 3 the CPU time).
+median_of() { awk -v r="$2" -v c="${3:-2}" '$1 == r { print $c }' "$1" | median; }
 
 # Prints "label: a / b = ratio" from two medians.
 ratio() {
@@ -111,7 +116,7 @@ for c in $cases; do
   for _ in $(seq "$repeats"); do
     for r in "${runs[@]}"; do
       read -r name b t <<<"$r"
-      echo "$name $(timed_run "$b" "$work/$c.$name" "$key" "$t")" >>"$times"
+      echo "$name $(timed_run_cpu "$b" "$work/$c.$name" "$key" "$t")" >>"$times"
     done
   done
   stop_spinners
@@ -123,11 +128,16 @@ for c in $cases; do
       "$(awk -v r="$name" '$1 == r { printf "%s ", $2 }' "$times")" "$first" "$(same_files "$work/$c.$first" "$work/$c.$name")"
   done
   m() { median_of "$times" "$1"; }
+  cpu() { median_of "$times" "$1" 3; }
   case "$c" in
     drift | oil2d | hns3d | pulses)
       ratio "$c: $cores threads against 1 (new)" "$(m "new.$cores")" "$(m new.1)" "new.$cores" new.1
+      [ "$c" = drift ] && ratio "$c: 2 threads against 1 (new)" "$(m new.2)" "$(m new.1)" new.2 new.1
+      ratio "$c: CPU time, $cores threads against 1 (new)" "$(cpu new.1)" "$(cpu "new.$cores")" new.1 "new.$cores"
       if [ -n "$earlier" ]; then
         ratio "$c: $cores threads against 1 (earlier)" "$(m "earlier.$cores")" "$(m earlier.1)" "earlier.$cores" earlier.1
+        [ "$c" = drift ] && ratio "$c: 2 threads against 1 (earlier)" "$(m earlier.2)" "$(m earlier.1)" earlier.2 earlier.1
+        ratio "$c: CPU time, $cores threads against 1 (earlier)" "$(cpu earlier.1)" "$(cpu "earlier.$cores")" earlier.1 "earlier.$cores"
         ratio "$c: one thread, new against earlier" "$(m earlier.1)" "$(m new.1)" earlier.1 new.1
       fi
       ;;

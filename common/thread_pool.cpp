@@ -119,16 +119,16 @@ constexpr std::chrono::microseconds yield_given_away{40};
 // block order as the blocks finish, on whichever thread of the job holds
 // the baton (run_tails).
 //
-// A job of b blocks for at most t threads has min(b, t, workers + 1)
-// shares of blocks, one for the posting thread and one for each of the
-// first workers, whatever the seats: thread k owns share k in every job
+// A job of b blocks for at most t threads has n = min(b, t, workers + 1,
+// seats offered + 1) shares of blocks (the seats offered are fewer while
+// the machine is busy, see seat_count), one for the posting thread and one
+// for each of the first n - 1 workers: thread k owns share k in every job
 // with the same shares, so that it works on the same items from one loop
-// to the next.  A job has at most as many seats for workers as its shares
-// other than the posting thread's, fewer while the machine is busy (see
-// seat_count); only the owner of a share takes a seat (a worker without a
-// share sits the job out), and the posting thread wakes only sleeping
-// owners, as many as there are seats that the owners awake will not take.
-// A share whose owner does not come is run by the threads that did.
+// to the next.  The job has a seat for each owner but the posting thread;
+// only an owner takes a seat (a worker without a share sits the job out),
+// and the posting thread wakes only sleeping owners, as many as there are
+// seats that the owners awake will not take.  A share whose owner does not
+// come is run by the threads that did.
 // Seats and blocks are claimed with the job's generation, so that a
 // worker still looking at a finished job can never take a seat or a block
 // of the next: the posting thread need not wait for the workers to leave a
