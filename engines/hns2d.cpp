@@ -146,10 +146,10 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   }
   if (n > 1) m.weathering_dt(s) = whole;
   // The slick's loss at its minimum thickness decays without end: a slick
-  // left with less than a billionth of the release, which no printed figure
-  // shows, is gone; its rest goes to the air with the evaporated mass.
+  // left with a share of the release that no printed figure shows is gone;
+  // its rest goes to the air with the evaporated mass.
   const double rest = m.mass_surf(s);
-  if (afloat && rest > 0.0 && rest < 1e-9 * reference_mass(s)) {
+  if (afloat && rest > 0.0 && rest < slick_spent_share * reference_mass(s)) {
     m.masaevp(s) += rest;
     m.mass_surf(s) = 0.0;
   }

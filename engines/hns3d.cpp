@@ -30,6 +30,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var_hns_extra.fitime, ns);
   ensure(start_area_, ns);
   ensure(var_hns_extra.entrained_owed, ns);
+  ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
   if (var_run.blowout__y_n == 1) ensure(var_spill.area_oil, ns);
@@ -76,6 +77,7 @@ void hns3d_engine::set_up() {
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
   var_hns_extra.entrained_owed.fill(0.0);
+  var_hns_extra.entrained_part.fill(0);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);
@@ -271,6 +273,9 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     }
     if (c.evaporo(s) == 1) {
       calls.evaporacionhns(s, slick_area);
+      // A rest that no printed figure shows is gone before the waves
+      // would take it down in whole particles.
+      slick_rest_to_air(s);
       if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
     } else {
       m.diff_evp(s) = 0.0;

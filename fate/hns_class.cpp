@@ -69,9 +69,11 @@ void getdegradationprocesses() {
   for (int32_t i = 1; i <= c.spills_number; ++i) {
     const int32_t hnsclass = var_spill.hnsbehaviourclass(i);
     // A gas or gas-dissolver released at the surface goes to the air before
-    // it can dissolve.  A release without surface mass (at depth) keeps its
-    // switches.
+    // it can dissolve, or be entrained by the waves to dissolve from
+    // droplets that could never dissolve.  A release without surface mass
+    // (at depth) keeps its switches.
     if (var4.mass_surf_ini(i) != 0.0 && (hnsclass == hnsclass_gas || hnsclass == hnsclass_gas_dissolver)) {
+      c.entrainment(i) = 0;
       c.dissolution(i) = 0;
       c.sedimentation(i) = 0;
     }

@@ -9,6 +9,7 @@
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_setup.hpp"
+#include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
 #include "transport/floor_carry.hpp"
 #include "transport/grid_cell.hpp"
@@ -65,24 +66,71 @@ void column_states_hns3d(int32_t spill) {
   p.par_air(spill) += in_air;
 }
 
+namespace {
+
+// The floating particles of the spill for which `spent(j)` holds (j from
+// 0) leave the surface where the slick's mass went: of the n of them, in
+// index order, the share of the evaporated mass in the evaporated mass and
+// the mass that went into the water (`water` kg) take the air's state, the
+// others the water's, as parcels that hold what dissolved.
+template <typename Spent>
+void leave_surface(int32_t spill, double water, Spent spent) {
+  const int32_t np = var_run.particle_number;
+  int32_t* state = var_part.indp.ptr(1, spill);
+  int32_t n = 0;
+  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf && spent(j) ? 1 : 0;
+  if (n == 0) return;
+  const double air = std::max(var4.masaevp(spill), 0.0);
+  const double gone = air + std::max(water, 0.0);
+  const auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  int32_t k = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_surf || !spent(j)) continue;
+    state[j] = k++ < to_air ? indp_air : indp_column;
+  }
+  auto& in_air = var_part.par_air;
+  if (in_air.allocated() && spill >= in_air.lbound(1) && spill <= in_air.ubound(1)) in_air(spill) += std::min(to_air, n);
+}
+
+}  // namespace
+
+void slick_rest_to_air(int32_t spill) {
+  auto& m = var4;
+  const double rest = m.mass_surf(spill);
+  const auto& c = var_cfg;
+  const auto& released = c.spill__instant_contin == 1 ? c.masa0 : c.spilledmass;
+  if (!(rest > 0.0) || !released.allocated() || spill > released.ubound(1)) return;
+  if (!(rest < slick_spent_share * reference_mass(spill))) return;
+  take_from_surface(spill, rest, rest);
+  m.masaevp(spill) += rest;
+  m.mass_surf(spill) = 0.0;
+}
+
 void parcels_leave_surface(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const auto& e = var_hns_extra.equiv_part;
   if (np < 1 || !e.allocated() || e.size(1) < np || spill > e.ubound(2)) return;
+  auto& m = var4;
+  slick_rest_to_air(spill);
   const float* equiv = e.ptr(1, spill);
-  int32_t* state = var_part.indp.ptr(1, spill);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == indp_surf && !(equiv[j] > 0.0f)) state[j] = indp_column;
-  }
+  leave_surface(spill, static_cast<double>(m.mass_diss_surf_cumul(spill)), [equiv](int32_t j) { return !(equiv[j] > 0.0f); });
 }
 
 void slick_spent_2d(int32_t spill) {
   const int32_t np = var_run.particle_number;
-  if (np < 1 || var_cfg.dissolution(spill) != 1 || var4.mass_surf(spill) > 0.0) return;
-  int32_t* state = var_part.indp.ptr(1, spill);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == indp_surf) state[j] = indp_column;
+  if (np < 1) return;
+  auto& m = var4;
+  // The floor's droplets all dissolved: the particles there are parcels of
+  // the water that holds them.
+  if (!(m.mass_floor(spill) > 0.0)) {
+    int32_t* state = var_part.indp.ptr(1, spill);
+    for (int32_t j = 0; j < np; ++j) {
+      if (state[j] == indp_floor) state[j] = indp_column;
+    }
   }
+  if (m.mass_surf(spill) > 0.0) return;
+  leave_surface(spill, static_cast<double>(m.mass_diss_cumul(spill)) + m.mass_disp_cumul(spill),
+                [](int32_t) { return true; });
 }
 
 void carry_with_current_2d(int32_t spill) {

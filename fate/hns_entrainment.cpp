@@ -116,6 +116,9 @@ double send_down(int32_t spill, double entrained, double due, double floating, d
   double* z = var_part.z_part.ptr(1, spill);
   const double* mass = var4.massparticle.ptr(1, spill);
   const float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
+  auto& held_of = var_hns_extra.entrained_part;
+  int32_t* held = held_of.allocated() && held_of.size(1) >= np && spill <= held_of.ubound(2) ? held_of.ptr(1, spill)
+                                                                                              : nullptr;
   auto& left = surface_particles();
   bool gathered = false;
   double moved = 0.0;
@@ -138,6 +141,9 @@ double send_down(int32_t spill, double entrained, double due, double floating, d
       const int32_t p = left.take(pick + 1);
       state[p] = indp_column;
       z[p] = static_cast<double>(rand(0) * depth_scale) / factor;
+      // The law counts only droplets small enough for the waves'
+      // turbulence to hold in the water: they do not come up again.
+      if (held) held[p] = 1;
       moved += static_cast<double>(equiv[p]) * mass[p];
     }
     if (left.size() == 0) break;
@@ -182,20 +188,24 @@ void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*
   auto& mb = var4;
   const double entrained = mb.massdisp(spill);
   const double floating = mb.mass_surf(spill);
-  // The particles go down whole: the entrained mass that a step's whole
-  // particles leave over (or take ahead) is owed to the next step, so that
-  // what goes down does not hang on the step (short steps would otherwise
-  // each round their share down to no particle).
+  // The particles go down whole: the share of a particle that a step's
+  // whole particles leave over (or take ahead) is owed to the next step, so
+  // that what goes down does not hang on the step (short steps would
+  // otherwise each round their share down to no particle).  It is owed as
+  // a share of the floating mass: the slick loses mass to the air and the
+  // sea meanwhile, its particles alike, and a mass owed from a heavier slick
+  // would send a lighter one down whole.
   auto& owed_of = var_hns_extra.entrained_owed;
   const bool owing = owed_of.allocated() && spill >= owed_of.lbound(1) && spill <= owed_of.ubound(1);
-  const double owed = owing ? owed_of(spill) : 0.0;
+  const double owed = owing ? owed_of(spill) * (floating + entrained) : 0.0;
   const double due = entrained != 0.0 ? entrained + owed : 0.0;
   const double moved = due > 0.0 && floating != 0.0 ? send_down(spill, entrained, due, floating, hb) : 0.0;
   // verticaldispersion_hns took the entrained mass from the surface; what
   // the moved particles do not carry floats on.
   mb.mass_surf(spill) += entrained - moved;
   mb.mass_column(spill) += moved;
-  if (owing) owed_of(spill) = entrained != 0.0 && mb.mass_surf(spill) > 0.0 ? due - moved : 0.0;
+  const double left = mb.mass_surf(spill);
+  if (owing) owed_of(spill) = entrained != 0.0 && left > 0.0 ? (due - moved) / left : 0.0;
 }
 
 }  // namespace orvel

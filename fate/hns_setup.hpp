@@ -64,7 +64,8 @@ bool sinks(int32_t hnsclass, float rho, float rhow);
 // surface and column masses and where its particles start: a gas (class 1)
 // or a spill wholly in the air runs no process (flag_air 1), a spill wholly on
 // land none either (flag_tierra 1), a sinker (class 12) only degrades, and a
-// gas or gas-dissolver at the surface neither dissolves nor sorbs.  Switches
+// gas or gas-dissolver at the surface is neither entrained nor dissolves
+// nor sorbs.  Switches
 // turned off stay off for the rest of the run.
 void getdegradationprocesses();
 

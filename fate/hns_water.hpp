@@ -124,14 +124,33 @@ bool rises_off_floor(int32_t spill);
 // and from then on only the current and the random walks move it.
 void column_states_hns3d(int32_t spill);
 
-// The same for the floating particles of `spill` left without a droplet by
-// the step's fate (3-D), so that none drifts with the wind meanwhile.
+// A slick left with less than this share of its release, which no printed
+// percentage shows (half its last digit), is spent: its rest goes to the
+// air with the evaporated mass.
+inline constexpr double slick_spent_share = 5e-5;
+
+// A 3-D slick left with less than slick_spent_share of the release, which
+// no printed figure shows, is spent, as in 2-D: its rest goes to the air
+// with the evaporated mass (masaevp) and its particles keep no droplet.
+void slick_rest_to_air(int32_t spill);
+
+// The floating particles of `spill` left without a droplet by the step's
+// fate (3-D), so that none drifts with the wind meanwhile, after a rest of
+// the slick below slick_spent_share of the release has gone to the air:
+// they leave the surface where the slick's mass went, the
+// first of them in index order, in the share of the evaporated mass in the
+// evaporated mass and the mass dissolved from the slick, into the air
+// (state 4, counted in par_air), the others into the water as parcels
+// (state 5).
 void parcels_leave_surface(int32_t spill);
 
-// In 2-D, once nothing of a dissolving chemical floats (mass_surf 0 with
-// dissolution on), its floating particles are parcels of the water that
-// hold what dissolved: they take state 5, which no wind, wave drift or
-// coast acts on, and the current carries them (carry_with_current_2d).
+// In 2-D, once nothing floats (mass_surf 0), the floating particles leave
+// the surface as in 3-D, the water's share the dissolved and the dispersed
+// mass: those in the water are parcels that hold what dissolved (state 5,
+// which no wind, wave drift or coast acts on; with dissolution on the
+// current carries them, carry_with_current_2d).  Once nothing is left on
+// the sea floor (mass_floor 0: every droplet there dissolved), the
+// particles on the floor are parcels of the water too.
 void slick_spent_2d(int32_t spill);
 
 // Dissolved chemical moves with the water.  In 2-D the particles of a

@@ -40,17 +40,22 @@ struct breaking_sea {
   double d057 = 0.0;
 };
 
-// The mean wind of the surface particles over all the spill's particles
-// (2 m/s when calm or when nothing floats) into wind10(spill); the breaking
+// The mean wind of the surface particles (2 m/s when calm or when nothing
+// floats) into wind10(spill): over all the spill's particles for an oil
+// slick, over the floating ones alone for a chemical's, whose particles go
+// into the water column as the waves entrain it (counted among all of them
+// the wind over the slick, and so the breaking, would fall with every
+// particle the waves take); the breaking
 // height (from the waves in use, else from the wind sea), the dissipated
 // energy, the period and the fraction of the surface hit per second into
 // var_currwindwave.
-breaking_sea breaking_waves(int32_t spill) {
+breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
   auto& w = var_currwindwave;
   const int32_t np = var_run.particle_number;
 
-  // Mean wind over the surface particles, divided by all particles; 2 m/s
-  // when there is no wind at the surface (or no surface particle).
+  // Mean wind over the surface particles, divided by all particles (by the
+  // surface ones with `over_afloat`); 2 m/s when there is no wind at the
+  // surface (or no surface particle).
   const double* wx = nullptr;
   const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
@@ -58,10 +63,11 @@ breaking_sea breaking_waves(int32_t spill) {
   // negative: -1 marks a particle off the surface).
   float sum = 0.0f;
   double speed = 0.0;
+  const int64_t afloat = parallel_count(np, [indp](int64_t j) { return indp[j] == 1; });
   if (one_particles_wind(speed, wx, wy) || one_wind_speed(wx, wy, np, speed)) {
     // One wind for every particle: the sum of as many equal speeds as there
     // are surface particles.
-    sum = repeated_sum_single(speed, parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
+    sum = repeated_sum_single(speed, afloat);
   } else {
     in_item_order<double>(
         np, [&](int64_t j) { return indp[j] == 1 ? std::sqrt(wx[j] * wx[j] + wy[j] * wy[j]) : -1.0; },
@@ -69,8 +75,9 @@ breaking_sea breaking_waves(int32_t spill) {
           if (!(speed_j < 0.0)) sum = static_cast<float>(static_cast<double>(sum) + speed_j);
         });
   }
-  if (sum == 0.0f) sum = static_cast<float>(2 * np);
-  const float u = sum / static_cast<float>(np);
+  const int64_t over = over_afloat && afloat > 0 ? afloat : np;
+  if (sum == 0.0f) sum = static_cast<float>(2 * over);
+  const float u = sum / static_cast<float>(over);
   w.wind10(spill) = static_cast<double>(u);
 
   // Breaking-wave height, dissipated energy, period and the fraction of the
@@ -242,14 +249,14 @@ class viscosity_within_step {
 }  // namespace
 
 float entrainment_rates(int32_t spill, largest_droplet largest) {
-  const breaking_sea sea = breaking_waves(spill);
+  const breaking_sea sea = breaking_waves(spill, true);
   const droplet_classes c = classes_at(var4.visc(spill), largest, sea, true);
   store_classes(c);
   return c.qtot;
 }
 
 void verticaldispersion(int32_t spill, farray<double, 1>& slick_area) {
-  const breaking_sea sea = breaking_waves(spill);
+  const breaking_sea sea = breaking_waves(spill, false);
   // C* and the droplet sizes stored are those of the start of the step.
   const droplet_classes start = classes_at(var4.visc(spill), largest_droplet::twice_median, sea, true);
   viscosity_within_step visc(spill, sea);

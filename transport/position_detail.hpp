@@ -114,6 +114,9 @@ struct spill_view {
   // particle with none left is a parcel of the water that holds the
   // chemical dissolved from it.
   const float* equiv;
+  // 1 for a particle whose droplets the waves entrained (a 3-D chemical
+  // only, else null): they stay in the water column.
+  const int32_t* entrained;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -146,6 +149,11 @@ struct spill_view {
     equiv = chemical_3d && e.allocated() && e.size(1) >= np && s >= e.lbound(2) && s <= e.ubound(2)
                 ? e.ptr(e.lbound(1), s)
                 : nullptr;
+    const auto& held = var_hns_extra.entrained_part;
+    entrained = equiv != nullptr && held.allocated() && held.size(1) >= np && s >= held.lbound(2) &&
+                        s <= held.ubound(2)
+                    ? held.ptr(held.lbound(1), s)
+                    : nullptr;
   }
 
   // The arrays that the motions of this call read, checked once before the
@@ -260,12 +268,16 @@ inline bool stop_on_floor(const step_settings& c, spill_view& v, int64_t j, doub
 }
 
 // True when particle index j stays in the water: droplets that cannot float,
-// or a parcel of water (a 3-D chemical particle with no droplet left, which
-// carries only dissolved chemical).  Such a particle never takes the
-// floating state: the current and the random walks move it, the surface
-// reflects it, and it never goes ashore.
+// a parcel of water (a 3-D chemical particle with no droplet left, which
+// carries only dissolved chemical), or droplets that breaking waves
+// entrained (the entrainment law counts only those that the waves'
+// turbulence holds in the water; counted entrained, they do not come up to
+// be entrained again).  Such a particle never takes the floating state: the
+// current and the random walks move it, the surface reflects it, and it
+// never goes ashore.
 inline bool stays_in_water(const step_settings& c, const spill_view& v, int64_t j) {
-  return c.submerged || (v.equiv != nullptr && !(v.equiv[j] > 0.0f));
+  return c.submerged || (v.equiv != nullptr && !(v.equiv[j] > 0.0f)) ||
+         (v.entrained != nullptr && v.entrained[j] != 0);
 }
 
 // Vertical transport step (3-D): advection plus walk (third draw), the depth

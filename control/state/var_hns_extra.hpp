@@ -24,7 +24,8 @@ struct var_hns_extra_block {
   farray<double, 1> y_hull{"y_hull"};                     // (nvert) hull vertex latitudes, deg
   float areahull = 0.0f;                                  // hull area, square degrees
   farray<double, 1> fitime{"fitime"};                     // (spill) start times, s; never read
-  farray<double, 1> entrained_owed{"entrained_owed"};     // (spill) 3-D entrained mass not yet carried down by whole particles, kg (less than 0: carried ahead)
+  farray<int32_t, 2> entrained_part{"entrained_part"};    // (particle, spill) 1: droplets the waves entrained, held in the water column; 0 otherwise
+  farray<double, 1> entrained_owed{"entrained_owed"};     // (spill) 3-D entrained mass not yet carried down by whole particles, as a share of the floating mass (less than 0: carried ahead)
 };
 // The one instance, defined in control/state/instances.cpp.
 extern var_hns_extra_block var_hns_extra;

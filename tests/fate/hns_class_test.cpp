@@ -96,7 +96,7 @@ TEST(HnsProcessSwitches, PrunedByClassAndStart) {
   const switch_case cases[] = {
       {"class 1 at the surface", 1, 0.0, 0.0, 0, 10, 1, {0, 0, 0, 0, 0, 0}, 0, 1},
       {"class 1 at depth", 1, 0.0, 5.0, 0, 0, 1, {0, 0, 0, 0, 0, 0}, 0, 1},
-      {"class 2 at the surface", 2, 5.0, 0.0, 0, 0, 1, {1, 1, 1, 0, 0, 1}, 0, 0},
+      {"class 2 at the surface", 2, 5.0, 0.0, 0, 0, 1, {1, 1, 0, 0, 0, 1}, 0, 0},
       {"class 2 at depth", 2, 0.0, 5.0, 0, 0, 1, {1, 1, 1, 1, 1, 1}, 0, 0},
       {"class 12", 12, 0.0, 0.0, 0, 0, 1, {0, 0, 0, 0, 0, 1}, 0, 0},
       {"class 12 without degradation", 12, 0.0, 0.0, 0, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0},
@@ -123,20 +123,20 @@ TEST(HnsProcessSwitches, PrunedByClassAndStart) {
 
 TEST(HnsProcessSwitches, EachSpillItsOwnAndOffForTheRun) {
   // A gas-dissolver at the surface beside the same product at depth: only
-  // the first loses dissolution and sorption.
+  // the first loses entrainment, dissolution and sorption.
   testing::hns_world(10, 2);
   var_spill.hnsbehaviourclass.fill(2);
   var4.mass_surf_ini(1) = 5.0;
   var4.mass_column_ini(2) = 5.0;
   getdegradationprocesses();
-  EXPECT_EQ(switches_of(1), (switches{1, 1, 1, 0, 0, 1}));
+  EXPECT_EQ(switches_of(1), (switches{1, 1, 0, 0, 0, 1}));
   EXPECT_EQ(switches_of(2), (switches{1, 1, 1, 1, 1, 1}));
   // A second simulation that finds spill 1 at depth does not give back what
   // the first took: the scenario's switches are not restored.
   var4.mass_surf_ini(1) = 0.0;
   var4.mass_column_ini(1) = 5.0;
   getdegradationprocesses();
-  EXPECT_EQ(switches_of(1), (switches{1, 1, 1, 0, 0, 1}));
+  EXPECT_EQ(switches_of(1), (switches{1, 1, 0, 0, 0, 1}));
   EXPECT_EQ(switches_of(2), (switches{1, 1, 1, 1, 1, 1}));
 }
 

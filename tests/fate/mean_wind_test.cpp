@@ -108,7 +108,12 @@ TEST_P(wind_threads, EntrainmentWindOfTheSurfaceParticles) {
       // Every third particle beached, every fifth in the column.
       for (int32_t j = 1; j <= np; ++j) var_part.indp(j, 1) = j % 3 == 0 ? 0 : j % 5 == 0 ? 5 : 1;
       entrainment_rates(1, largest_droplet::twice_median);
-      const float want = literal_sum([](int32_t j) { return var_part.indp(j + 1, 1) == 1; }) / static_cast<float>(np);
+      // The mean over the floating particles alone: the wind over the slick
+      // does not fall as the waves take a chemical's particles under.
+      int32_t afloat = 0;
+      for (int32_t j = 1; j <= np; ++j) afloat += var_part.indp(j, 1) == 1 ? 1 : 0;
+      const float want =
+          literal_sum([](int32_t j) { return var_part.indp(j + 1, 1) == 1; }) / static_cast<float>(afloat);
       expect_bits(static_cast<float>(var_currwindwave.wind10(1)), want, odd ? "one particle differs" : "one wind");
       if (!odd) {
         // The wind noted by a uniform series, its columns unwritten.

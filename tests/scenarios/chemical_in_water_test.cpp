@@ -368,13 +368,23 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     chemical_case({three_d, methanol, 24, 40.0, "15.0 270.0", "0.2 180.0", 0, 0.001, "1 2 6"});
     run_ok("CHEM");
     const auto start = at_hour(1);
+    // The spent slick's particles leave the surface where its mass went:
+    // the evaporated share's into the air (state 4), the rest as parcels.
+    int in_air = 0;
     for (int h = 1; h <= 24; ++h) {
       for (const auto& p : at_hour(h)) {
-        ASSERT_EQ(p.state, 5) << what << " at " << h << " h";
+        ASSERT_TRUE(p.state == 5 || p.state == 4) << what << " at " << h << " h: " << p.state;
+        in_air += h == 24 && p.state == 4 ? 1 : 0;
       }
     }
     const auto end = at_hour(24);
+    {
+      const auto rows = read_property_rows("CHEM_properties_001.txt");
+      const double air = rows.back().at("evaporated (%)") / 100.0 * static_cast<double>(end.size());
+      EXPECT_NEAR(in_air, air, 1.0) << what;
+    }
     for (std::size_t i = 0; i < end.size(); ++i) {
+      if (end[i].state != 5) continue;
       EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 16560.0, 1.0) << what << ", particle " << i + 1;
       EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 0.0, 1.0) << what << ", particle " << i + 1;
     }

@@ -111,8 +111,9 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (20.84 % evaporated at 1 h,
-  // 81.28 % at 12 h; with 60 s steps 20.82 % and 81.47 %).  (Spreading the
+  // by hour, the shares of 4 t spilled at once (20.82 % evaporated at 1 h,
+  // 79.05 % at 12 h: the droplets the waves take stay in the water; when
+  // they came up again to evaporate, 20.84 % and 81.28 %).  (Spreading the
   // one slick from the pulse's initial area as if that were the law's, it
   // evaporated 1.4 points more in the first hour.  Each 300 s step worked
   // whole over the slick's area of its start, and the waves' share of each
@@ -138,8 +139,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.011) << column << " at " << r << " h";
     }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.84, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 81.28, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.82, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 79.05, 0.011);
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
   // 2160 s).  The spill has no slick thickness: it takes the dispersed path
   // from its first step, and its area stays the jet disc and its thickness
   // 0 until droplets surface.  They form a slick at its minimum thickness
-  // (0.1 mm), which evaporates.  The balance holds at every row.
+  // (0.1 mm), which evaporates until it holds less than 0.005 % of the
+  // release (0.05 kg, at 7.8 h): then its rest goes to the air, and it has
+  // no area.  The balance holds at every row.
   temp_dir dir;
   copy_scenario("hns3d");
   replace_text("HNS3.run", "1\n2\n0\n1\n", "1\n2\n1\n1\n");
@@ -188,9 +190,13 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
     if (t < 1440.0) {
       EXPECT_NEAR(r.at("area"), disc, 5e-4) << t;
       EXPECT_EQ(r.at("thickness"), 0.0) << t;
-    } else {
+    } else if (t < 28080.0) {
       EXPECT_GE(r.at("thickness"), 0.0001) << t;
       EXPECT_GT(r.at("area"), 0.0) << t;
+      EXPECT_GE(r.at("surface (kg)"), 0.05) << t;
+    } else {
+      EXPECT_EQ(r.at("area"), 0.0) << t;
+      EXPECT_EQ(r.at("surface (kg)"), 0.0) << t;
     }
     const double column = t < 1440.0 ? 1000.0 : t < 2160.0 ? 500.0 : 0.0;
     EXPECT_NEAR(r.at("column (kg)"), column, 1e-3) << t;

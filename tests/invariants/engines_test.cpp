@@ -1,0 +1,162 @@
+// The engines relation: the same floating chemical in the same sea gives
+// the same evaporation, entrainment, dissolution and drift in the 2-D and
+// the 3-D chemical engines, within the bound the README states (3 points
+// of the release for every compartment, 150 m for the slick's drift), and
+// each engine's entrainment stands against the Delvigne-Sweeney law worked
+// by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/invariants/sea_case.hpp"
+#include "tests/scenarios/property_rows.hpp"
+
+namespace orvel {
+namespace {
+
+using namespace testing;
+
+// The property rows of the case run in 2-D (first) and in 3-D.
+std::vector<property_row> run_rows(sea_case c, int dims) {
+  temp_dir dir;
+  c.dims = dims;
+  set_up_sea(c);
+  run_ok("HNS3");
+  return read_property_rows("HNS3_properties_001.txt");
+}
+
+// Mass that left the slick for the water, per cent of the release: in 2-D
+// the dispersed share and what dissolved, in 3-D the column and what
+// dissolved (from the slick and from the droplets alike).
+double into_water(const property_row& r) {
+  return r.at("dispersed (%)") + r.at("column (%)") + r.at("dissolved (%)") + r.at("volatilized (%)") +
+         r.at("sedimented (%)");
+}
+
+constexpr double bound = 3.0;  // points of the release
+
+TEST(InvariantEngines, TheSameSlickWeathersAlikeInBothChemicalEngines) {
+  struct row {
+    const char* what;
+    sea_case c;
+    std::vector<int> hours;
+  };
+  sea_case soybean;
+  soybean.what = soybean_oil;
+  soybean.wind = 10.0;
+  soybean.waves = 1.5;
+  soybean.hours = 24;
+  sea_case xylene_calm, xylene_waves, butanol_calm, butanol_waves;
+  xylene_waves.waves = 1.5;
+  butanol_calm.what = n_butanol;
+  butanol_waves.what = n_butanol;
+  butanol_waves.waves = 1.5;
+  sea_case soybean_still = soybean;
+  soybean_still.kz = 0.0;
+  const row rows[] = {
+      {"soybean oil, 10 m/s, 1.5 m waves", soybean, {6, 12, 24}},
+      {"soybean oil, no vertical mixing", soybean_still, {6, 24}},
+      {"p-xylene, 8 m/s, calm sea", xylene_calm, {1, 6}},
+      {"p-xylene, 8 m/s, 1.5 m waves", xylene_waves, {1, 6}},
+      {"n-butanol, 8 m/s, calm sea", butanol_calm, {1, 6}},
+      {"n-butanol, 8 m/s, 1.5 m waves", butanol_waves, {1, 6}},
+  };
+  for (const auto& r : rows) {
+    const auto two = run_rows(r.c, 1);
+    const auto three = run_rows(r.c, 2);
+    ASSERT_EQ(two.size(), static_cast<std::size_t>(r.c.hours + 1)) << r.what;
+    ASSERT_EQ(three.size(), two.size()) << r.what;
+    for (const int h : r.hours) {
+      const auto& a = two[static_cast<std::size_t>(h)];
+      const auto& b = three[static_cast<std::size_t>(h)];
+      const std::string at = std::string(r.what) + " at " + std::to_string(h) + " h";
+      for (const char* c : {"surface (%)", "evaporated (%)"}) EXPECT_NEAR(b.at(c), a.at(c), bound) << at << " " << c;
+      EXPECT_NEAR(into_water(b), into_water(a), bound) << at << " into the water";
+      EXPECT_NEAR(b.at("balance"), 100.0, 0.011) << at;
+    }
+  }
+}
+
+// The Delvigne-Sweeney entrainment rate (kg/m2/s) of a slick of kinematic
+// viscosity nu (cSt) under waves of significant height hs (m) and a wind
+// of u m/s (above 6 m/s), over droplets from a tenth of the median size to
+// 70 micrometres, as the model's law writes it (S = 0.75 of the surface
+// covered):
+//   Q = C* Dba^0.57 S F sum_k d_k^0.7 dd,
+//   C* = exp(-0.1023 ln nu + 7.572), Dba = 0.0334 rho_w (hs / sqrt 2)^2,
+//   F = 0.032 (u - 6) / (8.13 u / g), d50 = 25.71 nu^0.34 micrometres.
+double delvigne_sweeney(double nu, double hs, double u) {
+  const double cstar = std::exp(-0.1023 * std::log(nu) + 7.572);
+  const double hb = hs / std::sqrt(2.0);
+  const double dba = 0.033354 * 1025.0 * hb * hb;
+  const double f = 0.032 * (u - 6.0) / (8.13 * u / 9.81);
+  const double dmin = 0.1 * 25.710402 * std::pow(nu, 0.34) * 1e-6, dmax = 70e-6;
+  const double dd = (dmax - dmin) / 10.0;
+  double sum = 0.0;
+  for (int k = 0; k < 10; ++k) sum += std::pow(dmin + (k + 0.5) * dd, 0.7);
+  return cstar * std::pow(dba, 0.57) * 0.75 * f * dd * sum;
+}
+
+TEST(InvariantEngines, EntrainmentOfAFloatingLiquidFollowsDelvigneSweeneyInBothEngines) {
+  // Soybean oil (917 kg/m3, 59 cSt, neither evaporating nor dissolving to
+  // speak of), 20 t, 10 m/s, waves of 1.5 m.  Its slick is at its minimum
+  // thickness of 0.5 mm within minutes, after which its area follows its
+  // volume and the waves take the share k = Q / (rho h) of it a second:
+  // Q = 5.81e-6 kg/m2/s, k = 4.56 % an hour, afloat e^(-k t) = 76.1 %,
+  // 57.8 % and 33.5 % at 6, 12 and 24 h.  Before the mend the 3-D engine
+  // kept 89.7 % and 85.5 % afloat at 6 and 24 h (7.8 % and 4.9 % in the
+  // column): the droplets the waves took came up again by the random walk
+  // within a step or two, and the wind over the slick, reckoned over every
+  // particle, fell with each particle taken, the breaking with it.
+  const double q = delvigne_sweeney(59.0, 1.5, 10.0);
+  EXPECT_NEAR(q, 5.81e-6, 0.01e-6);
+  const double k = q / (917.0 * 0.0005);
+  sea_case c;
+  c.what = soybean_oil;
+  c.wind = 10.0;
+  c.waves = 1.5;
+  c.hours = 24;
+  for (const int dims : {1, 2}) {
+    const auto rows = run_rows(c, dims);
+    ASSERT_EQ(rows.size(), 25u);
+    for (const int h : {6, 12, 24}) {
+      const double afloat = 100.0 * std::exp(-k * 3600.0 * h);
+      EXPECT_NEAR(rows[static_cast<std::size_t>(h)].at("surface (%)"), afloat, bound)
+          << dims << "-D at " << h << " h";
+    }
+  }
+}
+
+TEST(InvariantEngines, TheSlickDriftsAlikeInBothEngines) {
+  // Soybean oil under 10 m/s from the west with a 3 % wind drag: its
+  // floating particles' mean lies 0.03 x 10 m/s x 6 h = 6480 m east of the
+  // release at 6 h in either engine (the random walk of 1 m2/s moves the
+  // mean of some 80 particles by some 25 m).
+  sea_case c;
+  c.what = soybean_oil;
+  c.wind = 10.0;
+  c.waves = 1.5;
+  c.drag = 0.03;
+  for (const int dims : {1, 2}) {
+    temp_dir dir;
+    c.dims = dims;
+    set_up_sea(c);
+    run_ok("HNS3");
+    double east = 0.0, north = 0.0;
+    int n = 0;
+    for (const auto& p : read_particles(particle_file(6))) {
+      if (p.state != 1) continue;
+      east += (p.lon + 9.0) * metres_per_degree_lon(43.0);
+      north += (p.lat - 43.0) * metres_per_degree;
+      ++n;
+    }
+    ASSERT_GT(n, 50) << dims << "-D";
+    EXPECT_NEAR(east / n, 6480.0, 150.0) << dims << "-D";
+    EXPECT_NEAR(north / n, 0.0, 150.0) << dims << "-D";
+  }
+}
+
+}  // namespace
+}  // namespace orvel
