@@ -41,7 +41,7 @@ struct breaking_sea {
 };
 
 // The mean wind of the surface particles over all the spill's particles
-// (2 m/s when calm or when nothing floats) into wind10(spill); the breaking
+// (0 when calm or when nothing floats) into wind10(spill); the breaking
 // height (from the waves in use, else from the wind sea), the dissipated
 // energy, the period and the fraction of the surface hit per second into
 // var_currwindwave.
@@ -49,8 +49,7 @@ breaking_sea breaking_waves(int32_t spill) {
   auto& w = var_currwindwave;
   const int32_t np = var_run.particle_number;
 
-  // Mean wind over the surface particles, divided by all particles; 2 m/s
-  // when there is no wind at the surface (or no surface particle).
+  // Mean wind over the surface particles, divided by all particles.
   const double* wx = nullptr;
   const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
@@ -69,7 +68,9 @@ breaking_sea breaking_waves(int32_t spill) {
           if (!(speed_j < 0.0)) sum = static_cast<float>(static_cast<double>(sum) + speed_j);
         });
   }
-  if (sum == 0.0f) sum = static_cast<float>(2 * np);
+  // A calm keeps its wind of 0: the fraction of the sea that whitecaps hit
+  // falls to 0 with the wind (as u^2.5), so that dispersion and the water
+  // uptake that takes this wind are continuous down to a calm.
   const float u = sum / static_cast<float>(np);
   w.wind10(spill) = static_cast<double>(u);
 
@@ -80,8 +81,9 @@ breaking_sea breaking_waves(int32_t spill) {
                              : static_cast<double>(wind_breaking_height(static_cast<double>(u)));
   const double dbwe = static_cast<double>(0.033354003f * var_spill.waterdensity(spill)) * (hb * hb);
   const double ts = static_cast<double>(8.13f * u / 9.81f);
-  const double f = u < 6.0f ? static_cast<double>(3.0e-6f * std::pow(u, 3.5f)) / ts
-                            : static_cast<double>(0.032f * (u - 6.0f)) / ts;
+  const double f = !(u > 0.0f) ? 0.0
+                   : u < 6.0f   ? static_cast<double>(3.0e-6f * std::pow(u, 3.5f)) / ts
+                                : static_cast<double>(0.032f * (u - 6.0f)) / ts;
   if (!among_units()) {
     w.hbreak = hb;
     w.dbwe = dbwe;

@@ -111,8 +111,13 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (20.84 % evaporated at 1 h,
-  // 81.28 % at 12 h; with 60 s steps 20.82 % and 81.47 %).  (Spreading the
+  // by hour, the shares of 4 t spilled at once (20.89 % evaporated at 1 h,
+  // 83.12 % at 12 h; 20.84 % and 81.28 % while entrained droplets dissolved
+  // at the speed of the current they drift with, and sooner).  The droplets
+  // the waves send down now stay some hours and come up again: which whole
+  // particles go down, and when, differs a hair between the two runs, and
+  // the shares afloat, ashore and dissolved between 7 and 9 h by up to 0.12
+  // points (a quarter of a particle's share).  (Spreading the
   // one slick from the pulse's initial area as if that were the law's, it
   // evaporated 1.4 points more in the first hour.  Each 300 s step worked
   // whole over the slick's area of its start, and the waves' share of each
@@ -134,12 +139,15 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   const auto pulse = release_rows(slow, 3600, 1.0);
   ASSERT_EQ(pulse.size(), at_once.size());
   for (std::size_t r = 0; r < pulse.size(); ++r) {
-    for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)", "beached (%)", "balance"}) {
+    for (const char* column : {"evaporated (%)", "balance"}) {
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.011) << column << " at " << r << " h";
     }
+    for (const char* column : {"surface (%)", "dissolved (%)", "beached (%)"}) {
+      EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.15) << column << " at " << r << " h";
+    }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.84, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 81.28, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.89, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 83.12, 0.011);
 }
 
 }  // namespace
