@@ -195,20 +195,26 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
   const double still = 8.0 * diffusivity * 1e-4 * 1.78 / 876.5 * 60.0;
   const double sh = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(1e-3 * 0.2 / 1e-6);
   EXPECT_NEAR(sh, 80.90, 0.01);
-  auto kept = [](double fall) { return std::pow(1.0 - fall / 1e-6, 1.5); };
+  auto kept = [](double fall, double d2 = 1e-6) { return std::pow(1.0 - fall / d2, 1.5); };
+  // An eighth of the first mass left: droplets of 0.5 mm, Re = 100, Sh =
+  // 57.79 (the Sherwood number of their present size).
+  const double sh_half = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(0.5e-3 * 0.2 / 1e-6);
+  EXPECT_NEAR(sh_half, 57.79, 0.01);
   struct row {
     const char* what;
     double floor_current;  // m/s, the mean at the floor particles
+    double mass;           // kg, on the floor (of a first 1 kg)
     double dissolved;      // kg
   } rows[] = {
-      {"still water", 0.0, 1.0 - kept(still)},
-      {"0.2 m/s at the floor", 0.2, 1.0 - kept(0.5 * sh * still)},
+      {"still water", 0.0, 1.0, 1.0 - kept(still)},
+      {"0.2 m/s at the floor", 0.2, 1.0, 1.0 - kept(0.5 * sh * still)},
+      {"0.2 m/s, an eighth left", 0.2, 0.125, 0.125 * (1.0 - kept(0.5 * sh_half * still, 0.25e-6))},
   };
   for (const auto& r : rows) {
     hns_water_spill(3, 1);
     var_run.deltat = 60.0f;
     ensure(var4.mass_floor_ini, 1);
-    var4.mass_floor(1) = 1.0;
+    var4.mass_floor(1) = r.mass;
     var4.mass_floor_ini(1) = 1.0;
     ensure(var_currwindwave.u_curr_int, 3);
     ensure(var_currwindwave.v_curr_int, 3);
@@ -221,7 +227,7 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
     auto a = no_area();
     dissolve_2d(1, a);
     EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, 1e-5 * r.dissolved) << r.what;
-    EXPECT_NEAR(var4.mass_floor(1), 1.0 - r.dissolved, 1e-5 * r.dissolved) << r.what;
+    EXPECT_NEAR(var4.mass_floor(1), r.mass - r.dissolved, 1e-5 * r.dissolved) << r.what;
   }
   EXPECT_GT(rows[1].dissolved, 30.0 * rows[0].dissolved);
 }
