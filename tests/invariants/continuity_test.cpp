@@ -27,7 +27,11 @@ struct input_case {
 // Runs the case with forcing f; the property table, and whether the
 // start-up warned.
 property_table run_case(const engine_case& c, const forcing& f, bool& warned) {
-  write_case(c, f);
+  // One hour, rows every 20 minutes: the jumps show from the first row.
+  run_settings hour;
+  hour.hours = 1;
+  hour.every = 1200;
+  write_case(c, f, hour);
   const auto r = run_orvel(std::filesystem::current_path(), "HNS3");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("The simulation completed succesfully!"), std::string::npos) << r.out;
@@ -71,9 +75,14 @@ TEST(InvariantContinuity, EveryProcessIsContinuousInItsInputsDownToZero) {
       {"degradation rate", [](forcing& f, double v) { f.degradation = v; }, 1e-5},
       {"suspended sediment", [](forcing& f, double v) { f.sediment = v; }, 1e-4},
   };
+  // The last two act on a chemical alone.
+  const auto chemical_only = [](const input_case& in) {
+    return in.what == std::string("degradation rate") || in.what == std::string("suspended sediment");
+  };
   const double released = 20000.0;
   for (const auto& c : engines) {
     for (const auto& in : inputs) {
+      if (!c.chemical && chemical_only(in)) continue;
       SCOPED_TRACE(std::string(c.what) + ", " + in.what);
       forcing f;
       f.wind = 5.0;
