@@ -64,11 +64,13 @@ float mean_wind_of_particles(int32_t n) {
 namespace {
 
 // Mean wind of the spill's particles into wind10; returns the mass-transfer
-// coefficient K = 0.0015 U^0.78 (m/s).
+// coefficient K = 0.0015 U^0.78 (m/s), U no less than calm_wind_speed.
 float transfer_coefficient(int32_t s) {
   const float u = mean_wind_of_particles(var_run.particle_number);
   var_currwindwave.wind10(s) = static_cast<double>(u);
-  return static_cast<float>(static_cast<double>(0.0015f) * std::pow(static_cast<double>(u), static_cast<double>(0.78f)));
+  const float over_slick = std::max(u, calm_wind_speed);
+  return static_cast<float>(static_cast<double>(0.0015f) *
+                            std::pow(static_cast<double>(over_slick), static_cast<double>(0.78f)));
 }
 
 // diff_evp from the exposure per unit volume h of the step: the law of

@@ -14,6 +14,7 @@
 #include "fate/hns_water.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
+#include "transport/droplet_speed.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -31,12 +32,54 @@ float diffusivity(int32_t s, float c) {
   return c / (std::pow(mu, 1.14f) * std::pow(vb, 0.589f));
 }
 
-// Mean advection speed of the spill's particles, as held (degrees per
-// second): the speeds in double precision, the running sum and the quotient
-// in single precision.
-float mean_current(int32_t s) {
-  const auto& w = var_currwindwave;
-  return mean_wind_all(w.uadv.ptr(1, s), w.vadv.ptr(1, s), var_run.particle_number);
+// Sherwood number of a droplet of diameter d (m) that the water passes at
+// `speed` (m/s), of kinematic viscosity nu (m2/s), with sc_third the cube
+// root of the Schmidt number: 2 + 0.552 Sc^(1/3) Re^(1/2), Re = d speed / nu
+// (2 in still water, by diffusion alone).
+float sherwood(float speed, float d, float nu, float sc_third) {
+  return 2.0f + 0.552f * sc_third * std::sqrt(d * speed / nu);
+}
+
+// The water's current (m/s) at the particles of the last pass: one value
+// for all when the pass kept a single one (a uniform series), none without
+// currents.
+struct water_current {
+  const double* u = nullptr;
+  const double* v = nullptr;
+  bool uniform = false;
+  water_current() {
+    const auto& w = var_currwindwave;
+    const int32_t np = var_run.particle_number;
+    if (!(w.u_curr_int.allocated() && w.v_curr_int.allocated() && w.u_curr_int.size(1) >= 1 &&
+          w.v_curr_int.size(1) >= 1)) {
+      return;
+    }
+    u = w.u_curr_int.data();
+    v = w.v_curr_int.data();
+    uniform = w.u_curr_int.size(1) < np || w.v_curr_int.size(1) < np;
+  }
+  // The speed of the current at particle j (from 0).
+  double speed(int64_t j) const {
+    if (u == nullptr) return 0.0;
+    const int64_t k = uniform ? 0 : j;
+    return std::sqrt(u[k] * u[k] + v[k] * v[k]);
+  }
+};
+
+// Mean speed (m/s) of the current at the spill's particles on the sea floor
+// (0 with none there): the current past the droplets that rest there.
+float floor_current(int32_t spill) {
+  const int32_t np = var_run.particle_number;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  const water_current water;
+  double sum = 0.0;
+  int64_t n = 0;
+  for (int64_t j = 0; j < np; ++j) {
+    if (state[j] != indp_floor) continue;
+    sum += water.speed(j);
+    ++n;
+  }
+  return n == 0 ? 0.0f : static_cast<float>(sum / static_cast<double>(n));
 }
 
 // Wind over the slick: the evaporation of the step left it in wind10
@@ -101,17 +144,22 @@ constexpr double floor_droplet_diameter = 1e-3;
 // Mass (kg) that dissolves over a step of dt seconds from `mass` kg of
 // droplets on the sea floor, first `first` kg of droplets of
 // floor_droplet_diameter, of density rho (kg/m3), molecular diffusivity
-// dm (m2/s) and solubility sol (kg/m3).  In still water a droplet dissolves
-// by diffusion alone (Sherwood number 2): its mass falls as
-// 2 pi dm sol d, so the square of its diameter falls linearly, by
-// 8 dm sol / rho per second, and it is gone after rho d^2 / (8 dm sol).
-// Integrated exactly over the step (the droplets' present diameter follows
-// from their present mass), the result does not depend on the step.
-double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt) {
+// dm (m2/s) and solubility sol (kg/m3), past which the current at the floor
+// flows at `current` m/s (nu the water's kinematic viscosity, sc_third the
+// cube root of the Schmidt number).  A droplet's mass falls as
+// pi d^2 (Sh dm / d) sol, so the square of its diameter falls by
+// 4 Sh dm sol / rho per second: in still water (Sh = 2) linearly, and it is
+// gone after rho d^2 / (8 dm sol).  Integrated exactly over the step for the
+// Sherwood number of the start of the step (the droplets' present diameter
+// follows from their present mass); in still water the result does not
+// depend on the step.
+double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
+                         float nu, float sc_third) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
   const double d0 = floor_droplet_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
-  return mass - mass * still_water_left(d2, still_water_shrink(rho, dm, sol, dt));
+  const double sh = static_cast<double>(sherwood(current, static_cast<float>(std::sqrt(d2)), nu, sc_third));
+  return mass - mass * still_water_left(d2, 0.5 * sh * still_water_shrink(rho, dm, sol, dt));
 }
 
 // The diffusivity the 2-D routine takes (cm2/s): from the calibrated factor
@@ -159,7 +207,6 @@ double slick_dissolution_of_step(int32_t spill, double at_rate, double floating)
 
 void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   auto& mb = var4;
-  auto& w = var_currwindwave;
   auto& vd = varverticaldispersion;
   const auto& cal = var_calib;
   const bool calibrated = cal.calibdisol_option == 1;
@@ -168,10 +215,8 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   const float s_kgm3 = var_spill.watersolubility(spill) * 0.001f;
   const float dt = weathering_seconds(spill);
 
-  // Wind over the slick and current past the droplets.
+  // Wind over the slick.
   const float u = slick_wind(spill);
-  const float uc = mean_current(spill);
-  w.currmean(spill) = static_cast<double>(uc);
   const float sc = 10000.0f * nuf / d;
   const float d_si = d * 1e-4f;
 
@@ -181,7 +226,9 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
       slick_dissolution_of_step(spill, static_cast<double>(slick_dissolution(spill, d, calibrated, u)), floating));
 
   // Droplets: the dispersed volume shared equally over ten size classes,
-  // each droplet a sphere past which the current flows.
+  // each droplet a sphere.  The droplets drift with the water: what passes
+  // them is not the current but their own rise (or settling) through it,
+  // which sets their Reynolds number.
   // The classes are the spill's own; the record of the last spill's
   // classes is left alone while spills share the threads.
   const float d50 = median_droplet(mb.visc(spill));
@@ -192,19 +239,20 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   if (record) store_droplet_classes(d50, dmax);
   const float vd_class = static_cast<float>(mb.mass_disp_cumul(spill) / mb.dens(spill)) / 10.0f;
   const float sc_third = std::pow(sc, 0.333333f);
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
   double droplet_sum = 0.0;
   for (std::size_t k = 0; k < vd.dropdiam.size(); ++k) {
     const float dk = static_cast<float>(k) * dd + (0.5f * dd + dmin);
     if (record) vd.dropdiam[k] = dk;
-    const float reynolds = dk * uc / nuf;
-    const float sherwood = 2.0f + 0.552f * sc_third * std::sqrt(reynolds);
+    const float slip = static_cast<float>(std::fabs(droplet_velocity(buoyancy, static_cast<double>(dk))));
+    const float sh = sherwood(slip, dk, nuf, sc_third);
     // Droplets of the class, each of volume pi r^3 as in the droplet tables;
     // counted in double precision, as a gram of micrometre droplets already
     // numbers more than 2^31.  A class of no size holds none.
     const float r = dk / 2.0f;
     if (!(dk > 0.0f)) continue;
     const double n = std::round(static_cast<double>(vd_class / (3.14159f * (r * r * r))));
-    droplet_sum += static_cast<double>(sherwood * d_si / dk) * n * static_cast<double>(3.14159f) *
+    droplet_sum += static_cast<double>(sh * d_si / dk) * n * static_cast<double>(3.14159f) *
                    static_cast<double>(dk * dk);
   }
   float m_d = static_cast<float>(static_cast<double>(s_kgm3 * dt) * droplet_sum);
@@ -223,10 +271,14 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   }
   mb.mdissolved_surf(spill) = m_s;
 
-  // Droplets on the sea floor (a chemical denser than the water).
+  // Droplets on the sea floor (a chemical denser than the water), past
+  // which the current at the floor flows.
   const double lying = mb.mass_floor(spill);
-  const double m_f = floor_dissolution(lying, mb.mass_floor_ini(spill), mb.dens(spill), static_cast<double>(d_si),
-                                       static_cast<double>(s_kgm3), static_cast<double>(dt));
+  const double m_f =
+      lying > 0.0 ? floor_dissolution(lying, mb.mass_floor_ini(spill), mb.dens(spill), static_cast<double>(d_si),
+                                      static_cast<double>(s_kgm3), static_cast<double>(dt), floor_current(spill),
+                                      nuf, sc_third)
+                  : 0.0;
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
 
   mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - static_cast<double>(m_d));
@@ -252,8 +304,6 @@ void dissolve_3d(int32_t spill) {
   // The diffusivity in m2/s, and the cube root of the Schmidt number.
   const float d_si = d * 1e-4f;
   const float c = std::pow(10000.0f * nuf / d, 1.0f / 3.0f);
-  const double factor = var_mallas.factor;
-  const double coslat = std::cos(var_mallas.latmean * static_cast<double>(3.1416f) / 180.0);
 
   // The floating particles form the slick: it dissolves over its area as in
   // 2-D, always with the computed coefficient, and its loss is shared among
@@ -281,8 +331,7 @@ void dissolve_3d(int32_t spill) {
   double* rise = var_part.w_float.allocated() ? var_part.w_float.ptr(1, spill) : nullptr;
   double* mass = var4.massparticle.ptr(1, spill);
   float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
-  const double* ux = var_currwindwave.uadv.ptr(1, spill);
-  const double* uy = var_currwindwave.vadv.ptr(1, spill);
+  const water_current water;
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
@@ -308,17 +357,23 @@ void dissolve_3d(int32_t spill) {
     mass[j] *= left;
     return carried - static_cast<double>(equiv[j]) * mass[j];
   };
-  // On the floor the water is still.
-  auto on_floor = [&](int64_t j) -> double { return shrink(j, still_fall); };
-  // In the column the current past the droplet raises its Sherwood number.
-  auto in_column = [&](int64_t j) -> double {
+  // A droplet that water passes at `speed` m/s: its Sherwood number raises
+  // the still-water fall.
+  auto passed = [&](int64_t j, double speed) -> double {
     if (!(diam[j] > 0.0)) return 0.0;
-    const double cx = ux[j] * coslat * factor;
-    const double cy = uy[j] * factor;
-    const float uc = static_cast<float>(std::sqrt(cx * cx + cy * cy));
-    const float dj = static_cast<float>(diam[j]);
-    const float sherwood = 0.552f * c * std::sqrt(uc * dj / nuf) + 2.0f;
-    return shrink(j, 0.5 * static_cast<double>(sherwood) * still_fall);
+    const float sh = sherwood(static_cast<float>(speed), static_cast<float>(diam[j]), nuf, c);
+    return shrink(j, 0.5 * static_cast<double>(sh) * still_fall);
+  };
+  // A droplet resting on the floor: the current at the floor passes it.
+  auto on_floor = [&](int64_t j) -> double { return passed(j, water.speed(j)); };
+  // A droplet in the column drifts with the water: only its own rise or
+  // settling through it passes it, whatever the current: the speed of its
+  // present size (a blowout's droplets keep the speed of its droplet file).
+  const bool blowout = var_run.blowout__y_n == 1;
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+  auto in_column = [&](int64_t j) -> double {
+    const double slip = blowout ? (rise ? std::fabs(rise[j]) : 0.0) : std::fabs(droplet_velocity(buoyancy, diam[j]));
+    return passed(j, slip);
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;

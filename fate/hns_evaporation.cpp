@@ -89,8 +89,10 @@ void evaporacionhns(int32_t spill, farray<double, 1>&) {
   // Nothing of the step's loss is shared with the dissolution until it is.
   m.slick_diss_share(spill) = 0.0;
 
-  float u = mean_wind_of_particles(np);
-  if (u == 0.0f) u = cal.wind_min;
+  // Below the calm-wind speed the wind no longer sets the rate: the air
+  // over the slick is stirred by its own convection.  Taking the larger of
+  // the two keeps the rate continuous as the wind falls to a calm.
+  const float u = std::max(mean_wind_of_particles(np), cal.wind_min);
   var_currwindwave.wind10(spill) = static_cast<double>(u);
 
   // A spill of no mass has nothing to evaporate, and no fraction of it.

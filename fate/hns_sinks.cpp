@@ -62,20 +62,18 @@ void settling(int32_t spill) {
 void volatilize(int32_t spill) {
   auto& mb = var4;
   const auto& sp = var_spill;
-  // Mixing depth: half the wave height, else half the wind-sea height, else
-  // the vertical diffusion length of the step.
+  // Mixing depth: half the wave height or half the wind-sea height,
+  // whichever is deeper, else the vertical diffusion length of the step.
   // The wind is that over the sea of all the spill's particles (the
   // dissolved chemical is not under the slick alone), not the slick's
   // breaking-wave wind, which the particles no longer afloat thin out.
   const float h_wave = static_cast<float>(wave_height_in_use());
   const double wind =
       static_cast<double>(mean_wind_of_particles(var_run.particle_number));
-  float h;
-  if (h_wave != 0.0f) {
-    h = 0.5f * h_wave;
-  } else if (wind != 0.0) {
-    h = 0.5f * wind_sea_height(wind);
-  } else {
+  // The deeper of the two seas mixes the layer, so that the depth is
+  // continuous as either falls to 0.
+  float h = std::max(0.5f * h_wave, wind != 0.0 ? 0.5f * wind_sea_height(wind) : 0.0f);
+  if (!(h > 0.0f)) {
     h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * weathering_seconds(spill));
   }
 

@@ -78,7 +78,7 @@ double slick_share(int32_t spill);
 
 // Evaporation of the floating mass over the step, from the vapour pressure,
 // the molar mass, the air temperature, the mean wind of all the spill's
-// particles (wind_min when calm; also into wind10) and the slick area
+// particles (no less than wind_min; also into wind10) and the slick area
 // areaparticlesurftotal; in 3-D the coefficient is always the computed one
 // and the surface particles lose the evaporated mass through their droplet
 // equivalents (take_from_surface).  The mass moves from mass_surf to

@@ -40,7 +40,7 @@ struct breaking_sea {
   double d057 = 0.0;
 };
 
-// The mean wind of the surface particles (2 m/s when calm or when nothing
+// The mean wind of the surface particles (0 when calm or when nothing
 // floats) into wind10(spill): over all the spill's particles for an oil
 // slick, over the floating ones alone for a chemical's, whose particles go
 // into the water column as the waves entrain it (counted among all of them
@@ -54,8 +54,7 @@ breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
   const int32_t np = var_run.particle_number;
 
   // Mean wind over the surface particles, divided by all particles (by the
-  // surface ones with `over_afloat`); 2 m/s when there is no wind at the
-  // surface (or no surface particle).
+  // surface ones with `over_afloat`).
   const double* wx = nullptr;
   const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
@@ -75,8 +74,10 @@ breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
           if (!(speed_j < 0.0)) sum = static_cast<float>(static_cast<double>(sum) + speed_j);
         });
   }
+  // A calm keeps its wind of 0: the fraction of the sea that whitecaps hit
+  // falls to 0 with the wind (as u^2.5), so that dispersion and the water
+  // uptake that takes this wind are continuous down to a calm.
   const int64_t over = over_afloat && afloat > 0 ? afloat : np;
-  if (sum == 0.0f) sum = static_cast<float>(2 * over);
   const float u = sum / static_cast<float>(over);
   w.wind10(spill) = static_cast<double>(u);
 
@@ -87,8 +88,9 @@ breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
                              : static_cast<double>(wind_breaking_height(static_cast<double>(u)));
   const double dbwe = static_cast<double>(0.033354003f * var_spill.waterdensity(spill)) * (hb * hb);
   const double ts = static_cast<double>(8.13f * u / 9.81f);
-  const double f = u < 6.0f ? static_cast<double>(3.0e-6f * std::pow(u, 3.5f)) / ts
-                            : static_cast<double>(0.032f * (u - 6.0f)) / ts;
+  const double f = !(u > 0.0f) ? 0.0
+                   : u < 6.0f   ? static_cast<double>(3.0e-6f * std::pow(u, 3.5f)) / ts
+                                : static_cast<double>(0.032f * (u - 6.0f)) / ts;
   if (!among_units()) {
     w.hbreak = hb;
     w.dbwe = dbwe;

@@ -41,8 +41,17 @@ void weathering_time(int32_t spill, float t);
 // share of the rectangle).
 double rectangle_area(int32_t spill);
 
+// The wind (m/s) below which the wind no longer sets an oil's evaporation:
+// in a calm the air over a slick is stirred by its own convection, and pan
+// and wind-tunnel measurements find oil evaporating in still air at about
+// the rate of a light breeze (Fingas, J. Hazard. Mater. 57 (1998) 41-58).
+// The transfer coefficient takes the wind as no less than this, the calm-wind
+// speed that the chemicals' calibration gives (1 to 2 m/s).
+inline constexpr float calm_wind_speed = 1.0f;
+
 // Evaporated fraction of the step into diff_evp(spill), and the mean wind of
-// all the spill's particles into wind10(spill).  The plain routine takes the
+// all the spill's particles into wind10(spill): the transfer coefficient
+// takes it as no less than calm_wind_speed.  The plain routine takes the
 // slick area when spreading is on, else rectangle_area; the spreading
 // variant takes the slick area up to area_maxima.
 void evaporacion(int32_t spill, farray<double, 1>& slick_area);

@@ -30,8 +30,8 @@ enum class largest_droplet { twice_median, seventy_micrometres };
 
 // The wave-breaking state of the spill and its entrainment rates: the
 // dispersion coefficient from the slick viscosity visc(spill); the mean wind
-// of the surface particles (2 m/s when calm or when nothing floats) into
-// wind10(spill); the breaking height (from the
+// of the surface particles (0 when calm or when nothing floats; over the
+// floating particles alone for a chemical) into wind10(spill); the breaking height (from the
 // waves in use, else from the wind sea), the dissipated energy, the period
 // and the fraction of the surface hit per second; then the ten droplet
 // classes below the largest droplet and their rates qd, with qtot.  The

@@ -15,6 +15,7 @@
 #include "control/state/var_run.hpp"
 #include "control/state/var_spill.hpp"
 #include "forcing/series.hpp"
+#include "transport/droplet_speed.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/together.hpp"
 
@@ -192,27 +193,10 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   const double current = c.currentcoeff(spill);
   const bool blowout = var_run.blowout__y_n == 1;
 
-  // Density term g' and critical diameter.  A substance denser than the water
-  // (g' < 0) takes the laws with |g'| and sinks: the Stokes law keeps the sign
-  // of g', the large-drop law takes it explicitly.  The critical diameter is
-  // where the two laws give the same speed, g' g d^2 / (18 nu) =
-  // sqrt(2 g' g d): dc^3 = 2 (18 nu)^2 / (g' g), so that the speed is
-  // continuous.
-  const double stokes = static_cast<double>(2.07e-5f);  // 18 nu, m2/s
-  double gp = 0.0, g_abs = 0.0, dc = 0.0, sign = 1.0;
-  if (!blowout) {
-    gp = 1.0 - var4.dens(spill) / static_cast<double>(var_spill.waterdensity(spill));
-    // A chemical of behaviour class 1 or 2 boils at the sea's pressure:
-    // under water it is bubbles of gas, whose density is nothing beside the
-    // water's, whatever that of its liquid.
-    const auto& hc = var_spill.hnsbehaviourclass;
-    if (c.obj__floating_fuel_hns == 3 && hc.allocated() && hc.size(1) >= spill && (hc(spill) == 1 || hc(spill) == 2)) {
-      gp = 1.0;
-    }
-    g_abs = std::fabs(gp);
-    sign = gp < 0.0 ? -1.0 : 1.0;
-    dc = std::cbrt(2.0 * (stokes * stokes) / (g_abs * static_cast<double>(9.81f)));
-  }
+  // The droplets' buoyancy (none for a blowout, whose droplets take their
+  // speeds from its droplet file).
+  droplet_buoyancy b;
+  if (!blowout) b = spill_buoyancy(spill, var4.dens(spill));
   if (np < 1) return;
   const double* diam = blowout ? nullptr : spill_column(p.diam_part, spill, np);
   double* w_float = spill_column(p.w_float, spill, np);
@@ -227,12 +211,7 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
     for (int64_t j = first; j < last; ++j) {
       if (!blowout) {
-        const double d = diam[j];
-        if (d <= dc) {
-          w_float[j] = gp * static_cast<double>(9.81f) * (d * d) / -stokes;
-        } else {
-          w_float[j] = -sign * std::sqrt(g_abs * static_cast<double>(19.62f) * d);
-        }
+        w_float[j] = droplet_velocity(b, diam[j]);
       }
       uc[j] = u[j] * current / mx;
       vc[j] = v[j] * current / factor;

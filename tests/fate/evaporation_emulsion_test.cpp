@@ -119,11 +119,23 @@ TEST(Evaporation, MeanWindOfAllParticlesCalmAndCapAndNoVolume) {
   evaporacion(1, a);
   EXPECT_EQ(var_currwindwave.wind10(1), 10.0);
   EXPECT_NEAR(var4.diff_evp(1), integrated(e_fresh * 600.0 * 1.0e4 * k_10 / 10.0), 1e-7);
-  // No wind: no evaporation (no fallback wind here).
-  evaporating_spill();
-  uniform_wind(0.0, 0.0);
-  evaporacion(1, a);
-  EXPECT_EQ(var4.diff_evp(1), 0.0);
+  // Down to a calm the transfer coefficient takes the wind as no less than
+  // 1 m/s, K = 0.0015 max(U, 1)^0.78: oil evaporates in still air as in a
+  // light air, and the rate is continuous in the wind (wind10 keeps the
+  // wind itself).
+  struct calm_row {
+    double wind, over_slick;
+  };
+  for (const calm_row r : {calm_row{0.0, 1.0}, calm_row{1e-6, 1.0}, calm_row{0.5, 1.0}, calm_row{0.999, 1.0},
+                           calm_row{1.0, 1.0}, calm_row{2.0, 2.0}}) {
+    evaporating_spill();
+    uniform_wind(r.wind, 0.0);
+    evaporacion(1, a);
+    const double k = 0.0015 * std::pow(r.over_slick, 0.78);
+    EXPECT_NEAR(var4.diff_evp(1), integrated(e_fresh * 600.0 * 1.0e4 * k / 10.0), 1e-6 * var4.diff_evp(1))
+        << r.wind;
+    EXPECT_NEAR(var_currwindwave.wind10(1), r.wind, 1e-7) << r.wind;
+  }
   // A volatile oil over a long step stops at the maximum fraction.
   evaporating_spill();
   var_spill.t0(1) = 100.0f;

@@ -119,30 +119,55 @@ TEST(HnsDissolution, ColdWaterSlowsTheDiffusivity) {
   }
 }
 
+// Stokes speed (m/s) of a droplet of diameter d (m) of the benzene of these
+// tests (876.5 kg/m3) in sea water of 1025 kg/m3: g' g d^2 / (18 nu), 18 nu
+// = 2.07e-5 m2/s, and its Sherwood number 2 + 0.552 Sc^(1/3) sqrt(d w / nu)
+// in water of 1e-6 m2/s.
+double stokes_speed(double d) { return (1.0 - 876.5 / 1025.0) * 9.81 * d * d / 2.07e-5; }
+double slip_sherwood(double d) {
+  return 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(d * stokes_speed(d) / 1e-6);
+}
+
 TEST(HnsDissolution, DropletsOfTheDispersedMass) {
   // 1 cSt: d50 = 25.710402 um, classes from 2.571 um to d50 (2.314 um
   // wide).  1 g dispersed at 876.5 kg/m3 gives 1.1409e-7 m3 per class, or
   // n_1 = 5607353714 droplets of pi r^3 (more than 2^31) in the first class.
-  // At zero current Sh = 2 and each class dissolves S * dt * (2 D'/d) *
-  // n * pi d^2 = S * dt * 16 D' Vd / d^2: 4.471211e-4 kg in a 1 s step over
-  // the ten classes.  A current of 0.01 deg/s (used as held) gives Re = d *
-  // 0.01 / 1e-6 and 7.604939e-4 kg.  In a 600 s step the droplets would
-  // dissolve 0.268 kg: all of the gram goes.
+  // The droplets drift with the water: what passes them is their own rise
+  // through it (Stokes, 0.05 to 5 mm/s), whatever the current, and each
+  // class dissolves S * dt * (Sh D'/d) * n * pi d^2 = S * dt * 8 Sh D' Vd /
+  // d^2: 4.539925e-4 kg in a 1 s step over the ten classes (4.471211e-4 at
+  // Sh = 2).  A current at the particles of 0.5 m/s (or of 0.01 deg/s in
+  // their advection) changes nothing.  In a 600 s step the droplets would
+  // dissolve 0.3 kg: all of the gram goes.
+  double sum = 0.0, still = 0.0;
+  for (int k = 0; k < 10; ++k) {
+    const double d = 2.5710402e-6 + (k + 0.5) * 2.31393618e-6;
+    const double per_sh = 8.0 * diffusivity * 1e-4 * (1.0e-3 / 876.5 / 10.0) / (d * d);
+    sum += slip_sherwood(d) * per_sh;
+    still += 2.0 * per_sh;
+  }
+  EXPECT_NEAR(1.78 * still, 4.471211e-4, 1e-5 * 4.47e-4);
+  EXPECT_NEAR(1.78 * sum, 4.539925e-4, 1e-5 * 4.54e-4);
   struct row {
     std::string what;
     float dt;
-    double current;
+    double advection;  // deg/s
+    double current;    // m/s, at the particles
     double dissolved;
   } rows[] = {
-      {"still water", 1.0f, 0.0, 4.471211e-4},
-      {"current of 0.01 deg/s", 1.0f, 0.01, 7.604939e-4},
-      {"all of it", 600.0f, 0.0, 1.0e-3},
+      {"no current", 1.0f, 0.0, 0.0, 1.78 * sum},
+      {"advection of 0.01 deg/s", 1.0f, 0.01, 0.0, 1.78 * sum},
+      {"a current of 0.5 m/s", 1.0f, 0.0, 0.5, 1.78 * sum},
+      {"all of it", 600.0f, 0.0, 0.0, 1.0e-3},
   };
   for (const auto& r : rows) {
     hns_water_spill(4, 1);
     var_run.deltat = r.dt;
     var4.mass_disp_cumul(1) = 1.0e-3;
-    var_currwindwave.uadv.fill(r.current);
+    var_currwindwave.uadv.fill(r.advection);
+    ensure(var_currwindwave.u_curr_int, 4);
+    ensure(var_currwindwave.v_curr_int, 4);
+    var_currwindwave.u_curr_int.fill(r.current);
     var_currwindwave.wind10(1) = 5.0;
     auto a = no_area();
     dissolve_2d(1, a);
@@ -150,7 +175,6 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
     EXPECT_NEAR(var4.mass_disp_cumul(1), 1.0e-3 - r.dissolved, 2e-5 * r.dissolved) << r.what;
     EXPECT_GE(var4.mass_disp_cumul(1), 0.0) << r.what;
     EXPECT_EQ(var4.mdissolved_surf(1), 0.0f) << r.what;  // nothing afloat
-    EXPECT_NEAR(var_currwindwave.currmean(1), r.current, 1e-9) << r.what;
   }
   // The class table left for the spill: the largest class ends at d50.
   const auto& vd = varverticaldispersion;
@@ -158,15 +182,54 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
   EXPECT_NEAR(vd.dmax_disp, 25.710402e-6, 1e-12);
   EXPECT_NEAR(vd.dropdiam[0], 2.5710402e-6 + 0.5 * 2.31393618e-6, 1e-12);
   EXPECT_NEAR(vd.dropdiam[9], 2.5710402e-6 + 9.5 * 2.31393618e-6, 1e-12);
+}
 
-  // The analytic sum 16 D' Vd S dt / d^2 over the classes (the counts are so
-  // large that their rounding does not show).
-  double sum = 0.0;
-  for (int k = 0; k < 10; ++k) {
-    const double d = 2.5710402e-6 + (k + 0.5) * 2.31393618e-6;
-    sum += 16.0 * diffusivity * 1e-4 * (1.0e-3 / 876.5 / 10.0) / (d * d);
+TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
+  // 1 kg of a dense chemical's droplets of 1 mm on the floor (as the 2-D
+  // engine lays them), the benzene of these tests, a step of 60 s.  The
+  // droplets rest: the current at the floor passes them, the mean speed of
+  // the current at the spill's floor particles (0.1 and 0.3 m/s: 0.2 m/s,
+  // Re = 200, Sh = 2 + 0.552 * 1032.52^(1/3) * sqrt(200) = 80.9, against 2
+  // in still water); a particle elsewhere (afloat, in a current of 3 m/s)
+  // plays no part.  The squared diameter falls by 4 Sh D S / rho a second.
+  const double still = 8.0 * diffusivity * 1e-4 * 1.78 / 876.5 * 60.0;
+  const double sh = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(1e-3 * 0.2 / 1e-6);
+  EXPECT_NEAR(sh, 80.90, 0.01);
+  auto kept = [](double fall, double d2 = 1e-6) { return std::pow(1.0 - fall / d2, 1.5); };
+  // An eighth of the first mass left: droplets of 0.5 mm, Re = 100, Sh =
+  // 57.79 (the Sherwood number of their present size).
+  const double sh_half = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(0.5e-3 * 0.2 / 1e-6);
+  EXPECT_NEAR(sh_half, 57.79, 0.01);
+  struct row {
+    const char* what;
+    double floor_current;  // m/s, the mean at the floor particles
+    double mass;           // kg, on the floor (of a first 1 kg)
+    double dissolved;      // kg
+  } rows[] = {
+      {"still water", 0.0, 1.0, 1.0 - kept(still)},
+      {"0.2 m/s at the floor", 0.2, 1.0, 1.0 - kept(0.5 * sh * still)},
+      {"0.2 m/s, an eighth left", 0.2, 0.125, 0.125 * (1.0 - kept(0.5 * sh_half * still, 0.25e-6))},
+  };
+  for (const auto& r : rows) {
+    hns_water_spill(3, 1);
+    var_run.deltat = 60.0f;
+    ensure(var4.mass_floor_ini, 1);
+    var4.mass_floor(1) = r.mass;
+    var4.mass_floor_ini(1) = 1.0;
+    ensure(var_currwindwave.u_curr_int, 3);
+    ensure(var_currwindwave.v_curr_int, 3);
+    const int32_t state[] = {-1, 1, -1};
+    const double current[] = {0.5 * r.floor_current, 3.0, 1.5 * r.floor_current};
+    for (int32_t j = 1; j <= 3; ++j) {
+      var_part.indp(j, 1) = state[j - 1];
+      var_currwindwave.v_curr_int(j) = current[j - 1];
+    }
+    auto a = no_area();
+    dissolve_2d(1, a);
+    EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, 1e-5 * r.dissolved) << r.what;
+    EXPECT_NEAR(var4.mass_floor(1), r.mass - r.dissolved, 1e-5 * r.dissolved) << r.what;
   }
-  EXPECT_NEAR(1.78 * sum, 4.471211e-4, 1e-5 * 4.47e-4);
+  EXPECT_GT(rows[1].dissolved, 30.0 * rows[0].dissolved);
 }
 
 TEST(HnsDissolution, WindOfTheParticlesWhenEvaporationIsOff) {
@@ -269,17 +332,22 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   // m2/s; steps of 1 s.  A droplet loses mass over its surface, pi d^2 k S
   // with k = Sh D / d, so its squared diameter falls by 4 Sh D S / rho in
   // the second and it keeps (1 - that / d^2)^(3/2) of its mass; the
-  // particle keeps its number of droplets.  Still water (Sh = 2, and so on
-  // the floor whatever the current): a fall of 1.5737e-11 m2, 0.990574 of
-  // the mass kept.  At 0.2 m/s east: Re = 10, Sh = 2 + 0.552 * 1032.52^(1/3)
-  // * sqrt(10) = 19.6429 (19.6433 in the single precision of the model),
-  // 0.908725 kept.  A droplet of 1 um is gone within
-  // the second.  Afloat the droplets are the slick's (of no area here):
-  // nothing; beached, in the air, over land: nothing.
+  // particle keeps its number of droplets.  Still water (Sh = 2): a fall of
+  // 1.5737e-11 m2, 0.990574 of the mass kept.  A droplet in the column
+  // drifts with the water: only its rise passes it, whatever the current;
+  // rising at 4 mm/s, Re = 0.2, Sh = 2 + 0.552 * 1032.52^(1/3) * sqrt(0.2) =
+  // 4.4951.  A droplet on the floor rests there: the current at the floor
+  // passes it, at 0.2 m/s Re = 10, Sh = 19.6429 (19.6433 in the single
+  // precision of the model), 0.908725 kept.  A droplet of 1 um is gone
+  // within the second.  Afloat the droplets are the slick's (of no area
+  // here): nothing; beached, in the air, over land: nothing.
   constexpr double droplet = 4.302509e-11;
   const double still = 8.0 * diffusivity * 1e-4 * 1.78 / 876.5;
-  const double sh = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(10.0);
+  const double c = std::cbrt(1.0e4 * 1e-6 / diffusivity);
+  const double sh = 2.0 + 0.552 * c * std::sqrt(10.0);
+  const double sh_rise = 2.0 + 0.552 * c * std::sqrt(0.2);
   EXPECT_NEAR(sh, 19.6429, 1e-4);
+  EXPECT_NEAR(sh_rise, 4.4951, 1e-4);
   auto kept = [](double d, double fall) { return fall < d * d ? std::pow(1.0 - fall / (d * d), 1.5) : 0.0; };
   EXPECT_NEAR(kept(50e-6, still), 0.990574, 1e-6);
   EXPECT_NEAR(kept(50e-6, 0.5 * sh * still), 0.908725, 1e-6);
@@ -288,66 +356,91 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
     int32_t state;
     double diameter, mass;
     float equiv;
-    double current;  // m/s
+    double current;  // m/s, at the particle
+    double rise;     // m/s, negative rising
     double fall;     // m2, of the squared diameter; 0: none
   } rows[] = {
-      {"column, still", 5, 50e-6, droplet, 1000.0f, 0.0, still},
-      {"column, 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, 0.5 * sh * still},
-      {"column, wholly dissolved", 5, 1e-6, droplet, 1.0f, 0.0, still},
-      {"sea floor, 0.2 m/s", -1, 50e-6, droplet, 1000.0f, 0.2, still},
-      {"afloat", 1, 50e-6, droplet, 1000.0f, 0.2, 0.0},
-      {"beached", 0, 50e-6, droplet, 1000.0f, 0.2, 0.0},
-      {"air", 4, 50e-6, droplet, 1000.0f, 0.2, 0.0},
-      {"over land", 2, 50e-6, droplet, 1000.0f, 0.2, 0.0},
+      {"column, still", 5, 50e-6, droplet, 1000.0f, 0.0, 0.0, still},
+      {"column, carried at 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, 0.0, still},
+      {"column, rising at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, -0.004, 0.5 * sh_rise * still},
+      {"column, rising at 4 mm/s, carried at 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, -0.004,
+       0.5 * sh_rise * still},
+      {"column, settling at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, 0.004, 0.5 * sh_rise * still},
+      {"column, wholly dissolved", 5, 1e-6, droplet, 1.0f, 0.0, 0.0, still},
+      {"sea floor, still", -1, 50e-6, droplet, 1000.0f, 0.0, 0.0, still},
+      {"sea floor, 0.2 m/s", -1, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.5 * sh * still},
+      {"afloat", 1, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
+      {"beached", 0, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
+      {"air", 4, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
+      {"over land", 2, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
       // No size or no mass: nothing to dissolve (no 0/0).
-      {"column, no diameter", 5, 0.0, droplet, 1000.0f, 0.0, 0.0},
-      {"column, no mass", 5, 50e-6, 0.0, 1000.0f, 0.2, 0.0},
+      {"column, no diameter", 5, 0.0, droplet, 1000.0f, 0.0, 0.0, 0.0},
+      {"column, no mass", 5, 50e-6, 0.0, 1000.0f, 0.2, 0.0, 0.0},
   };
   const int32_t np = static_cast<int32_t>(std::size(rows));
-  hns_water_spill(np, 2);
-  var_run.deltat = 1.0f;
-  const double lon = metres_per_degree_lon(43.0);
-  for (int32_t j = 1; j <= np; ++j) {
-    const auto& r = rows[j - 1];
-    var_part.indp(j, 1) = r.state;
-    var_part.diam_part(j, 1) = r.diameter;
-    var4.massparticle(j, 1) = r.mass;
-    var_hns_extra.equiv_part(j, 1) = r.equiv;
-    var_currwindwave.uadv(j, 1) = r.current / lon;
-  }
-  var4.mass_surf(1) = 1.0;
-  var4.mass_column(1) = 2.0;
-  var4.mass_floor(1) = 3.0;
-  var4.mass_diss_surf_cumul(1) = 0.25f;
-  var4.mass_diss_column_cumul(1) = 0.5f;
-  var4.mass_diss_cumul(1) = 0.0f;  // rebuilt from its two parts
-  dissolve_3d(1);
-  double from_column = 0.0, from_floor = 0.0;
-  for (int32_t j = 1; j <= np; ++j) {
-    const auto& r = rows[j - 1];
-    const double carried = r.equiv * r.mass;
-    const double left = r.fall > 0.0 ? kept(r.diameter, r.fall) : 1.0;
-    const double dissolved = carried * (1.0 - left);
-    const double now = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
-    // Within the single precision of the diffusivity and Sherwood number.
-    EXPECT_NEAR(now, carried - dissolved, 1e-5 * carried + 1e-30) << r.what;
-    if (left > 0.0) {
-      // The number of droplets stays; each is smaller.
-      EXPECT_EQ(var_hns_extra.equiv_part(j, 1), r.equiv) << r.what;
-      EXPECT_NEAR(var_part.diam_part(j, 1), std::sqrt(r.diameter * r.diameter - r.fall), 1e-6 * r.diameter)
-          << r.what;
+  // A blowout's droplets rise at the speeds of its droplet file (w_float as
+  // the rows give it); other droplets at the speed of their size (50 um of
+  // this benzene: Stokes, 0.17 mm/s, Sh = 2.52), whatever w_float holds.
+  EXPECT_NEAR(stokes_speed(50e-6), 1.717e-4, 1e-7);
+  EXPECT_NEAR(slip_sherwood(50e-6), 2.517, 1e-3);
+  for (const int32_t blowout : {1, 0}) {
+    SCOPED_TRACE(blowout == 1 ? "blowout droplets" : "droplets of the size law");
+    auto fall_of = [&](const particle& r) {
+      return blowout == 0 && r.state == 5 && r.fall > 0.0 ? 0.5 * slip_sherwood(r.diameter) * still : r.fall;
+    };
+    hns_water_spill(np, 2);
+    var_run.deltat = 1.0f;
+    ensure(var_part.w_float, np, 1);
+    ensure(var_currwindwave.u_curr_int, np);
+    ensure(var_currwindwave.v_curr_int, np);
+    const double lon = metres_per_degree_lon(43.0);
+    for (int32_t j = 1; j <= np; ++j) {
+      const auto& r = rows[j - 1];
+      var_part.indp(j, 1) = r.state;
+      var_part.diam_part(j, 1) = r.diameter;
+      var4.massparticle(j, 1) = r.mass;
+      var_hns_extra.equiv_part(j, 1) = r.equiv;
+      var_part.w_float(j, 1) = r.rise;
+      // The current at the particle, east for some, north for others; the
+      // advection (which the droplets share) plays no part.
+      (j % 2 == 0 ? var_currwindwave.u_curr_int(j) : var_currwindwave.v_curr_int(j)) = r.current;
+      var_currwindwave.uadv(j, 1) = 0.5 / lon;
     }
-    (r.state == -1 ? from_floor : from_column) += dissolved;
+    var4.mass_surf(1) = 1.0;
+    var4.mass_column(1) = 2.0;
+    var4.mass_floor(1) = 3.0;
+    var4.mass_diss_surf_cumul(1) = 0.25f;
+    var4.mass_diss_column_cumul(1) = 0.5f;
+    var4.mass_diss_cumul(1) = 0.0f;  // rebuilt from its two parts
+    var_run.blowout__y_n = blowout;
+    dissolve_3d(1);
+    double from_column = 0.0, from_floor = 0.0;
+    for (int32_t j = 1; j <= np; ++j) {
+      const auto& r = rows[j - 1];
+      const double carried = r.equiv * r.mass;
+      const double left = fall_of(r) > 0.0 ? kept(r.diameter, fall_of(r)) : 1.0;
+      const double dissolved = carried * (1.0 - left);
+      const double now = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
+      // Within the single precision of the diffusivity and Sherwood number.
+      EXPECT_NEAR(now, carried - dissolved, 1e-5 * carried + 1e-30) << r.what;
+      if (left > 0.0) {
+        // The number of droplets stays; each is smaller.
+        EXPECT_EQ(var_hns_extra.equiv_part(j, 1), r.equiv) << r.what;
+        EXPECT_NEAR(var_part.diam_part(j, 1), std::sqrt(r.diameter * r.diameter - fall_of(r)), 1e-6 * r.diameter)
+            << r.what;
+      }
+      (r.state == -1 ? from_floor : from_column) += dissolved;
+    }
+    EXPECT_EQ(var_hns_extra.equiv_part(6, 1), 0.0f);
+    EXPECT_EQ(var4.mdissolved_surf(1), 0.0f);
+    const double below = from_column + from_floor;
+    EXPECT_NEAR(var4.mdissolved_col(1), below, 1e-5 * below);
+    EXPECT_NEAR(var4.mass_diss_dt(1), below, 1e-5 * below);
+    EXPECT_EQ(var4.mass_surf(1), 1.0);
+    EXPECT_NEAR(var4.mass_column(1), 2.0 - from_column, 1e-5 * from_column);
+    EXPECT_NEAR(var4.mass_floor(1), 3.0 - from_floor, 1e-5 * from_floor);
+    EXPECT_NEAR(var4.mass_diss_cumul(1), 0.75 + below, 1e-7);
   }
-  EXPECT_EQ(var_hns_extra.equiv_part(3, 1), 0.0f);
-  EXPECT_EQ(var4.mdissolved_surf(1), 0.0f);
-  const double below = from_column + from_floor;
-  EXPECT_NEAR(var4.mdissolved_col(1), below, 1e-5 * below);
-  EXPECT_NEAR(var4.mass_diss_dt(1), below, 1e-5 * below);
-  EXPECT_EQ(var4.mass_surf(1), 1.0);
-  EXPECT_NEAR(var4.mass_column(1), 2.0 - from_column, 1e-5 * from_column);
-  EXPECT_NEAR(var4.mass_floor(1), 3.0 - from_floor, 1e-5 * from_floor);
-  EXPECT_NEAR(var4.mass_diss_cumul(1), 0.75 + below, 1e-7);
 }
 
 TEST(HnsDissolution, ADropletShrinksAndIsGoneInTheTimeOfItsDiffusionLimit) {
@@ -355,8 +448,9 @@ TEST(HnsDissolution, ADropletShrinksAndIsGoneInTheTimeOfItsDiffusionLimit) {
   // T = rho d^2 / (8 D S): 876.5 kg/m3, 50 um, D = 9.6851e-10 m2/s, S = 1.78
   // kg/m3 give T = 158.88 s.  Its squared diameter falls linearly, so the
   // mass left is m0 (1 - t / T)^(3/2): 35.36 % at T / 2 and nothing at T,
-  // in the water column (no current) as on the floor, by steps of T / 1000
-  // or in one step: the step is integrated exactly.
+  // in the water column (a droplet that does not rise through the water,
+  // as a blowout's droplet file may give it) as on the floor (no current),
+  // by steps of T / 1000 or in one step: the step is integrated exactly.
   const double rho = 876.5, d = 50e-6, s = 1.78;
   const double t = rho * d * d / (8.0 * diffusivity * 1e-4 * s);
   EXPECT_NEAR(t, 158.88, 0.01);
@@ -364,6 +458,7 @@ TEST(HnsDissolution, ADropletShrinksAndIsGoneInTheTimeOfItsDiffusionLimit) {
     for (const int steps : {1000, 1}) {
       SCOPED_TRACE(std::to_string(state) + " " + std::to_string(steps));
       hns_water_spill(1, 2);
+      var_run.blowout__y_n = 1;
       var_part.indp(1, 1) = state;
       var_part.diam_part(1, 1) = d;
       const double m0 = rho * pi * std::pow(d / 2.0, 3) * 1.0e6;

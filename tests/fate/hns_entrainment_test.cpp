@@ -119,10 +119,11 @@ TEST(HnsEntrainment, AreaAndTheDispersedTotalIn2DAnd3D) {
   }
 }
 
-TEST(HnsEntrainment, CalmSurfaceFallsBackTo2MetresPerSecond) {
-  // No particle afloat (or no wind at them) and no waves: U = 2 m/s, Hb =
-  // 0.70710677 * 0.17253 * 2^1.23 / 9.81 = 0.0291707 m, and qtot =
-  // 2.014246e-10 kg/m2/s: 1.2085e-4 kg over 1000 m2 and 600 s.
+TEST(HnsEntrainment, ACalmSurfaceEntrainsNothing) {
+  // No particle afloat (or no wind at them) and no waves: a wind of 0, no
+  // breaking height and nothing entrained, the limit of a falling wind
+  // (a calm took 2 m/s and entrained 1.2085e-4 kg over 1000 m2 and 600 s,
+  // where a wind of 0.02 m/s entrained next to nothing).
   for (bool afloat : {false, true}) {
     hns_water_spill(4);
     sea_state(0.0, afloat ? 0.0 : 7.0);
@@ -130,9 +131,9 @@ TEST(HnsEntrainment, CalmSurfaceFallsBackTo2MetresPerSecond) {
     var4.mass_surf(1) = 100.0;
     auto area = slick(1000.0);
     verticaldispersion_hns(1, area);
-    EXPECT_EQ(var_currwindwave.wind10(1), 2.0) << afloat;
-    EXPECT_NEAR(var_currwindwave.hbreak, 0.0291707, 1e-7) << afloat;
-    EXPECT_NEAR(var4.massdisp(1), 1.2085476e-4, 2e-5 * 1.2085e-4) << afloat;
+    EXPECT_EQ(var_currwindwave.wind10(1), 0.0) << afloat;
+    EXPECT_EQ(var_currwindwave.hbreak, 0.0) << afloat;
+    EXPECT_EQ(var4.massdisp(1), 0.0) << afloat;
   }
 }
 

@@ -77,12 +77,14 @@ TEST(HnsEvaporation2d, BenzeneFloaterWithAFixedCoefficient) {
 }
 
 TEST(HnsEvaporation2d, ComputedCoefficientAndCalmWind) {
-  // a = 0.002 over 1000 m2 (d = 35.68 m), Sc = 1.358565.  A calm wind at
-  // every particle is taken as wind_min, which wind10 also reports.
+  // a = 0.002 over 1000 m2 (d = 35.68 m), Sc = 1.358565.  A wind below
+  // wind_min, down to a calm, is taken as wind_min, which wind10 also
+  // reports: the rate is continuous as the wind falls.
   struct row {
     double wx, wy, u;
   };
-  for (const row& r : {row{3.0, 4.0, 5.0}, row{0.0, 0.0, 2.5}}) {
+  for (const row& r : {row{3.0, 4.0, 5.0}, row{0.0, 0.0, 2.5}, row{0.01, 0.0, 2.5}, row{1.5, 2.0, 2.5},
+                       row{2.5, 0.0, 2.5}, row{2.6, 0.0, 2.6}}) {
     benzene(4);
     var_calib.calibevap_option = 1;
     var_calib.a = 0.002f;
@@ -91,8 +93,8 @@ TEST(HnsEvaporation2d, ComputedCoefficientAndCalmWind) {
     var4.areaparticlesurftotal(1) = 1000.0;
     evaporate();
     const double step = flux(12700.0, 1000.0, coefficient(0.002, r.u, 1000.0)) * 600.0;
-    EXPECT_NEAR(var4.diff_evp(1), step, 2e-5 * step) << r.u;
-    EXPECT_EQ(var_currwindwave.wind10(1), r.u);
+    EXPECT_NEAR(var4.diff_evp(1), step, 2e-5 * step) << r.wx;
+    EXPECT_NEAR(var_currwindwave.wind10(1), r.u, 1e-6) << r.wx;
   }
   // Benzene's Schmidt number in air: a diffusivity of about 1.1e-5 m2/s,
   // close to the 0.93e-5 m2/s measured at 25 C (Sc about 1.6).

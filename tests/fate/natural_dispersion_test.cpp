@@ -139,15 +139,30 @@ TEST(NaturalDispersion, SurfaceWindOverAllParticlesWithTheCalmFallback) {
   var_part.indp(4, 1) = 0;
   disperse();
   EXPECT_EQ(var_currwindwave.wind10(1), 6.0);
-  // No surface particle, or no wind at them: 2 m/s, and without waves the
-  // breaking height of 2 m/s.
+  // No surface particle, or no wind at them: a wind of 0, and without waves
+  // nothing breaks and nothing disperses, as the limit of a falling wind
+  // (the whitecapped share of the sea goes as U^2.5); with waves the
+  // breaking height is theirs but no whitecap hits the slick.
   for (bool calm : {false, true}) {
-    dispersing_spill(100.0, calm ? 0.0 : 8.0, 0.0);
-    if (!calm) var_part.indp.fill(0);
-    disperse();
-    EXPECT_EQ(var_currwindwave.wind10(1), 2.0) << calm;
-    EXPECT_NEAR(var_currwindwave.hbreak, 0.0291707, 1e-7) << calm;
+    for (double waves : {0.0, 2.0}) {
+      dispersing_spill(100.0, calm ? 0.0 : 8.0, waves);
+      if (!calm) var_part.indp.fill(0);
+      disperse();
+      EXPECT_EQ(var_currwindwave.wind10(1), 0.0) << calm;
+      EXPECT_NEAR(var_currwindwave.hbreak, 0.70710677 * waves, 1e-6) << calm;
+      EXPECT_EQ(var_currwindwave.fracsurfacehit, 0.0) << calm;
+      EXPECT_EQ(var4.massdisp(1), 0.0) << calm << " " << waves;
+    }
   }
+  // A wind falling to a calm: the dispersed mass falls to 0 with it.
+  double last = 1.0;
+  for (double u : {0.5, 0.05, 0.005}) {
+    dispersing_spill(100.0, u, 2.0);
+    disperse();
+    EXPECT_LT(var4.massdisp(1), 0.5 * last) << u;
+    last = var4.massdisp(1);
+  }
+  EXPECT_LT(last, 1e-6);
   // Below 6 m/s, F = 3e-6 U^3.5 / T: at 5 m/s without waves 0.0189295 kg
   // over the step.
   dispersing_spill(100.0, 5.0, 0.0);

@@ -327,13 +327,21 @@ TEST(ScenarioChemicalFate, AWreckLeakingDropsOfMillimetresIsABlowoutWithItsDropl
   // a blowout whose jet ends at the wreck (a disc of 5 m) and a droplet file
   // of drops of 3 mm rising at the large-drop speed sqrt(2 g' g d) = 0.083
   // m/s (g' = 1 - 906 / 1025): they are up after 55 / 0.083 = 11 min, form
-  // a slick that evaporates, and dissolve little on their way (a drop of
-  // 3 mm takes 44 days to dissolve; in the 10 minutes under water it and
-  // the degradation at 0.1 a day take 0.1 %).  No diffusion here.
+  // a slick that evaporates, and dissolve little on their way.  A drop of
+  // 3 mm would take 44 days to dissolve in still water; rising at 0.083 m/s
+  // through the water (Re = 249, Sh = 2 + 0.552 Sc^(1/3) Re^(1/2) = 94) it
+  // loses 1.2 % in the 10 minutes under water, and the degradation at 0.1
+  // a day 0.07 %.  No diffusion here.
   const double rise = std::sqrt(2.0 * (1.0 - 906.0 / 1025.0) * 9.81 * 3e-3);
   EXPECT_NEAR(rise, 0.083, 0.0005);
-  const double days = 906.0 * 9e-6 / (8.0 * diffusivity(104.15) * 0.31) / 86400.0;
+  const double dm = diffusivity(104.15);
+  const double days = 906.0 * 9e-6 / (8.0 * dm * 0.31) / 86400.0;
   EXPECT_NEAR(days, 44.0, 1.0);
+  const double sh = 2.0 + 0.552 * std::cbrt(1e-6 / dm) * std::sqrt(3e-3 * 0.083 / 1e-6);
+  EXPECT_NEAR(sh, 94.0, 1.0);
+  const double kept = std::pow(1.0 - 4.0 * sh * dm * 0.31 / 906.0 * 600.0 / 9e-6, 1.5);
+  EXPECT_NEAR(kept, 0.988, 0.001);
+  const double at_10_min = 1000.0 * kept * std::exp(-0.1 * 600.0 / 86400.0);
   temp_dir dir;
   chemical_3d(styrene, 1000.0, 0.0, every_process, 2, 60, 600);
   replace_text("HNS3.run", "1\n2\n0\n1\n", "1\n2\n1\n1\n");
@@ -343,10 +351,12 @@ TEST(ScenarioChemicalFate, AWreckLeakingDropsOfMillimetresIsABlowoutWithItsDropl
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = read_property_rows("HNS3_properties_001.txt");
   ASSERT_EQ(rows.size(), 13u);
-  EXPECT_NEAR(rows[1].at("column (kg)"), 1000.0, 1.0);  // 10 min: 49.8 m up
+  EXPECT_NEAR(rows[1].at("column (kg)"), at_10_min, 0.5);  // 10 min: 49.8 m up
   EXPECT_EQ(rows[2].at("column (kg)"), 0.0);     // 20 min: all up
   EXPECT_GT(rows[6].at("evaporated (%)"), 1.0);
-  EXPECT_LT(rows[6].at("dissolved (%)"), 1.0);
+  // What dissolved on the way up (1.2 %) and a little from the slick.
+  EXPECT_GT(rows[6].at("dissolved (%)"), 1.0);
+  EXPECT_LT(rows[6].at("dissolved (%)"), 1.5);
   for (const auto& row : rows) EXPECT_EQ(row.at("balance"), 100.0) << row.at("time");
 }
 

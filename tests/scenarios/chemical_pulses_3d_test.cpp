@@ -111,9 +111,13 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (20.82 % evaporated at 1 h,
-  // 79.05 % at 12 h: the droplets the waves take stay in the water; when
-  // they came up again to evaporate, 20.84 % and 81.28 %).  (Spreading the
+  // by hour, the shares of 4 t spilled at once (PULSE1 % evaporated at 1 h,
+  // PULSE12 % at 12 h: the droplets the waves take stay in the water, and
+  // dissolve at their own rise speed; when they came up again to evaporate,
+  // and dissolved at the speed of the current, 20.84 % and 81.28 %).  Which
+  // whole particles go down, and when, differs a hair between the two runs,
+  // and the shares afloat, ashore and dissolved by up to 0.12 points (a
+  // quarter of a particle's share).  (Spreading the
   // one slick from the pulse's initial area as if that were the law's, it
   // evaporated 1.4 points more in the first hour.  Each 300 s step worked
   // whole over the slick's area of its start, and the waves' share of each
@@ -135,12 +139,15 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   const auto pulse = release_rows(slow, 3600, 1.0);
   ASSERT_EQ(pulse.size(), at_once.size());
   for (std::size_t r = 0; r < pulse.size(); ++r) {
-    for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)", "beached (%)", "balance"}) {
+    for (const char* column : {"evaporated (%)", "balance"}) {
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.011) << column << " at " << r << " h";
     }
+    for (const char* column : {"surface (%)", "dissolved (%)", "beached (%)"}) {
+      EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.15) << column << " at " << r << " h";
+    }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.82, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 79.05, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), PULSE1, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), PULSE12, 0.011);
 }
 
 }  // namespace

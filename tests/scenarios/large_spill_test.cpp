@@ -3,7 +3,7 @@
 // of a continuous release that does not start within the run has no row.
 //
 // On the drift scenario of drift_test.cpp (ten particles, 600 s steps,
-// hourly rows, no wind), so nothing evaporates.
+// hourly rows, no wind, no waves).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,8 +35,10 @@ TEST(LargeSpill, TwentyThousandTonnesSpreadingForTwoDaysRunToTheEnd) {
   // the slick passes 10 km2, the widest area F11.3 holds.
   temp_dir dir;
   copy_scenario("drift");
-  replace_text("DRFT.cfg", "* a floating object, no weathering\n1\n0 1 24\n0\n",
-               "* crude oil spreading for 48 h, evaporating\n2\n1 1 48\n1\n");
+  // Natural dispersion on, which breaking waves would drive: with no wind
+  // and no waves it takes nothing, and the slick keeps its volume.
+  replace_text("DRFT.cfg", "* a floating object, no weathering\n1\n0 1 24\n0\n0\n0\n",
+               "* crude oil spreading for 48 h, dispersing\n2\n1 1 48\n0\n0\n1\n");
   replace_text("DRFT.cfg", "1 0.0 1000.0 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 1.0 0 900.0",
                "1 0.0 2.0e7 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 22222.2 0 900.0");
   replace_text("DRFT.cfg", "* six hours\n6\n", "* two days\n48\n");

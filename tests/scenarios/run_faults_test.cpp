@@ -68,9 +68,10 @@ TEST(ScenarioFaults, EvaporatingOilRunsToTheEndWithItsPropertyFile) {
   const auto rows = read_property_rows("DRFT_properties_001.txt");
   ASSERT_EQ(rows.size(), 7u);
   for (const auto& r : rows) EXPECT_EQ(r.at("balance"), 100.0) << r.at("time");
-  // The scenario has no wind: nothing evaporates.
-  EXPECT_EQ(rows.back().at("evaporated (kg)"), 0.0);
-  EXPECT_EQ(rows.back().at("surface (kg)"), 1000.0);
+  // The scenario has no wind: the oil evaporates as in a light air, and
+  // what leaves the surface is what evaporates.
+  EXPECT_GT(rows.back().at("evaporated (kg)"), 0.0);
+  EXPECT_NEAR(rows.back().at("surface (kg)") + rows.back().at("evaporated (kg)"), 1000.0, 2e-4);
 }
 
 TEST(ScenarioFaults, SpreadingOilRunsToTheEnd) {
