@@ -114,6 +114,9 @@ struct spill_view {
   // particle with none left is a parcel of the water that holds the
   // chemical dissolved from it.
   const float* equiv;
+  // The share of the step after each particle came up to the surface in it
+  // (oil in 3-D only, else null).
+  double* surfaced;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -146,6 +149,7 @@ struct spill_view {
     equiv = chemical_3d && e.allocated() && e.size(1) >= np && s >= e.lbound(2) && s <= e.ubound(2)
                 ? e.ptr(e.lbound(1), s)
                 : nullptr;
+    surfaced = spill_column(p.surfaced_share, s, np);
   }
 
   // The arrays that the motions of this call read, checked once before the
@@ -279,6 +283,9 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   const bool held = stays_in_water(c, v, j);
   const double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
   if (z > 0.0 && stop_on_floor(c, v, j, z)) return;
+  // A droplet that comes up crossed the surface at the share z / (z - zn)
+  // of its straight move: it floats for the rest of the step.
+  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
   v.z[j] = z;
   if (z == 0.0 && !held) {
     v.indp[j] = 1;
