@@ -77,27 +77,51 @@ void fuel3d_engine::set_up() {
   var_spill.area_share.fill(1.0);
 }
 
-void fuel3d_engine::before_spill_passes(float t) {
+// Every spill weathers once all have moved: the pulses of a continuous
+// release share the rectangle by what each floats over the step.
+void fuel3d_engine::after_spill_passes(float t) {
   if (var_cfg.spill__instant_contin == 2) share_the_rectangle(t);
+  const int32_t ns = var_cfg.spills_number;
+  for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= moved_.size(); ++s) {
+    if (moved_[static_cast<std::size_t>(s - 1)] == 0) continue;
+    moved_[static_cast<std::size_t>(s - 1)] = 0;
+    weathering(s);
+  }
+}
+
+// The mass that spill s floats over the step, times the seconds it weathers
+// in (kg s): the oil afloat at the step's start (what a pulse that has not
+// weathered yet was released with) over the whole of them, and each
+// particle that came up in the step over its time afloat.
+double fuel3d_engine::mass_afloat_over_step(int32_t s) {
+  const auto& m = var4;
+  const double window = static_cast<double>(weathering_seconds(s));
+  const bool initial = m.mass_surf_ini.allocated();
+  double kg_s = std::max(weathered_now(s) == 0 && initial ? m.mass_surf_ini(s) : m.mass_surf(s), 0.0) * window;
+  const auto& sh = var_part.surfaced_share;
+  const auto& mass = m.massparticle;
+  const int32_t np = var_run.particle_number;
+  if (!sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
+  const double dt = static_cast<double>(var_run.deltat);
+  const int32_t* state = var_part.indp.ptr(1, s);
+  for (int32_t j = 1; j <= np; ++j) {
+    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s) * dt, window);
+  }
+  return kg_s;
 }
 
 // The pulses of a continuous release are one slick of one thickness: each
 // pulse that has started weathers over the share of the release rectangle
-// that its floating mass at the start of the step is of the floating mass of
-// every started pulse, so that the release evaporates and disperses over the
-// rectangle once, however many pulses it is cut into.  While nothing floats
-// the started pulses share it equally (oil that comes up in the step is
-// exposed over the rectangle once).
+// that the mass it floats over the step is of that of every started pulse,
+// so that the release evaporates and disperses over the rectangle once,
+// however many pulses it is cut into and whenever its oil comes up.  While
+// nothing floats the started pulses share it equally.
 void fuel3d_engine::share_the_rectangle(float t) {
   const int32_t ns = var_cfg.spills_number;
   auto& share = var_spill.area_share;
   const auto& m = var4;
   if (!share.allocated() || !m.mass_surf.allocated()) return;
-  // A pulse that has not weathered yet floats what it was released with.
-  const bool initial = m.mass_surf_ini.allocated();
-  auto afloat = [&](int32_t s) {
-    return std::max(weathered_now(s) == 0 && initial ? m.mass_surf_ini(s) : m.mass_surf(s), 0.0);
-  };
+  auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
   double total = 0.0;
   int32_t started = 0;
   for (int32_t s = 1; s <= ns; ++s) {
@@ -127,7 +151,12 @@ void fuel3d_engine::spill_chain(int32_t spill, float t) {
   auto& surfaced = var_part.surfaced_share;
   if (surfaced.allocated()) std::fill_n(surfaced.ptr(1, spill), var_run.particle_number, -1.0);
   move_3d(spill, polygons_);
-  if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) weathering(spill);
+  if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) {
+    if (moved_.size() < static_cast<std::size_t>(var_cfg.spills_number)) {
+      moved_.resize(static_cast<std::size_t>(var_cfg.spills_number), 0);
+    }
+    moved_[static_cast<std::size_t>(spill - 1)] = 1;
+  }
 }
 
 namespace {

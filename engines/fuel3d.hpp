@@ -38,8 +38,9 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   void set_up() override;
   bool spill_active(int32_t spill, float t) override;
   void spill_chain(int32_t spill, float t) override;
-  // The pulses of a continuous release afloat share its rectangle.
-  void before_spill_passes(float t) override;
+  // Every moved spill weathers; the pulses of a continuous release afloat
+  // share its rectangle.
+  void after_spill_passes(float t) override;
   void pass_velocities(int32_t spill) override;
   void series_record(int32_t spill, int32_t r) override;
   bool property_files_written() override;
@@ -60,6 +61,7 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   void take_in_surfaced_oil(int32_t spill, double surfaced);
   void record_compartment_rows(int32_t spill, int32_t r);
   void share_the_rectangle(float t);
+  double mass_afloat_over_step(int32_t spill);
 
   const farray<coast_polygon>& polygons_;
   // (spill) density of the droplets still below the surface: the spill's
@@ -68,6 +70,7 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // Kept from step to step: no allocation per step.
   std::vector<double> joins_;     // (boundary) share of the oil come up that joins there
   std::vector<int32_t> join_of_;  // (particle) boundary at which it joins, -1 none
+  std::vector<char> moved_;       // (spill) moved in this step, to weather
 };
 
 }  // namespace orvel

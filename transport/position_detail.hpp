@@ -16,6 +16,7 @@
 
 #include "common/precision.hpp"
 #include "control/state/var2.hpp"
+#include "control/state/var4.hpp"
 #include "control/state/var_cfg.hpp"
 #include "control/state/var_costa.hpp"
 #include "control/state/var_currwindwave.hpp"
@@ -34,7 +35,7 @@ namespace orvel::position_detail {
 
 // Settings of one call, read once.
 struct step_settings {
-  double dt;          // model time step, s, widened to double precision
+  double dt;          // the spill's time of the step, s, widened to double precision
   double walk_c;      // factor of the transport walk: 4 in a river, 6 at sea
   bool euler;         // Euler step, else the Runge-Kutta combination
   int32_t algorithm;  // spreading algorithm
@@ -45,7 +46,14 @@ struct step_settings {
   double factor;      // metres per model depth unit
 
   step_settings(int32_t spill, int32_t step) {
+    // A spill that started within the step moves for the time since its
+    // start only, as it weathers (the engines that keep that time).
     dt = static_cast<double>(var_run.deltat);
+    const auto& out = var4.weathering_dt;
+    if (out.allocated() && spill >= out.lbound(1) && spill <= out.ubound(1) && out(spill) > 0.0f &&
+        out(spill) < var_run.deltat) {
+      dt = static_cast<double>(out(spill));
+    }
     walk_c = var_run.simenvironment__sea_river == 2 ? 4.0 : 6.0;
     euler = var_run.numericalmethod__euler_rungekut == 1;
     algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
