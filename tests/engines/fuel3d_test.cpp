@@ -511,6 +511,54 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   }
 }
 
+TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
+  // An hourly step: particle 2 (40 kg) crossed the surface 18 s before the
+  // step's end, nearer its end than the last minute's start: the last
+  // piece's balance takes its evaporation and dispersion from the 60 kg
+  // afloat before, and the oil joins after it, so that the step's last
+  // balance takes nothing more (no evaporated fraction, no dispersed mass)
+  // and shares out the 100 kg.
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  oil3d_calls rec;
+  std::vector<double> afloat, evaporated, dispersed;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      ensure(var4.massparticle, 3, 1);
+      for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 3 ? 5 : 1;
+      var4.massparticle(1, s) = 60.0;
+      var4.massparticle(2, s) = 40.0;
+      var_part.surfaced_share(1, s) = -1.0;
+      var_part.surfaced_share(2, s) = 0.005;
+      var4.mass_column(s) = 45.0;
+    }
+    if (routine == "balance_vertido_tierra") {
+      var4.mass_surf(s) = 100.0;
+      var4.mass_column(s) = 5.0;
+    }
+    if (routine == "evaporacion") {
+      var4.diff_evp(s) = 0.25;
+      var4.massdisp(s) = 9.0;
+    }
+    if (routine == "balance_masa") {
+      afloat.push_back(var4.mass_surf(s));
+      evaporated.push_back(var4.diff_evp(s));
+      dispersed.push_back(var4.massdisp(s));
+    }
+  };
+  run_engine(rec, {});
+  // 59 balances between the 60 pieces, the last piece's, the step's own.
+  ASSERT_EQ(afloat.size(), 61u);
+  EXPECT_EQ(afloat[59], 60.0);
+  EXPECT_EQ(evaporated[59], 0.25);
+  EXPECT_EQ(dispersed[59], 9.0);
+  EXPECT_EQ(afloat[60], 100.0);
+  EXPECT_EQ(evaporated[60], 0.0);
+  EXPECT_EQ(dispersed[60], 0.0);
+  EXPECT_EQ(var4.mass_column(1), 5.0);
+}
+
 TEST(Fuel3d, DropletsBelowRiseWithTheDensityOfTheOilAsItWasWhenTheSlickBeganToWeather) {
   // Hourly steps over 4 h; particle 1 afloat, 2 and 3 in the column until
   // the move of step 3 brings them up.  The oil's density is 850 kg/m3 at
