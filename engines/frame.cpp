@@ -356,6 +356,7 @@ void engine_frame::substeps() {
     blend_waves();
     before_spill_passes(t);
     spill_passes(t);
+    after_spill_passes(t);
     {
       // The files and the property rows of the step are written whole
       // before a stop that does not wait for the end of the step.

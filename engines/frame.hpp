@@ -141,6 +141,8 @@ class engine_frame {
   // Once per sub-step of step time t, before any spill's passes: what the
   // spills of the sub-step share (default: nothing).
   virtual void before_spill_passes(float /*t*/) {}
+  // After every spill has moved in the step ending at t.
+  virtual void after_spill_passes(float /*t*/) {}
   // Statistics of the concentration outputs: presence (default:
   // probabilidad) and the grid of mass per area.  The grid files carry the
   // instant of step `stamp`: 0 for the time-0 output, else the step counter.

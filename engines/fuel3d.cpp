@@ -1,8 +1,10 @@
 #include "engines/fuel3d.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
@@ -66,40 +68,72 @@ void fuel3d_engine::set_up() {
   }
 
   var4.aguatot.fill(0.0f);
-  if (c.degrado == 1 && c.obj__floating_fuel == 2) zero_weathering_masses();
+  if (c.degrado == 1 && c.obj__floating_fuel == 2) {
+    zero_weathering_masses();
+    ensure(var_part.surfaced_share, np, ns);
+  }
   ensure(droplet_density_, ns);
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
 }
 
-void fuel3d_engine::before_spill_passes(float t) {
+// Every spill weathers once all have moved: the pulses of a continuous
+// release share the rectangle by what each floats over the step.
+void fuel3d_engine::after_spill_passes(float t) {
   if (var_cfg.spill__instant_contin == 2) share_the_rectangle(t);
+  const int32_t ns = var_cfg.spills_number;
+  for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= moved_.size(); ++s) {
+    if (moved_[static_cast<std::size_t>(s - 1)] == 0) continue;
+    moved_[static_cast<std::size_t>(s - 1)] = 0;
+    weathering(s);
+  }
+}
+
+// The mass that spill s floats over the step, times the seconds it weathers
+// in (kg s): the oil afloat at the step's start (what a pulse that has not
+// weathered yet was released with) over the whole of them, and each
+// particle that came up in the step over its time afloat.
+double fuel3d_engine::mass_afloat_over_step(int32_t s) {
+  const auto& m = var4;
+  const double window = static_cast<double>(weathering_seconds(s));
+  const bool initial = m.mass_surf_ini.allocated();
+  double kg_s = std::max(weathered_now(s) == 0 && initial ? m.mass_surf_ini(s) : m.mass_surf(s), 0.0) * window;
+  const auto& sh = var_part.surfaced_share;
+  const auto& mass = m.massparticle;
+  const int32_t np = var_run.particle_number;
+  if (!sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
+  const double dt = static_cast<double>(var_run.deltat);
+  const int32_t* state = var_part.indp.ptr(1, s);
+  for (int32_t j = 1; j <= np; ++j) {
+    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s) * dt, window);
+  }
+  return kg_s;
 }
 
 // The pulses of a continuous release are one slick of one thickness: each
 // pulse that has started weathers over the share of the release rectangle
-// that its floating mass at the start of the step is of the floating mass of
-// every started pulse, so that the release evaporates and disperses over the
-// rectangle once, however many pulses it is cut into.  While nothing floats
-// the started pulses share it equally (oil that comes up in the step is
-// exposed over the rectangle once).
+// that the mass it floats over the step is of that of every started pulse,
+// so that the release evaporates and disperses over the rectangle once,
+// however many pulses it is cut into and whenever its oil comes up.  While
+// nothing floats the started pulses share it equally.
 void fuel3d_engine::share_the_rectangle(float t) {
   const int32_t ns = var_cfg.spills_number;
   auto& share = var_spill.area_share;
-  const auto& afloat = var4.mass_surf;
-  if (!share.allocated() || !afloat.allocated()) return;
+  const auto& m = var4;
+  if (!share.allocated() || !m.mass_surf.allocated()) return;
+  auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
   double total = 0.0;
   int32_t started = 0;
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) continue;
     ++started;
-    total += std::max(afloat(s), 0.0);
+    total += afloat(s);
   }
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) {
       share(s) = 0.0;
     } else if (total > 0.0) {
-      share(s) = std::max(afloat(s), 0.0) / total;
+      share(s) = afloat(s) / total;
     } else {
       share(s) = 1.0 / static_cast<double>(started);
     }
@@ -113,8 +147,16 @@ bool fuel3d_engine::spill_active(int32_t spill, float t) {
 
 void fuel3d_engine::spill_chain(int32_t spill, float t) {
   weathering_time(spill, t);
+  // No particle has come up in the step yet.
+  auto& surfaced = var_part.surfaced_share;
+  if (surfaced.allocated()) std::fill_n(surfaced.ptr(1, spill), var_run.particle_number, -1.0);
   move_3d(spill, polygons_);
-  if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) weathering(spill);
+  if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) {
+    if (moved_.size() < static_cast<std::size_t>(var_cfg.spills_number)) {
+      moved_.resize(static_cast<std::size_t>(var_cfg.spills_number), 0);
+    }
+    moved_[static_cast<std::size_t>(spill - 1)] = 1;
+  }
 }
 
 namespace {
@@ -179,78 +221,167 @@ void fuel3d_engine::weathering(int32_t s) {
     m.agua(s) = 0.0;
     m.diff_evp(s) = 0.0;
     m.massdisp(s) = 0.0;
+    calls.balance_vertido_tierra(s);
   } else {
     // The oil afloat weathers while the rest keeps its mass and density
     // below.
     if (weathered_now(s) == 0) droplet_density_(s) = m.dens(s);
     weathered_now(s) = 1;
-    if (c.evaporo(s) == 1) calls.evaporacion(s, slick_area);
-    if (c.verticaldispersion__y_n == 1) {
-      if (surface_exhausted(s) == 0) {
-        calls.verticaldispersion(s, slick_area);
-      } else if (surface_exhausted(s) == 1) {
-        m.massdisp(s) = 0.0;
-      }
-    }
-    // With the slick area of 0 that this engine holds, no particle is moved:
-    // the entrained mass is booked as dispersed by the balance only.
-    calls.entrainedparticlesredistribution(s, slick_area);
-    // The floating mass summed before the water uptake (the first step's
-    // too), with the oil that has come up in the step.  The oil afloat at
-    // the step's start takes up water over the whole step; the oil that has
-    // come up within it, fresh, over its time afloat only.  A maximum water
-    // content that is not a number counts as not 0.
     calls.balance_vertido_tierra(s);
     const double surfaced = below_before - (m.mass_column(s) + m.mass_floor(s));
-    const bool emulsifies = c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f;
-    if (emulsifies) calls.emulsion(s);
-    take_in_surfaced_oil(s, surfaced, emulsifies ? surfaced_oil_water(s) : 0.0);
+    weather_afloat(s, surfaced > 0.0 ? surfaced : 0.0);
   }
-  if (suspended) calls.balance_vertido_tierra(s);
   calls.balance_masa(s);
   if (c.flag_tierra(s) != 1) calls.evaluo(s);
 }
 
-// Oil that has just come up joins the slick.  Its mass is pooled with the
-// floating oil, which the balance shares out equally among the surface
-// particles; its evaporated fraction is pooled by the balance too (the
-// slick's fraction is the evaporated mass over all the oil that has come
-// up); here its water is: the slick's water mass W = S y / (1 - y) and the
-// new oil's w = m yn / (1 - yn) over all the oil, y' = (W + w) / (W + w + S
-// + m), with S the oil that was already afloat, m the oil that has come up
-// and yn its water content.
-void fuel3d_engine::take_in_surfaced_oil(int32_t s, double surfaced, double fresh_water) {
+// The slick's weathering of the step.  Oil that has come up in the step
+// joins the slick, dry and with nothing evaporated, at the time it came up:
+// the step is worked in pieces of at most a minute, each particle that came
+// up joining at the piece boundary nearest the time it crossed the surface,
+// so that it evaporates, takes up water and disperses only while it floats,
+// whatever the step.  Until it joins, its particle counts as below the
+// surface, for the wind over the slick's particles too.  A step in which
+// nothing came up is one piece.
+void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   auto& m = var4;
-  if (!(surfaced > 0.0)) return;
-  const double afloat = m.mass_surf(s) - surfaced;
-  const double y = static_cast<double>(m.aguatot(s));
-  const double yn = fresh_water > 0.0 && fresh_water < 1.0 ? fresh_water : 0.0;
-  if (yn == 0.0) {
-    // Dry oil: y' = S y / (S + m (1 - y)).
-    m.aguatot(s) = afloat > 0.0 ? static_cast<float>(afloat * y / (afloat + surfaced * (1.0 - y))) : 0.0f;
-  } else if (afloat > 0.0 && !(y < 1.0)) {
-    m.aguatot(s) = static_cast<float>(y);  // all water stays all water
-  } else {
-    const double water = (afloat > 0.0 ? afloat * y / (1.0 - y) : 0.0) + surfaced * yn / (1.0 - yn);
-    m.aguatot(s) = static_cast<float>(water / (water + std::max(afloat, 0.0) + surfaced));
+  const float dt = weathering_seconds(s);
+  surfaced = std::min(surfaced, std::max(m.mass_surf(s), 0.0));
+  const int32_t pieces = surfaced > 0.0 ? pieces_of_step(static_cast<double>(dt), 60.0) : 1;
+  // The last boundary at which oil joins takes what is left, exactly.
+  std::size_t last = 0;
+  if (surfaced > 0.0) {
+    arrivals(s, pieces);
+    for (std::size_t k = 0; k < joins_.size(); ++k) last = joins_[k] > 0.0 ? k : last;
   }
-  m.agua(s) = static_cast<double>(m.aguatot(s));
+  // The oil below the surface as each piece sees it: what is still below
+  // and what has not come up yet.
+  const double column = m.mass_column(s);
+  double pending = surfaced;
+  m.mass_surf(s) = m.mass_surf(s) - surfaced;
+  m.mass_column(s) = column + pending;
+  auto join = [&](std::size_t k, double kg) {
+    take_in_surfaced_oil(s, kg);
+    pending = pending - kg;
+    m.mass_column(s) = column + pending;
+    surface_particles(s, k);
+  };
+  if (pieces > 1) m.weathering_dt(s) = dt / static_cast<float>(pieces);
+  for (int32_t k = 0; k < pieces; ++k) {
+    if (k > 0) calls.balance_masa(s);
+    const auto kk = static_cast<std::size_t>(k);
+    const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * joins_[kk];
+    if (kg > 0.0) join(kk, kg);
+    if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
+    weather_piece(s);
+  }
+  if (surfaced > 0.0 && last == static_cast<std::size_t>(pieces)) {
+    // Oil that came up at the very end of the step joins after the last
+    // piece's balance, and loses nothing in the step.
+    calls.balance_masa(s);
+    m.diff_evp(s) = 0.0;
+    m.massdisp(s) = 0.0;
+    join(last, pending);
+  }
+  m.weathering_dt(s) = dt;
+  m.mass_column(s) = column;
 }
 
-// The water content that oil coming up fresh at even times along the step
-// has at its end: the mean over its arrival times of what the water uptake
-// law gives it from the arrival to the end of the step (Simpson's rule
-// over the arrival times: (4 Y(dt / 2) + Y(dt)) / 6, Y(0) = 0), with the
-// wind that the slick's water uptake of the step has just used.
-double fuel3d_engine::surfaced_oil_water(int32_t s) {
-  const auto& wind10 = var_currwindwave.wind10;
-  if (!wind10.allocated() || s < wind10.lbound(1) || s > wind10.ubound(1)) return 0.0;
-  const double ymax = static_cast<double>(var_spill.maxemulsification(s) / 100.0f);
-  if (!(ymax > 0.0)) return 0.0;
-  const double wind = wind10(s);
-  const double dt = static_cast<double>(weathering_seconds(s));
-  const double y = (4.0 * water_gain(0.0, ymax, wind, 0.5 * dt) + water_gain(0.0, ymax, wind, dt)) / 6.0;
-  return std::min(y, ymax);
+// The particles that join the slick at boundary k float again.
+void fuel3d_engine::surface_particles(int32_t s, std::size_t k) {
+  const int32_t np = var_run.particle_number;
+  int32_t* state = var_part.indp.ptr(1, s);
+  const auto kk = static_cast<int32_t>(k);
+  for (int32_t j = 0; j < np; ++j) {
+    if (join_of_[static_cast<std::size_t>(j)] == kk) state[j] = 1;
+  }
+}
+
+// The processes of one piece of the step over the oil afloat.  Breaking
+// waves disperse the slick while any of its particles floats after the move
+// (oil that came up in the step included).
+void fuel3d_engine::weather_piece(int32_t s) {
+  const auto& c = var_cfg;
+  auto& m = var4;
+  if (c.evaporo(s) == 1) calls.evaporacion(s, slick_area);
+  if (c.verticaldispersion__y_n == 1) {
+    if (any_afloat(s)) {
+      calls.verticaldispersion(s, slick_area);
+    } else {
+      m.massdisp(s) = 0.0;
+    }
+  }
+  // With the slick area of 0 that this engine holds, no particle is moved:
+  // the entrained mass is booked as dispersed by the balance only.
+  calls.entrainedparticlesredistribution(s, slick_area);
+  // A maximum water content that is not a number counts as not 0.
+  if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
+}
+
+bool fuel3d_engine::any_afloat(int32_t s) {
+  const int32_t np = var_run.particle_number;
+  const int32_t* state = var_part.indp.ptr(1, s);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == 1) return true;
+  }
+  return false;
+}
+
+// The share of the oil that came up in the step that joins the slick at
+// each piece boundary k = 0 .. pieces (k / pieces of the step) into joins_,
+// and the boundary of each particle into join_of_ (-1: none): each particle
+// that came up joins at the boundary nearest the time it came up, by its
+// mass; until then it is taken below the surface.  Particles with no time of
+// their own (oil that came up otherwise) join at the middle of the step.
+void fuel3d_engine::arrivals(int32_t s, int32_t pieces) {
+  const auto& sh = var_part.surfaced_share;
+  const auto& mass = var4.massparticle;
+  const int32_t np = var_run.particle_number;
+  joins_.assign(static_cast<std::size_t>(pieces) + 1, 0.0);
+  join_of_.assign(static_cast<std::size_t>(np), -1);
+  const double dt = static_cast<double>(var_run.deltat);
+  const double window = static_cast<double>(weathering_seconds(s));
+  const bool timed = sh.allocated() && sh.size(1) >= np && s >= sh.lbound(2) && s <= sh.ubound(2);
+  const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
+  int32_t* state = var_part.indp.ptr(1, s);
+  double total = 0.0;
+  for (int32_t j = 1; j <= np; ++j) {
+    if (state[j - 1] != 1 || !timed || sh(j, s) < 0.0) continue;  // afloat since the step's start
+    const double afloat = std::min(sh(j, s) * dt, window);
+    const double at = (window - afloat) / window * static_cast<double>(pieces);
+    const auto k = static_cast<int32_t>(std::clamp(std::lround(at), 0L, static_cast<long>(pieces)));
+    const double w = weighed ? mass(j, s) : 1.0;
+    joins_[static_cast<std::size_t>(k)] += w;
+    join_of_[static_cast<std::size_t>(j - 1)] = k;
+    if (k > 0) state[j - 1] = 5;
+    total += w;
+  }
+  if (!(total > 0.0)) {
+    joins_[static_cast<std::size_t>(pieces / 2)] = 1.0;
+    return;
+  }
+  for (auto& w : joins_) w /= total;
+}
+
+// Oil that has just come up joins the slick, dry.  Its mass is pooled with
+// the floating oil and its evaporated fraction with the slick's (the
+// evaporated mass over all the oil that has come up), and its water: the
+// slick's water mass W = S y / (1 - y) over all the oil, y' = W / (W + S +
+// m) = S y / (S + m (1 - y)), with S the oil afloat and m the oil that has
+// come up.
+void fuel3d_engine::take_in_surfaced_oil(int32_t s, double surfaced) {
+  auto& m = var4;
+  const double afloat = m.mass_surf(s);
+  const double y = static_cast<double>(m.aguatot(s));
+  if (!(y < 1.0) && afloat > 0.0) {
+    m.aguatot(s) = static_cast<float>(y);  // all water stays all water
+  } else {
+    m.aguatot(s) = afloat > 0.0 ? static_cast<float>(afloat * y / (afloat + surfaced * (1.0 - y))) : 0.0f;
+  }
+  m.agua(s) = static_cast<double>(m.aguatot(s));
+  m.mass_surf(s) = afloat + surfaced;
+  const double ref = reference_mass(s) - (m.mass_column(s) - surfaced + m.mass_floor(s));
+  if (ref > 0.0 && m.per_evp.allocated()) m.per_evp(s) = m.masaevp(s) / ref;
 }
 
 void fuel3d_engine::series_record(int32_t spill, int32_t r) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/farray.hpp"
 #include "control/state/coast_polygon.hpp"
@@ -37,25 +38,39 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   void set_up() override;
   bool spill_active(int32_t spill, float t) override;
   void spill_chain(int32_t spill, float t) override;
-  // The pulses of a continuous release afloat share its rectangle.
-  void before_spill_passes(float t) override;
+  // Every moved spill weathers; the pulses of a continuous release afloat
+  // share its rectangle.
+  void after_spill_passes(float t) override;
   void pass_velocities(int32_t spill) override;
   void series_record(int32_t spill, int32_t r) override;
   bool property_files_written() override;
 
  private:
   void weathering(int32_t spill);
-  // The slick takes in `surfaced` kg of oil that has come up, of water
-  // content fresh_water.
-  void take_in_surfaced_oil(int32_t spill, double surfaced, double fresh_water);
-  static double surfaced_oil_water(int32_t spill);
+  // The step's weathering of the oil afloat, `surfaced` kg of which came up
+  // in the step; one piece of it.
+  void weather_afloat(int32_t spill, double surfaced);
+  void weather_piece(int32_t spill);
+  static bool any_afloat(int32_t spill);
+  // The shares of the oil that came up in the step that join the slick at
+  // the boundaries 0 .. pieces of the step's pieces, and the boundary of
+  // each particle.
+  void arrivals(int32_t spill, int32_t pieces);
+  void surface_particles(int32_t spill, std::size_t k);
+  // The slick takes in `surfaced` kg of dry oil that has come up.
+  void take_in_surfaced_oil(int32_t spill, double surfaced);
   void record_compartment_rows(int32_t spill, int32_t r);
   void share_the_rectangle(float t);
+  double mass_afloat_over_step(int32_t spill);
 
   const farray<coast_polygon>& polygons_;
   // (spill) density of the droplets still below the surface: the spill's
   // when its weathering began, kg/m3.
   farray<double, 1> droplet_density_{"droplet_density"};
+  // Kept from step to step: no allocation per step.
+  std::vector<double> joins_;     // (boundary) share of the oil come up that joins there
+  std::vector<int32_t> join_of_;  // (particle) boundary at which it joins, -1 none
+  std::vector<char> moved_;       // (spill) moved in this step, to weather
 };
 
 }  // namespace orvel

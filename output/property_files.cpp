@@ -478,9 +478,13 @@ class property_writer {
 
   void release_rows(int32_t r, float t, double& row_hours, std::string& where) {
     if (release_layout_.columns().empty()) return;
+    // The pulses started by the row's time, one that starts at it too,
+    // whatever the step: the single-precision row time of some steps falls
+    // a unit of its last place short of a whole hour (0.99999994 h for 1 h
+    // with 600 s steps), of others not.
     int32_t n = 0;
     for (int32_t i = 1; i <= var_cfg.spills_number; ++i) {
-      if (static_cast<double>(t) - var_cfg.spillstarttime(i) / 3600.0 >= 0.0) ++n;
+      if (static_cast<double>(t) - var_cfg.spillstarttime(i) / 3600.0 > -9.999999747378752e-6) ++n;
     }
     if (n == 0) return;
     where = "the whole continuous release";

@@ -16,6 +16,7 @@
 
 #include "common/precision.hpp"
 #include "control/state/var2.hpp"
+#include "control/state/var4.hpp"
 #include "control/state/var_cfg.hpp"
 #include "control/state/var_costa.hpp"
 #include "control/state/var_currwindwave.hpp"
@@ -34,7 +35,7 @@ namespace orvel::position_detail {
 
 // Settings of one call, read once.
 struct step_settings {
-  double dt;          // model time step, s, widened to double precision
+  double dt;          // the spill's time of the step, s, widened to double precision
   double walk_c;      // factor of the transport walk: 4 in a river, 6 at sea
   bool euler;         // Euler step, else the Runge-Kutta combination
   int32_t algorithm;  // spreading algorithm
@@ -45,7 +46,14 @@ struct step_settings {
   double factor;      // metres per model depth unit
 
   step_settings(int32_t spill, int32_t step) {
+    // A spill that started within the step moves for the time since its
+    // start only, as it weathers (the engines that keep that time).
     dt = static_cast<double>(var_run.deltat);
+    const auto& out = var4.weathering_dt;
+    if (out.allocated() && spill >= out.lbound(1) && spill <= out.ubound(1) && out(spill) > 0.0f &&
+        out(spill) < var_run.deltat) {
+      dt = static_cast<double>(out(spill));
+    }
     walk_c = var_run.simenvironment__sea_river == 2 ? 4.0 : 6.0;
     euler = var_run.numericalmethod__euler_rungekut == 1;
     algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
@@ -117,6 +125,9 @@ struct spill_view {
   // 1 for a particle whose droplets the waves entrained (a 3-D chemical
   // only, else null): they stay in the water column.
   const int32_t* entrained;
+  // The share of the step after each particle came up to the surface in it
+  // (oil in 3-D only, else null).
+  double* surfaced;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -154,6 +165,7 @@ struct spill_view {
                         s <= held.ubound(2)
                     ? held.ptr(held.lbound(1), s)
                     : nullptr;
+    surfaced = spill_column(p.surfaced_share, s, np);
   }
 
   // The arrays that the motions of this call read, checked once before the
@@ -291,6 +303,9 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   const bool held = stays_in_water(c, v, j);
   const double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
   if (z > 0.0 && stop_on_floor(c, v, j, z)) return;
+  // A droplet that comes up crossed the surface at the share z / (z - zn)
+  // of its straight move: it floats for the rest of the step.
+  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
   v.z[j] = z;
   if (z == 0.0 && !held) {
     v.indp[j] = 1;

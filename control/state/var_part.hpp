@@ -38,6 +38,10 @@ struct var_part_block {
   farray<double, 2> xcirc{"xcirc"};             // (particle, spill) initial longitude of the disc placements, deg + 360
   farray<double, 2> ycirc{"ycirc"};             // (particle, spill) initial latitude of the disc placements, deg
   farray<double, 2> zzc{"zzc"};                 // (spill, entry) series of z_cg
+  // (particle, spill) oil 3-D: the share of the step's move after the
+  // particle came up to the surface in it (the move taken as straight), -1
+  // for a particle that did not come up in the step
+  farray<double, 2> surfaced_share{"surfaced_share"};
 };
 // The one instance, defined in control/state/instances.cpp.
 extern var_part_block var_part;

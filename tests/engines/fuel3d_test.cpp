@@ -108,6 +108,10 @@ class oil3d_calls : public recording_calls {
     recording_calls::evaporacion(spill, slick_area);
     after("evaporacion", spill);
   }
+  void balance_masa(int32_t spill) override {
+    recording_calls::balance_masa(spill);
+    after("balance_masa", spill);
+  }
 
  private:
   void after(const std::string& routine, int32_t spill) {
@@ -270,9 +274,9 @@ TEST(Fuel3d, ChainAfterThePassesWithEulerAndRungeKutta) {
         expected.push_back("rungek(1," + std::to_string(stage) + ",0)");
       }
     }
-    for (const char* s : {"verticaldiffusionvelocity(1,1)", "dispersion_2d(1)", "posicion_3d(1,1)", "evaporacion(1)",
-                          "verticaldispersion(1)", "entrainedparticlesredistribution(1)", "balance_vertido_tierra(1)",
-                          "emulsion(1)", "balance_masa(1)", "evaluo(1)"}) {
+    for (const char* s : {"verticaldiffusionvelocity(1,1)", "dispersion_2d(1)", "posicion_3d(1,1)",
+                          "balance_vertido_tierra(1)", "evaporacion(1)", "verticaldispersion(1)",
+                          "entrainedparticlesredistribution(1)", "emulsion(1)", "balance_masa(1)", "evaluo(1)"}) {
       expected.push_back(s);
     }
     EXPECT_EQ(run_engine(rec, chain_calls), expected) << "method " << method;
@@ -291,20 +295,20 @@ TEST(Fuel3d, WeatheringSwitchesAndTheRedistributionWhateverTheDispersion) {
   };
   const std::vector<switch_case> cases = {
       {"no natural dispersion: the redistribution still runs", [] { var_cfg.verticaldispersion__y_n = 0; },
-       {"evaporacion(1)", "entrainedparticlesredistribution(1)", "balance_vertido_tierra(1)", "emulsion(1)",
+       {"balance_vertido_tierra(1)", "evaporacion(1)", "entrainedparticlesredistribution(1)", "emulsion(1)",
         "balance_masa(1)", "evaluo(1)"}},
       {"evaporation and emulsification off",
        [] {
          var_cfg.evaporo(1) = 0;
          var_cfg.emulsiono(1) = 0;
        },
-       {"verticaldispersion(1)", "entrainedparticlesredistribution(1)", "balance_vertido_tierra(1)",
+       {"balance_vertido_tierra(1)", "verticaldispersion(1)", "entrainedparticlesredistribution(1)",
         "balance_masa(1)", "evaluo(1)"}},
       {"maximum water content 0", [] { var_spill.maxemulsification(1) = 0.0f; },
-       {"evaporacion(1)", "verticaldispersion(1)", "entrainedparticlesredistribution(1)",
-        "balance_vertido_tierra(1)", "balance_masa(1)", "evaluo(1)"}},
+       {"balance_vertido_tierra(1)", "evaporacion(1)", "verticaldispersion(1)",
+        "entrainedparticlesredistribution(1)", "balance_masa(1)", "evaluo(1)"}},
       {"spill wholly on land", [] { var_cfg.flag_tierra(1) = 1; },
-       {"evaporacion(1)", "verticaldispersion(1)", "entrainedparticlesredistribution(1)", "balance_vertido_tierra(1)",
+       {"balance_vertido_tierra(1)", "evaporacion(1)", "verticaldispersion(1)", "entrainedparticlesredistribution(1)",
         "emulsion(1)", "balance_masa(1)"}},
       {"no weathering", [] { var_cfg.degrado = 0; }, {}},
       {"probabilistic run", [] { var_run.simtype__operat_probabil = 2; }, {}},
@@ -327,9 +331,10 @@ TEST(Fuel3d, WeatheringIsSuspendedOnlyWhileNothingIsAfloatOrBeached) {
   // 5; all outside the grid in step 6.  The suspended steps (1, 4, 5) zero
   // the water content, the evaporated fraction and the dispersed mass of the
   // step and run only the balances and the property update; the others
-  // weather the oil afloat (steps 2 and 6 without dispersion: their pass,
-  // before the move, found nothing afloat).  Oil that is all lost has
-  // nothing below to wait for: its slick keeps its water.
+  // weather the oil afloat (steps 3 and 6 without dispersion: nothing
+  // floats after their move; step 2 disperses the oil that came up in it,
+  // though the pass that opened it found nothing afloat).  Oil that is all
+  // lost has nothing below to wait for: its slick keeps its water.
   weathering_run();
   var_run.deltat = 3600.0f;
   var_cfg.simulationtimehorizon = 6.0f * 3600.0f;
@@ -346,21 +351,21 @@ TEST(Fuel3d, WeatheringIsSuspendedOnlyWhileNothingIsAfloatOrBeached) {
       var4.diff_evp(s) = 0.25;
       var4.massdisp(s) = 9.0;
     }
-    if (routine == "balance_vertido_tierra") {
+    if (routine == "balance_masa") {
       const bool held = suspended[static_cast<std::size_t>(step - 1)];
       EXPECT_EQ(var4.agua(s) == 0.0, held) << step;
       EXPECT_EQ(var4.diff_evp(s) == 0.0, held) << step;
-      EXPECT_EQ(var4.massdisp(s) == 0.0, held || step == 2 || step == 6) << step;
+      EXPECT_EQ(var4.massdisp(s) == 0.0, held || step == 3 || step == 6) << step;
       weathered.push_back(rec.frame->weathered_now(s));
     }
   };
-  const strings full = {"evaporacion(1)", "verticaldispersion(1)", "entrainedparticlesredistribution(1)",
-                        "balance_vertido_tierra(1)", "emulsion(1)", "balance_masa(1)", "evaluo(1)"};
+  const strings full = {"balance_vertido_tierra(1)", "evaporacion(1)", "verticaldispersion(1)",
+                        "entrainedparticlesredistribution(1)", "emulsion(1)", "balance_masa(1)", "evaluo(1)"};
   const strings held = {"balance_vertido_tierra(1)", "balance_masa(1)", "evaluo(1)"};
   strings expected;
   for (int32_t step = 1; step <= 6; ++step) {
     for (const auto& c : suspended[static_cast<std::size_t>(step - 1)] ? held : full) {
-      if ((step == 2 || step == 6) && c == "verticaldispersion(1)") continue;
+      if ((step == 3 || step == 6) && c == "verticaldispersion(1)") continue;
       expected.push_back(std::to_string(step) + ":" + c);
     }
   }
@@ -438,33 +443,120 @@ TEST(Fuel3d, OilThatComesUpBringsNoWater) {
   }
 }
 
-TEST(Fuel3d, OilThatComesUpWithinTheStepTakesUpWaterForItsTimeAfloat) {
-  // Hourly steps in a wind of 8 m/s over the slick, at most 70 % water: the
-  // oil that comes up within the step, at times taken as even along it,
-  // has the mean over its arrival times of the water uptake law from fresh
-  // oil, Y(t) = 0.7 (1 - exp(-1.085e-6 (1 + 8)^2 t / 0.7)): by Simpson's
-  // rule yn = (4 Y(1800 s) + Y(3600 s)) / 6.  40 kg of it join 60 kg of a
-  // slick of half water (60 kg of water, the water uptake of the step
-  // being the recording double's, none): (60 + 40 yn / (1 - yn)) / (100 +
-  // 60 + 40 yn / (1 - yn)); oil coming up to no slick has yn.
-  const double k = 1.085e-6 * 81.0;
-  auto y = [k](double t) { return 0.7 * (1.0 - std::exp(-k * t / 0.7)); };
-  const double yn = (4.0 * y(1800.0) + y(3600.0)) / 6.0;
-  const double fresh_water = 40.0 * yn / (1.0 - yn);
-  struct water_case {
+TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
+  // An hourly step worked in 60 pieces of a minute.  Particle 1 (60 kg)
+  // floats from the start; particle 3 (30 kg) crossed the surface half way
+  // through its move (afloat for 1800 s), particle 2 (10 kg) three quarters
+  // of the way (900 s): they join the slick at the start of pieces 30 and
+  // 45, and count as below the surface until then.  The slick, half water,
+  // takes them in dry: 60 x 0.5 / (60 + 30 x 0.5) = 0.4, then 90 x 0.4 /
+  // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).
+  struct join_case {
     const char* what;
-    double below_before, surf_after;
-    float y;
-    double want;
-  } cases[] = {
-      {"40 kg join 60 kg", 40.0, 100.0, 0.5f, (60.0 + fresh_water) / (160.0 + fresh_water)},
-      {"up to no slick", 40.0, 40.0, 0.7f, yn},
+    double start;
+    int32_t piece_s;
+    std::vector<int32_t> joins;  // first piece with 90 and with 100 kg afloat
+  };
+  const join_case cases[] = {
+      {"a whole step", 0.0, 60, {30, 45}},
   };
   for (const auto& c : cases) {
-    water_step({c.below_before, 0.0, c.y, c.surf_after, 0.0, 0.0, 8.0});
-    EXPECT_NEAR(var4.aguatot(1), c.want, 1e-6) << c.what;
+    weathering_run();
+    var_run.deltat = 3600.0f;
+    var_cfg.simulationtimehorizon = 3600.0f;
+    var_cfg.spillstarttime(1) = c.start;
+    oil3d_calls rec;
+    std::vector<double> afloat;
+    std::vector<int32_t> below;
+    std::vector<float> seconds;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "posicion_3d") {
+        ensure(var4.massparticle, 3, 1);
+        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = 1;
+        var4.massparticle(1, s) = 60.0;
+        var4.massparticle(2, s) = 10.0;
+        var4.massparticle(3, s) = 30.0;
+        var_part.surfaced_share(1, s) = -1.0;
+        var_part.surfaced_share(2, s) = 0.25;
+        var_part.surfaced_share(3, s) = 0.5;
+        var4.mass_column(s) = 40.0;
+        var4.aguatot(s) = 0.5f;
+        var4.agua(s) = 0.5;
+      }
+      if (routine == "balance_vertido_tierra") {
+        var4.mass_surf(s) = 100.0;
+        var4.mass_column(s) = 0.0;
+        var4.mass_floor(s) = 0.0;
+      }
+      if (routine == "evaporacion") {
+        afloat.push_back(var4.mass_surf(s));
+        below.push_back((var_part.indp(2, s) != 1 ? 1 : 0) + (var_part.indp(3, s) != 1 ? 1 : 0));
+        seconds.push_back(weathering_seconds(s));
+      }
+    };
+    run_engine(rec, {});
+    const auto pieces = static_cast<std::size_t>((3600.0 - c.start) / c.piece_s);
+    ASSERT_EQ(afloat.size(), pieces) << c.what;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const auto i = static_cast<int32_t>(k);
+      const double want = i < c.joins[0] ? 60.0 : i < c.joins[1] ? 90.0 : 100.0;
+      EXPECT_EQ(afloat[k], want) << c.what << ", piece " << k;
+      EXPECT_EQ(below[k], (i < c.joins[0] ? 1 : 0) + (i < c.joins[1] ? 1 : 0)) << c.what << ", piece " << k;
+      EXPECT_EQ(seconds[k], static_cast<float>(c.piece_s)) << c.what << ", piece " << k;
+    }
+    EXPECT_FLOAT_EQ(var4.aguatot(1), 0.375f) << c.what;
+    EXPECT_EQ(weathering_seconds(1), static_cast<float>(3600.0 - c.start)) << c.what;
+    EXPECT_EQ(var4.mass_column(1), 0.0) << c.what;
+    EXPECT_EQ(below.back(), 0) << c.what;
   }
-  EXPECT_NEAR(yn, 0.13682, 1e-5);  // against 0.25454 for a whole hour afloat
+}
+
+TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
+  // An hourly step: particle 2 (40 kg) crossed the surface 18 s before the
+  // step's end, nearer its end than the last minute's start: the last
+  // piece's balance takes its evaporation and dispersion from the 60 kg
+  // afloat before, and the oil joins after it, so that the step's last
+  // balance takes nothing more (no evaporated fraction, no dispersed mass)
+  // and shares out the 100 kg.
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  oil3d_calls rec;
+  std::vector<double> afloat, evaporated, dispersed;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      ensure(var4.massparticle, 3, 1);
+      for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = p == 3 ? 5 : 1;
+      var4.massparticle(1, s) = 60.0;
+      var4.massparticle(2, s) = 40.0;
+      var_part.surfaced_share(1, s) = -1.0;
+      var_part.surfaced_share(2, s) = 0.005;
+      var4.mass_column(s) = 45.0;
+    }
+    if (routine == "balance_vertido_tierra") {
+      var4.mass_surf(s) = 100.0;
+      var4.mass_column(s) = 5.0;
+    }
+    if (routine == "evaporacion") {
+      var4.diff_evp(s) = 0.25;
+      var4.massdisp(s) = 9.0;
+    }
+    if (routine == "balance_masa") {
+      afloat.push_back(var4.mass_surf(s));
+      evaporated.push_back(var4.diff_evp(s));
+      dispersed.push_back(var4.massdisp(s));
+    }
+  };
+  run_engine(rec, {});
+  // 59 balances between the 60 pieces, the last piece's, the step's own.
+  ASSERT_EQ(afloat.size(), 61u);
+  EXPECT_EQ(afloat[59], 60.0);
+  EXPECT_EQ(evaporated[59], 0.25);
+  EXPECT_EQ(dispersed[59], 9.0);
+  EXPECT_EQ(afloat[60], 100.0);
+  EXPECT_EQ(evaporated[60], 0.0);
+  EXPECT_EQ(dispersed[60], 0.0);
+  EXPECT_EQ(var4.mass_column(1), 5.0);
 }
 
 TEST(Fuel3d, DropletsBelowRiseWithTheDensityOfTheOilAsItWasWhenTheSlickBeganToWeather) {
@@ -597,16 +689,16 @@ TEST(Fuel3d, AVanishedSlickPrintsNoArea) {
   }
 }
 
-TEST(Fuel3d, SurfaceFlagOfThePassDecidesTheNaturalDispersion) {
-  // Every particle beached after step 1: the sequence is not suspended,
-  // evaporation runs, the pass of step 2 finds no particle at the surface
-  // and the dispersed mass of the step is 0 without a dispersion call.
+TEST(Fuel3d, NaturalDispersionWhileAParticleFloatsAfterTheMove) {
+  // Every particle beached by the move of step 2: the sequence is not
+  // suspended, evaporation runs, nothing floats and the dispersed mass of
+  // the step is 0 without a dispersion call.
   weathering_run();
   var_run.deltat = 3600.0f;
   var_cfg.simulationtimehorizon = 2.0f * 3600.0f;
   oil3d_calls rec;
-  rec.hook = [](const std::string& routine, int32_t s) {
-    if (routine == "posicion_3d") {
+  rec.hook = [&rec](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d" && rec.frame->step == 2) {
       for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = 0;
     }
     if (routine == "update_par") var4.massdisp(s) = 9.0;

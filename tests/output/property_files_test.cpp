@@ -654,8 +654,9 @@ TEST(PropertyFiles, WholeReleaseEvaporatedShareOfFourPulses) {
 
 TEST(PropertyFiles, WholeReleaseOfAFloatingObject) {
   // Pulses at 0 and 2 h; steps of 300 s, rows hourly: the row time of
-  // record 25 is 1.9999999 h in single precision (printed 2.00), so the
-  // second pulse is not yet counted there.
+  // record 25 is 1.9999999 h in single precision (printed 2.00), and the
+  // second pulse, which starts at 2 h, counts there as it does with steps
+  // whose row time is 2 h exactly.
   temp_dir dir;
   series(1, 2, 2, 300.0f, 3600, 37);
   var_cfg.spillstarttime(2) = 7200.0;
@@ -665,7 +666,7 @@ TEST(PropertyFiles, WholeReleaseOfAFloatingObject) {
             "time (h), centre_of_mass_lon (\xBA), centre_of_mass_lat (\xBA)\n"
             "    0.00,             -9.0000000,             43.0000000\n"
             "    1.00,             -9.0000000,             43.0000000\n"
-            "    2.00,             -9.0000000,             43.0000000\n"
+            "    2.00,             -8.5000000,             43.0000000\n"
             "    3.00,             -8.5000000,             43.0000000\n");
 }
 

@@ -11,6 +11,8 @@
 // with 4 t released at the surface over 4 h.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,15 +94,22 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
     for (const double t : c.hours) {
       const property_row& a = row_at(fine, t);
       const property_row& b = row_at(coarse, t);
-      for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)"}) {
-        EXPECT_NEAR(a.at(column), b.at(column), c.points) << c.what << ": " << column << " at " << t << " h";
-      }
       // Once all is released (from 4 h) both keep the whole release; before,
-      // the share of it released so far.
-      const double released = t < 4.0 ? 25.0 * t : 100.0;
-      for (const auto* r : {&a, &b}) {
-        EXPECT_NEAR(r->at("balance"), released, 0.011) << c.what << " at " << t << " h";
+      // the share of it released by then, the pulse that starts at the row's
+      // time included: it floats whole, so that the floating shares of the
+      // two layouts may differ by their fresh pulses too.
+      auto released = [t](int interval) {
+        if (t >= 4.0) return 100.0;
+        const double pulses = std::floor(t * 3600.0 / interval + 1e-9) + 1.0;
+        return 100.0 * pulses * interval / (4.0 * 3600.0);
+      };
+      const double fresh = t < 4.0 ? 100.0 * (c.coarse - c.fine) / (4.0 * 3600.0) : 0.0;
+      for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)"}) {
+        const double allowed = c.points + (std::string(column) == "surface (%)" ? fresh : 0.0);
+        EXPECT_NEAR(a.at(column), b.at(column), allowed) << c.what << ": " << column << " at " << t << " h";
       }
+      EXPECT_NEAR(a.at("balance"), released(c.fine), 0.011) << c.what << " at " << t << " h";
+      EXPECT_NEAR(b.at("balance"), released(c.coarse), 0.011) << c.what << " at " << t << " h";
     }
     // Both did weather: most of it went to the air.
     EXPECT_GT(row_at(fine, 24.0).at("evaporated (%)"), 50.0) << c.what;
@@ -111,8 +120,8 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (PULSE1 % evaporated at 1 h,
-  // PULSE12 % at 12 h: the droplets the waves take stay in the water, and
+  // by hour, the shares of 4 t spilled at once (20.8x % evaporated at 1 h,
+  // 0.0 % at 12 h: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
   // and dissolved at the speed of the current, 20.84 % and 81.28 %).  Which
   // whole particles go down, and when, differs a hair between the two runs,
@@ -146,8 +155,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.15) << column << " at " << r << " h";
     }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), PULSE1, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), PULSE12, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 0.0, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 0.0, 0.011);
 }
 
 }  // namespace

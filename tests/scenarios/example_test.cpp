@@ -251,8 +251,8 @@ TEST(ScenarioExample, BlowoutDropletsRiseAtTheirSpeedsThenTheSlickWeathersAndCom
   EXPECT_EQ(first_ashore("WELL", 60, 2880), 32.0);
   const auto& last = rows.back();
   EXPECT_GT(last.at("beached (%)"), 50.0);
-  EXPECT_NEAR(rows[24].at("evaporated (%)"), 31.29, 0.005);
-  EXPECT_NEAR(last.at("evaporated (%)"), 34.27, 0.005);
+  EXPECT_NEAR(rows[24].at("evaporated (%)"), 31.30, 0.005);
+  EXPECT_NEAR(last.at("evaporated (%)"), 34.28, 0.005);
   EXPECT_GT(last.at("centre_of_mass_lat"), 43.2);
 }
 

@@ -62,10 +62,10 @@ void expect_hourly_rows(const property_table& t, int from_h) {
 
 // The all-sub-spill file of four pulses of `pulse_kg`, started at 0, 1, 2
 // and 3 h, rows every `deltat` x K: each row sums the pulses started by its
-// time, which the file holds in single precision, so that its time can fall
-// a hair short of a whole hour (with 600 s steps the row of 1 h is
-// 7 x 600 / 3600 - 600 / 3600 = 0.99999994 h and the pulse of 1 h is not
-// yet in it).  Every compartment is a single-precision sum of n terms: each
+// time, a pulse that starts at it too, whatever the step: the file holds
+// the time in single precision, which can fall a hair short of a whole hour
+// (with 600 s steps the row of 1 h is 7 x 600 / 3600 - 600 / 3600 =
+// 0.99999994 h) or not.  Every compartment is a single-precision sum of n terms: each
 // of the n roundings is within 2^-24 of the column, so the printed masses of
 // n pulses lie within n 2^-24 n pulse_kg, plus the 0.05 g of rounding each
 // of the seven printed masses, of n pulse_kg.  The balance reads 25 n.
@@ -75,7 +75,7 @@ void expect_release_budget(const property_table& t, double pulse_kg, float delta
     const int32_t fe = 1 + static_cast<int32_t>(r) * stride;
     const float time = static_cast<float>(fe) * deltat / 3600.0f - deltat / 3600.0f;
     int n = 0;
-    for (int p = 0; p < 4; ++p) n += static_cast<double>(time) >= p ? 1 : 0;
+    for (int p = 0; p < 4; ++p) n += static_cast<double>(time) - p > -1e-5 ? 1 : 0;
     const double reference = n * pulse_kg;
     const double tolerance = n * std::ldexp(reference, -24) + 7 * 0.5e-4;
     EXPECT_NEAR(t.printed_mass(r), reference, tolerance) << t.file() << " at " << time << " h, " << n << " pulses";
@@ -306,7 +306,7 @@ void expect_hns_release_budget(const property_table& t, double pulse_kg, float d
     const int32_t fe = 1 + static_cast<int32_t>(r) * stride;
     const float time = static_cast<float>(fe) * deltat / 3600.0f - deltat / 3600.0f;
     int n = 0;
-    for (int p = 0; p < 4; ++p) n += static_cast<double>(time) >= p ? 1 : 0;
+    for (int p = 0; p < 4; ++p) n += static_cast<double>(time) - p > -1e-5 ? 1 : 0;
     const double reference = n * pulse_kg;
     const double tolerance = hns_tolerance(static_cast<double>(fe), reference) + n * std::ldexp(reference, -24);
     EXPECT_NEAR(t.printed_mass(r), reference, tolerance) << t.file() << " at " << time << " h, " << n << " pulses";
@@ -384,7 +384,7 @@ TEST(ScenarioMassAudit, ChemicalContinuousReleaseBalanceColumn) {
       const float time = static_cast<float>(1 + static_cast<int32_t>(r) * stride) * mode.deltat / 3600.0f -
                          mode.deltat / 3600.0f;
       int n = 0;
-      for (int p = 0; p < 4; ++p) n += static_cast<double>(time) >= p ? 1 : 0;
+      for (int p = 0; p < 4; ++p) n += static_cast<double>(time) - p > -1e-5 ? 1 : 0;
       EXPECT_EQ(all.at(r, "balance (%)"), 25.0 * n) << all.file() << " at " << time << " h";
     }
   }

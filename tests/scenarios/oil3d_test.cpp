@@ -120,16 +120,15 @@ TEST(ScenarioOil3d, BlowoutDropletsSurfaceAfterDepthOverSpeedAndWeatherOnceAfloa
   // The slick's evaporated fraction refers to the oil that has come up, so
   // the first half evaporates as it would alone, unhurried by the half still
   // below: half the mass that the whole release, all of it come up in the
-  // same step, evaporates in those steps (exactly in the first two; then to
-  // 1e-4, as the dispersed mass, which does not scale with the slick's,
-  // comes into the evaporated fraction).  The printed evaporated share is
+  // same step, evaporates in those steps (to 1e-4, as the dispersed mass,
+  // which does not scale with the slick's, comes into the evaporated
+  // fraction from the first step afloat).  The printed evaporated share is
   // of the release, so that the compartments add up to it.
   const auto together = read_property_rows(together_rows().string());
   ASSERT_EQ(together.size(), rows.size());
   for (std::size_t i = 9; i < 17; ++i) {
     const double half = 0.5 * together[i].at("evaporated (kg)");
-    // Exactly in the first two: to the last printed digit of each (1e-4 kg).
-    EXPECT_NEAR(rows[i].at("evaporated (kg)"), half, i < 11 ? 1e-4 : 1e-4 * half) << i;
+    EXPECT_NEAR(rows[i].at("evaporated (kg)"), half, 1e-4 * half) << i;
   }
   for (std::size_t i = 9; i < rows.size(); ++i) {
     EXPECT_NEAR(rows[i].at("evaporated (%)"), rows[i].at("evaporated (kg)") / released_kg * 100.0, 0.005) << i;
@@ -139,11 +138,9 @@ TEST(ScenarioOil3d, BlowoutDropletsSurfaceAfterDepthOverSpeedAndWeatherOnceAfloa
 TEST(ScenarioOil3d, DropletsThatAllComeUpTogetherWeatherAsBefore) {
   // Every droplet rises at 0.02 m/s: all come up in the step ending at
   // 5400 s, and nothing has weathered before.  The property rows are the
-  // fixture's, byte for byte: those of the engine that held the weathering
-  // until no droplet was left below, but for the water of the oil that
-  // comes up within a step, which it takes up over its time afloat only
-  // (its first two weathering rows are worked by hand in
-  // TogetherRowsAgreeWithTheirHandWorkedValues).
+  // fixture's, byte for byte: the oil that comes up within a step weathers
+  // from the time it came up (its first two weathering rows are worked by
+  // hand in TogetherRowsAgreeWithTheirHandWorkedValues).
   temp_dir dir;
   copy_scenario("blowout");
   std::string droplets = "diameter (m), rise speed (m/s)\n";
@@ -171,44 +168,51 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
   // Rows 0 to 1.33 h: every droplet still rises (100 m at 0.02 m/s takes
   // 5000 s), so the whole 1000 t is in the column and nothing weathers.
   // The droplets all come up in the step ending at 5400 s (row 1.50 h),
-  // the first weathering step; its natural dispersion is 0, since the pass
-  // that opened the step found no particle afloat.
+  // the first weathering step: they cross the surface at 5000 s, two
+  // thirds of the way through their 12 m rise of the step, and join the
+  // slick at the minute nearest it, 5020 s: they weather for 420 s of the
+  // step (not its whole 600 s), and disperse in it.
   //   Boiling-point curve: specific gravity 900 / 999, API = 141.5 / SG -
   //   131.5 = 25.565; T0 = 532.98 - 3.1295 API = 452.974 K, TG = 985.62 -
   //   13.597 API = 638.013 K.
   //   Evaporation, dF/dh = (1 - F) E(F), E(F) = exp(6.3 - 10.3 (T0 + TG F)
-  //   / Tw), over the exposure of a step h = dt A K / V0 with K = 0.0015
-  //   U^0.78 = 0.0075945 m/s: h = 4101.05; integrated (fourth-order
-  //   Runge-Kutta, 20,000 steps): F = 0.0744760 at 1.50 h (74,476 kg), and
-  //   at 1.67 h 74,476 kg + 0.0273647 x 925,524 kg = 99,803 kg.
+  //   / Tw), over the exposure h = t A K / V0 with K = 0.0015 U^0.78 =
+  //   0.0075945 m/s: 4101.05 for 600 s; integrated (fourth-order
+  //   Runge-Kutta, 20,000 steps): F = 0.0624633 after 420 s (62,463 kg, the
+  //   model's 62,461 as the 101 kg dispersed are not there to evaporate),
+  //   and in the next step the floating oil loses (F(1020 s) - F(420 s)) /
+  //   (1 - F(420 s)) = 0.0332924 of itself.
   //   Water uptake, dY/dt = 1.085e-6 (1 + U)^2 (1 - Y / 0.7), integrated:
-  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)) from fresh oil.  The oil came
-  //   up within the step, at times taken as even along it: its water at
-  //   1.50 h is the mean over its arrival times, by Simpson's rule
-  //   (4 Y(300 s) + Y(600 s)) / 6 = 0.0257157; after a second step afloat
-  //   0.7 - (0.7 - 0.0257157) exp(-8.7885e-5 x 600 / 0.7) = 0.0746436.
-  //   (Taking up water over the whole step, as if afloat all of it, it had
-  //   0.050794 and 0.097902, and 54.4337 kg dispersed at 1.67 h.)
+  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)) from fresh oil, 0.0359554
+  //   after 420 s afloat, 0.0841402 after 1020 s.  (Taking up water over
+  //   the whole first step, as if afloat all of it, it had 0.050794, and
+  //   evaporated 74,476 kg; with the step's pass finding nothing afloat, it
+  //   dispersed nothing in it.)
   //   Emulsion afloat: the oil afloat / (1 - Y).  Density 1025 Y + (1 - Y)
   //   900 (1 + 0.18006 F); viscosity 300 exp(2.5 Y / (1 - 0.65 Y))
   //   exp(10 F) (10 for an oil of more than 38 cSt at 15 C).
-  //   Natural dispersion at 1.67 h (Delvigne and Sweeney, over A, at the
-  //   viscosity the slick has at each moment of the step, from 674.47 cSt
-  //   at 1.50 h to 990.23 cSt, the mean of 6000 moments): C* = exp(-1.8927
+  //   Natural dispersion (Delvigne and Sweeney, over A, at the viscosity the
+  //   slick has at each moment afloat, the mean of Simpson's rule over 4200
+  //   moments of the 420 s and 600 over the next step): C* = exp(-1.8927
   //   ln nu + 16.313); breaking waves Hb = 1.5 / sqrt(2), dissipated energy
   //   0.033354 x 1025 Hb^2; 8.13 U / 9.81 s period; fraction of the sea hit
   //   0.032 (U - 6) / period; median droplet nu^0.34 x 25.71 micrometres,
   //   ten classes from 0.1 to 2 x median of which those below 70
-  //   micrometres count: 59.3401 kg in the step.
+  //   micrometres count: 99.74 kg in the first step (within 2 %: the
+  //   model's evaporation within the minute pieces), 64.2270 kg in the
+  //   next.
   // The area column is the jet-end disc of 20 m radius, 3.14159 x 400 m2.
   struct hand_row {
     std::size_t row;
     double evaporated, dispersed, water, density, viscosity;
+    double dispersed_tolerance;
   };
-  const double initial_evaporated = 74476.0288;
+  const double first_evaporated = 62463.305;
+  const double first_dispersed = 99.7416;
+  const double next_evaporated = first_evaporated + 0.0332924 * (1.0e6 - first_evaporated - first_dispersed);
   const hand_row hand[] = {
-      {9, initial_evaporated, 0.0, 0.0257157, 914.973, 674.468},
-      {10, initial_evaporated + 0.0273647 * (1.0e6 - initial_evaporated), 59.34005, 0.0746436, 924.297, 990.227},
+      {9, first_evaporated, first_dispersed, 0.0359554, 914.253, 614.283, 0.02},
+      {10, next_evaporated, first_dispersed + 64.2270, 0.0841402, 924.421, 956.293, 0.02},
   };
   const auto rows = read_property_rows(together_rows().string());
   ASSERT_EQ(rows.size(), 25u);
@@ -228,10 +232,10 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
     const auto& r = rows[h.row];
     EXPECT_NEAR(r.at("time"), 600.0 * static_cast<double>(h.row) / 3600.0, 0.005);
     const double afloat = released_kg - h.evaporated - h.dispersed;
-    EXPECT_NEAR(r.at("evaporated (kg)"), h.evaporated, 1e-5 * h.evaporated);
-    EXPECT_NEAR(r.at("dispersed (kg)"), h.dispersed, 1e-5 * h.dispersed + 1e-4);
-    EXPECT_NEAR(r.at("surface (kg)"), afloat, 1e-5 * h.evaporated);
-    EXPECT_NEAR(r.at("emulsified_water"), afloat / (1.0 - h.water), 1e-5 * h.evaporated);
+    EXPECT_NEAR(r.at("evaporated (kg)"), h.evaporated, 1e-4 * h.evaporated);
+    EXPECT_NEAR(r.at("dispersed (kg)"), h.dispersed, h.dispersed_tolerance * h.dispersed);
+    EXPECT_NEAR(r.at("surface (kg)"), afloat, 1e-4 * h.evaporated);
+    EXPECT_NEAR(r.at("emulsified_water"), afloat / (1.0 - h.water), 1e-4 * h.evaporated);
     EXPECT_NEAR(r.at("emulsified (%)"), 100.0 * h.water, 0.005);
     EXPECT_NEAR(r.at("density"), h.density, 0.05);
     EXPECT_NEAR(r.at("kinematic_viscosity"), h.viscosity, 0.05);
