@@ -120,8 +120,8 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (20.8x % evaporated at 1 h,
-  // 0.0 % at 12 h: the droplets the waves take stay in the water, and
+  // by hour, the shares of 4 t spilled at once (20.82 % evaporated at 1 h,
+  // 79.05 % at 12 h: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
   // and dissolved at the speed of the current, 20.84 % and 81.28 %).  Which
   // whole particles go down, and when, differs a hair between the two runs,
@@ -155,8 +155,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.15) << column << " at " << r << " h";
     }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 0.0, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 0.0, 0.011);
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.82, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 79.05, 0.011);
 }
 
 }  // namespace
