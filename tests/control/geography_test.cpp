@@ -56,6 +56,14 @@ void regular_grid(const std::string& name, double x0, double y0, double dx, doub
   g.latmean = latmean;
 }
 
+// A fresh state with the 3 by 4 regular grid of 0.1 degrees from (-4, 43)
+// whose depths, row by row from the north, are `rows` (in rows.dat).
+void rows_grid(const std::string& rows) {
+  reset_state();
+  write_file("rows.dat", rows);
+  regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+}
+
 struct grid_copy {
   int32_t nx, ny;
   std::vector<float> d;
@@ -157,10 +165,8 @@ TEST(LeoBat, RegularLayoutMatchesTheNodeList) {
   leo_bat();
   const grid_copy from_nodes = take_grid();
 
-  reset_state();
   // A row may run over several lines.
-  write_file("rows.dat", "14 24\n 34\n13,23,33\n12 22 32\n11 21 31\n");
-  regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+  rows_grid("14 24\n 34\n13,23,33\n12 22 32\n11 21 31\n");
   leo_bat();
   expect_same_grid(from_nodes, take_grid());
   // The first row of the file is the northern row.
@@ -191,9 +197,7 @@ TEST(LeoBat, DepthsLeftOverOrNotNumbersAreRefused) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     temp_dir dir;
-    reset_state();
-    write_file("rows.dat", r.text);
-    regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+    rows_grid(r.text);
     try {
       leo_bat();
       ADD_FAILURE() << "not refused";
@@ -220,9 +224,7 @@ TEST(LeoBat, DepthsLeftOverOrNotNumbersAreRefused) {
     }
   }
   temp_dir dir;
-  reset_state();
-  write_file("rows.dat", "14 24 34\n13 23 33\n12 22 32\n11 21 31\n\n");
-  regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+  rows_grid("14 24 34\n13 23 33\n12 22 32\n11 21 31\n\n");
   EXPECT_NO_THROW(leo_bat());  // blank lines after the last row are nothing
 }
 
@@ -245,9 +247,7 @@ TEST(LeoBat, NotANumberBesideLandIsLandBelowZero) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     temp_dir dir;
-    reset_state();
-    write_file("rows.dat", r.text);
-    regular_grid("rows.dat", -4.0, 43.0, 0.1, 0.1, 3, 4, 43.15);
+    rows_grid(r.text);
     leo_bat();
     for (const auto& [i, j] : r.nan_nodes) EXPECT_EQ(var_mallas.d(i, j), -1.0f) << i << ", " << j;
     EXPECT_EQ(var_mallas.d(1, 1), 11.0f);  // sea unchanged

@@ -61,6 +61,19 @@ void model_grid(int32_t nx, int32_t ny, double lon0, double lat0, double dx, dou
   }
 }
 
+// The 4 by 4 model grid from (-5.5, 41.5), 0.5 degrees apart, as nodes and
+// as a bathymetry of 30 m everywhere: every node is sea.
+void sea_grid_4x4() {
+  model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
+  auto& g = var_mallas;
+  g.grid0_x = 354.5;
+  g.grid0_y = 41.5;
+  g.deltax = 0.5;
+  g.deltay = 0.5;
+  g.d.allocate(4, 4);
+  g.d.fill(30.0f);
+}
+
 // Scattered nodes: longitude, latitude and the values of f(lon, lat), one
 // line per node.
 template <typename F>
@@ -1007,15 +1020,10 @@ TEST(RegridBeyondHull, DegenerateStationSetsAreRefusedWithTheirCause) {
     SCOPED_TRACE(r.name);
     reset_state();
     temp_dir dir;
-    model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
     if (r.depths) {
-      auto& g = var_mallas;
-      g.grid0_x = 354.5;
-      g.grid0_y = 41.5;
-      g.deltax = 0.5;
-      g.deltay = 0.5;
-      g.d.allocate(4, 4);
-      g.d.fill(30.0f);
+      sea_grid_4x4();
+    } else {
+      model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
     }
     write_file("lstwinds.pre", "f.txt\n");
     write_file("f.txt", r.data);
@@ -1116,14 +1124,7 @@ namespace {
 TEST(RegridNoData, AFillAtSeaIsLeftOutOfTheInterpolationAndTheWarningSaysSo) {
   reset_state();
   testing::temp_dir dir;
-  model_grid(4, 4, -5.5, 41.5, 0.5, 0.5);
-  auto& g = var_mallas;
-  g.grid0_x = 354.5;
-  g.grid0_y = 41.5;
-  g.deltax = 0.5;
-  g.deltay = 0.5;
-  g.d.allocate(4, 4);
-  g.d.fill(30.0f);
+  sea_grid_4x4();
   testing::write_file("lstwinds.pre", "f.txt\n");
   // A plane u = lon + 8, v = 2 on the corners and twelve nodes within the
   // grid, and a fill at a model node.

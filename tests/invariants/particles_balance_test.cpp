@@ -22,18 +22,6 @@ namespace {
 
 using namespace testing;
 
-// Real cargo chemicals of every behaviour class, values from standard
-// chemical tables (items 13 to 22 of the spill line).
-const chemical chlorine{"chlorine (gas, denser than water)", "1410.0 15.0 0.25 15.0 7300.0 25.0 680.0 25.0 70.9 0.0"};
-const chemical ammonia{"ammonia (gas-dissolver)", "682.0 15.0 0.25 15.0 482000.0 25.0 857.0 25.0 17.03 0.0"};
-const chemical n_hexane{"n-hexane (evaporator)", "655.0 20.0 0.46 20.0 9.5 25.0 17.6 20.0 86.18 1.0"};
-const chemical mtbe{"MTBE (evaporator-dissolver)", "740.0 20.0 0.48 20.0 42000.0 20.0 33.5 25.0 88.15 1.0"};
-const chemical propylene_oxide{"propylene oxide", "830.0 20.0 0.34 20.0 405000.0 20.0 59.0 20.0 58.08 1.0"};
-const chemical aniline{"aniline (dense dissolver)", "1022.0 20.0 4.3 20.0 36000.0 20.0 0.04 20.0 93.13 1.0"};
-const chemical phenol{"phenol (dense dissolver)", "1071.0 20.0 3.4 20.0 83000.0 20.0 0.047 20.0 94.11 1.0"};
-const chemical sulphuric_acid{"sulphuric acid", "1830.0 15.0 14.6 15.0 1000000.0 25.0 0.0001 25.0 98.08 0.0"};
-const chemical dichloroethane{"1,2-dichloroethane (dense evaporator)", "1253.0 15.0 0.67 15.0 8600.0 25.0 8.7 25.0 98.96 1.0"};
-
 // The compartment of each state, per cent of the release.
 std::map<int, double> compartments(const property_row& r) {
   return {{1, r.at("surface (%)")},

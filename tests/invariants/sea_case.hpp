@@ -9,22 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/scenarios/chemicals.hpp"
 #include "tests/scenarios/scenario_support.hpp"
 
 namespace orvel::testing {
-
-// A chemical by its items 13 to 22 of the spill line (density and its
-// temperature, viscosity and its temperature, solubility and its
-// temperature, vapour pressure and its temperature, molar mass, organic).
-struct chemical {
-  const char* name;
-  const char* items;
-};
-
-// Values from standard chemical tables.
-inline const chemical soybean_oil{"soybean oil", "917.0 15.0 59.0 15.0 0.1 25.0 0.000001 25.0 872.0 1.0"};
-inline const chemical p_xylene{"p-xylene", "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0"};
-inline const chemical n_butanol{"n-butanol", "810.0 20.0 3.6 20.0 73000.0 20.0 0.9 20.0 74.12 1.0"};
 
 struct sea_case {
   int dims = 1;              // 1 two-dimensional, 2 three-dimensional

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/chemicals.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
 
@@ -24,21 +25,6 @@ namespace orvel {
 namespace {
 
 using namespace testing;
-
-// A substance: items 13 to 22 of the spill line (density to the organic
-// flag) and its name.
-struct substance {
-  const char* name;
-  const char* items;
-};
-
-const substance ethylene_glycol{"ethylene glycol", "1113.0 15.0 14.4 15.0 1000000.0 25.0 0.0067 25.0 62.07 1.0"};
-const substance sulphuric_acid{"sulphuric acid", "1830.0 15.0 14.6 15.0 1000000.0 25.0 0.0001 25.0 98.08 0.0"};
-const substance styrene{"styrene", "906.0 15.0 0.77 15.0 310.0 25.0 0.67 25.0 104.15 1.0"};
-const substance dichloromethane{"dichloromethane", "1326.0 15.0 0.33 15.0 13000.0 25.0 47.0 25.0 84.93 1.0"};
-const substance dichloroethane{"1,2-dichloroethane", "1253.0 15.0 0.67 15.0 8600.0 25.0 8.7 25.0 98.96 1.0"};
-const substance propane{"propane", "493.0 15.0 0.2 15.0 62.0 25.0 953.0 25.0 44.1 1.0"};
-const substance chlorine{"chlorine", "1410.0 15.0 0.25 15.0 7300.0 25.0 680.0 25.0 70.9 0.0"};
 
 // Every process on: spreading (Lehr), evaporation, entrainment, and
 // dissolution, sorption, volatilisation and degradation.
@@ -55,7 +41,7 @@ void extend_series(const std::string& file, int n) {
 
 // The 2-D scenario with `s` released (kg) at the surface, process switches
 // `on`, `hours` of run and a property row every `row_s` seconds.
-void chemical_2d(const substance& s, double kg, const std::string& on, int hours, int row_s) {
+void chemical_2d(const chemical& s, double kg, const std::string& on, int hours, int row_s) {
   copy_scenario("chemical");
   replace_text("CHEM.cfg", "1 0.0 10000.0 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 15.0 0.7 15.0 1780.0 "
                            "25.0 12.7 25.0 78.11 1.0 ",
@@ -77,7 +63,7 @@ void chemical_2d(const substance& s, double kg, const std::string& on, int hours
 // The 3-D scenario with `kg` of `s` released at `depth` m (the floor is
 // 100 m deep), process switches `on`, steps of `step` s, a property row
 // every `row_s` seconds and particle files hourly over `hours` hours.
-void chemical_3d(const substance& s, double kg, double depth, const std::string& on, int hours, int step,
+void chemical_3d(const chemical& s, double kg, double depth, const std::string& on, int hours, int step,
                  int row_s) {
   copy_scenario("hns3d");
   char release[96];
@@ -114,7 +100,7 @@ TEST(ScenarioChemicalFate, ALiquidDenserThanTheWaterSinksAndDissolvesIn2dAsIn3d)
   // compartments add up to the release on every row.
   const double t_glycol = 1113.0 * 1e-6 / (8.0 * diffusivity(62.07) * 1000.0);
   EXPECT_NEAR(t_glycol, 131.0, 1.0);
-  for (const substance& s : {ethylene_glycol, sulphuric_acid}) {
+  for (const chemical& s : {ethylene_glycol, sulphuric_acid}) {
     SCOPED_TRACE(s.name);
     double dissolved_2d = 0.0;
     {
@@ -250,7 +236,7 @@ TEST(ScenarioChemicalFate, AGasReleasedUnderWaterRisesAsBubblesAndGoesIntoTheAir
   // prints, holds 100 less the balance.
   const double rise = std::sqrt(static_cast<double>(19.62f) * 5e-3);
   EXPECT_NEAR(rise, 0.3132, 1e-4);
-  for (const substance& s : {propane, chlorine}) {
+  for (const chemical& s : {propane, chlorine}) {
     SCOPED_TRACE(s.name);
     temp_dir dir;
     chemical_3d(s, 1000.0, 20.0, every_process, 2, 30, 30);
@@ -276,7 +262,6 @@ TEST(ScenarioChemicalFate, AGasDissolverReleasedUnderWaterDissolvesOnItsWay) {
   // micrometres) are gone within a second (rho d^2 / (8 D S) = 0.3 s for
   // the largest), long before they could come up, so at 1 h nothing floats
   // or has evaporated and all of it is dissolved (or sorbed, degraded).
-  const substance ammonia{"ammonia", "682.0 15.0 0.25 15.0 482000.0 25.0 857.0 25.0 17.03 0.0"};
   temp_dir dir;
   chemical_3d(ammonia, 1000.0, 20.0, every_process, 2, 720, 720);
   const auto r = run_orvel(dir.path(), "HNS3");
