@@ -1,0 +1,351 @@
+// The engine frame's forcing: the records of currents, waves and wind
+// that each step reads or blends, and their values at the particles of a
+// pass.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "control/state/all.hpp"
+#include "engines/frame.hpp"
+#include "forcing/series.hpp"
+
+namespace orvel {
+
+void engine_frame::first_wave_and_wind_records() {
+  if (var_run.temporalinterpwaves__y_n == 1) {
+    calls.lee_forcings_interp(2);
+  } else {
+    calls.lee_forcings(2);
+  }
+  if (var_run.temporalinterpwind__y_n == 1) {
+    calls.lee_forcings_interp(3);
+  } else {
+    calls.lee_forcings(3);
+  }
+}
+
+void engine_frame::advance_current_record() {
+  const int32_t n = var_cfg.currentfilesorlines_number;
+  const bool files = var_cfg.currenttype__file_constant == 1;
+  auto& i_vel = var1.i_vel;
+  switch (var_run.temporalinterpcurr__y_n) {
+    case 1:
+      // The next record becomes the end of the interval; the last one stays.
+      i_vel = std::min(i_vel + 1, n);
+      if (files) {
+        calls.lee_velocidad(i_vel);
+      } else {
+        calls.vel_partinterp(i_vel);
+      }
+      break;
+    case 0:
+      if (var1.i_lista == 1) {
+        ++i_vel;  // record 1 was read at the start of the simulation
+      } else {
+        i_vel = std::min(var1.i_lista, n);
+        if (files) {
+          calls.lee_velocidad(i_vel);
+        } else {
+          calls.vel_part(i_vel);
+        }
+      }
+      break;
+    default:
+      // The currents of record 1 stay in use for the whole run.
+      ++i_vel;
+      break;
+  }
+}
+
+template <typename KeepEnd>
+void engine_frame::advance_record(const record_advance& r, float th, KeepEnd keep_end) {
+  int32_t& i = r.index;
+  int32_t& flag = r.flag;
+  const float d = r.interval;
+  if (!r.blended) {
+    // Record i holds for the step times in ((i - 1) * D, i * D].
+    if (th > (d * static_cast<float>(i)) / 3600.0f) {
+      if (i != r.records) ++i;
+      (calls.*(r.from_files ? r.read_record : r.series_value))(i);
+    }
+    return;
+  }
+  if (th > (static_cast<float>(i - 1) * d) / 3600.0f && flag == 0) {
+    // The time has passed the record held as end of interval: it becomes the
+    // start of the next interval.
+    if (d <= static_cast<float>(r.since) * var_run.deltat) keep_end();
+    if (i == r.records) {
+      flag = 1;
+    } else {
+      ++i;
+    }
+    r.since = 0;
+    (calls.*(r.from_files ? r.read_record : r.series_blend))(i);
+  } else if (th > (static_cast<float>(i + flag - 1) * d) / 3600.0f) {
+    // Past the end of the list: a new interval begins without a record.
+    r.since = 0;
+    ++flag;
+  }
+}
+
+void engine_frame::advance_waves(float th) {
+  auto& cw = var_currwindwave;
+  const int32_t type = var_cfg.wavestype__file_constant;
+  const record_advance r{var1.i_ola,
+                         var1.i_ola_flag,
+                         kw,
+                         var_cfg.wavesfilesorlines_number,
+                         var_cfg.deltat_waves,
+                         type == 1,
+                         var_run.temporalinterpwaves__y_n == 1,
+                         &engine_calls::lee_ola,
+                         &engine_calls::ola_part,
+                         &engine_calls::ola_partinterp};
+  advance_record(r, th, [&cw, type] {
+    if (type == 1) {
+      for (int32_t i = 1; i <= var_cfg.xyzwavesnodes_number; ++i) {
+        cw.hwavex0(i) = cw.hwavex(i);
+        cw.hwavey0(i) = cw.hwavey(i);
+        cw.twave0(i) = cw.twave(i);
+      }
+    } else if (type == 2) {
+      keep_end_values(cw.hintx0, cw.hintx_t1);
+      keep_end_values(cw.hinty0, cw.hinty_t1);
+      keep_end_values(cw.tint0, cw.tint_t1);
+    }
+  });
+}
+
+void engine_frame::advance_wind(float th) {
+  auto& cw = var_currwindwave;
+  const int32_t type = var_cfg.windtype__file_constant;
+  const record_advance r{var1.i_viento,
+                         var1.i_viento_flag,
+                         kwind,
+                         var_cfg.windfilesorlines_number,
+                         var_cfg.deltat_wind,
+                         type == 1,
+                         var_run.temporalinterpwind__y_n == 1,
+                         &engine_calls::lee_viento,
+                         &engine_calls::viento_part,
+                         &engine_calls::viento_partinterp};
+  advance_record(r, th, [&cw, type] {
+    if (type == 1) {
+      for (int32_t i = 1; i <= var_cfg.xyzwindnodes_number; ++i) {
+        cw.windx0(i) = cw.windx(i);
+        cw.windy0(i) = cw.windy(i);
+      }
+    } else if (type == 2) {
+      keep_end_values(cw.wintx0, cw.wintx_t1);
+      keep_end_values(cw.winty0, cw.winty_t1);
+    }
+  });
+}
+
+float engine_frame::pass_current_weight() const { return stage == 1 ? current_weight_ : var_rk.k_vtmed; }
+
+void engine_frame::blend_currents() {
+  if (var_run.temporalinterpcurr__y_n != 1) return;
+  current_weight_ = (static_cast<float>(k) * var_run.deltat) / var_cfg.deltat_currents;
+  if (var_cfg.currenttype__file_constant == 1) {
+    calls.interp_corr(current_weight_, all(u_blend), all(v_blend));
+  } else {
+    calls.interp_vel_part(current_weight_);
+  }
+  blend_moved_ = false;
+}
+
+void engine_frame::blend_wind() {
+  if (var_run.temporalinterpwind__y_n != 1) return;
+  const float elapsed = static_cast<float>(kwind) * var_run.deltat;
+  const float f = elapsed / var_cfg.deltat_wind;
+  if (!(var_cfg.deltat_wind > elapsed)) return;  // the last blend stays
+  if (var_cfg.windtype__file_constant == 1) {
+    calls.interp_viento(f, all(windx_blend), all(windy_blend));
+  } else {
+    calls.interp_viento_part(f);
+  }
+}
+
+void engine_frame::blend_waves() {
+  if (var_run.temporalinterpwaves__y_n != 1) return;
+  const float elapsed = static_cast<float>(kw) * var_run.deltat;
+  const float f = elapsed / var_cfg.deltat_waves;
+  if (!(var_cfg.deltat_waves > elapsed)) return;
+  if (var_cfg.wavestype__file_constant == 1) {
+    calls.interp_ola(f, all(hwavex_blend), all(hwavey_blend), all(twave_blend));
+  } else {
+    calls.interp_ola_part(f);
+  }
+}
+
+void engine_frame::pass_wind() {
+  if (var_cfg.windtype__file_constant != 1) return;
+  auto& cw = var_currwindwave;
+  auto& g = var_mallasforz;
+  const int32_t n = var_cfg.xyzwindnodes_number;
+  forget_uniform(cw.wintx);  // written particle by particle below
+  forget_uniform(cw.winty);
+  const bool blended = var_run.temporalinterpwind__y_n == 1;
+  auto fx = blended ? all(windx_blend) : all(cw.windx);
+  auto fy = blended ? all(windy_blend) : all(cw.windy);
+  switch (var_mallas.windgrid_regular__y_n) {
+    case 1:
+      if (!wind_grid_located) {
+        if (var_cfg.windgridformat__xyz_grid == 1) {
+          calls.mallas_forzamientos(all(cw.xv), all(cw.yv), n, g.gridformatwind_0x, g.gridformatwind_0y,
+                                    g.gridformatwind_deltax, g.gridformatwind_deltay, g.gridformatwind_xcells,
+                                    g.gridformatwind_ycells);
+        }
+        wind_grid_located = true;
+      }
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx),
+                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
+                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty),
+                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
+                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
+      break;
+    case 0:
+      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx));
+      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty));
+      break;
+    default:
+      break;
+  }
+}
+
+void engine_frame::pass_waves() {
+  if (var_cfg.wavestype__file_constant != 1) return;
+  auto& cw = var_currwindwave;
+  auto& g = var_mallasforz;
+  const int32_t n = var_cfg.xyzwavesnodes_number;
+  for (auto* a : {&cw.hintx, &cw.hinty, &cw.tint}) forget_uniform(*a);  // written particle by particle below
+  const bool blended = var_run.temporalinterpwaves__y_n == 1;
+  std::span<double> fields[] = {blended ? all(hwavex_blend) : all(cw.hwavex),
+                                blended ? all(hwavey_blend) : all(cw.hwavey),
+                                blended ? all(twave_blend) : all(cw.twave)};
+  std::span<double> outs[] = {column(cw.hintx, 1), column(cw.hinty, 1), column(cw.tint, 1)};
+  switch (var_mallas.wavesgrid_regular__y_n) {
+    case 1:
+      if (!waves_grid_located) {
+        if (var_cfg.wavesgridformat__xyz_grid == 1) {
+          calls.mallas_forzamientos(all(cw.xh), all(cw.yh), n, g.gridformatwaves_0x, g.gridformatwaves_0y,
+                                    g.gridformatwaves_deltax, g.gridformatwaves_deltay, g.gridformatwaves_xcells,
+                                    g.gridformatwaves_ycells);
+        }
+        waves_grid_located = true;
+      }
+      for (int c = 0; c < 3; ++c) {
+        calls.interp_lineal_mr(all(cw.xh), all(cw.yh), all(x_pass), all(y_pass), n, fields[c], outs[c],
+                               g.gridformatwaves_0x, g.gridformatwaves_0y, g.gridformatwaves_deltax,
+                               g.gridformatwaves_deltay, g.gridformatwaves_xcells, g.gridformatwaves_ycells);
+      }
+      break;
+    case 0:
+      for (int c = 0; c < 3; ++c) {
+        calls.interp_lineal(all(cw.xh), all(cw.yh), all(x_pass), all(y_pass), n, fields[c], outs[c]);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void engine_frame::locate_current_grid() {
+  if (current_grid_located) return;
+  auto& g = var_mallasforz;
+  auto& c2 = var2;
+  if (var_cfg.currentgridformat__xyz_grid == 1) {
+    calls.mallas_forzamientos(all(c2.xcorr_u), all(c2.ycorr_u), var_cfg.xyzcurrentnodes_number[0],
+                              g.gridformatcurru_0x, g.gridformatcurru_0y, g.gridformatcurru_deltax,
+                              g.gridformatcurru_deltay, g.gridformatcurru_xcells, g.gridformatcurru_ycells);
+    if (var_cfg.currentfilesjointuvw__y_n == 1) {
+      g.gridformatcurrv_0x = g.gridformatcurru_0x;
+      g.gridformatcurrv_0y = g.gridformatcurru_0y;
+      g.gridformatcurrv_deltax = g.gridformatcurru_deltax;
+      g.gridformatcurrv_deltay = g.gridformatcurru_deltay;
+      g.gridformatcurrv_xcells = g.gridformatcurru_xcells;
+      g.gridformatcurrv_ycells = g.gridformatcurru_ycells;
+    } else {
+      calls.mallas_forzamientos(all(c2.xcorr_v), all(c2.ycorr_v), var_cfg.xyzcurrentnodes_number[1],
+                                g.gridformatcurrv_0x, g.gridformatcurrv_0y, g.gridformatcurrv_deltax,
+                                g.gridformatcurrv_deltay, g.gridformatcurrv_xcells, g.gridformatcurrv_ycells);
+    }
+  }
+  current_grid_located = true;
+}
+
+void engine_frame::pass_currents(int32_t) {
+  if (var_cfg.currenttype__file_constant != 1) return;
+  auto& cw = var_currwindwave;
+  auto& c2 = var2;
+  auto& g = var_mallasforz;
+  forget_uniform(cw.u_curr_int);  // written particle by particle below
+  forget_uniform(cw.v_curr_int);
+  const int32_t nu = var_cfg.xyzcurrentnodes_number[0];
+  const int32_t nv = var_cfg.xyzcurrentnodes_number[1];
+  const bool blended = var_run.temporalinterpcurr__y_n == 1;
+  auto fu = blended ? all(u_blend) : column(c2.u_curr_read, 1);
+  auto fv = blended ? all(v_blend) : column(c2.v_curr_read, 1);
+  switch (var_mallas.currentgrid_regular__y_n) {
+    case 1:
+      locate_current_grid();
+      calls.interp_lineal_mr(all(c2.xcorr_u), all(c2.ycorr_u), all(x_pass), all(y_pass), nu, fu,
+                             all(cw.u_curr_int), g.gridformatcurru_0x, g.gridformatcurru_0y,
+                             g.gridformatcurru_deltax, g.gridformatcurru_deltay, g.gridformatcurru_xcells,
+                             g.gridformatcurru_ycells);
+      calls.interp_lineal_mr(all(c2.xcorr_v), all(c2.ycorr_v), all(x_pass), all(y_pass), nv, fv,
+                             all(cw.v_curr_int), g.gridformatcurrv_0x, g.gridformatcurrv_0y,
+                             g.gridformatcurrv_deltax, g.gridformatcurrv_deltay, g.gridformatcurrv_xcells,
+                             g.gridformatcurrv_ycells);
+      break;
+    case 0:
+      calls.interp_lineal(all(c2.xcorr_u), all(c2.ycorr_u), all(x_pass), all(y_pass), nu, fu, all(cw.u_curr_int));
+      calls.interp_lineal(all(c2.xcorr_v), all(c2.ycorr_v), all(x_pass), all(y_pass), nv, fv, all(cw.v_curr_int));
+      break;
+    default:
+      break;
+  }
+}
+
+void engine_frame::record_end_copies() {
+  if (var_run.temporalinterpcurr__y_n != 1) return;
+  auto& c2 = var2;
+  auto& cw = var_currwindwave;
+  if (var_cfg.currenttype__file_constant == 1) {
+    // Every layer (and the vertical current) starts the next interval at the
+    // record that ended this one.
+    const auto& n = var_cfg.xyzcurrentnodes_number;
+    auto keep = [](farray<double, 2>& start, const farray<double, 2>& end, int32_t nodes) {
+      const int32_t layers = start.allocated() && end.allocated() ? std::min(start.size(2), end.size(2)) : 0;
+      for (int32_t l = 1; l <= layers; ++l) {
+        for (int32_t i = 1; i <= nodes; ++i) start(i, l) = end(i, l);
+      }
+    };
+    keep(c2.u0, c2.u_curr_read, n[0]);
+    keep(c2.v0, c2.v_curr_read, n[1]);
+    if (cw.wcurrentsflag != 0) keep(c2.w0, c2.w_curr_read, n[2]);
+    if (var_cfg.currentgrid_variable__y_n == 1) {
+      // The end-of-interval mask and land flags become those of the start of
+      // the next interval, so that the radar rule compares consecutive
+      // records.  Copied over the extents both arrays have.
+      if (c2.mask.allocated() && c2.mask0.allocated()) {
+        const int32_t nx = std::min({var_mallasforz.gridformatcurru_xcells, c2.mask.size(1), c2.mask0.size(1)});
+        const int32_t ny = std::min({var_mallasforz.gridformatcurru_ycells, c2.mask.size(2), c2.mask0.size(2)});
+        for (int32_t j = 1; j <= ny; ++j) {
+          for (int32_t i = 1; i <= nx; ++i) c2.mask0(i, j) = c2.mask(i, j);
+        }
+      }
+      if (c2.indland.allocated() && c2.indland0.allocated()) {
+        const int32_t n = std::min({var_cfg.xyzcurrentnodes_number[0], c2.indland.size(1), c2.indland0.size(1)});
+        for (int32_t i = 1; i <= n; ++i) c2.indland0(i) = c2.indland(i);
+      }
+    }
+  } else if (var_cfg.currenttype__file_constant == 2) {
+    keep_end_values(cw.vuint0, cw.vuint_t1);
+    keep_end_values(cw.vvint0, cw.vvint_t1);
+  }
+}
+
+}  // namespace orvel
