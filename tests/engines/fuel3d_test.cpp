@@ -450,7 +450,12 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   // of the way (900 s): they join the slick at the start of pieces 30 and
   // 45, and count as below the surface until then.  The slick, half water,
   // takes them in dry: 60 x 0.5 / (60 + 30 x 0.5) = 0.4, then 90 x 0.4 /
-  // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).
+  // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).  A
+  // spill started at 900 s moves and weathers for 2700 s in that step, in 45
+  // pieces, and the shares are of that move: afloat for 1350 s and 675 s,
+  // particles 3 and 2 join at pieces 22.5 (rounded to 23) and 33.75 (34).
+  // Taken as shares of the whole hour (1800 s and 900 s afloat) they joined
+  // at 15 and 30, the oil weathering 7.5 and 3.75 minutes too long.
   struct join_case {
     const char* what;
     double start;
@@ -459,6 +464,7 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   };
   const join_case cases[] = {
       {"a whole step", 0.0, 60, {30, 45}},
+      {"a late start", 900.0, 60, {23, 34}},
   };
   for (const auto& c : cases) {
     weathering_run();
