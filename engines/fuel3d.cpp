@@ -102,10 +102,11 @@ double fuel3d_engine::mass_afloat_over_step(int32_t s) {
   const auto& mass = m.massparticle;
   const int32_t np = var_run.particle_number;
   if (!sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
-  const double dt = static_cast<double>(var_run.deltat);
+  // The share is of the particle's move, which lasts the window (a spill
+  // that started within the step moves for its time since the start only).
   const int32_t* state = var_part.indp.ptr(1, s);
   for (int32_t j = 1; j <= np; ++j) {
-    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s) * dt, window);
+    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s), 1.0) * window;
   }
   return kg_s;
 }
@@ -339,7 +340,8 @@ void fuel3d_engine::arrivals(int32_t s, int32_t pieces) {
   const int32_t np = var_run.particle_number;
   joins_.assign(static_cast<std::size_t>(pieces) + 1, 0.0);
   join_of_.assign(static_cast<std::size_t>(np), -1);
-  const double dt = static_cast<double>(var_run.deltat);
+  // The share is of the particle's move, which lasts the window (a spill
+  // that started within the step moves for its time since the start only).
   const double window = static_cast<double>(weathering_seconds(s));
   const bool timed = sh.allocated() && sh.size(1) >= np && s >= sh.lbound(2) && s <= sh.ubound(2);
   const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
@@ -347,7 +349,7 @@ void fuel3d_engine::arrivals(int32_t s, int32_t pieces) {
   double total = 0.0;
   for (int32_t j = 1; j <= np; ++j) {
     if (state[j - 1] != 1 || !timed || sh(j, s) < 0.0) continue;  // afloat since the step's start
-    const double afloat = std::min(sh(j, s) * dt, window);
+    const double afloat = std::min(sh(j, s), 1.0) * window;
     const double at = (window - afloat) / window * static_cast<double>(pieces);
     const auto k = static_cast<int32_t>(std::clamp(std::lround(at), 0L, static_cast<long>(pieces)));
     const double w = weighed ? mass(j, s) : 1.0;

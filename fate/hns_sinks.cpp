@@ -63,19 +63,24 @@ void volatilize(int32_t spill) {
   auto& mb = var4;
   const auto& sp = var_spill;
   // Mixing depth: half the wave height or half the wind-sea height,
-  // whichever is deeper, else the vertical diffusion length of the step.
-  // The wind is that over the sea of all the spill's particles (the
+  // whichever is deeper (so that the depth is continuous as either falls to
+  // 0).  The wind is that over the sea of all the spill's particles (the
   // dissolved chemical is not under the slick alone), not the slick's
   // breaking-wave wind, which the particles no longer afloat thin out.
+  // Below the calm-wind speed (1 m/s) the wind no longer sets the layer, as
+  // it no longer sets the evaporation (in still air the surface is stirred
+  // by the air's own convection at about the rate of a light breeze,
+  // Fingas 1998): the layer is that of the wind sea of 1 m/s, 8.8 mm.  The
+  // film coefficients of the two-film law below (Liss and Slater 1974) do
+  // not take the wind, so the exchange goes on in a calm as in a light
+  // breeze.  A layer that follows the wind down to 0 vanished with it (70
+  // micrometres at 0.02 m/s, where the slick's dissolved share went to the
+  // air within seconds) while an exact calm took the vertical diffusion
+  // length of the step (0.8 m with 300 s steps): a jump at the calm.
   const float h_wave = static_cast<float>(wave_height_in_use());
-  const double wind =
-      static_cast<double>(mean_wind_of_particles(var_run.particle_number));
-  // The deeper of the two seas mixes the layer, so that the depth is
-  // continuous as either falls to 0.
-  float h = std::max(0.5f * h_wave, wind != 0.0 ? 0.5f * wind_sea_height(wind) : 0.0f);
-  if (!(h > 0.0f)) {
-    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * weathering_seconds(spill));
-  }
+  const double wind = std::max(static_cast<double>(calm_wind_speed),
+                               static_cast<double>(mean_wind_of_particles(var_run.particle_number)));
+  const float h = std::max(0.5f * h_wave, 0.5f * wind_sea_height(wind));
 
   // Henry constant, Pa m3/mol.
   const float mw = sp.hnsmolweight(spill);
@@ -93,16 +98,10 @@ void volatilize(int32_t spill) {
     // the result does not depend on the step: the part that was there at
     // the start of the step loses 1 - e^-x of itself (x = Kv dt / h), the
     // step's own input from the slick, which comes in along the step, loses
-    // 1 - (1 - e^-x) / x.  A layer of no depth (no waves, wind or vertical
-    // diffusion) holds nothing back: the limit of the exchange is the whole
-    // slick-borne part.
-    if (h != 0.0f) {
-      const double x = static_cast<double>(kv / h * weathering_seconds(spill));
-      const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf(spill)), 0.0), std::max(ms, 0.0));
-      v = std::min(ms, volatilised_over_step(ms - input, input, x));
-    } else {
-      v = ms;
-    }
+    // 1 - (1 - e^-x) / x.
+    const double x = static_cast<double>(kv / h * weathering_seconds(spill));
+    const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf(spill)), 0.0), std::max(ms, 0.0));
+    v = std::min(ms, volatilised_over_step(ms - input, input, x));
   }
   mb.mass_diss_surf_cumul(spill) = ms - v;
   if (var_run.sim__2d_3d == 1) {

@@ -83,10 +83,10 @@ double droplet_dissolution_time(int32_t spill, double d);
 void settling(int32_t spill);
 
 // Two-film volatilisation of the slick-borne dissolved mass across a mixing
-// layer of half the wave height (else half the wind-sea height, else the
-// vertical diffusion length of the step), when the Henry constant is above
-// 30.3975 Pa m3/mol: from mass_diss_surf_cumul and mass_diss_cumul to
-// mass_vol_cumul.  With a mixing depth of 0 the whole slick-borne part goes.
+// layer of half the wave height or half the height of the wind sea of the
+// particles' mean wind (no less than calm_wind_speed), whichever is deeper,
+// when the Henry constant is above 30.3975 Pa m3/mol: from
+// mass_diss_surf_cumul and mass_diss_cumul to mass_vol_cumul.
 // The loss is integrated over the step (the spill's weathering seconds),
 // with the step's dissolution from the slick (mdissolved_surf) coming in
 // along it.

@@ -450,7 +450,12 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   // of the way (900 s): they join the slick at the start of pieces 30 and
   // 45, and count as below the surface until then.  The slick, half water,
   // takes them in dry: 60 x 0.5 / (60 + 30 x 0.5) = 0.4, then 90 x 0.4 /
-  // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).
+  // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).  A
+  // spill started at 900 s moves and weathers for 2700 s in that step, in 45
+  // pieces, and the shares are of that move: afloat for 1350 s and 675 s,
+  // particles 3 and 2 join at pieces 22.5 (rounded to 23) and 33.75 (34).
+  // Taken as shares of the whole hour (1800 s and 900 s afloat) they joined
+  // at 15 and 30, the oil weathering 7.5 and 3.75 minutes too long.
   struct join_case {
     const char* what;
     double start;
@@ -459,6 +464,7 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   };
   const join_case cases[] = {
       {"a whole step", 0.0, 60, {30, 45}},
+      {"a late start", 900.0, 60, {23, 34}},
   };
   for (const auto& c : cases) {
     weathering_run();
@@ -654,6 +660,40 @@ TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMassAtTheStartOfTheS
     }
     EXPECT_NEAR(sum, 1000.0, 1e-9) << "step " << k + 1;
   }
+}
+
+TEST(Fuel3d, APulseThatComesUpInItsFirstStepSharesTheRectangleByItsTimeAfloat) {
+  // Two pulses of a continuous release, started at 0 and at 1800 s, an
+  // hourly step, a rectangle of 1000 m2.  Pulse 1 floats 100 kg all the
+  // step (360,000 kg s); pulse 2 moves for its 1800 s only, and its 100 kg
+  // particle crossed the surface half way through that move, afloat 900 s
+  // (90,000 kg s): the rectangle is shared 800 and 200 m2.  (Taken as half
+  // the hour, afloat 1800 s, it was 667 and 333 m2.)
+  weathering_run(2);
+  var_cfg.spill__instant_contin = 2;
+  var_cfg.area0.fill(1000.0);
+  var_cfg.spillstarttime(1) = 0.0;
+  var_cfg.spillstarttime(2) = 1800.0;
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  double seen = 0.0;
+  oil3d_calls rec;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      ensure(var4.massparticle, 3, 2);
+      for (int32_t p = 1; p <= 3; ++p) {
+        var_part.indp(p, s) = s == 1 || p == 1 ? 1 : 5;
+        var4.massparticle(p, s) = s == 1 ? 100.0 / 3.0 : p == 1 ? 100.0 : 0.0;
+        var_part.surfaced_share(p, s) = s == 2 && p == 1 ? 0.5 : -1.0;
+      }
+      var4.mass_surf(s) = s == 1 ? 100.0 : 0.0;
+      if (var4.mass_surf_ini.allocated()) var4.mass_surf_ini(s) = var4.mass_surf(s);
+    }
+    if (routine == "evaporacion" && s == 1) seen = rectangle_area(1);
+  };
+  run_engine(rec, {});
+  EXPECT_NEAR(seen, 800.0, 1e-9);
+  EXPECT_NEAR(var_spill.area_share(2), 0.2, 1e-12);
 }
 
 TEST(Fuel3d, AVanishedSlickPrintsNoArea) {

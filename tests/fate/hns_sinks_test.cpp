@@ -66,8 +66,12 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   // -(Kv / h) M leaves v = 2 (1 - exp(-Kv 600 / h)): waves of 2 m, h = 1 m,
   // Kv 600 / h = 0.0239273; a 5 m/s wind sea, h = 0.5 * 0.17253 * 5^1.23 /
   // 9.81 = 0.0636647 m, 0.375833 (where the step's starting rate applied to
-  // the whole step took 0.751665 kg, not 0.626566); neither, with Kz = 0.01
-  // m2/s, h = sqrt(2 * 0.01 * 600) = 3.46410 m, 0.00690719.
+  // the whole step took 0.751665 kg, not 0.626566).  Below the calm-wind
+  // speed of 1 m/s the layer is that of the wind sea of 1 m/s, h = 0.5 *
+  // 0.17253 / 9.81 = 0.00879358 m, Kv 600 / h = 2.72099, v = 1.86838 kg, in
+  // a calm as at 0.02 m/s and 1 m/s, whatever the vertical diffusion (a calm
+  // took h = sqrt(2 Kz dt), 3.46410 m with Kz = 0.01 m2/s, v = 0.0137663
+  // kg, while 0.02 m/s took h = 7.2e-5 m and all 2 kg).
   struct row {
     std::string what;
     double waves, wind;
@@ -76,11 +80,14 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   } rows[] = {
       {"waves", 2.0, 5.0, 0.01f, 12.7f, 2.0 * -std::expm1(-0.0239273)},
       {"wind sea", 0.0, 5.0, 0.01f, 12.7f, 0.626566},
-      {"vertical diffusion", 0.0, 0.0, 0.01f, 12.7f, 2.0 * -std::expm1(-0.00690719)},
-      // A layer far thinner than Kv * dt: all the slick-borne part.
-      {"shallow wind sea", 0.0, 0.1, 0.01f, 12.7f, 2.0},
-      // No layer at all: the limit of the exchange, all of it.
-      {"no mixing layer", 0.0, 0.0, 0.0f, 12.7f, 2.0},
+      {"calm", 0.0, 0.0, 0.01f, 12.7f, 1.868381},
+      {"calm without vertical diffusion", 0.0, 0.0, 0.0f, 12.7f, 1.868381},
+      {"wind of 0.02 m/s", 0.0, 0.02, 0.01f, 12.7f, 1.868381},
+      {"wind of 1 m/s", 0.0, 1.0, 0.01f, 12.7f, 1.868381},
+      // Just above the calm-wind speed the layer deepens with the wind.
+      {"wind of 1.1 m/s", 0.0, 1.1, 0.01f, 12.7f, 1.822156},
+      // A swell lower than the wind sea of 1 m/s: the wind sea's layer.
+      {"low swell in a calm", 0.01, 0.0, 0.01f, 12.7f, 1.868381},
       // Hc = 600 Pa / 0.022788 = 26.3 Pa m3/mol, not above 30.3975.
       {"low Henry constant", 2.0, 5.0, 0.01f, 6.0e-4f, 0.0},
   };

@@ -99,17 +99,9 @@ TEST(InvariantContinuity, EveryProcessIsContinuousInItsInputsDownToZero) {
       if (warned_zero && !warned_above) continue;
       ASSERT_EQ(zero.size(), hair.size());
       ASSERT_GE(zero.size(), 3u);
-      // Known open member (README, "Volatilisation"): a chemical's dissolved
-      // share volatilises through a layer half as deep as the waves or the
-      // wind sea, which vanishes with them, but in an exact calm through
-      // the vertical diffusion length of the step.  Its volatilised and
-      // dissolved shares jump at a calm; the other compartments hold.
-      const bool calm_volatilisation = c.chemical && c.dims == 1 && (in.what == std::string("wind, no waves") ||
-                                                                     in.what == std::string("waves, no wind"));
       for (std::size_t r = 0; r < zero.size(); ++r) {
         for (const auto& label : zero.labels()) {
           if (label.find("(kg)") == std::string::npos) continue;
-          if (calm_volatilisation && (label == "volatilized (kg)" || label == "dissolved (kg)")) continue;
           EXPECT_NEAR(zero.at(r, label), hair.at(r, label), 0.002 * released)
               << label << " at " << zero.at(r, "time (h)") << " h";
         }

@@ -3,13 +3,22 @@
 // the 3-D chemical engines, within the bound the README states (3 points
 // of the release for every compartment, 150 m for the slick's drift), and
 // each engine's entrainment stands against the Delvigne-Sweeney law worked
-// by hand.
+// by hand.  Where a chemical and an oil law are one law, the two agree: the
+// oil's natural dispersion and a chemical's entrainment are both the
+// Delvigne-Sweeney law over ten droplet classes from a tenth of the median
+// size, with the same breaking sea, dispersion coefficient and median size;
+// they differ only in the largest droplet (twice the median for an oil, 70
+// micrometres for a chemical).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
+#include "tests/fate/oil_spill_state.hpp"
 #include "tests/invariants/sea_case.hpp"
 #include "tests/scenarios/property_rows.hpp"
 
@@ -87,15 +96,21 @@ TEST(InvariantEngines, TheSameSlickWeathersAlikeInBothChemicalEngines) {
 //   Q = C* Dba^0.57 S F sum_k d_k^0.7 dd,
 //   C* = exp(-0.1023 ln nu + 7.572), Dba = 0.0334 rho_w (hs / sqrt 2)^2,
 //   F = 0.032 (u - 6) / (8.13 u / g), d50 = 25.71 nu^0.34 micrometres.
-double delvigne_sweeney(double nu, double hs, double u) {
+// With `oil`, the oil's law: droplets up to twice the median size, those
+// of 70 micrometres or more left out.
+double delvigne_sweeney(double nu, double hs, double u, bool oil = false) {
   const double cstar = std::exp(-0.1023 * std::log(nu) + 7.572);
   const double hb = hs / std::sqrt(2.0);
   const double dba = 0.033354 * 1025.0 * hb * hb;
   const double f = 0.032 * (u - 6.0) / (8.13 * u / 9.81);
-  const double dmin = 0.1 * 25.710402 * std::pow(nu, 0.34) * 1e-6, dmax = 70e-6;
+  const double d50 = 25.710402 * std::pow(nu, 0.34) * 1e-6;
+  const double dmin = 0.1 * d50, dmax = oil ? 2.0 * d50 : 70e-6;
   const double dd = (dmax - dmin) / 10.0;
   double sum = 0.0;
-  for (int k = 0; k < 10; ++k) sum += std::pow(dmin + (k + 0.5) * dd, 0.7);
+  for (int k = 0; k < 10; ++k) {
+    const double d = dmin + (k + 0.5) * dd;
+    if (d < 70e-6) sum += std::pow(d, 0.7);
+  }
   return cstar * std::pow(dba, 0.57) * 0.75 * f * dd * sum;
 }
 
@@ -125,6 +140,98 @@ TEST(InvariantEngines, EntrainmentOfAFloatingLiquidFollowsDelvigneSweeneyInBothE
       const double afloat = 100.0 * std::exp(-k * 3600.0 * h);
       EXPECT_NEAR(rows[static_cast<std::size_t>(h)].at("surface (%)"), afloat, bound)
           << dims << "-D at " << h << " h";
+    }
+  }
+}
+
+// The ten classes of a law as the fate routines leave them.
+struct classes {
+  std::array<float, 10> d{}, q{};
+  float qtot = 0.0f;
+};
+classes stored_classes() {
+  classes c;
+  for (std::size_t k = 0; k < c.d.size(); ++k) {
+    c.d[k] = varverticaldispersion.dropdiam[k];
+    c.q[k] = varverticaldispersion.qd[k];
+  }
+  c.qtot = varverticaldispersion.qtot;
+  return c;
+}
+
+TEST(InvariantEngines, OilDispersionAndChemicalEntrainmentAreOneLaw) {
+  // One floating liquid of nu cSt in one sea, through the oil's natural
+  // dispersion (verticaldispersion, nothing evaporating or taking up water)
+  // and a chemical's entrainment (entrainment_rates): the breaking sea (the
+  // wind over the slick, the breaking height, the share of the sea hit),
+  // the dispersion coefficient and the median size are the same, and so is
+  // the law, each class's rate over its d^0.7 dd, C* D^0.57 0.75 F.  Where
+  // twice the median is 70 micrometres (nu = (35 / 25.7104)^(1 / 0.34) =
+  // 2.4774 cSt) the two laws take the same classes and their rates agree
+  // class by class.  Elsewhere the totals differ by the largest droplet
+  // alone, each held against the law worked by hand: soybean oil (59 cSt,
+  // median 102.85 micrometres) in 10 m/s and waves of 1.5 m entrains
+  // 5.81e-6 kg/m2/s as a chemical (ten classes from 10.3 to 70
+  // micrometres) and 5.66e-6 as an oil (classes up to 205.7 micrometres,
+  // of which the three centred at 20.1, 39.6 and 59.1 entrain).  All the particles float: the oil's breaking wind is still
+  // the mean over every particle, the chemical's over the floating ones.
+  const double nu_70 = std::pow(35.0 / 25.710402, 1.0 / 0.34);
+  EXPECT_NEAR(nu_70, 2.4774, 1e-4);
+  EXPECT_NEAR(delvigne_sweeney(59.0, 1.5, 10.0, true), 5.66e-6, 0.01e-6);
+  for (const double nu : {nu_70, 10.0, 59.0, 300.0}) {
+    for (const double waves : {0.0, 1.5}) {
+      for (const double wind : {5.0, 10.0}) {
+        const std::string at = std::to_string(nu) + " cSt, waves " + std::to_string(waves) + " m, wind " +
+                               std::to_string(wind) + " m/s";
+        one_oil_spill(4, 600.0f);
+        var4.visc(1) = nu;
+        var_cfg.area0(1) = 1.0e4;
+        var_spill.waterdensity(1) = 1025.0f;
+        uniform_wind(wind, 0.0);
+        var_currwindwave.hwavec.allocate(1);
+        var_currwindwave.hwavec(1) = waves;
+        var1.i_ola = 1;
+        farray<double, 1> area;
+        area.allocate(1);
+        area(1) = 1.0e4;
+        verticaldispersion(1, area);
+        const classes oil = stored_classes();
+        const double oil_wind = var_currwindwave.wind10(1), oil_hb = var_currwindwave.hbreak;
+        const double oil_f = var_currwindwave.fracsurfacehit, oil_d = var_currwindwave.dbwe;
+        const float oil_cstar = varverticaldispersion.cstar;
+        const float oil_d50 = varverticaldispersion.d50_disp;
+        EXPECT_EQ(var4.massdisp(1), static_cast<double>(600.0f * oil.qtot * 1.0e4f)) << at;
+        const float qtot = entrainment_rates(1, largest_droplet::seventy_micrometres);
+        const classes chemical = stored_classes();
+        EXPECT_EQ(qtot, chemical.qtot) << at;
+        EXPECT_EQ(var_currwindwave.wind10(1), oil_wind) << at;
+        EXPECT_EQ(var_currwindwave.hbreak, oil_hb) << at;
+        EXPECT_EQ(var_currwindwave.fracsurfacehit, oil_f) << at;
+        EXPECT_EQ(var_currwindwave.dbwe, oil_d) << at;
+        EXPECT_EQ(varverticaldispersion.cstar, oil_cstar) << at;
+        EXPECT_EQ(varverticaldispersion.d50_disp, oil_d50) << at;
+        // The law: each entraining class's rate over d^0.7 dd, in either.
+        const double law = static_cast<double>(oil_cstar) * std::pow(oil_d, 0.57) * 0.75 * oil_f;
+        for (const classes* c : {&oil, &chemical}) {
+          const double dd = static_cast<double>(c->d[1] - c->d[0]);
+          for (std::size_t k = 0; k < c->d.size(); ++k) {
+            const double d = static_cast<double>(c->d[k]);
+            const double expected = d < 70e-6 ? law * std::pow(d, 0.7) * dd : 0.0;
+            EXPECT_NEAR(c->q[k], expected, 2e-5 * expected + 1e-30) << at << (c == &oil ? ", oil" : ", chemical")
+                                                                  << " class " << k;
+          }
+        }
+        if (nu == nu_70) {
+          for (std::size_t k = 0; k < oil.d.size(); ++k) {
+            EXPECT_NEAR(chemical.d[k], oil.d[k], 1e-6 * oil.d[k]) << at << " class " << k;
+            EXPECT_NEAR(chemical.q[k], oil.q[k], 1e-5 * oil.q[k]) << at << " class " << k;
+          }
+        }
+        if (nu == 59.0 && waves == 1.5 && wind == 10.0) {
+          EXPECT_NEAR(chemical.qtot, delvigne_sweeney(59.0, 1.5, 10.0), 2e-3 * chemical.qtot) << at;
+          EXPECT_NEAR(oil.qtot, delvigne_sweeney(59.0, 1.5, 10.0, true), 2e-3 * oil.qtot) << at;
+        }
+      }
     }
   }
 }
