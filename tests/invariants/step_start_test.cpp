@@ -14,9 +14,13 @@
 // of a coast at 8.7 W), a release at 9 W, 43 N, no current, a wind of
 // 8 m/s and waves of 1 m, no random walk, ten particles, 4 hours.  Oil: 100
 // t of a medium crude (875 kg/m3, 25 cSt) weathering by every process (no
-// spreading in 3-D, Fay's in 2-D); chemical: 20 t of MIBK (801 kg/m3, 2.1
-// kPa, 19 g/L) spreading, evaporating, entrained, dissolving and
-// volatilising.
+// spreading in 3-D, Fay's in 2-D, for 3 h), in 2-D also of a condensate
+// (780 kg/m3, 1.5 cSt, up to 70 % evaporates), which spreads fast while it
+// loses a third of its volume within the hour; chemical: 20 t of MIBK (801
+// kg/m3, 2.1 kPa, 19 g/L) spreading, evaporating, entrained, dissolving and
+// volatilising.  Two rows add a uniform current of 0.5 m/s, with Euler's
+// and with Runge-Kutta steps, and hold the drift of the particles' centre
+// against the current times the time since the release, worked by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +48,18 @@ struct step_case {
   bool pulses;
   // The bound (points of the release) on every share at every row.
   double bound;
+  // An oil's density (kg/m3), viscosity (cSt) and largest evaporated share
+  // (%).
+  double density = 875.0;
+  double cst = 25.0;
+  double max_evaporated = 40.0;
+  // Fourth-order Runge-Kutta steps, else Euler's.
+  bool runge_kutta = false;
+  // A uniform current toward the east (m/s) that alone moves the particles
+  // (no wind drift): every particle afloat then lies, at every hourly file,
+  // the current times the time since the release east of where it was
+  // released.
+  double current = 0.0;
 };
 
 constexpr int hours = 4;
@@ -62,6 +78,7 @@ void write_scenario(const step_case& c, double start, int step) {
   const int n = hours + 2;
   const double depth = c.where == point::column ? 30.0 : c.where == point::floor ? 100.0 : 0.0;
   const double side = c.where == point::surface || c.where == point::blowout ? 0.0 : 500.0;
+  const double oil_side = side > 0.0 ? side : 1000.0;
   std::string processes, spill, mass;
   if (c.chemical) {
     processes = "3\n1 2 0\n1\n0\n1\n1 1 1 1\n1.0e-6\n";
@@ -74,9 +91,10 @@ void write_scenario(const step_case& c, double start, int step) {
   } else {
     processes = c.dims == 1 ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
     mass = "100000.0";
-    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side > 0.0 ? side : 1000.0) + " " +
-            fmt(side > 0.0 ? side : 1000.0) +
-            " 0.01 0.0001 114.2857143 0 875.0 15.0 25.0 15.0 0 25 0 25 0 0 40.0 5.0 70.0 1025.0 15.0 20.0";
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%.7f", 100000.0 / c.density);
+    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(oil_side) + " " + fmt(oil_side) + " 0.01 0.0001 " + volume + " 0 " + fmt(c.density) + " 15.0 " +
+            fmt(c.cst) + " 15.0 0 25 0 25 0 0 " + fmt(c.max_evaporated) + " 5.0 70.0 1025.0 15.0 20.0";
   }
   const std::string release = c.pulses ? "2\n1\n3.0 3600\n" : "1\n1\n0 0\n";
   std::string cfg = "* step and start\ngrid.dat\n2\n-10.0 42.0 0.1 0.1 0.0 21 21 1 43.0\n* concentrations\nconc.dat\n1\n1\n"
@@ -86,15 +104,18 @@ void write_scenario(const step_case& c, double start, int step) {
                     "\n* forcing: uniform series, hourly\n2 0 0 0 0 0\n1\n1 1\n1 " + std::to_string(n) +
                     " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) +
                     "\n0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) +
-                    "\n0\n0 0 0 0 0 0\n* drift: current and 3 % of the wind, no random walk\n"
-                    "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n./\n";
+                    "\n0\n0 0 0 0 0 0\n* drift: current and 3 % of the wind (none with a current), no random walk\n" +
+                    (c.current > 0.0 ? "1.0 0.0" : "1.0 0.03") + " 0.0 0.0 0 0.0 0.0 0.0\n./\n";
   write_file("WTHR.cfg", cfg);
   write_file("WTHR.run", "* step and start\n1\n" + std::to_string(c.dims) + "\n" +
                              (c.where == point::blowout ? "1" : "0") + "\n1\n* inputs\n1\n2\n1\n0\n* particles\n" +
                              std::to_string(particles) + " 0\n" + std::to_string(step) +
-                             ".\n* no time interpolation; Euler\n0 0 0\n1\n* outputs\n0. 86400. 86400. 3600\n0 0 1\n");
-  write_file("lstcurr.pre", lines(n, "0.0 270.0"));
-  write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, "0.0 270.0 0.0 270.0"));
+                             ".\n* no time interpolation; Euler or Runge-Kutta\n0 0 0\n" + (c.runge_kutta ? "2" : "1") +
+                             "\n* outputs\n" +
+                             "0. 86400. 86400. 3600\n0 0 1\n");
+  const std::string current = fmt(c.current) + " 270.0";
+  write_file("lstcurr.pre", lines(n, current));
+  write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, current + " " + current));
   write_file("lstwinds.pre", lines(n, "8.0 270.0"));
   write_file("lstwaves.pre", lines(n, "1.0 270.0 6.0"));
   if (c.where == point::blowout) {
@@ -109,13 +130,37 @@ void write_scenario(const step_case& c, double start, int step) {
   }
 }
 
+// With a current, the centre of the particles (all afloat) lies at every
+// hourly row the current times the time since the release (started at
+// `start` hours) east of where it was placed (the release's first row),
+// within 0.5 m: the drift worked by hand.
+void expect_current_drift(const step_case& c, double start, int step, const std::vector<property_row>& rows) {
+  ASSERT_GE(rows.size(), static_cast<std::size_t>(hours + 1)) << c.name;
+  const double per_lon = metres_per_degree_lon(43.0);
+  const property_row& placed = rows.front();
+  ASSERT_NEAR(placed.at("time"), start, 1e-6) << c.name;
+  for (const auto& r : rows) {
+    const double t = r.at("time");
+    if (t < start) continue;
+    const double east = c.current * (t - start) * 3600.0;
+    const double dx = (r.at("centre_of_mass_lon") - placed.at("centre_of_mass_lon")) * per_lon - east;
+    const double dy = (r.at("centre_of_mass_lat") - placed.at("centre_of_mass_lat")) * metres_per_degree;
+    EXPECT_LT(std::hypot(dx, dy), 0.5) << c.name << ", start " << start << " h, " << step << " s, at " << t
+                                       << " h: " << east << " m east expected, " << dx << " m off";
+    EXPECT_NEAR(r.at("surface (%)") + r.at("evaporated (%)") + r.at("dispersed (%)"), 100.0, 0.015)
+        << c.name << ": a particle not afloat at " << t << " h";
+  }
+}
+
 std::vector<property_row> run_case(const step_case& c, double start, int step) {
   temp_dir dir;
   write_scenario(c, start, step);
   const auto r = run_orvel(std::filesystem::current_path(), "WTHR");
   EXPECT_EQ(r.status, 0) << c.name << ", " << step << " s: " << r.err;
   if (r.status != 0) return {};
-  return read_property_rows("WTHR_properties_001.txt");
+  const auto rows = read_property_rows("WTHR_properties_001.txt");
+  if (c.current > 0.0) expect_current_drift(c, start, step, rows);
+  return rows;
 }
 
 // The shares (%) of the mass balance compared.
@@ -175,9 +220,12 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 // steps its droplets come up whole and evaporate, with 10 s steps they
 // dissolve on their way up).
 const step_case cases[] = {
-    {"oil2d_surface", false, 1, point::surface, false, 0.6},
-    {"oil2d_surface_pulses", false, 1, point::surface, true, 0.6},
-    {"oil3d_surface", false, 2, point::surface, false, 0.6},
+    {"oil2d_surface", false, 1, point::surface, false, 0.1},
+    {"oil2d_surface_pulses", false, 1, point::surface, true, 0.1},
+    {"condensate2d_surface", false, 1, point::surface, false, 0.1, 780.0, 1.5, 70.0},
+    {"condensate2d_surface_pulses", false, 1, point::surface, true, 0.1, 780.0, 1.5, 70.0},
+    {"oil3d_surface", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, false, 0.5},
+    {"oil3d_surface_runge_kutta", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, true, 0.5},
     {"oil3d_surface_pulses", false, 2, point::surface, true, 0.6},
     {"oil3d_column", false, 2, point::column, false, 0.6},
     {"oil3d_column_pulses", false, 2, point::column, true, 1.5},
