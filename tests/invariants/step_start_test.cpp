@@ -60,6 +60,8 @@ struct step_case {
   // the current times the time since the release east of where it was
   // released.
   double current = 0.0;
+  // A chemical's items 13 to 22 of the spill line, when not MIBK's.
+  const char* chemical_items = nullptr;
 };
 
 constexpr int hours = 4;
@@ -83,9 +85,12 @@ void write_scenario(const step_case& c, double start, int step) {
   if (c.chemical) {
     processes = "3\n1 2 0\n1\n0\n1\n1 1 1 1\n1.0e-6\n";
     mass = "20000.0";
-    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side) + " " + fmt(side) +
-            " 0.01 0.0001 24.969 0 801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0 100.0 0.0 0.0 1025.0 15.0 "
-            "20.0";
+    const std::string items =
+        c.chemical_items != nullptr ? c.chemical_items : "801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0";
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%.4f", 20000.0 / std::stod(items));
+    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side) + " " + fmt(side) + " 0.01 0.0001 " + volume + " 0 " +
+            items + " 100.0 0.0 0.0 1025.0 15.0 20.0";
     write_file("WTHR_HNS.calib", read_file(std::filesystem::path(ORVEL_SOURCE_DIR) / "tests" / "scenarios" /
                                            "audit_hns3d" / "AUH3_HNS.calib"));
   } else {
@@ -211,14 +216,26 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 }
 
 // The bounds, points of the release (the largest difference measured at
-// any row, in brackets): oil 0.6 (0.49, 2-D at the surface with 3600 s
-// steps: Fay's area of a step is that of the volume at its start); the
+// any row, in brackets).  Oil in 2-D, a crude and a condensate: 0.1 (0.03,
+// the condensate with 60 s steps; before a spreading step of an hour took
+// the slick's volume of its start, and the step ending at the stop hour did
+// not spread: 0.49 for the crude and 1.86 for the condensate with 3600 s
+// steps).  Oil in 3-D 0.6 (0.23, released at 30 m with 3600 s steps); the
 // pulses of an oil released below the surface 1.5 (1.22, a blowout with
 // 3600 s steps: the pulses share the rectangle by the mass each floats over
-// the step, not moment by moment); a chemical 0.5 (0.25, MIBK in 3-D at the
-// surface with 600 s steps).  A chemical's blowout: 50 (49.0: with hourly
-// steps its droplets come up whole and evaporate, with 10 s steps they
-// dissolve on their way up).
+// the step, not moment by moment).  A chemical 0.5 (0.15, MIBK in 2-D with
+// 60 s steps); from a blowout MIBK dissolves on its way up whatever the
+// step (0.00; 49.0 before its droplets that came up within an hourly step
+// dissolved for their time in the water only), p-xylene comes up and
+// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 10 in three
+// pulses (8.86 with 600 s steps: the pulses' one slick is formed of the
+// slicks of their first droplets at the minimum thickness, and does not
+// grow as the later droplets of a pulse come up within a step).
+// p-xylene (861 kg/m3, 0.2 g/L, 0.87 kPa): its droplets from the blowout
+// dissolve a third of it on their way up, and the rest comes up within the
+// first hour and evaporates.
+const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0";
+
 const step_case cases[] = {
     {"oil2d_surface", false, 1, point::surface, false, 0.1},
     {"oil2d_surface_pulses", false, 1, point::surface, true, 0.1},
@@ -241,8 +258,10 @@ const step_case cases[] = {
     {"chem3d_column_pulses", true, 2, point::column, true, 0.5},
     {"chem3d_floor", true, 2, point::floor, false, 0.5},
     {"chem3d_floor_pulses", true, 2, point::floor, true, 0.5},
-    {"chem3d_blowout", true, 2, point::blowout, false, 50.0},
-    {"chem3d_blowout_pulses", true, 2, point::blowout, true, 50.0},
+    {"chem3d_blowout", true, 2, point::blowout, false, 0.5},
+    {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
+    {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 10.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
 };
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
