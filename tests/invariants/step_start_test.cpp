@@ -62,6 +62,8 @@ struct step_case {
   double current = 0.0;
   // A chemical's items 13 to 22 of the spill line, when not MIBK's.
   const char* chemical_items = nullptr;
+  // An oil in 2-D spreads (Fay), else not.
+  bool spreading = true;
 };
 
 constexpr int hours = 4;
@@ -94,7 +96,7 @@ void write_scenario(const step_case& c, double start, int step) {
     write_file("WTHR_HNS.calib", read_file(std::filesystem::path(ORVEL_SOURCE_DIR) / "tests" / "scenarios" /
                                            "audit_hns3d" / "AUH3_HNS.calib"));
   } else {
-    processes = c.dims == 1 ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
+    processes = c.dims == 1 && c.spreading ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
     mass = "100000.0";
     char volume[32];
     std::snprintf(volume, sizeof volume, "%.7f", 100000.0 / c.density);
@@ -140,7 +142,7 @@ void write_scenario(const step_case& c, double start, int step) {
 // `start` hours) east of where it was placed (the release's first row),
 // within 0.5 m: the drift worked by hand.
 void expect_current_drift(const step_case& c, double start, int step, const std::vector<property_row>& rows) {
-  ASSERT_GE(rows.size(), static_cast<std::size_t>(hours + 1)) << c.name;
+  ASSERT_GE(rows.size(), 2u) << c.name;
   const double per_lon = metres_per_degree_lon(43.0);
   const property_row& placed = rows.front();
   ASSERT_NEAR(placed.at("time"), start, 1e-6) << c.name;
@@ -164,7 +166,13 @@ std::vector<property_row> run_case(const step_case& c, double start, int step) {
   EXPECT_EQ(r.status, 0) << c.name << ", " << step << " s: " << r.err;
   if (r.status != 0) return {};
   const auto rows = read_property_rows("WTHR_properties_001.txt");
-  if (c.current > 0.0) expect_current_drift(c, start, step, rows);
+  if (c.current > 0.0 && !c.pulses) expect_current_drift(c, start, step, rows);
+  // Each pulse from its own start, an hour after the one before.
+  for (int pulse = 1; c.current > 0.0 && c.pulses && pulse <= 3; ++pulse) {
+    char name[48];
+    std::snprintf(name, sizeof name, "WTHR_properties_subspill_%03d.txt", pulse);
+    expect_current_drift(c, start + (pulse - 1), step, read_property_rows(name));
+  }
   return rows;
 }
 
@@ -239,6 +247,8 @@ const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1
 const step_case cases[] = {
     {"oil2d_surface", false, 1, point::surface, false, 0.1},
     {"oil2d_surface_pulses", false, 1, point::surface, true, 0.1},
+    {"oil2d_surface_pulses_runge_kutta", false, 1, point::surface, true, 0.6, 875.0, 25.0, 40.0, true, 0.5, nullptr,
+     false},
     {"condensate2d_surface", false, 1, point::surface, false, 0.1, 780.0, 1.5, 70.0},
     {"condensate2d_surface_pulses", false, 1, point::surface, true, 0.1, 780.0, 1.5, 70.0},
     {"oil3d_surface", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, false, 0.5},
