@@ -145,6 +145,9 @@ struct engine_calls {
   // step, the spreading diffusivities and the spreading position updates.
   virtual void spreading(int32_t spill, int32_t step, farray<double, 1>& slick_area, double& coef_r,
                          double& coef_q) = 0;
+  // The area the spreading law gives the slick `age` s after its release,
+  // with its present volume.
+  virtual double oil_spread_area(int32_t spill, double age) = 0;
   virtual void dispersion_2d_spread(int32_t spill, double coef_r) = 0;
   virtual void busca_parts_inter_spread(int32_t spill, int32_t step, double coef_r, double coef_q) = 0;
   virtual void posicion_2d_local_spread(int32_t spill, int32_t step, const farray<coast_polygon, 1>& polys) = 0;

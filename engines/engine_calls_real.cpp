@@ -188,6 +188,7 @@ struct real_calls final : engine_calls {
                  double& coef_q) override {
     ::orvel::spreading(spill, step, slick_area, coef_r, coef_q);
   }
+  double oil_spread_area(int32_t spill, double age) override { return ::orvel::oil_spread_area(spill, age); }
   void dispersion_2d_spread(int32_t spill, double coef_r) override { ::orvel::dispersion_2d_spread(spill, coef_r); }
   void busca_parts_inter_spread(int32_t spill, int32_t step, double coef_r, double coef_q) override {
     ::orvel::busca_parts_inter_spread(spill, step, coef_r, coef_q);

@@ -12,6 +12,7 @@
 #include "common/run_stops.hpp"
 #include "control/state/all.hpp"
 #include "engines/engine_settings.hpp"
+#include "fate/oil_weathering.hpp"
 #include "forcing/series.hpp"
 #include "transport/states.hpp"
 #include "control/run_rules.hpp"
@@ -357,6 +358,9 @@ void engine_frame::spill_pass(int32_t spill, float t) {
   // The pass depths are read by the three-dimensional pass only.
   if (vp.z_part.allocated() && var_run.sim__2d_3d == 2) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
   if (!spill_active(spill, t)) return;
+  // The Runge-Kutta stages move a spill that started within the step for
+  // its time since the start only: that time is known before they run.
+  if (runge_kutta) weathering_time(spill, t);
 
   for (;;) {
     if (runge_kutta && stage == 1 && blend_moved_ && var_run.temporalinterpcurr__y_n == 1 &&
@@ -423,6 +427,9 @@ void engine_frame::spills_together(float t) {
   together_counts_.resize(n);
   together_moves_.resize(n);
   const bool runge_kutta = var_run.numericalmethod__euler_rungekut == 2;
+  if (runge_kutta) {
+    for (const int32_t s : spills) weathering_time(s, t);
+  }
   // The forcing is the same at every particle: no pass reads the pass
   // positions but the Runge-Kutta stages, which start from the spills'
   // positions, kept apart spill by spill in x_part, y_part.

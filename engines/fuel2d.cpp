@@ -8,6 +8,8 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/initial_slick.hpp"
+#include "fate/oil_step_laws.hpp"
+#include "fate/oil_weathering.hpp"
 
 namespace orvel {
 
@@ -28,6 +30,7 @@ void fuel2d_engine::allocate_engine_arrays() {
     a->allocate(np);
   }
   ensure(step_area_, var_cfg.spills_number);
+  ensure(start_area_, var_cfg.spills_number);
 }
 
 void fuel2d_engine::set_up() {
@@ -91,7 +94,9 @@ bool fuel2d_engine::spreads(int32_t s, float t) const {
   if (c.spreading__y_n != 1) return false;
   // The stop hour counts from the spill's own start (each pulse's, for a
   // continuous release), not from the start of the run.
-  const float age_h = static_cast<float>(static_cast<double>(t) - spill_tstart(s)) / 3600.0f;
+  // A step that begins before the stop hour spreads (up to the stop hour).
+  const double begun = static_cast<double>(t) - static_cast<double>(weathering_seconds(s)) - spill_tstart(s);
+  const float age_h = static_cast<float>(begun) / 3600.0f;
   return spill_tstart(s) <= static_cast<double>(t) && c.thick(s) > c.minspillthickness(s) &&
          var_part.par_beached(s) == 0 && var_part.par_pause(s) == 0 && static_cast<float>(c.stoptimespreading) > age_h;
 }
@@ -99,8 +104,10 @@ bool fuel2d_engine::spreads(int32_t s, float t) const {
 spill_move fuel2d_engine::plan_move(int32_t s, float t) {
   auto& c2 = var2;
   weathering_time(s, t);
+  step_end_ = t;
   if (spreads(s, t)) {
     const double start_area = slick_area(s);
+    start_area_(s) = start_area;
     calls.spreading(s, step, slick_area, c2.coef_r, c2.coef_q);
     // Evaporation and dispersion act over the step on the mean of the
     // slick's areas at its start and end (the trapezoidal rule over the
@@ -121,6 +128,41 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   const auto& c = var_cfg;
   if (c.degrado != 1 || var_run.simtype__operat_probabil != 1) return;
   weathered_now(s) = 1;
+  const float whole = weathering_seconds(s);
+  const int32_t n = spreading_chain ? pieces_of_step(static_cast<double>(whole), 60.0) : 1;
+  if (n == 1) {
+    weather_piece(s, spreading_chain, true);
+    return;
+  }
+  // A spreading slick's area follows its volume, which evaporation and
+  // dispersion shrink and water uptake swells along the step: a step
+  // longer than a minute is worked in pieces of at most a minute, each
+  // spreading by the law from the slick's area at its start to that of its
+  // end with the slick's volume of its start, and weathering over the mean
+  // of the two (as a step of a minute does), so that a long step does not
+  // spread the whole of it with the volume of its start.  A slick that
+  // reaches its minimum thickness or the stop hour keeps its area for the
+  // rest of the step.
+  const double end_age = static_cast<double>(step_end_) - spill_tstart(s);
+  const double stop_age = spreading_stop_age();
+  double from = start_area_(s);
+  var4.weathering_dt(s) = whole / static_cast<float>(n);
+  for (int32_t i = 0; i < n; ++i) {
+    double to = from;
+    if (i == 0 || c.thick(s) > c.minspillthickness(s)) {
+      const double age = end_age - static_cast<double>(whole) * static_cast<double>(n - 1 - i) / n;
+      to = calls.oil_spread_area(s, std::min(age, stop_age));
+    }
+    slick_area(s) = to;
+    step_area_(s) = 0.5 * (from + to);
+    weather_piece(s, true, i == 0);
+    from = to;
+  }
+  var4.weathering_dt(s) = whole;
+}
+
+void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {
+  const auto& c = var_cfg;
   if (c.evaporo(s) == 1) {
     if (spreading_chain) {
       calls.evaporacion_spread(s, step_area_);
@@ -136,8 +178,9 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     }
   }
   // The step's floating mass is summed before the water uptake, which only
-  // acts on a slick that floats (the first step's included).
-  calls.balance_vertido_tierra(s);
+  // acts on a slick that floats (the first step's included); later pieces
+  // of a step go on from the balance of the one before.
+  if (first) calls.balance_vertido_tierra(s);
   // A maximum water content that is not a number counts as not 0.
   if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
   calls.balance_masa(s);

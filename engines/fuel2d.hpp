@@ -36,6 +36,9 @@ class fuel2d_engine : public oil_frame {
  private:
   void hull_area(int32_t spill);
   void weathering(int32_t spill, bool spreading_chain);
+  // One piece of the step's weathering sequence over step_area_; the first
+  // sums the compartments from the particles.
+  void weather_piece(int32_t spill, bool spreading_chain, bool first);
 
   const farray<coast_polygon>& polygons_;
   farray<int32_t, 1> vertex_{"vertex"};  // (particle) indices of the hull corners in order
@@ -43,6 +46,8 @@ class fuel2d_engine : public oil_frame {
   farray<double, 1> x_hull_{"x_hull"};   // (corner) hull corner longitudes, deg + 360
   farray<double, 1> y_hull_{"y_hull"};   // (corner) hull corner latitudes, deg
   farray<double, 1> step_area_{"step_area"};  // (spill) slick area over the step, m2: the mean of its start and end
+  farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2
+  float step_end_ = 0.0f;                        // the time the step ends, s
 };
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "engines/surfacing.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 
@@ -149,8 +150,7 @@ bool fuel3d_engine::spill_active(int32_t spill, float t) {
 void fuel3d_engine::spill_chain(int32_t spill, float t) {
   weathering_time(spill, t);
   // No particle has come up in the step yet.
-  auto& surfaced = var_part.surfaced_share;
-  if (surfaced.allocated()) std::fill_n(surfaced.ptr(1, spill), var_run.particle_number, -1.0);
+  surfacing::forget(spill);
   move_3d(spill, polygons_);
   if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) {
     if (moved_.size() < static_cast<std::size_t>(var_cfg.spills_number)) {
@@ -252,8 +252,13 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   // The last boundary at which oil joins takes what is left, exactly.
   std::size_t last = 0;
   if (surfaced > 0.0) {
-    arrivals(s, pieces);
-    for (std::size_t k = 0; k < joins_.size(); ++k) last = joins_[k] > 0.0 ? k : last;
+    // By the mass each particle carries.
+    const auto& mass = m.massparticle;
+    const int32_t np = var_run.particle_number;
+    const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
+    arrivals_.plan(s, pieces, static_cast<double>(dt),
+                   [&](int32_t j) { return weighed ? mass(j + 1, s) : 1.0; });
+    for (std::size_t k = 0; k < arrivals_.boundaries(); ++k) last = arrivals_.joins(k) > 0.0 ? k : last;
   }
   // The oil below the surface as each piece sees it: what is still below
   // and what has not come up yet.
@@ -265,13 +270,13 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
     take_in_surfaced_oil(s, kg);
     pending = pending - kg;
     m.mass_column(s) = column + pending;
-    surface_particles(s, k);
+    arrivals_.surface(s, k);
   };
   if (pieces > 1) m.weathering_dt(s) = dt / static_cast<float>(pieces);
   for (int32_t k = 0; k < pieces; ++k) {
     if (k > 0) calls.balance_masa(s);
     const auto kk = static_cast<std::size_t>(k);
-    const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * joins_[kk];
+    const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * arrivals_.joins(kk);
     if (kg > 0.0) join(kk, kg);
     if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
     weather_piece(s);
@@ -286,16 +291,6 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   }
   m.weathering_dt(s) = dt;
   m.mass_column(s) = column;
-}
-
-// The particles that join the slick at boundary k float again.
-void fuel3d_engine::surface_particles(int32_t s, std::size_t k) {
-  const int32_t np = var_run.particle_number;
-  int32_t* state = var_part.indp.ptr(1, s);
-  const auto kk = static_cast<int32_t>(k);
-  for (int32_t j = 0; j < np; ++j) {
-    if (join_of_[static_cast<std::size_t>(j)] == kk) state[j] = 1;
-  }
 }
 
 // The processes of one piece of the step over the oil afloat.  Breaking
@@ -326,43 +321,6 @@ bool fuel3d_engine::any_afloat(int32_t s) {
     if (state[j] == 1) return true;
   }
   return false;
-}
-
-// The share of the oil that came up in the step that joins the slick at
-// each piece boundary k = 0 .. pieces (k / pieces of the step) into joins_,
-// and the boundary of each particle into join_of_ (-1: none): each particle
-// that came up joins at the boundary nearest the time it came up, by its
-// mass; until then it is taken below the surface.  Particles with no time of
-// their own (oil that came up otherwise) join at the middle of the step.
-void fuel3d_engine::arrivals(int32_t s, int32_t pieces) {
-  const auto& sh = var_part.surfaced_share;
-  const auto& mass = var4.massparticle;
-  const int32_t np = var_run.particle_number;
-  joins_.assign(static_cast<std::size_t>(pieces) + 1, 0.0);
-  join_of_.assign(static_cast<std::size_t>(np), -1);
-  // The share is of the particle's move, which lasts the window (a spill
-  // that started within the step moves for its time since the start only).
-  const double window = static_cast<double>(weathering_seconds(s));
-  const bool timed = sh.allocated() && sh.size(1) >= np && s >= sh.lbound(2) && s <= sh.ubound(2);
-  const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
-  int32_t* state = var_part.indp.ptr(1, s);
-  double total = 0.0;
-  for (int32_t j = 1; j <= np; ++j) {
-    if (state[j - 1] != 1 || !timed || sh(j, s) < 0.0) continue;  // afloat since the step's start
-    const double afloat = std::min(sh(j, s), 1.0) * window;
-    const double at = (window - afloat) / window * static_cast<double>(pieces);
-    const auto k = static_cast<int32_t>(std::clamp(std::lround(at), 0L, static_cast<long>(pieces)));
-    const double w = weighed ? mass(j, s) : 1.0;
-    joins_[static_cast<std::size_t>(k)] += w;
-    join_of_[static_cast<std::size_t>(j - 1)] = k;
-    if (k > 0) state[j - 1] = 5;
-    total += w;
-  }
-  if (!(total > 0.0)) {
-    joins_[static_cast<std::size_t>(pieces / 2)] = 1.0;
-    return;
-  }
-  for (auto& w : joins_) w /= total;
 }
 
 // Oil that has just come up joins the slick, dry.  Its mass is pooled with

@@ -19,6 +19,7 @@
 #include "control/state/coast_polygon.hpp"
 #include "engines/frame_3d.hpp"
 #include "engines/oil_frame.hpp"
+#include "engines/surfacing.hpp"
 
 namespace orvel {
 
@@ -52,11 +53,6 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   void weather_afloat(int32_t spill, double surfaced);
   void weather_piece(int32_t spill);
   static bool any_afloat(int32_t spill);
-  // The shares of the oil that came up in the step that join the slick at
-  // the boundaries 0 .. pieces of the step's pieces, and the boundary of
-  // each particle.
-  void arrivals(int32_t spill, int32_t pieces);
-  void surface_particles(int32_t spill, std::size_t k);
   // The slick takes in `surfaced` kg of dry oil that has come up.
   void take_in_surfaced_oil(int32_t spill, double surfaced);
   void record_compartment_rows(int32_t spill, int32_t r);
@@ -67,10 +63,10 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // (spill) density of the droplets still below the surface: the spill's
   // when its weathering began, kg/m3.
   farray<double, 1> droplet_density_{"droplet_density"};
-  // Kept from step to step: no allocation per step.
-  std::vector<double> joins_;     // (boundary) share of the oil come up that joins there
-  std::vector<int32_t> join_of_;  // (particle) boundary at which it joins, -1 none
-  std::vector<char> moved_;       // (spill) moved in this step, to weather
+  // The oil come up in the step, by the boundary of the step's pieces at
+  // which it joins the slick.
+  surfacing arrivals_;
+  std::vector<char> moved_;  // (spill) moved in this step, to weather: kept from step to step
 };
 
 }  // namespace orvel

@@ -31,6 +31,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(start_area_, ns);
   ensure(var_hns_extra.entrained_owed, ns);
   ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
+  ensure(var_part.surfaced_share, var_run.particle_number, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
   if (var_run.blowout__y_n == 1) ensure(var_spill.area_oil, ns);
@@ -187,6 +188,7 @@ hns3d_engine::path hns3d_engine::path_of(int32_t s) {
 void hns3d_engine::spill_chain(int32_t s, float t) {
   weathering_time(s, t);
   vertical_diffusivities(s);
+  surfacing::forget(s);
   const path chosen = path_of(s);
   start_area_(s) = slick_area(s);
   switch (chosen) {
@@ -230,8 +232,15 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   auto& m = var4;
   weathered_now(s) = 1;
   form_slick(s);
-  // A pulse of a continuous release afloat weathers on the one slick.
-  if (release_area_ > 0.0 && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
+  // A pulse of a continuous release afloat weathers on the one slick.  A
+  // pulse with nothing afloat at the step's start has no share of it:
+  // droplets of it that come up within the step form its own slick for the
+  // step, as when nothing floats.
+  auto& shares = var_spill.area_share;
+  const bool own = release_area_ > 0.0 && !(slick_share(s) > 0.0) && m.mass_surf(s) > 0.0 && shares.allocated();
+  if (own) shares(s) = 1.0;
+  const bool one_slick = release_area_ > 0.0 && !own;
+  if (one_slick && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
   // Evaporation, entrainment and dissolution draw on the same slick, whose
   // area and mass change along the step: a step longer than a minute is
   // worked in pieces of at most a minute, each as a step of its own, over
@@ -250,7 +259,6 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // (Over a step of a minute or less their growth waits for the next step's
   // spreading.)
   const double minimum = c.minspillthickness(s);
-  const bool one_slick = release_area_ > 0.0;
   if (n > 1 && !one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
     const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
     if (slick_area(s) < at_minimum) {
@@ -265,7 +273,12 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const double a1 = one_slick ? release_end_area() : spreading ? slick_area(s) : m.areaparticlesurftotal(s);
   const double share = one_slick ? slick_share(s) : 1.0;
   const bool grows = one_slick ? a1 > a0 : spreading;
+  // Droplets that came up within the step rise, and dissolve, in the water
+  // column until the piece boundary nearest the time they crossed the
+  // surface, and join the slick from then on.
+  const bool arriving = n > 1 && droplets_arrive(s, n, static_cast<double>(whole));
   for (int32_t i = 0; i < n; ++i) {
+    if (arriving && i > 0) droplets_join(s, static_cast<std::size_t>(i));
     if (n > 1) {
       m.weathering_dt(s) = whole / static_cast<float>(n);
       m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t),
@@ -276,7 +289,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
       // A rest that no printed figure shows is gone before the waves
       // would take it down in whole particles.
       slick_rest_to_air(s);
-      if (dispersed_path && m.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
+      if (dispersed_path && m.mass_surf(s) == 0.0 && !(arriving && still_to_join(i))) surface_exhausted(s) = 1;
     } else {
       m.diff_evp(s) = 0.0;
     }
@@ -299,6 +312,8 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
   if (n > 1) m.weathering_dt(s) = whole;
+  // Droplets that came up at the very end of the step float from then on.
+  if (arriving) droplets_join(s, static_cast<std::size_t>(n));
   // Degradation is exact over the whole step.
   if (c.degradation(s) == 1) calls.degrade(s);
   // The dispersed path leaves the compartments to the next step's re-sum.
@@ -308,6 +323,57 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // What floated and is gone leaves parcels of water that hold what it
   // dissolved: they move with the water from the next step on.
   parcels_leave_surface(s);
+}
+
+bool hns3d_engine::droplets_arrive(int32_t s, int32_t pieces, double window) {
+  const int32_t np = var_run.particle_number;
+  const float* equiv = var_hns_extra.equiv_part.ptr(1, s);
+  const double* mass = var4.massparticle.ptr(1, s);
+  auto carried = [&](int32_t j) { return static_cast<double>(equiv[j]) * mass[j]; };
+  arrivals_.plan(s, pieces, window, carried);
+  // Until they join, what they carry is in the water column.
+  double below = 0.0;
+  bool any = false;
+  for (int32_t j = 0; j < np; ++j) {
+    if (arrivals_.join_of(static_cast<std::size_t>(j)) <= 0) continue;
+    below += carried(j);
+    any = true;
+  }
+  if (!any) return false;
+  auto& m = var4;
+  m.mass_surf(s) = std::max(m.mass_surf(s) - below, 0.0);
+  m.mass_column(s) += below;
+  recount_afloat(s);
+  return true;
+}
+
+void hns3d_engine::droplets_join(int32_t s, std::size_t k) {
+  const int32_t np = var_run.particle_number;
+  const float* equiv = var_hns_extra.equiv_part.ptr(1, s);
+  const double* mass = var4.massparticle.ptr(1, s);
+  int32_t* state = var_part.indp.ptr(1, s);
+  double up = 0.0;
+  bool any = false;
+  for (int32_t j = 0; j < np; ++j) {
+    if (arrivals_.join_of(static_cast<std::size_t>(j)) != static_cast<int32_t>(k)) continue;
+    // Droplets that dissolved on their way up left a parcel of the water.
+    if (state[j] != indp_column || !(equiv[j] > 0.0f)) continue;
+    state[j] = indp_surf;
+    up += static_cast<double>(equiv[j]) * mass[j];
+    any = true;
+  }
+  if (!any) return;
+  auto& m = var4;
+  m.mass_column(s) = std::max(m.mass_column(s) - up, 0.0);
+  m.mass_surf(s) += up;
+  recount_afloat(s);
+}
+
+bool hns3d_engine::still_to_join(int32_t piece) const {
+  for (std::size_t k = static_cast<std::size_t>(piece) + 1; k < arrivals_.boundaries(); ++k) {
+    if (arrivals_.joins(k) > 0.0) return true;
+  }
+  return false;
 }
 
 void hns3d_engine::form_slick(int32_t s) {

@@ -24,6 +24,7 @@
 #include "control/state/coast_polygon.hpp"
 #include "engines/frame_3d.hpp"
 #include "engines/hns_frame.hpp"
+#include "engines/surfacing.hpp"
 
 namespace orvel {
 
@@ -62,6 +63,15 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // The slick area of floating mass that has no slick yet: the floating
   // volume at the minimum thickness (also the area of the step's processes).
   void form_slick(int32_t spill);
+  // Droplets that came up within a step of `pieces` pieces of `window` s:
+  // those that crossed the surface after the step's start go back to the
+  // water column, with what they carry, until their piece boundary (true
+  // when there are any); those of boundary k join the slick.
+  bool droplets_arrive(int32_t spill, int32_t pieces, double window);
+  void droplets_join(int32_t spill, std::size_t k);
+  // Whether droplets join the slick after piece `piece`.
+  bool still_to_join(int32_t piece) const;
+  surfacing arrivals_;
   void share_the_slick(float t);
 
   // Area (m2) of the one slick of a continuous release's pulses afloat at

@@ -23,7 +23,19 @@ namespace orvel {
 // coef_q 0.  Every other algorithm (Lehr): the wind-elongated area, and
 // coef_r, coef_q the factors of the east-west and north-south growth of the
 // particle offsets.  The area never falls below area_oil(spill).
+// A step that ends after the stop hour of the spreading (counted from the
+// spill's release) spreads up to the stop hour only.
 void spreading(int32_t spill, int32_t step, farray<double, 1>& slick_area, double& coef_r, double& coef_q);
+
+// Age (s since the release) at which spill's slick stops spreading: the
+// stop hour of the scenario.
+double spreading_stop_age();
+
+// Area (m2) that the spreading law gives spill's slick at `age` s after its
+// release, with its present volume and density (Fay) or its released
+// volume and the wind (Lehr), never below area_oil(spill): the area of
+// spreading() at that age.
+double oil_spread_area(int32_t spill, double age);
 
 // Seconds of the current step over which `spill` weathers: weathering_dt
 // when the engine keeps it (a spill that starts within a step weathers from

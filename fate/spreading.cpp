@@ -211,8 +211,26 @@ double hns_spread_age(int32_t spill, double floating, double released, double ar
   }
 }
 
+double spreading_stop_age() { return 3600.0 * static_cast<double>(var_cfg.stoptimespreading); }
+
+double oil_spread_area(int32_t spill, double age) {
+  const float floor = var_spill.area_oil(spill);
+  if (var_cfg.spreadalgorithm__adios2_leher_hns == 1) {
+    const double a = fay_area(static_cast<double>(4.5996027f),
+                              fay_gravity(var_cfg.spillvolume(spill), var_spill.deltarho(spill)), age);
+    return std::max(static_cast<double>(floor), a);
+  }
+  const double vb = static_cast<double>(6.29f) * var_cfg.vol0(spill);
+  const double u = static_cast<double>(1.942615f) * var_currwindwave.uwind(spill);
+  return std::max(static_cast<double>(floor), lehr_area(lehr_ratio(spill), vb, u, static_cast<float>(age) / 60.0f));
+}
+
 void spreading(int32_t spill, int32_t step, farray<double, 1>& slick_area, double& coef_r, double& coef_q) {
-  const float t = static_cast<float>(step) * var_run.deltat;
+  float t = static_cast<float>(step) * var_run.deltat;
+  // The slick stops growing at the stop hour, also within a step (a stop
+  // hour of 0: the engine never spreads it).
+  const double stop = var_cfg.spillstarttime(spill) + spreading_stop_age();
+  if (var_cfg.stoptimespreading > 0 && static_cast<double>(t) > stop) t = static_cast<float>(stop);
   if (var_cfg.spreadalgorithm__adios2_leher_hns == 1) {
     fay(spill, t, static_cast<double>(4.5996027f), static_cast<double>(0.09150626f), &var_spill.area_oil(spill),
         slick_area, coef_r, coef_q);

@@ -315,6 +315,15 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
   release_diffusivities();
 }
 
+double spill_step_seconds(int32_t spill) {
+  const auto& out = var4.weathering_dt;
+  if (out.allocated() && spill >= out.lbound(1) && spill <= out.ubound(1) && out(spill) > 0.0f &&
+      out(spill) < var_run.deltat) {
+    return static_cast<double>(out(spill));
+  }
+  return static_cast<double>(var_run.deltat);
+}
+
 bool lehr_from_release(int32_t spill, int32_t step) {
   return step == 1 || !var_part.x_oldpt.allocated() || var_part.x_oldpt(1, spill) == 0.0;
 }

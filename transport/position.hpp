@@ -41,6 +41,11 @@ void posicion_3d_spread(int32_t spill, int32_t step, double coef_r, double coef_
 // coefficients on the same test.
 bool lehr_from_release(int32_t spill, int32_t step);
 
+// Seconds that `spill` moves in the current step: the model step, or, for a
+// spill that started within the step, the time since its start (the
+// weathering_dt of the engines that keep it).
+double spill_step_seconds(int32_t spill);
+
 // Coast-crossing algorithm: move the free surface particles and remember the
 // start of each path (`xp1`, `yp1`, `part_inter`) ...
 void busca_parts_intersect(int32_t spill, int32_t step);

@@ -48,12 +48,7 @@ struct step_settings {
   step_settings(int32_t spill, int32_t step) {
     // A spill that started within the step moves for the time since its
     // start only, as it weathers (the engines that keep that time).
-    dt = static_cast<double>(var_run.deltat);
-    const auto& out = var4.weathering_dt;
-    if (out.allocated() && spill >= out.lbound(1) && spill <= out.ubound(1) && out(spill) > 0.0f &&
-        out(spill) < var_run.deltat) {
-      dt = static_cast<double>(out(spill));
-    }
+    dt = spill_step_seconds(spill);
     walk_c = var_run.simenvironment__sea_river == 2 ? 4.0 : 6.0;
     euler = var_run.numericalmethod__euler_rungekut == 1;
     algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;

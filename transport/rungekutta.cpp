@@ -8,6 +8,7 @@
 #include "control/state/var_currwindwave.hpp"
 #include "control/state/var_rk.hpp"
 #include "control/state/var_run.hpp"
+#include "transport/position.hpp"
 #include "transport/together.hpp"
 
 namespace orvel {
@@ -30,7 +31,9 @@ float stage_time(int32_t stage, int32_t k) {
 void stage_of(int32_t spill, int32_t stage, int32_t np, const double* x0, const double* y0, double* xs, double* ys) {
   auto& rk = var_rk;
   auto& w = var_currwindwave;
-  const double ddt = static_cast<double>(var_run.deltat);
+  // A spill that started within the step moves for the time since its
+  // start only.
+  const double ddt = spill_step_seconds(spill);
   const double* ua = &w.uadv(1, spill);
   const double* va = &w.vadv(1, spill);
   farray<double, 2>* keep_x[] = {&rk.fx1, &rk.fx2, &rk.fx3, &rk.fx4};

@@ -207,17 +207,17 @@ strings chains(int32_t from, int32_t to, const char* routine) {
 }
 
 TEST(Fuel2d, SpreadingStopsAtTheStopHour) {
-  // Stop at 3 h with 600 s steps: the step ending at 10200 s (2.833 h) still
-  // spreads; the one ending at 10800 s (exactly 3 h) and every later one
-  // takes the transport chain.
+  // Stop at 3 h with 600 s steps: the step ending at 10800 s (exactly 3 h)
+  // begins before the stop hour and still spreads, up to it; the one ending
+  // at 11400 s and every later one takes the transport chain.
   fuel_run();
   var_cfg.spreading__y_n = 1;
   var_cfg.stoptimespreading = 3;
   var_run.deltat = 600.0f;
   var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
   fuel_calls rec;
-  auto expected = chains(1, 17, "spreading");
-  const auto transport = chains(18, 24, "dispersion_2d");
+  auto expected = chains(1, 18, "spreading");
+  const auto transport = chains(19, 24, "dispersion_2d");
   expected.insert(expected.end(), transport.begin(), transport.end());
   EXPECT_EQ(run_engine(rec, chain_calls, true), expected);
 }
@@ -313,12 +313,13 @@ void weathering_run() {
   var_cfg.simulationtimehorizon = 3600.0f;
 }
 
-// The area a slick weathers over in a step: while it spreads, the mean of
-// its areas at the step's start and end; once spreading has stopped, the
-// area it has reached.  A slick of 100 m2 that grows by 100 m2 a step over
-// the 3 h of spreading (600 s steps: steps 1 to 17 spread, as in
-// SpreadingStopsAtTheStopHour) evaporates and disperses over 150, 250, ...,
-// 1750 m2, then over its 1800 m2 in steps 18 to 24.
+// The area a slick weathers over in a step: while it spreads, the step is
+// worked in pieces of a minute, each over the mean of the law's areas at
+// its start and end; once spreading has stopped, the area it has reached.
+// A slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
+// step) over the 3 h of spreading (steps 1 to 18 spread, as in
+// SpreadingStopsAtTheStopHour) evaporates and disperses over 105, 115,
+// ..., 1895 m2, then over its 1900 m2 in steps 19 to 24.
 TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   class area_calls : public fuel_calls {
    public:
@@ -346,14 +347,17 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   var_run.deltat = 600.0f;
   var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
   area_calls rec;
+  rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
   run_engine(rec, {});
   std::vector<double> expected;
-  for (int k = 1; k <= 17; ++k) expected.push_back(50.0 + 100.0 * k);
-  for (int k = 18; k <= 24; ++k) expected.push_back(1800.0);
-  EXPECT_EQ(rec.evaporation, expected);
+  for (int piece = 0; piece < 180; ++piece) expected.push_back(105.0 + 10.0 * piece);
+  for (int k = 19; k <= 24; ++k) expected.push_back(1900.0);
+  ASSERT_EQ(rec.evaporation.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.evaporation[i], expected[i], 1e-9) << i;
   // Dispersion stops once the (here massless) surface is found exhausted,
   // after the first step of the transport chain.
-  EXPECT_EQ(rec.dispersion, std::vector<double>(expected.begin(), expected.begin() + 18));
+  ASSERT_EQ(rec.dispersion.size(), 181u);
+  for (std::size_t i = 0; i < rec.dispersion.size(); ++i) EXPECT_NEAR(rec.dispersion[i], expected[i], 1e-9) << i;
 }
 
 TEST(Fuel2d, WeatheringSequenceInItsOrder) {
@@ -364,13 +368,34 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
               (strings{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
                        "emulsion(1)", "balance_masa(1)", "evaluo(1)"}));
   }
+  // A spreading step of a minute is one piece.
+  weathering_run();
+  var_cfg.spreading__y_n = 1;
+  var_run.deltat = 60.0f;
+  {
+    fuel_calls rec;
+    const strings calls = run_engine(rec, weathering_calls, true);
+    ASSERT_GE(calls.size(), 7u);
+    EXPECT_EQ(strings(calls.begin(), calls.begin() + 7),
+              (strings{"1:spreading(1,1)", "1:evaporacion_spread(1)", "1:verticaldispersion(1)",
+                       "1:balance_vertido_tierra(1)", "1:emulsion(1)", "1:balance_masa(1)", "1:evaluo_spread(1)"}));
+  }
+  // An hourly spreading step is 60 pieces, each with the law's area at its
+  // end; the compartments are summed from the particles in the first only.
   weathering_run();
   var_cfg.spreading__y_n = 1;
   {
     fuel_calls rec;
-    EXPECT_EQ(run_engine(rec, weathering_calls),
-              (strings{"spreading(1,1)", "evaporacion_spread(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
-                       "emulsion(1)", "balance_masa(1)", "evaluo_spread(1)"}));
+    strings expected{"spreading(1,1)"};
+    for (int piece = 0; piece < 60; ++piece) {
+      for (const char* call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
+                               "balance_vertido_tierra(1)", "emulsion(1)", "balance_masa(1)", "evaluo_spread(1)"}) {
+        if (piece == 0 || std::string(call) != "balance_vertido_tierra(1)") expected.push_back(call);
+      }
+    }
+    auto with_area = weathering_calls;
+    with_area.insert("oil_spread_area");
+    EXPECT_EQ(run_engine(rec, with_area), expected);
   }
 }
 
@@ -436,7 +461,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   };
   EXPECT_EQ(run_engine(above, calls).size(), 3u);
 
-  // The spreading chain never sets it.
+  // The spreading chain never sets it (each hourly step 60 pieces).
   weathering_run();
   var_cfg.spreading__y_n = 1;
   var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
@@ -444,7 +469,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   spreading.hook = [](const std::string& routine, int32_t s, int32_t) {
     if (routine == "balance_masa") var4.mass_surf(s) = 0.0;
   };
-  EXPECT_EQ(run_engine(spreading, calls).size(), 3u);
+  EXPECT_EQ(run_engine(spreading, calls).size(), 3u * 60u);
 }
 
 TEST(Fuel2d, WeatheredSpillsRecordTheirCurrentMasses) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -344,6 +345,12 @@ class recording_calls : public engine_calls {
   }
   void spreading(int32_t spill, int32_t step, farray<double, 1>&, double&, double&) override {
     add("spreading(" + two(spill, step) + ")");
+  }
+  // The area of the spreading law: `spread_law` of the age when set, else 0.
+  std::function<double(double)> spread_law;
+  double oil_spread_area(int32_t spill, double age) override {
+    add("oil_spread_area(" + std::to_string(spill) + ")");
+    return spread_law ? spread_law(age) : 0.0;
   }
   void dispersion_2d_spread(int32_t spill, double) override {
     add("dispersion_2d_spread(" + std::to_string(spill) + ")");

@@ -70,6 +70,39 @@ TEST(SpreadingFay, NeverBelowTheInitialOrPreviousArea) {
   EXPECT_NEAR(spread(1, 30000.0).area, 14569.96 / std::pow(6.0, 0.5), 1e-5 * 5948.0);
 }
 
+TEST(SpreadingFay, AStepPastTheStopHourSpreadsUpToIt) {
+  // Stop hour 1, 600 s steps: the step ending at 4200 s (begun at 3600 s
+  // after a spill released at 0, or ending at 5400 s for one released at
+  // 1800 s, still 600 s past its stop) spreads to the area of one hour,
+  // 14569.96 m2, not to that of 70 minutes, 14569.96 (7/6)^(1/2) = 15737.46
+  // m2.  A stop hour of 0 (a slick the engine never spreads) clamps
+  // nothing.
+  for (const double start : {0.0, 1800.0}) {
+    fay_spill(start);
+    var_cfg.stoptimespreading = 1;
+    const int32_t step = static_cast<int32_t>((start + 4200.0) / 600.0);
+    EXPECT_NEAR(spread(step).area, 14569.96, 2e-6 * 14569.96) << start;
+  }
+  fay_spill(0.0);
+  var_cfg.stoptimespreading = 0;
+  EXPECT_NEAR(spread(7).area, 14569.96 * std::sqrt(7.0 / 6.0), 2e-6 * 15737.46);
+}
+
+TEST(SpreadingFay, TheLawsAreaAtAnAgeWithThePresentVolume) {
+  // The law's area at an age, with the slick's present volume: 14569.96 m2
+  // an hour after the release for 10 m3; with 5 m3 left, (1/2)^(2/3) of it,
+  // 9178.71 m2; at 10 minutes 14569.96 / 6^(1/2) = 5948.18 m2, but never
+  // below the initial area.
+  fay_spill(0.0);
+  EXPECT_NEAR(oil_spread_area(1, 3600.0), 14569.96, 2e-6 * 14569.96);
+  var_cfg.spillvolume(1) = 5.0;
+  EXPECT_NEAR(oil_spread_area(1, 3600.0), 14569.96 * std::pow(0.5, 2.0 / 3.0), 2e-6 * 9178.71);
+  var_cfg.spillvolume(1) = 10.0;
+  EXPECT_NEAR(oil_spread_area(1, 600.0), 14569.96 / std::sqrt(6.0), 2e-6 * 5948.18);
+  var_spill.area_oil(1) = 8000.0f;
+  EXPECT_EQ(oil_spread_area(1, 600.0), 8000.0);
+}
+
 TEST(SpreadingFay, SlickDenserThanTheWaterDoesNotSpreadAndStaysFinite) {
   fay_spill(0.0);
   var_spill.deltarho(1) = -0.02f;  // a heavy emulsion
@@ -91,6 +124,16 @@ void lehr_spill(int32_t algorithm, double wind) {
   var_spill.density(1) = 1000.0f;
   var_spill.area_oil(1) = 1000.0f;
   var_currwindwave.uwind(1) = wind;
+}
+
+TEST(SpreadingLehr, TheLawsAreaAtAnAge) {
+  // The calm slick of an hour, 87504.77 m2, whatever the volume left (Lehr
+  // takes the released volume); never below the initial area.
+  lehr_spill(2, 0.0);
+  var_cfg.spillvolume(1) = 1.0;
+  EXPECT_NEAR(oil_spread_area(1, 3600.0), 87504.77, 2e-6 * 87504.77);
+  var_spill.area_oil(1) = 90000.0f;
+  EXPECT_EQ(oil_spread_area(1, 3600.0), 90000.0);
 }
 
 TEST(SpreadingLehr, CalmFirstStepAreaAndCoefficients) {

@@ -14,9 +14,13 @@
 // of a coast at 8.7 W), a release at 9 W, 43 N, no current, a wind of
 // 8 m/s and waves of 1 m, no random walk, ten particles, 4 hours.  Oil: 100
 // t of a medium crude (875 kg/m3, 25 cSt) weathering by every process (no
-// spreading in 3-D, Fay's in 2-D); chemical: 20 t of MIBK (801 kg/m3, 2.1
-// kPa, 19 g/L) spreading, evaporating, entrained, dissolving and
-// volatilising.
+// spreading in 3-D, Fay's in 2-D, for 3 h), in 2-D also of a condensate
+// (780 kg/m3, 1.5 cSt, up to 70 % evaporates), which spreads fast while it
+// loses a third of its volume within the hour; chemical: 20 t of MIBK (801
+// kg/m3, 2.1 kPa, 19 g/L) spreading, evaporating, entrained, dissolving and
+// volatilising.  Two rows add a uniform current of 0.5 m/s, with Euler's
+// and with Runge-Kutta steps, and hold the drift of the particles' centre
+// against the current times the time since the release, worked by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +48,22 @@ struct step_case {
   bool pulses;
   // The bound (points of the release) on every share at every row.
   double bound;
+  // An oil's density (kg/m3), viscosity (cSt) and largest evaporated share
+  // (%).
+  double density = 875.0;
+  double cst = 25.0;
+  double max_evaporated = 40.0;
+  // Fourth-order Runge-Kutta steps, else Euler's.
+  bool runge_kutta = false;
+  // A uniform current toward the east (m/s) that alone moves the particles
+  // (no wind drift): every particle afloat then lies, at every hourly file,
+  // the current times the time since the release east of where it was
+  // released.
+  double current = 0.0;
+  // A chemical's items 13 to 22 of the spill line, when not MIBK's.
+  const char* chemical_items = nullptr;
+  // An oil in 2-D spreads (Fay), else not.
+  bool spreading = true;
 };
 
 constexpr int hours = 4;
@@ -62,21 +82,26 @@ void write_scenario(const step_case& c, double start, int step) {
   const int n = hours + 2;
   const double depth = c.where == point::column ? 30.0 : c.where == point::floor ? 100.0 : 0.0;
   const double side = c.where == point::surface || c.where == point::blowout ? 0.0 : 500.0;
+  const double oil_side = side > 0.0 ? side : 1000.0;
   std::string processes, spill, mass;
   if (c.chemical) {
     processes = "3\n1 2 0\n1\n0\n1\n1 1 1 1\n1.0e-6\n";
     mass = "20000.0";
-    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side) + " " + fmt(side) +
-            " 0.01 0.0001 24.969 0 801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0 100.0 0.0 0.0 1025.0 15.0 "
-            "20.0";
+    const std::string items =
+        c.chemical_items != nullptr ? c.chemical_items : "801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0";
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%.4f", 20000.0 / std::stod(items));
+    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side) + " " + fmt(side) + " 0.01 0.0001 " + volume + " 0 " +
+            items + " 100.0 0.0 0.0 1025.0 15.0 20.0";
     write_file("WTHR_HNS.calib", read_file(std::filesystem::path(ORVEL_SOURCE_DIR) / "tests" / "scenarios" /
                                            "audit_hns3d" / "AUH3_HNS.calib"));
   } else {
-    processes = c.dims == 1 ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
+    processes = c.dims == 1 && c.spreading ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
     mass = "100000.0";
-    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(side > 0.0 ? side : 1000.0) + " " +
-            fmt(side > 0.0 ? side : 1000.0) +
-            " 0.01 0.0001 114.2857143 0 875.0 15.0 25.0 15.0 0 25 0 25 0 0 40.0 5.0 70.0 1025.0 15.0 20.0";
+    char volume[32];
+    std::snprintf(volume, sizeof volume, "%.7f", 100000.0 / c.density);
+    spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(oil_side) + " " + fmt(oil_side) + " 0.01 0.0001 " + volume + " 0 " + fmt(c.density) + " 15.0 " +
+            fmt(c.cst) + " 15.0 0 25 0 25 0 0 " + fmt(c.max_evaporated) + " 5.0 70.0 1025.0 15.0 20.0";
   }
   const std::string release = c.pulses ? "2\n1\n3.0 3600\n" : "1\n1\n0 0\n";
   std::string cfg = "* step and start\ngrid.dat\n2\n-10.0 42.0 0.1 0.1 0.0 21 21 1 43.0\n* concentrations\nconc.dat\n1\n1\n"
@@ -86,15 +111,18 @@ void write_scenario(const step_case& c, double start, int step) {
                     "\n* forcing: uniform series, hourly\n2 0 0 0 0 0\n1\n1 1\n1 " + std::to_string(n) +
                     " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) +
                     "\n0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) +
-                    "\n0\n0 0 0 0 0 0\n* drift: current and 3 % of the wind, no random walk\n"
-                    "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n./\n";
+                    "\n0\n0 0 0 0 0 0\n* drift: current and 3 % of the wind (none with a current), no random walk\n" +
+                    (c.current > 0.0 ? "1.0 0.0" : "1.0 0.03") + " 0.0 0.0 0 0.0 0.0 0.0\n./\n";
   write_file("WTHR.cfg", cfg);
   write_file("WTHR.run", "* step and start\n1\n" + std::to_string(c.dims) + "\n" +
                              (c.where == point::blowout ? "1" : "0") + "\n1\n* inputs\n1\n2\n1\n0\n* particles\n" +
                              std::to_string(particles) + " 0\n" + std::to_string(step) +
-                             ".\n* no time interpolation; Euler\n0 0 0\n1\n* outputs\n0. 86400. 86400. 3600\n0 0 1\n");
-  write_file("lstcurr.pre", lines(n, "0.0 270.0"));
-  write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, "0.0 270.0 0.0 270.0"));
+                             ".\n* no time interpolation; Euler or Runge-Kutta\n0 0 0\n" + (c.runge_kutta ? "2" : "1") +
+                             "\n* outputs\n" +
+                             "0. 86400. 86400. 3600\n0 0 1\n");
+  const std::string current = fmt(c.current) + " 270.0";
+  write_file("lstcurr.pre", lines(n, current));
+  write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, current + " " + current));
   write_file("lstwinds.pre", lines(n, "8.0 270.0"));
   write_file("lstwaves.pre", lines(n, "1.0 270.0 6.0"));
   if (c.where == point::blowout) {
@@ -109,13 +137,43 @@ void write_scenario(const step_case& c, double start, int step) {
   }
 }
 
+// With a current, the centre of the particles (all afloat) lies at every
+// hourly row the current times the time since the release (started at
+// `start` hours) east of where it was placed (the release's first row),
+// within 0.5 m: the drift worked by hand.
+void expect_current_drift(const step_case& c, double start, int step, const std::vector<property_row>& rows) {
+  ASSERT_GE(rows.size(), 2u) << c.name;
+  const double per_lon = metres_per_degree_lon(43.0);
+  const property_row& placed = rows.front();
+  ASSERT_NEAR(placed.at("time"), start, 1e-6) << c.name;
+  for (const auto& r : rows) {
+    const double t = r.at("time");
+    if (t < start) continue;
+    const double east = c.current * (t - start) * 3600.0;
+    const double dx = (r.at("centre_of_mass_lon") - placed.at("centre_of_mass_lon")) * per_lon - east;
+    const double dy = (r.at("centre_of_mass_lat") - placed.at("centre_of_mass_lat")) * metres_per_degree;
+    EXPECT_LT(std::hypot(dx, dy), 0.5) << c.name << ", start " << start << " h, " << step << " s, at " << t
+                                       << " h: " << east << " m east expected, " << dx << " m off";
+    EXPECT_NEAR(r.at("surface (%)") + r.at("evaporated (%)") + r.at("dispersed (%)"), 100.0, 0.015)
+        << c.name << ": a particle not afloat at " << t << " h";
+  }
+}
+
 std::vector<property_row> run_case(const step_case& c, double start, int step) {
   temp_dir dir;
   write_scenario(c, start, step);
   const auto r = run_orvel(std::filesystem::current_path(), "WTHR");
   EXPECT_EQ(r.status, 0) << c.name << ", " << step << " s: " << r.err;
   if (r.status != 0) return {};
-  return read_property_rows("WTHR_properties_001.txt");
+  const auto rows = read_property_rows("WTHR_properties_001.txt");
+  if (c.current > 0.0 && !c.pulses) expect_current_drift(c, start, step, rows);
+  // Each pulse from its own start, an hour after the one before.
+  for (int pulse = 1; c.current > 0.0 && c.pulses && pulse <= 3; ++pulse) {
+    char name[48];
+    std::snprintf(name, sizeof name, "WTHR_properties_subspill_%03d.txt", pulse);
+    expect_current_drift(c, start + (pulse - 1), step, read_property_rows(name));
+  }
+  return rows;
 }
 
 // The shares (%) of the mass balance compared.
@@ -166,18 +224,35 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 }
 
 // The bounds, points of the release (the largest difference measured at
-// any row, in brackets): oil 0.6 (0.49, 2-D at the surface with 3600 s
-// steps: Fay's area of a step is that of the volume at its start); the
+// any row, in brackets).  Oil in 2-D, a crude and a condensate: 0.1 (0.03,
+// the condensate with 60 s steps; before a spreading step of an hour took
+// the slick's volume of its start, and the step ending at the stop hour did
+// not spread: 0.49 for the crude and 1.86 for the condensate with 3600 s
+// steps).  Oil in 3-D 0.6 (0.23, released at 30 m with 3600 s steps); the
 // pulses of an oil released below the surface 1.5 (1.22, a blowout with
 // 3600 s steps: the pulses share the rectangle by the mass each floats over
-// the step, not moment by moment); a chemical 0.5 (0.25, MIBK in 3-D at the
-// surface with 600 s steps).  A chemical's blowout: 50 (49.0: with hourly
-// steps its droplets come up whole and evaporate, with 10 s steps they
-// dissolve on their way up).
+// the step, not moment by moment).  A chemical 0.5 (0.15, MIBK in 2-D with
+// 60 s steps); from a blowout MIBK dissolves on its way up whatever the
+// step (0.00; 49.0 before its droplets that came up within an hourly step
+// dissolved for their time in the water only), p-xylene comes up and
+// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 10 in three
+// pulses (8.86 with 600 s steps: the pulses' one slick is formed of the
+// slicks of their first droplets at the minimum thickness, and does not
+// grow as the later droplets of a pulse come up within a step).
+// p-xylene (861 kg/m3, 0.2 g/L, 0.87 kPa): its droplets from the blowout
+// dissolve a third of it on their way up, and the rest comes up within the
+// first hour and evaporates.
+const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0";
+
 const step_case cases[] = {
-    {"oil2d_surface", false, 1, point::surface, false, 0.6},
-    {"oil2d_surface_pulses", false, 1, point::surface, true, 0.6},
-    {"oil3d_surface", false, 2, point::surface, false, 0.6},
+    {"oil2d_surface", false, 1, point::surface, false, 0.1},
+    {"oil2d_surface_pulses", false, 1, point::surface, true, 0.1},
+    {"oil2d_surface_pulses_runge_kutta", false, 1, point::surface, true, 0.6, 875.0, 25.0, 40.0, true, 0.5, nullptr,
+     false},
+    {"condensate2d_surface", false, 1, point::surface, false, 0.1, 780.0, 1.5, 70.0},
+    {"condensate2d_surface_pulses", false, 1, point::surface, true, 0.1, 780.0, 1.5, 70.0},
+    {"oil3d_surface", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, false, 0.5},
+    {"oil3d_surface_runge_kutta", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, true, 0.5},
     {"oil3d_surface_pulses", false, 2, point::surface, true, 0.6},
     {"oil3d_column", false, 2, point::column, false, 0.6},
     {"oil3d_column_pulses", false, 2, point::column, true, 1.5},
@@ -193,8 +268,10 @@ const step_case cases[] = {
     {"chem3d_column_pulses", true, 2, point::column, true, 0.5},
     {"chem3d_floor", true, 2, point::floor, false, 0.5},
     {"chem3d_floor_pulses", true, 2, point::floor, true, 0.5},
-    {"chem3d_blowout", true, 2, point::blowout, false, 50.0},
-    {"chem3d_blowout_pulses", true, 2, point::blowout, true, 50.0},
+    {"chem3d_blowout", true, 2, point::blowout, false, 0.5},
+    {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
+    {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 10.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
 };
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),

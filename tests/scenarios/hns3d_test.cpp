@@ -170,8 +170,12 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
   // from its first step, and its area stays the jet disc and its thickness
   // 0 until droplets surface.  They form a slick at its minimum thickness
   // (0.1 mm), which evaporates until it holds less than 0.005 % of the
-  // release (0.05 kg, at 7.8 h): then its rest goes to the air, and it has
-  // no area.  The balance holds at every row.
+  // release (0.05 kg, after 7.8 h: the droplets join the slick at the
+  // minute nearest their crossing, 1020 and 2040 s, not at the start of the
+  // step they come up in, 720 and 1440 s, and the slick's rest falls by
+  // about half a per mille a second at the end: 0.0535 kg at 7.8 h), then
+  // its rest goes to the air, and it has no area.  The balance holds at
+  // every row.
   temp_dir dir;
   copy_scenario("hns3d");
   replace_text("HNS3.run", "1\n2\n0\n1\n", "1\n2\n1\n1\n");
@@ -190,7 +194,7 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
     if (t < 1440.0) {
       EXPECT_NEAR(r.at("area"), disc, 5e-4) << t;
       EXPECT_EQ(r.at("thickness"), 0.0) << t;
-    } else if (t < 28080.0) {
+    } else if (t < 28800.0) {
       EXPECT_GE(r.at("thickness"), 0.0001) << t;
       EXPECT_GT(r.at("area"), 0.0) << t;
       EXPECT_GE(r.at("surface (kg)"), 0.05) << t;

@@ -135,10 +135,19 @@ TEST_P(spills_together, WriteTheFilesOfEverySpillMovedOnItsOwn) {
 // The continuous release of the audit (coast, random walk of 20 m2/s,
 // Runge-Kutta steps, spreading by the random spreading walk for 8 hours,
 // every weathering process) cut into 18 pulses of 2,000 particles over 3
-// hours, 12 hours long: 36,000 particles, three threads' worth.
+// hours, 12 hours long: 36,000 particles, three threads' worth; started at
+// 0.1 h, so that every pulse starts between two step times.
 constexpr std::array<const char*, 3> pulses_run{".run", "50 0", "2000 0"};
 constexpr std::array<const char*, 3> pulses_line{".cfg", "4.0 3600", "3.0 600"};
 constexpr std::array<const char*, 3> twelve_hours{".cfg", "48", "12"};
+// The release started at 0.1 h: every pulse starts between two step times,
+// and moves in its first step for its time since its start only.
+constexpr std::array<const char*, 3> late_start{
+    ".cfg",
+    "1 0.0 4000000.0 -8.974 42.2 0.0 1000.0 1000.0 0.01 0.0001 4444.4444444 0 900.0 15.0 300.0 15.0 0 25 0 25 0 0 25.0 "
+    "5.0 70.0 1025.0 15.0 20.0",
+    "1 0.1 4000000.0 -8.974 42.2 0.0 1000.0 1000.0 0.01 0.0001 4444.4444444 0 900.0 15.0 300.0 15.0 0 25 0 25 0 0 25.0 "
+    "5.0 70.0 1025.0 15.0 20.0"};
 
 // The chemical's continuous release of its audit (Lehr spreading, every
 // fate process) cut the same way; and the same release of a chemical denser
@@ -175,7 +184,8 @@ constexpr std::array<const char*, 3> no_turbulent_diffusion{".cfg", "1.0 0.03 0.
 INSTANTIATE_TEST_SUITE_P(
     ScenarioSpillsTogether, spills_together,
     ::testing::Values(
-        together_case{"PulsesRungeKuttaSpreading", "audit_oil2d", "AUC2", {pulses_run, pulses_line, twelve_hours}},
+        together_case{"PulsesRungeKuttaSpreading", "audit_oil2d", "AUC2",
+                      {pulses_run, pulses_line, twelve_hours, late_start}},
         together_case{"PulsesEuler",
                       "audit_oil2d",
                       "AUC2",

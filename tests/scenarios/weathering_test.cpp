@@ -294,7 +294,7 @@ TEST(ScenarioWeathering, SpreadingAloneFollowsFayUntilItsStopHourOrMinimumThickn
     std::string what;
     std::string min_thickness;
   } cases[] = {
-      // The sub-step ending at 10800 s (3.0 h) no longer spreads.
+      // The sub-step ending at 10800 s (3.0 h) is the last that spreads.
       {"stop hour 3", "0.0001"},
       // V / A falls to 0.0032 m within the second hour.
       {"minimum thickness 0.0032 m", "0.0032"},
@@ -308,13 +308,13 @@ TEST(ScenarioWeathering, SpreadingAloneFollowsFayUntilItsStopHourOrMinimumThickn
     run_ok("WTHR");
     const auto rows = read_property_rows("WTHR_properties_001.txt");
     ASSERT_EQ(rows.size(), 25u) << c.what;
-    // The last step of the spreading chain: the first one that leaves the
-    // slick at its minimum thickness or thinner, at the latest the one
-    // ending at 10200 s.
+    // The end of the spreading: the first minute (the steps are worked in
+    // pieces of a minute while the slick spreads) that leaves the slick at
+    // its minimum thickness or thinner, at the latest the stop hour.
     const double min_thickness = std::stod(c.min_thickness);
-    double last_spreading_s = 600.0;
-    while (last_spreading_s < 10200.0 && volume_m3 / fay_area(last_spreading_s) > min_thickness) {
-      last_spreading_s += 600.0;
+    double last_spreading_s = 60.0;
+    while (last_spreading_s < 10800.0 && volume_m3 / fay_area(last_spreading_s) > min_thickness) {
+      last_spreading_s += 60.0;
     }
     for (std::size_t h = 1; h < rows.size(); ++h) {
       const double t = 3600.0 * static_cast<double>(h);
@@ -328,7 +328,7 @@ TEST(ScenarioWeathering, SpreadingAloneFollowsFayUntilItsStopHourOrMinimumThickn
       EXPECT_NEAR(rows[2].at("area") / rows[1].at("area"), std::sqrt(2.0), 1e-5) << c.what;
     }
     // The minimum thickness ends the spreading before the stop hour.
-    EXPECT_EQ(last_spreading_s < 10200.0, min_thickness > 0.001) << c.what;
+    EXPECT_EQ(last_spreading_s < 10800.0, min_thickness > 0.001) << c.what;
   }
 }
 
