@@ -28,6 +28,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/forcing_options.hpp"
 #include "forcing/lists.hpp"
 #include "forcing/regrid_detail.hpp"
 
@@ -848,6 +849,10 @@ void check_regridding(const std::string& clave) {
                       "U and V files: joint u, v, w files (vertical currents) must be given "
                       "on a regular grid");
   }
+  // Land-search mode 1 reads no model grid with a time-varying current
+  // grid, but a time-varying grid of scattered currents could not be read
+  // in any mode: that is the refusal that says what to give.
+  check_time_varying_grid_not_regridded(cfg);
   const int32_t mode = var_run.search_land__mask_maskandcoast;
   if ((currents || wind || waves) && !model_grid_read()) {
     std::string what = currents ? "current" : (wind ? "wind" : "wave");
