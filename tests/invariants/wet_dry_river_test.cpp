@@ -40,6 +40,9 @@ struct river {
   int hours = 14;     // the horizon
   int records = 15;   // hourly records in the lists
   int bank_wet = 0;   // a record in which the bank row 13 is wet (0: none)
+  // A fill (-999) at wet node (ix, iy) of record 1 of the U or V file.
+  char wet_fill = 0;  // 'u', 'v' or none
+  int fill_ix = 0, fill_iy = 0;
 };
 
 // The river's mask of node row iy in hourly record r.
@@ -78,16 +81,19 @@ void tidal_river(const river& c) {
     for (int iy = 21; iy >= 1; --iy) {
       for (int ix = 1; ix <= 21; ++ix) {
         const bool w = wet(c, iy, r) == 1;
+        const bool filled = r == 1 && ix == c.fill_ix && iy == c.fill_iy;
+        const std::string u_value = w ? (filled && c.wet_fill == 'u' ? "-999" : "0.1") : c.fill;
+        const std::string v_value = w ? (filled && c.wet_fill == 'v' ? "-999" : "0.5") : c.fill;
         if (node_lists) {
           char at[40];
           std::snprintf(at, sizeof at, "%.1f %.1f ", -10.0 + 0.1 * (ix - 1), 42.0 + 0.1 * (iy - 1));
-          u += at + (w ? std::string("0.1") : c.fill) + " " + std::to_string(wet(c, iy, r)) + "\n";
-          v += at + (w ? std::string("0.5") : c.fill) + "\n";
+          u += at + u_value + " " + std::to_string(wet(c, iy, r)) + "\n";
+          v += at + v_value + "\n";
           continue;
         }
         const char* sep = ix > 1 ? " " : "";
-        u += sep + (w ? std::string("0.1") : c.fill);
-        v += sep + (w ? std::string("0.5") : c.fill);
+        u += sep + u_value;
+        v += sep + v_value;
         m += sep + std::to_string(wet(c, iy, r));
       }
       if (node_lists) continue;
@@ -189,6 +195,56 @@ TEST(DataSourceWetDry, NeverWetCellsAreACoastAndDryingFlatsAPause) {
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows.back().at("beached (kg)"), 1.0e6);
     EXPECT_EQ(rows.back().at("balance"), 100.0);
+  }
+}
+
+// A fill at a wet node follows the fill rule, in grid files and node
+// lists alike, and is judged at start-up (before the banner, nothing
+// written) as the readers judge it: refused in the release's cell (node
+// (6, 11) at 9.5 W, 43.0 N, in the U file or in the V file, which has no
+// wet/dry column and takes the U file's mask), warned of at a sea node away
+// from the oil (node (11, 11) at 9.0 W), whose results are then those of
+// the river without it.  A fill at a dry node is no fill at all (the first
+// test).
+TEST(DataSourceWetDry, AFillAtAWetNodeIsJudgedAtStartUpInGridFilesAndNodeLists) {
+  std::map<std::string, std::string> plain;
+  {
+    temp_dir dir;
+    tidal_river({});
+    run_ok("WTHR");
+    plain = results();
+  }
+  struct row {
+    char file;
+    int ix, iy;
+    bool refused;
+  };
+  for (const files layout : {files::grids, files::node_lists}) {
+    for (const row& k : {row{'u', 6, 11, true}, row{'v', 6, 11, true}, row{'u', 11, 11, false}}) {
+      // The file line of the node: grid rows from the north, node lists
+      // row by row from the north, 21 nodes a row.
+      const int line = layout == files::grids ? 22 - k.iy : (21 - k.iy) * 21 + k.ix;
+      const std::string where = std::string(1, k.file) + "1.grd:" + std::to_string(line) + ": ";
+      SCOPED_TRACE(where + (layout == files::grids ? "grid files" : "node lists"));
+      temp_dir dir;
+      tidal_river({.layout = layout, .wet_fill = k.file, .fill_ix = k.ix, .fill_iy = k.iy});
+      const auto r = run_orvel(dir.path(), "WTHR");
+      if (k.refused) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("orvel: error: " + where, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(" is -999, no value of a current"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("in the cell of the release"), std::string::npos) << r.err;
+        EXPECT_TRUE(results().empty());
+        continue;
+      }
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err.rfind("orvel: warning: " + where, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find("1 of the "), std::string::npos) << r.err;
+      const auto got = results();
+      ASSERT_EQ(got.size(), plain.size());
+      for (const auto& [name, text] : plain) EXPECT_TRUE(got.at(name) == text) << name;
+    }
   }
 }
 
