@@ -328,7 +328,10 @@ void read_indicators(int32_t e, farray<int32_t, 2>& m, int32_t nx, int32_t ny) {
 // A cell of a wet/dry grid that is dry in every record of its list is
 // land, not a flat that the tide uncovers: mask_ever_wet marks the cells
 // wet in some record (the last layer's files decide, as for the mask), read
-// once, at the first mask read of the run.
+// once, at the first mask read of the run.  Every record of the list
+// counts, also those after the run's end: a cell the list wets later is a
+// flat the tide will cover, and which cells are land does not hang on the
+// horizon, so that a shorter run gives the first hours of a longer one.
 void find_ever_wet(int32_t nx, int32_t ny) {
   auto& ever = var2.mask_ever_wet;
   if (var_cfg.variablecurrgrid__wetdry_radar != 1) return;
