@@ -135,70 +135,32 @@ farray<int32_t, 2>& level_mask(level lv) { return lv == level::start ? var2.mask
 
 // The U grid the mask covers: its origin, spacings and node counts, from
 // record 27 (grid files) or from the U nodes in the grid's order (node
-// lists: columns of ny nodes, ny the length of the first column).
-struct mask_grid {
-  double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
-  int32_t nx = 0, ny = 0;
-};
-
-mask_grid u_mask_grid() {
-  mask_grid m;
+// lists).
+mask_cells u_mask_grid() {
   if (var_cfg.currentgridformat__xyz_grid == 2) {
     const auto& g = var_mallasforz;
     return {g.gridformatcurru_0x, g.gridformatcurru_0y, g.gridformatcurru_deltax, g.gridformatcurru_deltay,
             g.gridformatcurru_xcells, g.gridformatcurru_ycells};
   }
-  const int32_t nu = nodes_u();
-  int32_t ny = 0;
-  for (int32_t k = 1; k < nu; ++k) {
-    if (static_cast<float>(var2.xcorr_u(k)) != static_cast<float>(var2.xcorr_u(k + 1))) {
-      ny = k;
-      break;
-    }
-  }
-  if (ny == 0) return m;
-  m.nx = nu / ny;
-  m.ny = ny;
-  m.x0 = var2.xcorr_u(1);
-  m.y0 = var2.ycorr_u(1);
-  m.dx = var2.xcorr_u(ny + 1) - m.x0;
-  m.dy = ny > 1 ? var2.ycorr_u(2) - m.y0 : 0.0;
-  return m;
+  if (nodes_u() < 1) return {};
+  return cells_of_u_nodes(nodes_u(), var2.xcorr_u.ptr(1), var2.ycorr_u.ptr(1));
 }
 
 // On a time-varying grid, the nodes at x, y (n of them) that lie in a cell
 // the mask of level lv marks 0 (dry, or not covered): their values are no
 // current whatever the file holds.  Empty when the grid is fixed.
 std::vector<char> masked_nodes(level lv, int32_t n, const double* x, const double* y) {
-  std::vector<char> dry;
   const farray<int32_t, 2>& m = level_mask(lv);
-  if (var_cfg.currentgrid_variable__y_n != 1 || !m.allocated() || n < 1) return dry;
-  const mask_grid g = u_mask_grid();
-  const int32_t nx = std::min(g.nx, m.size(1));
-  const int32_t ny = std::min(g.ny, m.size(2));
-  dry.assign(static_cast<std::size_t>(n), 0);
-  for (int32_t k = 0; k < n; ++k) {
-    const int32_t ix = node_cell(x[k], g.x0, g.dx, nx);
-    const int32_t iy = ny == 1 ? (y[k] == g.y0 ? 1 : 0) : node_cell(y[k], g.y0, g.dy, ny);
-    if (ix != 0 && iy != 0 && m(ix, iy) == 0) dry[static_cast<std::size_t>(k)] = 1;
-  }
-  return dry;
+  if (var_cfg.currentgrid_variable__y_n != 1 || !m.allocated() || n < 1) return {};
+  return nodes_in_dry_cells(u_mask_grid(), m, n, x, y);
 }
 
 // The same for the nodes of a grid file of nx by ny nodes (node (ix, iy)
 // at x0 + (ix - 1) dx, y0 + (iy - 1) dy).
 std::vector<char> masked_grid_nodes(level lv, double x0, double y0, double dx, double dy, int32_t nx, int32_t ny) {
-  if (nx < 1 || ny < 1) return {};
-  const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-  std::vector<double> x(n), y(n);
-  for (int32_t ix = 1; ix <= nx; ++ix) {
-    for (int32_t iy = 1; iy <= ny; ++iy) {
-      const auto k = static_cast<std::size_t>(ix - 1) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy - 1);
-      x[k] = x0 + (ix - 1) * dx;
-      y[k] = y0 + (iy - 1) * dy;
-    }
-  }
-  return masked_nodes(lv, static_cast<int32_t>(n), x.data(), y.data());
+  const farray<int32_t, 2>& m = level_mask(lv);
+  if (var_cfg.currentgrid_variable__y_n != 1 || !m.allocated()) return {};
+  return grid_nodes_in_dry_cells(u_mask_grid(), m, x0, y0, dx, dy, nx, ny);
 }
 
 // A joint file of record entry e into layer l: longitude, latitude, u, v
@@ -366,7 +328,10 @@ void read_indicators(int32_t e, farray<int32_t, 2>& m, int32_t nx, int32_t ny) {
 // A cell of a wet/dry grid that is dry in every record of its list is
 // land, not a flat that the tide uncovers: mask_ever_wet marks the cells
 // wet in some record (the last layer's files decide, as for the mask), read
-// once, at the first mask read of the run.
+// once, at the first mask read of the run.  Every record of the list
+// counts, also those after the run's end: a cell the list wets later is a
+// flat the tide will cover, and which cells are land does not hang on the
+// horizon, so that a shorter run gives the first hours of a longer one.
 void find_ever_wet(int32_t nx, int32_t ny) {
   auto& ever = var2.mask_ever_wet;
   if (var_cfg.variablecurrgrid__wetdry_radar != 1) return;

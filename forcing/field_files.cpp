@@ -314,14 +314,26 @@ void check_list(const std::string& list, int64_t lines, const char* count_name, 
   warn_unread_entries(r, "file names", lines, reads);
 }
 
+// The mask of a time-varying current grid's first record, as the start-up
+// check reads it from the U node list.
+struct first_mask {
+  bool read = false;
+  mask_cells g;
+  farray<int32_t, 2> m{"mask of the first current record"};
+};
+
 // The first file of a node-list forcing: its node lines against the count,
 // its numbers finite and the values of its `columns` (by name, in order)
 // within their ranges, and its nodes those of a regular grid (the caller
 // checks the files of regular grids only).  A record takes `taken` values
 // (the columns when 0; four or five, as the first line has, when -1).
+// On a time-varying current grid `mask` is the mask of the first record:
+// the U list (the first read) gives it by the indicator after its
+// columns, and the values of every list at the nodes it marks 0 are no
+// current whatever they are, as the readers take them.
 void check_first_node_file(const std::string& list, int64_t nodes, const char* count_name,
                            std::initializer_list<std::string_view> named, const char* grid_switch,
-                           const char* kind, int32_t taken = 0) {
+                           const char* kind, int32_t taken = 0, first_mask* mask = nullptr) {
   std::vector<std::string_view> columns(named);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(list, ec)) return;
@@ -356,6 +368,10 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
   std::vector<double> lon, lat;
   std::vector<int64_t> node_lines;
   std::vector<std::vector<double>> field(columns.size() > 2 ? columns.size() - 2 : 0);
+  // The wet/dry indicators, when this file gives the mask.
+  const bool indicator = mask && !mask->read;
+  const auto wanted = static_cast<int32_t>(columns.size()) + (indicator ? 1 : 0);
+  std::vector<int32_t> wet;
   for (int64_t k = 1; k <= nodes; ++k) {
     list_reader::record rec(values);
     int32_t c = 0;
@@ -368,13 +384,21 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
         if (c >= 2) field[static_cast<std::size_t>(c - 2)].push_back(x);
         ++c;
       }
+      if (indicator && c == static_cast<int32_t>(columns.size())) {
+        int32_t v = 1;
+        if (rec.item(v, "wet/dry indicator")) {
+          check_mask_value(values, v);
+          ++c;
+        }
+        wet.push_back(v);
+      }
     } catch (const input_error&) {
       rethrow_naming_comma(values, rec, taken);
     }
     node_lines.push_back(values.record_line());
     // The values of the record beyond the columns checked here.
     std::string more;
-    int32_t read = c == static_cast<int32_t>(columns.size()) ? c : taken + 1;
+    int32_t read = c == wanted ? c : taken + 1;
     while (read < taken && rec.item(more)) ++read;
     if (read == taken) check_values_left(values, rec, taken);
   }
@@ -388,8 +412,25 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
       put_in_grid_order(f.data(), order);
       value_columns.emplace_back(f.data(), *name++);
     }
+    std::vector<char> dry;
+    if (indicator && wet.size() == lon.size()) {
+      put_in_grid_order(wet.data(), order);
+      mask->g = cells_of_u_nodes(n, lon.data(), lat.data());
+      mask->m.allocate(std::max(mask->g.nx, 0), std::max(mask->g.ny, 0));
+      for (int32_t ix = 1; ix <= mask->g.nx; ++ix)
+        for (int32_t iy = 1; iy <= mask->g.ny; ++iy) {
+          const auto at = static_cast<std::size_t>(ix - 1) * static_cast<std::size_t>(mask->g.ny) +
+                          static_cast<std::size_t>(iy - 1);
+          mask->m(ix, iy) = at < wet.size() ? wet[at] : 1;
+        }
+      mask->read = true;
+      for (const int32_t w : wet) dry.push_back(w == 0 ? 1 : 0);
+    } else if (mask && mask->read) {
+      dry = nodes_in_dry_cells(mask->g, mask->m, n, lon.data(), lat.data());
+    }
     if (value_columns.size() == field.size() && !field.empty()) {
-      node_list_no_data(path, kind, n, lon.data(), lat.data(), node_lines, &order, value_columns);
+      node_list_no_data(path, kind, n, lon.data(), lat.data(), node_lines, &order, value_columns, nullptr, 0.0,
+                        dry.empty() ? nullptr : &dry);
     }
     // The grid the nodes describe, as the engine derives it.
     int32_t ny = n;
@@ -410,7 +451,7 @@ void check_first_node_file(const std::string& list, int64_t nodes, const char* c
 // no-data rule, so that a file that is mostly no data is refused before
 // anything is written.
 void check_first_grid_file(const std::string& list, const char* kind, std::string_view range, double x0, double y0,
-                           double dx, double dy, int32_t nx, int32_t ny) {
+                           double dx, double dy, int32_t nx, int32_t ny, const farray<int32_t, 2>* wet = nullptr) {
   std::error_code ec;
   if (nx < 1 || ny < 1 || !std::filesystem::is_regular_file(list, ec)) return;
   list_reader names(list);
@@ -424,7 +465,35 @@ void check_first_grid_file(const std::string& list, const char* kind, std::strin
   g.allocate(nx, ny);
   std::vector<int64_t> row_lines;
   read_rows(r, g, nx, ny, &row_lines);
-  grid_no_data(path, kind, g, nx, ny, x0, y0, dx, dy, range, &row_lines);
+  std::vector<char> dry;
+  if (wet) {
+    const auto& f = var_mallasforz;
+    const mask_cells u{f.gridformatcurru_0x, f.gridformatcurru_0y, f.gridformatcurru_deltax, f.gridformatcurru_deltay,
+                       f.gridformatcurru_xcells, f.gridformatcurru_ycells};
+    dry = grid_nodes_in_dry_cells(u, *wet, x0, y0, dx, dy, nx, ny);
+  }
+  grid_no_data(path, kind, g, nx, ny, x0, y0, dx, dy, range, &row_lines, nullptr, dry.empty() ? nullptr : &dry);
+}
+
+// The mask of the first record of a time-varying grid in grid format (the
+// first file of the mask list, on the U grid of record 27); false when the
+// list or the file is missing (the list check refuses that).
+bool read_first_mask(farray<int32_t, 2>& m) {
+  const auto& f = var_mallasforz;
+  std::error_code ec;
+  const std::string list = forcing_list_name("Mask_lstcurr", 1, true);
+  if (f.gridformatcurru_xcells < 1 || f.gridformatcurru_ycells < 1 || !std::filesystem::is_regular_file(list, ec)) {
+    return false;
+  }
+  list_reader names(list);
+  if (names.at_end()) return false;
+  const std::string name(trimmed(fixlen(names.read_line("a file name"), forcing_name_length)));
+  const std::string path = input_path(name);
+  if (name.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  list_reader r(path);
+  m.allocate(f.gridformatcurru_xcells, f.gridformatcurru_ycells);
+  read_mask_rows(r, m, f.gridformatcurru_xcells, f.gridformatcurru_ycells);
+  return true;
 }
 
 }  // namespace
@@ -508,25 +577,21 @@ void check_first_node_files() {
       check_first_node_file(forcing_list_name("lstcurr_UVW", 1, true), c.xyzcurrentnodes_number[0],
                             "xyzcurrentnodes_number(1)", {"longitude", "latitude", "u", "v"}, "currentgrid_regular__y_n", "current", -1);
     } else {
-      // Dry nodes of a time-varying grid may hold any number.
+      // On a time-varying grid the U file's indicators are the mask of the
+      // first record, which judges the values of the U, V and W nodes: any
+      // number at a node in a cell it marks 0, the no-data rule elsewhere.
+      first_mask mask;
+      first_mask* masked = c.currentgrid_variable__y_n == 1 ? &mask : nullptr;
       check_first_node_file(forcing_list_name("U_lstcurr", 1, true), c.xyzcurrentnodes_number[0],
-                            "xyzcurrentnodes_number(1)",
-                            c.currentgrid_variable__y_n == 1 ? std::initializer_list<std::string_view>{"longitude", "latitude"}
-                                                             : std::initializer_list<std::string_view>{"longitude", "latitude", "u"},
-                            "currentgrid_regular__y_n", "current", c.currentgrid_variable__y_n == 1 ? 4 : 3);
-      // So may the V and W nodes in the U file's dry cells: the readers
-      // judge their values with the mask.
-      const bool masked = c.currentgrid_variable__y_n == 1;
-      const auto positions = std::initializer_list<std::string_view>{"longitude", "latitude"};
+                            "xyzcurrentnodes_number(1)", {"longitude", "latitude", "u"}, "currentgrid_regular__y_n",
+                            "current", masked ? 4 : 3, masked);
       check_first_node_file(forcing_list_name("V_lstcurr", 1, true), c.xyzcurrentnodes_number[1],
-                            "xyzcurrentnodes_number(2)",
-                            masked ? positions : std::initializer_list<std::string_view>{"longitude", "latitude", "v"},
-                            "currentgrid_regular__y_n", "current", 3);
+                            "xyzcurrentnodes_number(2)", {"longitude", "latitude", "v"}, "currentgrid_regular__y_n",
+                            "current", 3, masked);
       if (reads_w_files(1)) {
         check_first_node_file(forcing_list_name("W_lstcurr", 1, true), c.xyzcurrentnodes_number[2],
-                              "xyzcurrentnodes_number(3)",
-                              masked ? positions : std::initializer_list<std::string_view>{"longitude", "latitude", "w"},
-                              "currentgrid_regular__y_n", "vertical current", 3);
+                              "xyzcurrentnodes_number(3)", {"longitude", "latitude", "w"}, "currentgrid_regular__y_n",
+                              "vertical current", 3, masked);
       }
     }
   }
@@ -547,13 +612,19 @@ void check_first_node_files() {
                       f.gridformatwaves_0x, f.gridformatwaves_0y, f.gridformatwaves_deltax, f.gridformatwaves_deltay,
                       f.gridformatwaves_xcells, f.gridformatwaves_ycells, " (the grid of record 33)");
   }
-  if (c.currenttype__file_constant == 1 && c.currentgridformat__xyz_grid == 2 && c.currentgrid_variable__y_n != 1) {
+  // On a time-varying grid the first mask file judges the first U and V
+  // files as the readers judge them: any number at a node in a cell it
+  // marks 0, the no-data rule elsewhere.
+  farray<int32_t, 2> first_mask{"mask of the first current record"};
+  if (c.currenttype__file_constant == 1 && c.currentgridformat__xyz_grid == 2 &&
+      (c.currentgrid_variable__y_n != 1 || read_first_mask(first_mask))) {
+    const farray<int32_t, 2>* wet = c.currentgrid_variable__y_n == 1 ? &first_mask : nullptr;
     check_first_grid_file(forcing_list_name("U_lstcurr", 1, true), "current", "u", f.gridformatcurru_0x,
                           f.gridformatcurru_0y, f.gridformatcurru_deltax, f.gridformatcurru_deltay,
-                          f.gridformatcurru_xcells, f.gridformatcurru_ycells);
+                          f.gridformatcurru_xcells, f.gridformatcurru_ycells, wet);
     check_first_grid_file(forcing_list_name("V_lstcurr", 1, true), "current", "v", f.gridformatcurrv_0x,
                           f.gridformatcurrv_0y, f.gridformatcurrv_deltax, f.gridformatcurrv_deltay,
-                          f.gridformatcurrv_xcells, f.gridformatcurrv_ycells);
+                          f.gridformatcurrv_xcells, f.gridformatcurrv_ycells, wet);
   }
   if (c.windtype__file_constant == 1 && c.windgridformat__xyz_grid == 2) {
     for (const auto& [base, range] : {std::pair{"U_lstwinds", "eastward wind"}, std::pair{"V_lstwinds", "northward wind"}}) {
@@ -769,6 +840,54 @@ void read_rows(list_reader& r, farray<double, 2>& g, int32_t nx, int32_t ny, std
     if (whole) check_row_end(r, rec, nx);
   }
   check_no_more_rows(r, ny);
+}
+
+mask_cells cells_of_u_nodes(int32_t n, const double* x, const double* y) {
+  mask_cells g;
+  int32_t ny = 0;
+  for (int32_t k = 1; k < n; ++k) {
+    if (static_cast<float>(x[k - 1]) != static_cast<float>(x[k])) {
+      ny = k;
+      break;
+    }
+  }
+  if (ny == 0) return g;
+  g.nx = n / ny;
+  g.ny = ny;
+  g.x0 = x[0];
+  g.y0 = y[0];
+  g.dx = x[ny] - x[0];
+  g.dy = ny > 1 ? y[1] - y[0] : 0.0;
+  return g;
+}
+
+std::vector<char> nodes_in_dry_cells(const mask_cells& g, const farray<int32_t, 2>& m, int32_t n, const double* x,
+                                     const double* y) {
+  if (!m.allocated() || n < 1) return {};
+  const int32_t nx = std::min(g.nx, m.size(1));
+  const int32_t ny = std::min(g.ny, m.size(2));
+  std::vector<char> dry(static_cast<std::size_t>(n), 0);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t ix = node_cell(x[k], g.x0, g.dx, nx);
+    const int32_t iy = ny == 1 ? (y[k] == g.y0 ? 1 : 0) : node_cell(y[k], g.y0, g.dy, ny);
+    if (ix != 0 && iy != 0 && m(ix, iy) == 0) dry[static_cast<std::size_t>(k)] = 1;
+  }
+  return dry;
+}
+
+std::vector<char> grid_nodes_in_dry_cells(const mask_cells& g, const farray<int32_t, 2>& m, double x0, double y0,
+                                          double dx, double dy, int32_t nx, int32_t ny) {
+  if (nx < 1 || ny < 1) return {};
+  const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  std::vector<double> x(n), y(n);
+  for (int32_t ix = 1; ix <= nx; ++ix) {
+    for (int32_t iy = 1; iy <= ny; ++iy) {
+      const auto k = static_cast<std::size_t>(ix - 1) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(iy - 1);
+      x[k] = x0 + (ix - 1) * dx;
+      y[k] = y0 + (iy - 1) * dy;
+    }
+  }
+  return nodes_in_dry_cells(g, m, static_cast<int32_t>(n), x.data(), y.data());
 }
 
 void check_mask_value(const list_reader& r, int32_t v) {

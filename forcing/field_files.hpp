@@ -66,6 +66,31 @@ void read_mask_rows(list_reader& r, farray<int32_t, 2>& g, int32_t nx, int32_t n
 // line): anything but 0 and 1 is an input error naming the file and line.
 void check_mask_value(const list_reader& r, int32_t v);
 
+// The U-current grid that a wet/dry mask covers: cell (ix, iy) of nx by ny
+// from x0, y0 (degrees + 360) every dx, dy.
+struct mask_cells {
+  double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+  int32_t nx = 0, ny = 0;
+};
+
+// The grid of n U nodes at x, y in the grid's order (columns of ny nodes
+// from south to north, ny the length of the first column, its end found in
+// single precision as the engines find it); nx = 0 when every node lies at
+// one longitude.
+mask_cells cells_of_u_nodes(int32_t n, const double* x, const double* y);
+
+// Flags of the n nodes at x, y (degrees + 360) that lie in a cell of g that
+// the mask m marks 0 (dry, or not covered): on a wet/dry grid they hold no
+// current, whatever their files hold.  A node within a hair of a grid node
+// takes that node's cell.
+std::vector<char> nodes_in_dry_cells(const mask_cells& g, const farray<int32_t, 2>& m, int32_t n, const double* x,
+                                     const double* y);
+
+// The same for the nodes of a grid of nx by ny nodes (node (ix, iy) at
+// x0 + (ix - 1) dx, y0 + (iy - 1) dy, flag (ix - 1) ny + iy - 1).
+std::vector<char> grid_nodes_in_dry_cells(const mask_cells& g, const farray<int32_t, 2>& m, double x0, double y0,
+                                          double dx, double dy, int32_t nx, int32_t ny);
+
 // Node coordinates of a regular grid of nx by ny nodes, latitude fastest:
 // node (ix, iy) = (ix - 1) * ny + iy lies at x0 + (ix - 1) * dx,
 // y0 + (iy - 1) * dy.

@@ -85,12 +85,7 @@ void check_current_files(const std::string& cfg) {
   }
 
   if (c.currentgrid_variable__y_n == 1) {
-    if (regular == 0) {
-      throw refusal_at("currentgrid_variable__y_n", cfg,
-                        variable + ", " + option_text("currentgrid_regular__y_n", regular) +
-                            ": a time-varying current grid needs current files on a regular grid (regridded "
-                            "files carry no wet/dry indicator and no mask list is named)");
-    }
+    check_time_varying_grid_not_regridded(cfg);
     if (c.currentgridformat__xyz_grid == 2 && var_capas.numcapascorr > 1) {
       throw refusal_at("currentgrid_variable__y_n", cfg,
                         variable + ", " + option_text("currentgridformat__xyz_grid", c.currentgridformat__xyz_grid) +
@@ -191,6 +186,20 @@ void check_field_files(const std::string& cfg, const char* kind, const char* for
 }
 
 }  // namespace
+
+void check_time_varying_grid_not_regridded(const std::string& cfg) {
+  const auto& c = var_cfg;
+  const int32_t regular = var_mallas.currentgrid_regular__y_n;
+  if (c.currenttype__file_constant != 1 || c.currentgrid_variable__y_n != 1 || regular != 0) return;
+  throw refusal_at("currentgrid_variable__y_n", cfg,
+                    option_text("currentgrid_variable__y_n", c.currentgrid_variable__y_n) + ", " +
+                        option_text("currentgrid_regular__y_n", regular) +
+                        ": a time-varying current grid needs current files on a regular grid (regridded "
+                        "files carry no wet/dry indicator and no mask list is named): give the U and V node "
+                        "lists on their regular grid (currentgrid_regular__y_n = 1), the wet/dry indicator "
+                        "the U file's fourth value, or the currents as grid files with a mask list "
+                        "(currentgridformat__xyz_grid = 2)");
+}
 
 int32_t current_records_read() {
   const auto& c = var_cfg;

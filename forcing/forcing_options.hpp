@@ -14,6 +14,11 @@ namespace orvel {
 // clave + ".cfg" (or "currents_layerDepths.pre" for the layer count).
 void check_forcing_options(const std::string& clave);
 
+// Refuses a time-varying current grid (record 22) whose current files are
+// scattered nodes to be regridded: the regridded files carry no mask.  The
+// rejection names the scenario file `cfg`.
+void check_time_varying_grid_not_regridded(const std::string& cfg);
+
 // The highest current record index that a run reads (at least 1): record 1,
 // then the records the engines advance to over int(horizon / record
 // interval) records, held at the list length.

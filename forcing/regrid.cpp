@@ -28,6 +28,7 @@
 #include "control/state/var_mallas.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/field_files.hpp"
+#include "forcing/forcing_options.hpp"
 #include "forcing/lists.hpp"
 #include "forcing/regrid_detail.hpp"
 
@@ -850,6 +851,10 @@ void check_regridding(const std::string& clave) {
   }
   const int32_t mode = var_run.search_land__mask_maskandcoast;
   if ((currents || wind || waves) && !model_grid_read()) {
+    // Land-search mode 1 reads no model grid with a time-varying current
+    // grid, but a time-varying grid of scattered currents could not be
+    // read in any mode: that is the refusal that says what to give.
+    if (currents) check_time_varying_grid_not_regridded(cfg);
     std::string what = currents ? "current" : (wind ? "wind" : "wave");
     throw refusal_at(currents ? "currentgrid_regular__y_n" : (wind ? "windgrid_regular__y_n" : "wavesgrid_regular__y_n"),
                      cfg,

@@ -24,7 +24,9 @@ namespace {
 //
 //   mode 1 (land from bathymetry or mask): transport 2-D beaches a particle
 //     over land (state 2) where it stands, transport 3-D only over a fixed
-//     current grid; the spreading updates leave it;
+//     current grid or in a cell of a wet/dry grid that is never wet (land,
+//     where a 3-D particle over a cell dry at release waits for the tide);
+//     the spreading updates leave it;
 //   mode 2 (mask and coastline): a particle over land (2) goes to the nearest
 //     coast point, and over a time-varying current grid a floor particle (-1)
 //     to the radar search.  The stick rule applies in transport 2-D and in
@@ -85,7 +87,7 @@ struct spill_update {
   }
   bool coast(double x, double y, int32_t st) const {
     if (st == 1 || !(loni < x && x <= lons && y > lati)) return false;
-    if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0);
+    if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0 || never_wet(x, y));
     return mode == 2 && (grid == 0 || grid == 1) && (st == 2 || (st == -1 && grid == 1));
   }
   int64_t movers(int64_t first, int64_t last) const {

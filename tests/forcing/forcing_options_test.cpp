@@ -170,7 +170,9 @@ TEST(ForcingOptions, Rejections) {
        },
        "KEY1.cfg:0: currentgrid_variable__y_n = 1, currentgrid_regular__y_n = 0: a time-varying current grid "
        "needs current files on a regular grid (regridded files carry no wet/dry indicator and no mask list is "
-       "named)"},
+       "named): give the U and V node lists on their regular grid (currentgrid_regular__y_n = 1), the wet/dry "
+       "indicator the U file's fourth value, or the currents as grid files with a mask list "
+       "(currentgridformat__xyz_grid = 2)"},
       {"time-varying grid in grid format with layers",
        [] {
          var_cfg.currentgrid_variable__y_n = 1;

@@ -433,13 +433,12 @@ class DataSource : public forcing_files {
     const outcome want = expected(k);
     const std::string where = file + ":" + std::to_string(line) + ": ";
     std::string text;
-    // The start-up check of a wet/dry grid's first files holds their
-    // positions only: the reader judges the values with the mask.
-    const bool wetdry = k.l == layout::wet_everywhere || k.l == layout::dry_at_fill;
-    const outcome want_start = wetdry ? outcome::silent : want;
+    // The start-up check of a wet/dry grid judges the values with the mask
+    // of its first record (the U list's indicators, or the first mask
+    // file), as the reader does.
     const outcome at_start = outcome_of([] { check_first_node_files(); }, text);
-    EXPECT_EQ(static_cast<int>(at_start), static_cast<int>(want_start)) << "start-up check: " << text;
-    if (want_start != outcome::silent && at_start == want) {
+    EXPECT_EQ(static_cast<int>(at_start), static_cast<int>(want)) << "start-up check: " << text;
+    if (want != outcome::silent) {
       EXPECT_NE(text.find(where), std::string::npos) << text;
     }
     forget_no_data_warnings();
