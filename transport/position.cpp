@@ -90,19 +90,17 @@ struct spill_update {
     if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0 || never_wet(x, y));
     return mode == 2 && (grid == 0 || grid == 1) && (st == 2 || (st == -1 && grid == 1));
   }
-  int64_t movers(int64_t first, int64_t last) const {
-    int64_t n = 0;
-    for (int64_t j = first; j < last; ++j) n += moves(v.x[j], v.y[j], v.indp[j]) ? 1 : 0;
-    return n;
-  }
-  // The draws of the moving particles first .. last - 1.
-  int64_t draws_of(int64_t first, int64_t last) const {
+  // The draws of the moving particles first .. last - 1, and in `movers`
+  // how many they are (one look at each particle).
+  int64_t draws_of(int64_t first, int64_t last, int64_t* movers = nullptr) const {
     const int64_t per_move = draws_per_move(c, spreading, three_d);
-    int64_t n = 0;
+    int64_t n = 0, moving = 0;
     for (int64_t j = first; j < last; ++j) {
       if (!moves(v.x[j], v.y[j], v.indp[j])) continue;
+      ++moving;
       n += takes_column_move(c, v, j, spreading, three_d) ? 1 : per_move;
     }
+    if (movers) *movers = moving;
     return n;
   }
   // One pass over particles first .. last - 1 drawing from r; the coast
@@ -172,19 +170,19 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
     u.drift = drift;
     auto& v = u.v;
     const auto& c = u.c;
-    // The flags are kept from call to call (one position update runs at a
-    // time): no allocation per step.
+    // The flags and counts are kept from call to call (one position update
+    // runs at a time): no allocation per step.
     static std::vector<uint8_t> to_coast;
+    static std::vector<int64_t> movers, drawn, with_drift;
     const int64_t blocks = block_count(np);
     const bool threaded = on_threads(np);
-    // Moving particles before each block (threads only: one pass in order
-    // needs no count).
-    std::vector<int64_t> movers(static_cast<std::size_t>(blocks) + 1, 0);
-    std::vector<int64_t> drawn(static_cast<std::size_t>(blocks) + 1, 0);
+    // Moving particles and their draws before each block (threads only:
+    // one pass in order needs no count).
+    movers.assign(static_cast<std::size_t>(blocks) + 1, 0);
+    drawn.assign(static_cast<std::size_t>(blocks) + 1, 0);
     if (threaded) {
       parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
-        movers[static_cast<std::size_t>(b) + 1] = u.movers(first, last);
-        drawn[static_cast<std::size_t>(b) + 1] = u.draws_of(first, last);
+        drawn[static_cast<std::size_t>(b) + 1] = u.draws_of(first, last, &movers[static_cast<std::size_t>(b) + 1]);
       });
       for (int64_t b = 0; b < blocks; ++b) {
         movers[b + 1] += movers[b];
@@ -193,7 +191,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       if (movers[static_cast<std::size_t>(blocks)] > 0) v.need_motion(c, u.walk && !drift, three_d);
     }
     // The last particle with a drift, per block.
-    std::vector<int64_t> with_drift(static_cast<std::size_t>(blocks), -1);
+    with_drift.assign(static_cast<std::size_t>(blocks), -1);
     const int32_t state0 = rand_state();
     int32_t end_state = state0;
     // Sums of the final positions in particle order: in the threaded pass
