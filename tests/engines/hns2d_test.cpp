@@ -442,6 +442,46 @@ TEST(Hns2d, AnExhaustedSurfaceStopsEntrainmentOnTheDispersedPathOnly) {
   }
 }
 
+TEST(Hns2d, ASlickRestBelowFiveHundredthsOfAPerCentOfItsOwnReleaseGoesToTheAir) {
+  // After the step's pieces, a slick left with less than 5e-5 of its
+  // release (0.05 kg of an instantaneous 1000 kg; 0.005 kg of a pulse of
+  // 100 kg, not of the whole release of 1000 kg) goes to the air.
+  struct row {
+    const char* what;
+    int32_t layout;  // 1 instantaneous, 2 pulses
+    double rest;
+    bool to_air;
+  } rows[] = {
+      {"instantaneous, just below", 1, 0.0499, true},
+      {"instantaneous, exactly at the size", 1, 0.05, false},
+      {"pulse, just below its own", 2, 0.0049, true},
+      {"pulse, above its own, below the release's", 2, 0.006, false},
+  };
+  for (const auto& r : rows) {
+    hns_run();
+    var_cfg.spill__instant_contin = r.layout;
+    var_cfg.masa0.fill(1000.0);
+    var_cfg.spilledmass.allocate(1);
+    var_cfg.spilledmass.fill(100.0);
+    hns_calls rec;
+    double afloat = -1.0, evaporated = -1.0;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "balance_vertido_tierra_hns") {
+        var4.mass_surf(s) = r.rest;
+        var4.dens(s) = 800.0;
+        var4.masaevp(s) = 10.0;
+      }
+      if (routine == "updateparthnsproperties") {
+        afloat = var4.mass_surf(s);
+        evaporated = var4.masaevp(s);
+      }
+    };
+    run_engine(rec, {});
+    EXPECT_EQ(afloat, r.to_air ? 0.0 : r.rest) << r.what;
+    EXPECT_EQ(evaporated, r.to_air ? 10.0 + r.rest : 10.0) << r.what;
+  }
+}
+
 TEST(Hns2d, PropertyFilesOnlyWithWeatheringRecordedAndAskedFor) {
   struct file_case {
     int32_t degrado, simtype, asked;
