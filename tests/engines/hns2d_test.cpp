@@ -14,6 +14,7 @@
 
 #include "engines/hns2d.hpp"
 #include "tests/engines/frame_harness.hpp"
+#include "tests/fate/slick_rest_cases.hpp"
 
 namespace orvel {
 namespace {
@@ -443,26 +444,13 @@ TEST(Hns2d, AnExhaustedSurfaceStopsEntrainmentOnTheDispersedPathOnly) {
 }
 
 TEST(Hns2d, ASlickRestBelowFiveHundredthsOfAPerCentOfItsOwnReleaseGoesToTheAir) {
-  // After the step's pieces, a slick left with less than 5e-5 of its
-  // release (0.05 kg of an instantaneous 1000 kg; 0.005 kg of a pulse of
-  // 100 kg, not of the whole release of 1000 kg) goes to the air.
-  struct row {
-    const char* what;
-    int32_t layout;  // 1 instantaneous, 2 pulses
-    double rest;
-    bool to_air;
-  } rows[] = {
-      {"instantaneous, just below", 1, 0.0499, true},
-      {"instantaneous, exactly at the size", 1, 0.05, false},
-      {"pulse, just below its own", 2, 0.0049, true},
-      {"pulse, above its own, below the release's", 2, 0.006, false},
-  };
-  for (const auto& r : rows) {
+  // After the step's pieces, at the sizes of slick_rest_cases.hpp.
+  for (const auto& r : testing::slick_rest_cases) {
     hns_run();
     var_cfg.spill__instant_contin = r.layout;
-    var_cfg.masa0.fill(1000.0);
+    var_cfg.masa0.fill(testing::slick_rest_release);
     var_cfg.spilledmass.allocate(1);
-    var_cfg.spilledmass.fill(100.0);
+    var_cfg.spilledmass.fill(testing::slick_rest_pulse);
     hns_calls rec;
     double afloat = -1.0, evaporated = -1.0;
     rec.hook = [&](const std::string& routine, int32_t s) {

@@ -20,6 +20,7 @@
 #include "tests/fate/hns_slick_state.hpp"
 #include "tests/fate/hns_water_state.hpp"
 #include "tests/fate/oil_spill_state.hpp"
+#include "tests/fate/slick_rest_cases.hpp"
 
 namespace orvel {
 namespace {
@@ -198,26 +199,12 @@ TEST(PieceEntrainment, TheWavesLeaveTheSlicksDissolutionShareOfThePiece) {
 }
 
 TEST(PieceSlickRest, BelowFiveHundredthsOfAPerCentOfItsOwnReleaseTheRestGoesToTheAir) {
-  // 5e-5 of the release: 0.05 kg of an instantaneous 1000 kg; a pulse of
-  // 100 kg of a continuous release of 1000 kg has 0.005 kg (its own mass,
-  // not the whole release's).  Four particles afloat carry the rest.
-  struct row {
-    const char* what;
-    int32_t layout;  // 1 instantaneous, 2 pulses
-    double rest;
-    bool to_air;
-  } rows[] = {
-      {"instantaneous, just below", 1, 0.0499, true},
-      {"instantaneous, exactly at the size", 1, 0.05, false},
-      {"instantaneous, just above", 1, 0.0501, false},
-      {"pulse, just below its own", 2, 0.0049, true},
-      {"pulse, above its own, below the release's", 2, 0.006, false},
-  };
-  for (const auto& r : rows) {
+  // The sizes of slick_rest_cases.hpp; four particles afloat carry the rest.
+  for (const auto& r : testing::slick_rest_cases) {
     hns_slick(4, 2);
     var_cfg.spill__instant_contin = r.layout;
-    var_cfg.masa0(1) = 1000.0;
-    var_cfg.spilledmass(1) = 100.0;
+    var_cfg.masa0(1) = testing::slick_rest_release;
+    var_cfg.spilledmass(1) = testing::slick_rest_pulse;
     for (int32_t j = 1; j <= 4; ++j) {
       var_hns_extra.equiv_part(j, 1) = 1.0f;
       var4.massparticle(j, 1) = r.rest / 4.0;
