@@ -63,7 +63,9 @@ void volatilize(int32_t spill) {
   auto& mb = var4;
   const auto& sp = var_spill;
   // Mixing depth: half the wave height or half the wind-sea height,
-  // whichever is deeper, else the vertical diffusion length of the step.
+  // whichever is deeper, else the vertical diffusion length of a minute
+  // (still_mixing_s), not of the step: over a step the layer would deepen
+  // with the step and the share volatilised fall with it.
   // The wind is that over the sea of all the spill's particles (the
   // dissolved chemical is not under the slick alone), not the slick's
   // breaking-wave wind, which the particles no longer afloat thin out.
@@ -74,7 +76,7 @@ void volatilize(int32_t spill) {
   // continuous as either falls to 0.
   float h = std::max(0.5f * h_wave, wind != 0.0 ? 0.5f * wind_sea_height(wind) : 0.0f);
   if (!(h > 0.0f)) {
-    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * weathering_seconds(spill));
+    h = std::sqrt(2.0f * var_cfg.diffusioncoeff_kz(spill) * still_mixing_s);
   }
 
   // Henry constant, Pa m3/mol.

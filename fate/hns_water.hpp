@@ -82,9 +82,17 @@ double droplet_dissolution_time(int32_t spill, double d);
 // parts in proportion to the step's dissolution) to mass_sed_cumul.
 void settling(int32_t spill);
 
+// Time (s) over which the vertical diffusion mixes the dissolved chemical
+// under a slick in still water (no waves, no wind sea): the layer through
+// which it volatilises is the diffusion length sqrt(2 Kz t) of this time,
+// whatever the step, so that the share volatilised does not hang on the
+// step (a minute: the pieces in which a long step's slick is worked, and
+// steps of a minute, keep their layer).
+inline constexpr float still_mixing_s = 60.0f;
+
 // Two-film volatilisation of the slick-borne dissolved mass across a mixing
 // layer of half the wave height (else half the wind-sea height, else the
-// vertical diffusion length of the step), when the Henry constant is above
+// vertical diffusion length of still_mixing_s), when the Henry constant is above
 // 30.3975 Pa m3/mol: from mass_diss_surf_cumul and mass_diss_cumul to
 // mass_vol_cumul.  With a mixing depth of 0 the whole slick-borne part goes.
 // The loss is integrated over the step (the spill's weathering seconds),

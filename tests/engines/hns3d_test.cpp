@@ -704,8 +704,8 @@ class piece_calls : public hns3d_calls {
   std::function<void(int32_t spill, int32_t piece)> entrained;
 
   void evaporacionhns(int32_t spill, farray<double, 1>& slick_area) override {
-    pieces.push_back({frame->step, spill, var4.areaparticlesurftotal(spill), slick_area(spill), var_part.numpartsurfevap,
-                      var_part.par_surf(spill), var4.weathering_dt(spill)});
+    pieces.push_back({frame->step, spill, var4.areaparticlesurftotal(spill), slick_area(spill),
+                      var_part.numpartsurfevap, var_part.par_surf(spill), var4.weathering_dt(spill)});
     hns3d_calls::evaporacionhns(spill, slick_area);
   }
   void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& slick_area) override {

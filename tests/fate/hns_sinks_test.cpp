@@ -67,7 +67,8 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   // Kv 600 / h = 0.0239273; a 5 m/s wind sea, h = 0.5 * 0.17253 * 5^1.23 /
   // 9.81 = 0.0636647 m, 0.375833 (where the step's starting rate applied to
   // the whole step took 0.751665 kg, not 0.626566); neither, with Kz = 0.01
-  // m2/s, h = sqrt(2 * 0.01 * 600) = 3.46410 m, 0.00690719.
+  // m2/s, h = sqrt(2 * 0.01 * 60) = 1.0954451 m, the diffusion length of a
+  // minute whatever the step, 0.0218425.
   struct row {
     std::string what;
     double waves, wind;
@@ -76,7 +77,7 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   } rows[] = {
       {"waves", 2.0, 5.0, 0.01f, 12.7f, 2.0 * -std::expm1(-0.0239273)},
       {"wind sea", 0.0, 5.0, 0.01f, 12.7f, 0.626566},
-      {"vertical diffusion", 0.0, 0.0, 0.01f, 12.7f, 2.0 * -std::expm1(-0.00690719)},
+      {"vertical diffusion", 0.0, 0.0, 0.01f, 12.7f, 2.0 * -std::expm1(-0.0218425)},
       // A layer far thinner than Kv * dt: all the slick-borne part.
       {"shallow wind sea", 0.0, 0.1, 0.01f, 12.7f, 2.0},
       // No layer at all: the limit of the exchange, all of it.

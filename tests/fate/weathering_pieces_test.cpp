@@ -2,7 +2,7 @@
 // weather over a piece of a step (a step longer than a minute is worked in
 // pieces, each as a step of its own), against their closed forms and hand
 // values: the volatilisation of the dissolved mass with the piece's input
-// coming in along it, its mixing depth from the piece, the mean area of a
+// coming in along it, its mixing depth not the step's, the mean area of a
 // slick that reaches its minimum thickness within the piece, the waves
 // leaving the slick's dissolution share, the slick's rest sent to the air,
 // and the slick loss and the oil's evaporation integrated over pieces of the
@@ -82,14 +82,15 @@ void dissolved_under_slick(int32_t dims, float held, float input, float piece, f
   var4.mass_vol_cumul(1) = 0.25f;
 }
 
-TEST(PieceVolatilisation, ThePiecesInputComesInAlongItAndTheMixingDepthIsThePieces) {
+TEST(PieceVolatilisation, ThePiecesInputComesInAlongItOverAMixingDepthThatIsNotTheSteps) {
   // dM/dt = I - (Kv / h) M over the piece.  Waves of 2 m mix a layer of
   // 1 m: over a piece of 600 s x = Kv 600 / 1 = 0.02392728, 1 - e^-x =
   // 0.02364329 and the input's share 1 - (1 - e^-x) / x = 0.01186879.  With
-  // neither waves nor wind the layer is the diffusion length of the piece,
-  // sqrt(2 Kz dt) = sqrt(2 * 0.01 * 60) = 1.0954451 m for a piece of 60 s
-  // (not of the model's 3600 s step, 8.4852814 m): x = Kv 60 / 1.0954451 =
-  // 2.1842518e-3.
+  // neither waves nor wind the layer is the diffusion length of a minute,
+  // sqrt(2 Kz 60 s) = sqrt(2 * 0.01 * 60) = 1.0954451 m, whatever the piece
+  // or the step (not that of the model's 3600 s step, 8.4852814 m, nor of
+  // a 600 s step, 3.4641016 m): x = Kv 60 / 1.0954451 = 2.1842518e-3 over
+  // a piece of 60 s, ten times that over a step of 600 s.
   const double x_waves = kv_benzene * 600.0;
   const double x_still = kv_benzene * 60.0 / std::sqrt(2.0 * 0.01 * 60.0);
   auto by_hand = [](double start, double input, double x) {
@@ -107,6 +108,8 @@ TEST(PieceVolatilisation, ThePiecesInputComesInAlongItAndTheMixingDepthIsThePiec
       {"more came in than is held: what is held", 2.0, 5.0f, 7.0f, 600.0f, 600.0f, by_hand(0.0, 5.0, x_waves)},
       {"a piece of 60 s of an hourly step, still air", 0.0, 2.0f, 0.0f, 60.0f, 3600.0f, by_hand(2.0, 0.0, x_still)},
       {"the same with an input", 0.0, 2.0f, 0.5f, 60.0f, 3600.0f, by_hand(1.5, 0.5, x_still)},
+      {"a step of 600 s worked whole, still air", 0.0, 2.0f, 0.5f, 600.0f, 600.0f, by_hand(1.5, 0.5, 10.0 * x_still)},
+      {"a step of 10 s, still air", 0.0, 2.0f, 0.5f, 10.0f, 10.0f, by_hand(1.5, 0.5, x_still / 6.0)},
   };
   EXPECT_NEAR(by_hand(3.0, 2.0, x_waves), 3.0 * 0.02364329 + 2.0 * 0.01186879, 1e-7);
   for (int32_t dims : {1, 2}) {

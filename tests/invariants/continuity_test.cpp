@@ -102,7 +102,7 @@ TEST(InvariantContinuity, EveryProcessIsContinuousInItsInputsDownToZero) {
       // Known open member (README, "Volatilisation"): a chemical's dissolved
       // share volatilises through a layer half as deep as the waves or the
       // wind sea, which vanishes with them, but in an exact calm through
-      // the vertical diffusion length of the step.  Its volatilised and
+      // the vertical diffusion length of a minute.  Its volatilised and
       // dissolved shares jump at a calm; the other compartments hold.
       const bool calm_volatilisation = c.chemical && c.dims == 1 && (in.what == std::string("wind, no waves") ||
                                                                      in.what == std::string("waves, no wind"));
