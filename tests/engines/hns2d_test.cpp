@@ -14,6 +14,7 @@
 
 #include "engines/hns2d.hpp"
 #include "tests/engines/frame_harness.hpp"
+#include "tests/fate/slick_rest_cases.hpp"
 
 namespace orvel {
 namespace {
@@ -439,6 +440,33 @@ TEST(Hns2d, AnExhaustedSurfaceStopsEntrainmentOnTheDispersedPathOnly) {
     };
     EXPECT_EQ(run_engine(rec, {"verticaldispersion_hns"}, true), c.calls) << c.what;
     EXPECT_EQ(var4.massdisp(1), c.massdisp) << c.what;
+  }
+}
+
+TEST(Hns2d, ASlickRestBelowFiveHundredthsOfAPerCentOfItsOwnReleaseGoesToTheAir) {
+  // After the step's pieces, at the sizes of slick_rest_cases.hpp.
+  for (const auto& r : testing::slick_rest_cases) {
+    hns_run();
+    var_cfg.spill__instant_contin = r.layout;
+    var_cfg.masa0.fill(testing::slick_rest_release);
+    var_cfg.spilledmass.allocate(1);
+    var_cfg.spilledmass.fill(testing::slick_rest_pulse);
+    hns_calls rec;
+    double afloat = -1.0, evaporated = -1.0;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "balance_vertido_tierra_hns") {
+        var4.mass_surf(s) = r.rest;
+        var4.dens(s) = 800.0;
+        var4.masaevp(s) = 10.0;
+      }
+      if (routine == "updateparthnsproperties") {
+        afloat = var4.mass_surf(s);
+        evaporated = var4.masaevp(s);
+      }
+    };
+    run_engine(rec, {});
+    EXPECT_EQ(afloat, r.to_air ? 0.0 : r.rest) << r.what;
+    EXPECT_EQ(evaporated, r.to_air ? 10.0 + r.rest : 10.0) << r.what;
   }
 }
 

@@ -4,6 +4,7 @@
 // sequence and its switches, the series records and the property files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -51,6 +52,11 @@ void hns3d_run(int32_t spills = 1, int32_t particles = 3) {
   cw.hwavec.allocate(c.wavesfilesorlines_number);
   cw.hwavec.fill(1.0);
   var_mallas.factor = 111317.359375;
+  // Each particle whole (its droplets not dissolved), of 1 kg.
+  var_hns_extra.equiv_part.allocate(particles, spills);
+  var_hns_extra.equiv_part.fill(1.0f);
+  var4.massparticle.allocate(particles, spills);
+  var4.massparticle.fill(1.0);
 }
 
 // Every fate process on.
@@ -685,6 +691,189 @@ TEST(Hns3d, SeriesRecordsOfASpillStartingLater) {
   EXPECT_EQ(var_spill.areahnsa(1, 4), 450.0f);
   EXPECT_EQ(var_spill.thickhnst(1, 2), static_cast<float>(0.002));
   EXPECT_EQ(var_spill.thickhnst(1, 4), static_cast<float>(0.006));
+}
+
+// What the evaporation of each piece of a step sees: the slick's area over
+// which the piece weathers, the engine's slick area, the particles counted
+// afloat and the seconds of the piece.  `entrained` runs after the waves'
+// redistribution of each piece.
+class piece_calls : public hns3d_calls {
+ public:
+  struct seen {
+    int32_t step, spill;
+    double area, slick;
+    int32_t afloat, par_surf;
+    float seconds;
+  };
+  std::vector<seen> pieces;
+  std::function<void(int32_t spill, int32_t piece)> entrained;
+
+  void evaporacionhns(int32_t spill, farray<double, 1>& slick_area) override {
+    pieces.push_back({frame->step, spill, var4.areaparticlesurftotal(spill), slick_area(spill),
+                      var_part.numpartsurfevap, var_part.par_surf(spill), var4.weathering_dt(spill)});
+    hns3d_calls::evaporacionhns(spill, slick_area);
+  }
+  void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& slick_area) override {
+    hns3d_calls::entrainedparticlesredistribution_hns3d(spill, slick_area);
+    if (entrained) entrained(spill, static_cast<int32_t>(pieces.size()));
+  }
+};
+
+// An hour in steps of `step` s of a slick of 100 m2 whose three particles float
+// 200 kg of 800 kg/m3 (0.25 m3, which covers 250 m2 at the minimum
+// thickness of 1 mm), `thick` m thick at each step's start.
+void one_slick_step(piece_calls& rec, int32_t spreading, double thick, float step) {
+  fate_run();
+  var_cfg.spreading__y_n = spreading;
+  var_run.deltat = step;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  var_cfg.vol0.allocate(1);
+  rec.hook = [thick](const std::string& routine, int32_t s) {
+    if (routine == "getparthnsproperties_3d") var_cfg.thick.fill(thick);
+    if (routine == "balance_vertido_tierra_hns_3d") {
+      var4.mass_surf(s) = 200.0;
+      var4.dens(s) = 800.0;
+      var4.areaparticlesurftotal(s) = 100.0;
+      var_part.numpartsurfevap = 3;
+      var_part.par_surf(s) = 3;
+    }
+  };
+  run_engine(rec, {});
+}
+
+TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPiece) {
+  // The droplets that came up keep the slick at its minimum thickness: a
+  // slick of 100 m2 at 1 mm that now floats 0.25 m3 weathers over 250 m2
+  // (0.25 / 0.001) from the first of the hourly step's 60 pieces, and keeps
+  // that area.  A slick thicker than its minimum keeps its 100 m2; so does
+  // one on the spreading path, which its spreading widens (not the droplets
+  // ahead of it), and one of a step of a minute, whose growth waits for the
+  // next step's spreading (here the particles' area of each step's start).
+  struct row {
+    const char* what;
+    int32_t spreading;
+    double thick;
+    float step;
+    std::size_t pieces;
+    double area;
+  } rows[] = {
+      {"at its minimum, spreading off", 0, 0.001, 3600.0f, 60, 250.0},
+      {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 60, 250.0},
+      {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 60, 100.0},
+      {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 60, 100.0},
+      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 60, 100.0},
+  };
+  for (const auto& r : rows) {
+    piece_calls rec;
+    one_slick_step(rec, r.spreading, r.thick, r.step);
+    ASSERT_EQ(rec.pieces.size(), r.pieces) << r.what;
+    for (std::size_t i = 0; i < r.pieces; ++i) {
+      const auto& p = rec.pieces[i];
+      EXPECT_DOUBLE_EQ(p.area, r.area) << r.what << ", piece " << i;
+      EXPECT_EQ(p.seconds, 60.0f) << r.what << ", piece " << i;
+      if (r.thick == 0.001) {
+        EXPECT_DOUBLE_EQ(p.slick, r.area) << r.what << ", piece " << i;
+      }
+    }
+  }
+}
+
+TEST(Hns3d, APieceAfterTheWavesSentAParticleDownCountsOnlyThoseStillAfloat) {
+  // The waves of the first piece send particle 1 down with 10 kg: the
+  // second and later pieces count two particles afloat, not three.  Waves
+  // that send nothing down leave the count.
+  for (const bool sends : {true, false}) {
+    piece_calls rec;
+    rec.entrained = [sends](int32_t s, int32_t piece) {
+      if (!sends || piece != 1) return;
+      var_part.indp(1, s) = 5;
+      var4.mass_surf(s) -= 10.0;
+      var4.mass_column(s) += 10.0;
+    };
+    one_slick_step(rec, 0, 0.01, 3600.0f);
+    ASSERT_EQ(rec.pieces.size(), 60u) << sends;
+    for (std::size_t i = 0; i < rec.pieces.size(); ++i) {
+      const int32_t afloat = sends && i > 0 ? 2 : 3;
+      EXPECT_EQ(rec.pieces[i].afloat, afloat) << sends << ", piece " << i;
+      EXPECT_EQ(rec.pieces[i].par_surf, afloat) << sends << ", piece " << i;
+    }
+  }
+}
+
+TEST(Hns3d, ThePulsesOneSlickGrowsAlongTheStepAndNeverEndsItSmaller) {
+  // Two pulses of 0.5 m3 (400 kg of 800 kg/m3 each afloat, water of 1000
+  // kg/m3: Lehr's density ratio 0.125) from time 0 are one slick, spread by
+  // Lehr's law 1000 (p sqrt(tm) + q tm) m2 at tm minutes, p = 2.27 r^(2/3)
+  // Vb^(2/3), q = 0.04 r^(1/3) Vb^(1/3) U^(4/3), Vb = 6.29 barrels a m3
+  // released, U in knots.  At the start of the second hourly step the slick
+  // is an hour old in a wind of 10 m/s: p sqrt(60) + q 60 gives 130,656 m2.
+  // In a steady wind it grows over the step's pieces towards the law's
+  // 252,537 m2 at two hours.  If the wind falls calm for the step, the law
+  // gives only 1000 p sqrt(120) = 21,183 m2 at two hours: the slick does not
+  // shrink, it keeps its 130,656 m2 over every piece of the step.  (Each
+  // pulse weathers over its half.)
+  const double vb = 6.29 * 1.0;
+  auto lehr = [vb](double tm, double wind) {
+    const double p = 2.27 * std::pow(0.125, 2.0 / 3.0) * std::pow(vb, 2.0 / 3.0);
+    const double q =
+        0.04 * std::pow(0.125, 1.0 / 3.0) * std::pow(vb, 1.0 / 3.0) * std::pow(1.942615 * wind, 4.0 / 3.0);
+    return 1000.0 * (p * std::sqrt(tm) + q * tm);
+  };
+  const double start = lehr(60.0, 10.0);
+  EXPECT_NEAR(start, 130656.0, 1.0);
+  EXPECT_NEAR(lehr(120.0, 10.0), 252537.0, 1.0);
+  EXPECT_NEAR(lehr(120.0, 0.0), 21183.0, 1.0);
+  for (const double wind : {10.0, 0.0}) {
+    fate_run(2);
+    auto& c = var_cfg;
+    c.spill__instant_contin = 2;
+    c.spreadalgorithm__adios2_leher_hns = 2;
+    c.vol0.allocate(2);
+    c.vol0.fill(0.5);
+    c.minspillthickness.fill(1e-6);
+    var_run.deltat = 3600.0f;
+    c.simulationtimehorizon = 7200.0f;
+    for (auto* a : {&var_spill.deltarho, &var_spill.waterdensity, &var_spill.density}) ensure(*a, 2);
+    var_spill.deltarho.fill(0.1f);
+    var_spill.waterdensity.fill(1000.0f);
+    var_spill.density.fill(800.0f);
+    ensure(var_currwindwave.uwind, 2);
+    piece_calls rec;
+    rec.hook = [wind](const std::string& routine, int32_t s) {
+      auto& m = var4;
+      if (routine == "getparthnsproperties_3d") {
+        m.dens.fill(800.0);
+        m.mass_surf_ini.fill(400.0);
+        var_currwindwave.uwind.fill(10.0);
+      }
+      if (routine == "balance_vertido_tierra_hns_3d") {
+        m.mass_surf(s) = 400.0;
+        m.dens(s) = 800.0;
+        var_part.numpartsurfevap = 3;
+        var_part.par_surf(s) = 3;
+        // The step's wind, found once the slick's start is known.
+        var_currwindwave.uwind.fill(wind);
+      }
+      if (routine == "evaluo_hns") var_currwindwave.uwind.fill(10.0);
+    };
+    run_engine(rec, {});
+    std::vector<double> areas[2];
+    for (const auto& piece : rec.pieces) {
+      if (piece.step == 2) areas[piece.spill - 1].push_back(piece.area);
+    }
+    for (const auto& a : areas) {
+      ASSERT_EQ(a.size(), 60u) << wind;
+      EXPECT_NEAR(a.front(), start, 1e-5 * start) << wind;
+      if (wind == 0.0) {
+        for (double x : a) EXPECT_NEAR(x, start, 1e-5 * start) << wind;
+      } else {
+        for (std::size_t i = 1; i < a.size(); ++i) EXPECT_GT(a[i], a[i - 1]) << wind << ", piece " << i;
+        const double end = lehr(120.0, 10.0);
+        EXPECT_LT(a.back(), end) << wind;
+        EXPECT_GT(a.back(), start + 0.95 * (end - start)) << wind;
+      }
+    }
+  }
 }
 
 TEST(Hns3d, PropertyFilesOnlyWithWeatheringInAnOperationalRun) {

@@ -38,18 +38,6 @@ using namespace testing;
 namespace fs = std::filesystem;
 using file_map = std::map<std::string, std::string>;
 
-// Replaces the records after the comment block of `file` that starts with
-// `marker` ("* 21 ").
-void set_record(const fs::path& file, const std::string& marker, const std::vector<std::string>& records) {
-  auto lines = split_lines(read_file(file));
-  std::size_t k = 0;
-  while (k < lines.size() && lines[k].rfind(marker, 0) != 0) ++k;
-  ASSERT_LT(k, lines.size()) << file << ": " << marker;
-  while (k < lines.size() && !lines[k].empty() && lines[k][0] == '*') ++k;
-  for (std::size_t r = 0; r < records.size(); ++r) lines[k + r] = records[r];
-  write_file(file, join_lines(lines));
-}
-
 // The grids a second run may take: the example's, one of the same node
 // count 0.011 degrees apart, one of 81 x 61 nodes (the example's north-west
 // part).

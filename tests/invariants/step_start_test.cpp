@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,9 +160,12 @@ void expect_current_drift(const step_case& c, double start, int step, const std:
   }
 }
 
-std::vector<property_row> run_case(const step_case& c, double start, int step) {
+// The property rows of case c (its scenario changed by `edit`, if given).
+std::vector<property_row> run_case(const step_case& c, double start, int step,
+                                   const std::function<void()>& edit = {}) {
   temp_dir dir;
   write_scenario(c, start, step);
+  if (edit) edit();
   const auto r = run_orvel(std::filesystem::current_path(), "WTHR");
   EXPECT_EQ(r.status, 0) << c.name << ", " << step << " s: " << r.err;
   if (r.status != 0) return {};
@@ -185,6 +189,30 @@ std::vector<std::string> shares(const property_row& r) {
   return out;
 }
 
+// The largest difference of any share at any row of `coarse` from the row
+// of `fine` at the same time, and where; `compared` counts the rows.
+double largest_difference(const std::vector<property_row>& coarse, const std::vector<property_row>& fine,
+                          std::string& where, int& compared) {
+  double largest = 0.0;
+  compared = 0;
+  for (const auto& r : coarse) {
+    const property_row* f = nullptr;
+    for (const auto& g : fine) {
+      if (std::fabs(g.at("time") - r.at("time")) < 0.004) f = &g;
+    }
+    if (f == nullptr) continue;
+    ++compared;
+    for (const auto& k : shares(r)) {
+      const double d = std::fabs(r.at(k) - f->at(k));
+      if (d > largest) {
+        largest = d;
+        where = k + " at " + fmt(r.at("time")) + " h: " + fmt(r.at(k)) + " against " + fmt(f->at(k));
+      }
+    }
+  }
+  return largest;
+}
+
 class StepAndStart : public ::testing::TestWithParam<step_case> {};
 
 TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps) {
@@ -198,25 +226,9 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
     EXPECT_TRUE(changed) << c.name;
     for (const int step : {60, 600, 3600}) {
       const auto coarse = run_case(c, start, step);
-      // The largest difference of any share at any row, and where.
-      double largest = 0.0;
       std::string where;
       int compared = 0;
-      for (const auto& r : coarse) {
-        const property_row* f = nullptr;
-        for (const auto& g : fine) {
-          if (std::fabs(g.at("time") - r.at("time")) < 0.004) f = &g;
-        }
-        if (f == nullptr) continue;
-        ++compared;
-        for (const auto& k : shares(r)) {
-          const double d = std::fabs(r.at(k) - f->at(k));
-          if (d > largest) {
-            largest = d;
-            where = k + " at " + fmt(r.at("time")) + " h: " + fmt(r.at(k)) + " against " + fmt(f->at(k));
-          }
-        }
-      }
+      const double largest = largest_difference(coarse, fine, where, compared);
       EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
       EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
     }
@@ -276,6 +288,35 @@ const step_case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
+
+// Still air: no wind, no waves, a vertical diffusivity of 0.01 m2/s.  The
+// chemical dissolved from the slick volatilises through the layer of the
+// wind sea of the calm-wind speed whatever the step, and the shares keep
+// the chemical's bound of 0.5 points against 10 s steps.  (Before, the
+// layer was the diffusion
+// length of the step: at 4 h the volatilised share was 24.18, 10.92, 4.49
+// and 3.88 % with steps of 10, 60, 600 and 3600 s in 2-D, 0.80, 0.35, 0.14
+// and 0.12 % in 3-D.)
+TEST(StepAndStartStillAir, TheChemicalAgreesWithTenSecondSteps) {
+  auto still = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "0.0 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+    replace_text("WTHR.cfg", "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n", "\n1.0 0.03 0.0 0.0 0 0.0 0.01 0.0\n");
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) != "chem2d_surface" && std::string(c.name) != "chem3d_surface") continue;
+    const auto fine = run_case(c, 0.0, 10, still);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+    EXPECT_GT(fine.back().at("volatilized (%)"), 0.3) << c.name;
+    for (const int step : {60, 600, 3600}) {
+      std::string where;
+      int compared = 0;
+      const double largest = largest_difference(run_case(c, 0.0, step, still), fine, where, compared);
+      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+      EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace orvel

@@ -27,10 +27,7 @@ TEST(ScenarioChemicalAtDepth, NoSlickAreaWhileNothingFloats) {
   for (const auto& c : releases) {
     SCOPED_TRACE(c.what);
     temp_dir dir;
-    const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-    for (const auto& e : fs::directory_iterator(src)) {
-      if (e.is_regular_file()) write_file(e.path().filename(), read_file(e.path()));
-    }
+    copy_example("costa_da_morte_dissolver");
     replace_line("DISS.cfg", "24", "6");
     replace_text("DISS.cfg", " -9.36 42.97 95.0 ", std::string(" -9.36 42.97 ") + c.depth + " ");
     run_ok("DISS");

@@ -26,7 +26,7 @@ namespace {
 using namespace testing;
 
 // Replaces record n (the n-th line that is not a comment) of `file`.
-void set_record(const std::string& file, int n, const std::string& text) {
+void set_nth_record(const std::string& file, int n, const std::string& text) {
   std::istringstream in(read_file(file));
   std::string out, line;
   int k = 0;
@@ -55,26 +55,26 @@ struct setting {
 void chemical_case(const setting& s) {
   copy_scenario("chemical");
   const std::string runs = "CHEM.run", cfg = "CHEM.cfg";
-  set_record(runs, 2, s.three_d ? "2" : "1");
-  set_record(runs, 9, "200 0");
-  set_record(runs, 10, "300.");
-  set_record(runs, 13, "0. 3600. 3600. 3600");
-  set_record(runs, 14, "1 1 1");
+  set_nth_record(runs, 2, s.three_d ? "2" : "1");
+  set_nth_record(runs, 9, "200 0");
+  set_nth_record(runs, 10, "300.");
+  set_nth_record(runs, 13, "0. 3600. 3600. 3600");
+  set_nth_record(runs, 14, "1 1 1");
   if (s.three_d) write_file("CHEM_HNS.calib", read_file(std::filesystem::path(ORVEL_SOURCE_DIR) / "tests" /
                                                         "scenarios" / "hns3d" / "HNS3_HNS.calib"));
-  set_record(cfg, 10, s.spreading);
-  set_record(cfg, 11, "1");
-  set_record(cfg, 13, "1");
-  set_record(cfg, 14, "1 1 1 1");
-  set_record(cfg, 19, s.spill);
-  set_record(cfg, 21, std::to_string(s.hours));
+  set_nth_record(cfg, 10, s.spreading);
+  set_nth_record(cfg, 11, "1");
+  set_nth_record(cfg, 13, "1");
+  set_nth_record(cfg, 14, "1 1 1 1");
+  set_nth_record(cfg, 19, s.spill);
+  set_nth_record(cfg, 21, std::to_string(s.hours));
   const int records = s.hours + 2;
-  set_record(cfg, 25, "1 " + std::to_string(records) + " 0");
-  set_record(cfg, 31, "1 " + std::to_string(records));
-  set_record(cfg, 36, "1 " + std::to_string(records));
+  set_nth_record(cfg, 25, "1 " + std::to_string(records) + " 0");
+  set_nth_record(cfg, 31, "1 " + std::to_string(records));
+  set_nth_record(cfg, 36, "1 " + std::to_string(records));
   char drift[96];
   std::snprintf(drift, sizeof drift, "1.0 0.03 0.0 0.0 %d 1.0 %g 0.0", s.walk, s.kz);
-  set_record(cfg, 39, drift);
+  set_nth_record(cfg, 39, drift);
   // Every sea cell `depth` deep; the land stays.
   std::istringstream grid(read_file("grid.dat"));
   std::string out, line;

@@ -38,8 +38,7 @@ constexpr const char* example_spill =
 // seconds apart.
 std::vector<property_row> release_rows(const std::string& properties, int interval, double hours = 4.0) {
   temp_dir dir;
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+  copy_example("costa_da_morte_dissolver");
   replace_text("DISS.cfg", example_release,
                "\n2\n* 17 one spill\n1\n* 18 continuous release\n" + std::to_string(hours) + " " +
                    std::to_string(interval) +
@@ -135,11 +134,7 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   std::vector<property_row> at_once;
   {
     temp_dir dir;
-    const std::filesystem::path src =
-        std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-    for (const auto& e : std::filesystem::directory_iterator(src)) {
-      write_file(e.path().filename(), read_file(e.path()));
-    }
+    copy_example("costa_da_morte_dissolver");
     replace_text("DISS.cfg", example_spill,
                  std::string("1 0.0 4000.0 -9.36 42.97 0.0 50.0 50.0 0.01 0.0005 4.9 0 ") + slow + " 1.0");
     run_ok("DISS");

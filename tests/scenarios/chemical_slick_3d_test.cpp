@@ -28,16 +28,10 @@ constexpr const char* release =
     "1 0.0 20000.0 -9.36 42.97 95.0 50.0 50.0 0.01 0.0005 24.691 0 810.0 20.0 3.6 20.0 73000.0 20.0 0.9 20.0 "
     "74.12 1.0";
 
-// Copies the dissolver example into the working directory.
-void copy_example() {
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
-}
-
 // The example's run with `dims` dimensions (1 or 2), the release line
 // replaced by `spill`, a uniform wind of `wind` m/s and waves of `waves` m.
 void set_up(int dims, const std::string& spill, double wind, double waves) {
-  copy_example();
+  copy_example("costa_da_morte_dissolver");
   replace_text("DISS.cfg", release, spill);
   replace_text("DISS.run", "three-dimensional\n2\n", "three-dimensional\n" + std::to_string(dims) + "\n");
   char line[64];

@@ -27,8 +27,7 @@ constexpr const char* release =
 // properties (density to molar mass of the spill line) and steps of `step`
 // seconds: its property rows.
 std::vector<property_row> surface_release(const std::string& properties, const std::string& step) {
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+  copy_example("costa_da_morte_dissolver");
   replace_text("DISS.cfg", release,
                "1 0.0 20000.0 -9.36 42.97 0.0 0.0 0.0 0.01 0.0005 24.691 0 " + properties + " 1.0");
   replace_text("DISS.run", "three-dimensional\n2\n", "three-dimensional\n1\n");
@@ -108,8 +107,7 @@ struct release_run {
 
 std::vector<property_row> run_release(const release_run& r) {
   temp_dir dir;
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+  copy_example("costa_da_morte_dissolver");
   replace_text("DISS.cfg", release,
                "1 " + r.start + " 20000.0 -9.36 42.97 0.0 0.0 0.0 0.01 0.0005 24.691 0 " + r.properties + " 1.0");
   replace_text("DISS.cfg", "\n24\n", "\n" + std::to_string(r.hours) + "\n");

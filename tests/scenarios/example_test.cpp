@@ -29,8 +29,7 @@ using namespace testing;
 // Copies examples/<name>/ into the working directory, lets `edit` change
 // it, and runs it.
 void run_example(const std::string& name, const std::string& key, const std::function<void()>& edit = {}) {
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+  copy_example(name);
   if (edit) edit();
   run_ok(key);
 }

@@ -395,12 +395,11 @@ TEST(ScenarioOil3d, NaturalDispersionOfOilComingUpDoesNotHangOnTheStep) {
       {"850 kg/m3, 10 cSt", " 0.01 0.0001 517.65 0 850.0 15.0 10.0 ", 3.0},
       {"830 kg/m3, 5 cSt", " 0.01 0.0001 530.12 0 830.0 15.0 5.0 ", 8.0},
   };
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_blowout";
   for (const auto& c : crudes) {
     std::vector<property_row> fine;
     for (const int step : {60, 600, 1800, 3600}) {
       temp_dir dir;
-      for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+      copy_example("costa_da_morte_blowout");
       replace_text("WELL.cfg", " 0.01 0.0001 500.0 0 880.0 15.0 20.0 ", c.line);
       replace_line("WELL.run", "600.", std::to_string(step) + ".");
       replace_line("WELL.run", "1 1 1", "0 0 1");

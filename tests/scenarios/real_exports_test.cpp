@@ -26,26 +26,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-// Every file of examples/<name> but its README, in the working directory.
-void copy_example(const std::string& name) {
-  const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : fs::directory_iterator(src)) {
-    if (e.path().filename() != "README.md") write_file(e.path().filename(), read_file(e.path()));
-  }
-}
-
-// Replaces the records after the comment block of `file` that starts with
-// `marker` ("* 22 ").
-void set_record(const std::string& file, const std::string& marker, const std::vector<std::string>& records) {
-  auto lines = split_lines(read_file(file));
-  std::size_t k = 0;
-  while (k < lines.size() && lines[k].rfind(marker, 0) != 0) ++k;
-  ASSERT_LT(k, lines.size()) << file << ": " << marker;
-  while (k < lines.size() && !lines[k].empty() && lines[k][0] == '*') ++k;
-  for (std::size_t r = 0; r < records.size(); ++r) lines[k + r] = records[r];
-  write_file(file, join_lines(lines));
-}
-
 std::string fixed(double x, int decimals) {
   char b[48];
   std::snprintf(b, sizeof b, "%.*f", decimals, x);

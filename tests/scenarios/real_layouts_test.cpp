@@ -30,9 +30,8 @@ const char* const key = "MORT";
 // The example's data files with the control files of tests/scenarios/
 // layouts/ (the example's own, in a layout the edits below rely on), cut
 // to 100 particles and 24 hours, in the working directory.
-void copy_example() {
-  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_oil";
-  for (const auto& e : std::filesystem::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+void copy_layouts() {
+  copy_example("costa_da_morte_oil");
   copy_scenario("layouts");
   replace_line("MORT.run", "500 0", "100 0");
   replace_line("MORT.cfg", "48", "24");
@@ -201,7 +200,7 @@ std::map<std::string, std::string> results() {
 // Runs the example with `edit` applied and returns its result files.
 std::map<std::string, std::string> run_edited(const std::function<void()>& edit, std::string* err = nullptr) {
   temp_dir dir;
-  copy_example();
+  copy_layouts();
   if (edit) edit();
   const auto r = run_orvel(dir.path(), key);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -328,7 +327,7 @@ struct slip {
 // The correct input beside the slips: the example as shipped runs.
 void expect_shipped_example_runs() {
   temp_dir dir;
-  copy_example();
+  copy_layouts();
   const auto r = run_orvel(dir.path(), key);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -337,7 +336,7 @@ void expect_shipped_example_runs() {
 void expect_refused(const slip& s) {
   SCOPED_TRACE(s.what);
   temp_dir dir;
-  copy_example();
+  copy_layouts();
   s.edit();
   const std::vector<std::string> before = dir.files();
   const auto r = run_orvel(dir.path(), key);

@@ -22,26 +22,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-// Every file of examples/<name> but its README, in the working directory.
-void copy_example(const std::string& name) {
-  const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : fs::directory_iterator(src)) {
-    if (e.path().filename() != "README.md") write_file(e.path().filename(), read_file(e.path()));
-  }
-}
-
-// Replaces the record after the comment block of `file` that starts with
-// `marker` ("* 21 ").
-void set_record(const std::string& file, const std::string& marker, const std::string& record) {
-  auto all = split_lines(read_file(file));
-  std::size_t k = 0;
-  while (k < all.size() && all[k].rfind(marker, 0) != 0) ++k;
-  ASSERT_LT(k, all.size()) << file << ": " << marker;
-  while (k < all.size() && !all[k].empty() && all[k][0] == '*') ++k;
-  all[k] = record;
-  write_file(file, join_lines(all));
-}
-
 std::string degrees(double x) {
   char t[32];
   std::snprintf(t, sizeof t, "%.7f", x);
@@ -67,8 +47,8 @@ std::string restart_file(const std::function<std::pair<double, double>(int)>& pl
 // The example as a restart run of `hours` h.
 void restart_run(int hours, const std::string& restart) {
   copy_example("costa_da_morte");
-  set_record("GALI.cfg", "* 21 ", std::to_string(hours));
-  set_record("GALI.run", "* 9 ", "200 1");
+  set_record("GALI.cfg", "* 21 ", {std::to_string(hours)});
+  set_record("GALI.run", "* 9 ", {"200 1"});
   write_file("Particle_positions_restart.txt", restart);
 }
 
@@ -240,8 +220,8 @@ TEST(RestartPositions, ARunThatWouldNotReadTheRestartFileRefusesIt) {
     temp_dir dir;
     copy_example(r.example);
     const std::string key = r.key;
-    set_record(key + ".run", "* 9 ", "200 1");
-    if (r.three_d) set_record(key + ".run", "* 2 ", "2");
+    set_record(key + ".run", "* 9 ", {"200 1"});
+    if (r.three_d) set_record(key + ".run", "* 2 ", {"2"});
     write_file("Particle_positions_restart.txt", "positions\n" + lines(200, "0 -9.36 42.97 0.0 1"));
     const std::vector<std::string> before = dir.files();
     const auto run = run_orvel(fs::current_path(), key);
@@ -272,17 +252,17 @@ TEST(RestartPositions, TwoLegsOfTwelveHoursGiveTheRunOfTwentyFour) {
   fs::create_directories(two);
   fs::current_path(one);
   copy_example("costa_da_morte");
-  set_record("GALI.cfg", "* 21 ", "24");
-  set_record("GALI.cfg", "* 39 ", "1.0 0.02 0.0 0.0 0 2.0 0.0 0.0");
+  set_record("GALI.cfg", "* 21 ", {"24"});
+  set_record("GALI.cfg", "* 39 ", {"1.0 0.02 0.0 0.0 0 2.0 0.0 0.0"});
   run_ok("GALI");
   const auto whole = read_particles("GALI_particles_001440.txt");
   const std::string at_12 = read_file("GALI_particles_000720.txt");
 
   fs::current_path(two);
   copy_example("costa_da_morte");
-  set_record("GALI.cfg", "* 21 ", "12");
-  set_record("GALI.cfg", "* 39 ", "1.0 0.02 0.0 0.0 0 2.0 0.0 0.0");
-  set_record("GALI.run", "* 9 ", "200 1");
+  set_record("GALI.cfg", "* 21 ", {"12"});
+  set_record("GALI.cfg", "* 39 ", {"1.0 0.02 0.0 0.0 0 2.0 0.0 0.0"});
+  set_record("GALI.run", "* 9 ", {"200 1"});
   // The restart file, as the awk line of the docs writes it.
   std::string restart = "positions at 12 h\n";
   for (const auto& r : result_rows("../one/GALI_particles_000720.txt")) {
@@ -296,11 +276,11 @@ TEST(RestartPositions, TwoLegsOfTwelveHoursGiveTheRunOfTwentyFour) {
     auto all = split_lines(read_file(series));
     write_file(series, join_lines(std::vector<std::string>(all.begin() + 4, all.end())));
   }
-  set_record("GALI.cfg", "* 36 ", "3 9");
-  set_record("GALI.cfg", "* 31 ", "3 9");
+  set_record("GALI.cfg", "* 36 ", {"3 9"});
+  set_record("GALI.cfg", "* 31 ", {"3 9"});
   auto currents = split_lines(read_file("lstcurr_UVW.pre"));
   write_file("lstcurr_UVW.pre", join_lines(std::vector<std::string>(currents.begin() + 2, currents.end())));
-  set_record("GALI.cfg", "* 25 ", "6 5 0");
+  set_record("GALI.cfg", "* 25 ", {"6 5 0"});
   run_ok("GALI");
   const auto legs = read_particles("GALI_particles_000720.txt");
   ASSERT_EQ(legs.size(), whole.size());

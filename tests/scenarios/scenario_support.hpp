@@ -33,6 +33,17 @@ inline void copy_scenario(const std::string& name) {
   }
 }
 
+// Copies every file of examples/<name>/ but its README.md into the folder
+// `to` (the working directory by default).
+inline void copy_example(const std::string& name, const std::filesystem::path& to = {}) {
+  const std::filesystem::path src = std::filesystem::path(ORVEL_SOURCE_DIR) / "examples" / name;
+  for (const auto& e : std::filesystem::directory_iterator(src)) {
+    if (e.is_regular_file() && e.path().filename() != "README.md") {
+      write_file(to / e.path().filename(), read_file(e.path()));
+    }
+  }
+}
+
 // Replaces the one line of `file` that reads `old_line` exactly.
 inline void replace_line(const std::string& file, const std::string& old_line, const std::string& new_line) {
   std::istringstream in(read_file(file));
@@ -90,6 +101,20 @@ inline std::string join_lines(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
   return s;
+}
+
+// Replaces the records after the comment block of the control file `file`
+// that starts with `marker` ("* 21 "), one line each.
+inline void set_record(const std::filesystem::path& file, const std::string& marker,
+                       const std::vector<std::string>& records) {
+  auto all = split_lines(read_file(file));
+  std::size_t k = 0;
+  while (k < all.size() && all[k].rfind(marker, 0) != 0) ++k;
+  ASSERT_LT(k, all.size()) << file << ": " << marker;
+  while (k < all.size() && !all[k].empty() && all[k][0] == '*') ++k;
+  ASSERT_LE(k + records.size(), all.size()) << file << ": " << marker;
+  for (std::size_t r = 0; r < records.size(); ++r) all[k + r] = records[r];
+  write_file(file, join_lines(all));
 }
 
 // The rows of a particle or grid file, values by column (the header line

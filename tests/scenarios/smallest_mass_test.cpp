@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 // The dissolver example, 6 h, with `mass` kg (and its volume) on its spill
 // line.
 void dissolver(double mass) {
-  const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte_dissolver";
-  for (const auto& e : fs::directory_iterator(src)) {
-    if (e.path().filename() != "README.md") write_file(e.path().filename(), read_file(e.path()));
-  }
+  copy_example("costa_da_morte_dissolver");
   char line[400];
   std::snprintf(line, sizeof line,
                 "1 0.0 %.9g -9.36 42.97 95.0 50.0 50.0 0.01 0.0005 %.9g 0 810.0 20.0 3.6 20.0 73000.0 20.0 0.9 20.0 "

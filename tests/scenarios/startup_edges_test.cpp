@@ -23,18 +23,9 @@ using namespace testing;
 namespace fs = std::filesystem;
 
 // The example `name` in the working directory, its run cut to 6 hours.
-void copy_example(const std::string& name, const std::string& key) {
-  const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / name;
-  for (const auto& e : fs::directory_iterator(src)) {
-    if (e.is_regular_file()) write_file(e.path().filename(), read_file(e.path()));
-  }
-  const std::string cfg = key + ".cfg";
-  std::string s = read_file(cfg);
-  const auto at = s.find(" simulated time, h\n");
-  ASSERT_NE(at, std::string::npos);
-  const auto line = s.find('\n', at) + 1;
-  s.replace(line, s.find('\n', line) - line, "6");
-  write_file(cfg, s);
+void copy_six_hours(const std::string& name, const std::string& key) {
+  copy_example(name);
+  set_record(key + ".cfg", "* 21 ", {"6"});
 }
 
 std::string degrees(double x) {
@@ -70,7 +61,7 @@ TEST(StartUpEdges, AReleaseThatReachesIntoTheGridIsAcceptedOneWhollyOutsideIsRef
       SCOPED_TRACE(std::string(e.what) + (beyond < 1.0 ? ", reaching in" : ", wholly outside") + " at " +
                    degrees(x) + " " + degrees(y));
       temp_dir dir;
-      copy_example("costa_da_morte", "GALI");
+      copy_six_hours("costa_da_morte", "GALI");
       replace_text("GALI.cfg", " -9.36 42.97 ", " " + degrees(x) + " " + degrees(y) + " ");
       const std::vector<std::string> before = dir.files();
       const auto r = run_orvel(fs::current_path(), "GALI");
@@ -113,7 +104,7 @@ TEST(StartUpEdges, AJetEndWhoseDiscReachesIntoTheGridIsAcceptedOneWhollyOutsideI
       SCOPED_TRACE(std::string(e.what) + ", " + std::to_string(beyond) + " radii beyond, at " + degrees(x) + " " +
                    degrees(y));
       temp_dir dir;
-      copy_example("costa_da_morte_blowout", "WELL");
+      copy_six_hours("costa_da_morte_blowout", "WELL");
       write_file("FinalJetAxisPosition.txt", "jet end\n" + degrees(x) + " " + degrees(y) + " 40.0 2000.0\n");
       const std::vector<std::string> before = dir.files();
       const auto r = run_orvel(fs::current_path(), "WELL");
@@ -140,7 +131,7 @@ TEST(StartUpEdges, ARunThatDoesNotPlaceItsParticlesOverTheReleaseAreaIsNotHeldTo
   {
     SCOPED_TRACE("restart");
     temp_dir dir;
-    copy_example("costa_da_morte", "GALI");
+    copy_six_hours("costa_da_morte", "GALI");
     replace_text("GALI.cfg", " -9.36 42.97 ", " -11.36 42.97 ");
     replace_line("GALI.run", "200 0", "200 1");
     std::string positions = "restart positions\n";
@@ -154,7 +145,7 @@ TEST(StartUpEdges, ARunThatDoesNotPlaceItsParticlesOverTheReleaseAreaIsNotHeldTo
   {
     SCOPED_TRACE("blowout");
     temp_dir dir;
-    copy_example("costa_da_morte_blowout", "WELL");
+    copy_six_hours("costa_da_morte_blowout", "WELL");
     replace_text("WELL.cfg", " 440000.0 -9.45 42.97 ", " 440000.0 -11.45 42.97 ");
     const auto r = run_orvel(fs::current_path(), "WELL");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -177,7 +168,7 @@ TEST(StartUpEdges, AMeanLatitudeTypedAHairBeyondTheGridIsAcceptedFurtherIsRefuse
   for (const auto& c : rows) {
     SCOPED_TRACE(degrees(c.latmean));
     temp_dir dir;
-    copy_example("costa_da_morte", "GALI");
+    copy_six_hours("costa_da_morte", "GALI");
     char line[80];
     std::snprintf(line, sizeof line, "-9.6 42.7 0.01 0.01 0.0 91 71 1 %.5f", c.latmean);
     replace_line("GALI.cfg", "-9.6 42.7 0.01 0.01 0.0 91 71 1 43.05", line);
@@ -246,7 +237,7 @@ TEST(StartUpEdges, ANewcomersSlipsAreNamedWithTheirRemedy) {
   for (const auto& s : slips) {
     SCOPED_TRACE(s.what);
     temp_dir dir;
-    copy_example("costa_da_morte", "GALI");
+    copy_six_hours("costa_da_morte", "GALI");
     s.edit();
     const std::vector<std::string> before = dir.files();
     const auto r = run_orvel(fs::current_path(), "GALI");
@@ -258,7 +249,7 @@ TEST(StartUpEdges, ANewcomersSlipsAreNamedWithTheirRemedy) {
   {
     SCOPED_TRACE("a list entry of 256 characters");
     temp_dir dir;
-    copy_example("costa_da_morte", "GALI");
+    copy_six_hours("costa_da_morte", "GALI");
     write_file("lstcurr_UVW.pre", currents_at_a_path_of(256) + "\n" + lines(6, "currents_poleward.txt"));
     const auto r = run_orvel(fs::current_path(), "GALI");
     EXPECT_EQ(r.status, 0) << r.err;

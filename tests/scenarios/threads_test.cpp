@@ -60,8 +60,7 @@ TEST(ScenarioThreads, ExampleIsTheSameOnEveryThreadCount) {
   same_on_every_thread_count(
       "GALI",
       [] {
-        const fs::path src = fs::path(ORVEL_SOURCE_DIR) / "examples" / "costa_da_morte";
-        for (const auto& e : fs::directory_iterator(src)) write_file(e.path().filename(), read_file(e.path()));
+        copy_example("costa_da_morte");
       },
       40);
 }

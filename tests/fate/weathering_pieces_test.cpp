@@ -1,0 +1,295 @@
+// The laws by which a floating slick and the chemical dissolved under it
+// weather over a piece of a step (a step longer than a minute is worked in
+// pieces, each as a step of its own), against their closed forms and hand
+// values: the volatilisation of the dissolved mass with the piece's input
+// coming in along it, its mixing depth not the step's, the mean area of a
+// slick that reaches its minimum thickness within the piece, the waves
+// leaving the slick's dissolution share, the slick's rest sent to the air,
+// and the slick loss and the oil's evaporation integrated over pieces of the
+// piece.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "fate/hns_slick_loss.hpp"
+#include "fate/hns_water.hpp"
+#include "fate/oil_weathering.hpp"
+#include "tests/fate/hns_slick_state.hpp"
+#include "tests/fate/hns_water_state.hpp"
+#include "tests/fate/oil_spill_state.hpp"
+#include "tests/fate/slick_rest_cases.hpp"
+
+namespace orvel {
+namespace {
+
+using testing::hns_slick;
+using testing::hns_water_spill;
+using testing::sea_state;
+
+// 1 - (1 - e^-x) / x, the share of an input that comes in at an even rate
+// over the piece and is lost at the rate x per piece, by its series
+// x/2 - x^2/6 + x^3/24 - ... (sum of (-1)^(k+1) x^k / (k+1)!) in long
+// double, for x up to 1.
+double mean_share_by_series(double x) {
+  long double term = 1.0L, sum = 0.0L;
+  for (int k = 1; k <= 30; ++k) {
+    term *= -static_cast<long double>(x) / static_cast<long double>(k + 1);
+    sum -= term;
+  }
+  return static_cast<double>(sum);
+}
+
+TEST(PieceVolatilisation, StartAndInputAgainstTheClosedFormDownToTheLimitOfNoLoss) {
+  // start (1 - e^-x) + input (1 - (1 - e^-x) / x): the share of the input
+  // against its series, across the switch to the series at x = 1e-4 and
+  // down to x -> 0, where it goes as x / 2 (half the start's x).
+  for (double x : {1e-12, 1e-9, 1e-6, 5e-5, 9.9e-5, 1e-4, 1.01e-4, 9e-4, 1e-3, 0.05, 0.3, 1.0}) {
+    const double mean = mean_share_by_series(x);
+    EXPECT_NEAR(volatilised_over_step(0.0, 1.0, x), mean, 2e-9 * mean) << x;
+    EXPECT_NEAR(volatilised_over_step(1.0, 0.0, x), -std::expm1(-x), 1e-15 * x) << x;
+    EXPECT_NEAR(volatilised_over_step(3.0, 2.0, x), 3.0 * -std::expm1(-x) + 2.0 * mean, 4e-9 * mean + 1e-15) << x;
+  }
+  EXPECT_NEAR(volatilised_over_step(0.0, 1.0, 1e-8) / 1e-8, 0.5, 1e-8);
+  // A loss far longer than its time scale: the start and all but 1/x of
+  // the input.
+  EXPECT_NEAR(volatilised_over_step(3.0, 2.0, 50.0), 3.0 + 2.0 * (1.0 - 1.0 / 50.0), 1e-12);
+  // No loss, none backwards, none from a rate that is not a number.
+  EXPECT_EQ(volatilised_over_step(3.0, 2.0, 0.0), 0.0);
+  EXPECT_EQ(volatilised_over_step(3.0, 2.0, -0.1), 0.0);
+  EXPECT_EQ(volatilised_over_step(3.0, 2.0, std::numeric_limits<double>::quiet_NaN()), 0.0);
+}
+
+// Benzene (hns_water_state.hpp) at 293.15 K: Kv = 3.98788e-5 m/s
+// (hns_sinks_test.cpp works it out).
+constexpr double kv_benzene = 3.98788e-5;
+
+// The dissolved chemical of spill 1 with `held` kg of slick-borne dissolved
+// mass, `input` kg of it dissolved from the slick in the piece being
+// worked (mdissolved_surf), 1.5 kg borne by the column; pieces of `piece` s
+// of steps of `step` s.
+void dissolved_under_slick(int32_t dims, float held, float input, float piece, float step) {
+  hns_water_spill(2, dims);
+  var_run.deltat = step;
+  var4.weathering_dt.allocate(1);
+  var4.weathering_dt(1) = piece;
+  var4.mass_diss_surf_cumul(1) = held;
+  var4.mdissolved_surf(1) = input;
+  var4.mass_diss_column_cumul(1) = 1.5f;
+  var4.mass_diss_cumul(1) = held + 1.5f;
+  var4.mass_vol_cumul(1) = 0.25f;
+}
+
+TEST(PieceVolatilisation, ThePiecesInputComesInAlongItOverAMixingDepthThatIsNotTheSteps) {
+  // dM/dt = I - (Kv / h) M over the piece.  Waves of 2 m mix a layer of
+  // 1 m: over a piece of 600 s x = Kv 600 / 1 = 0.02392728, 1 - e^-x =
+  // 0.02364329 and the input's share 1 - (1 - e^-x) / x = 0.01186879.  With
+  // neither waves nor wind the layer is that of the wind sea of the
+  // calm-wind speed, 1 m/s: 0.5 * 0.17253 / 9.81 = 0.00879358 m, whatever
+  // the piece or the step and the vertical diffusion (not the diffusion
+  // length of the model's 3600 s step, 8.4852814 m with Kz 0.01, nor of a
+  // 600 s step, 3.4641016 m): x = Kv 60 / 0.00879358 = 0.2720992 over a
+  // piece of 60 s, ten times that over a step of 600 s.
+  const double x_waves = kv_benzene * 600.0;
+  const double x_still = kv_benzene * 60.0 / (0.5 * 0.17253 / 9.81);
+  auto by_hand = [](double start, double input, double x) {
+    return start * -std::expm1(-x) + input * (1.0 - -std::expm1(-x) / x);
+  };
+  struct row {
+    std::string what;
+    double waves;
+    float held, input, piece, step;
+    double gone;
+  } rows[] = {
+      {"nothing came in: all at the start", 2.0, 5.0f, 0.0f, 600.0f, 600.0f, by_hand(5.0, 0.0, x_waves)},
+      {"2 kg of the 5 came in along the piece", 2.0, 5.0f, 2.0f, 600.0f, 600.0f, by_hand(3.0, 2.0, x_waves)},
+      {"all came in along the piece", 2.0, 5.0f, 5.0f, 600.0f, 600.0f, by_hand(0.0, 5.0, x_waves)},
+      {"more came in than is held: what is held", 2.0, 5.0f, 7.0f, 600.0f, 600.0f, by_hand(0.0, 5.0, x_waves)},
+      {"a piece of 60 s of an hourly step, still air", 0.0, 2.0f, 0.0f, 60.0f, 3600.0f, by_hand(2.0, 0.0, x_still)},
+      {"the same with an input", 0.0, 2.0f, 0.5f, 60.0f, 3600.0f, by_hand(1.5, 0.5, x_still)},
+      {"a step of 600 s worked whole, still air", 0.0, 2.0f, 0.5f, 600.0f, 600.0f, by_hand(1.5, 0.5, 10.0 * x_still)},
+      {"a step of 10 s, still air", 0.0, 2.0f, 0.5f, 10.0f, 10.0f, by_hand(1.5, 0.5, x_still / 6.0)},
+  };
+  EXPECT_NEAR(by_hand(3.0, 2.0, x_waves), 3.0 * 0.02364329 + 2.0 * 0.01186879, 1e-7);
+  for (int32_t dims : {1, 2}) {
+    for (const auto& r : rows) {
+      dissolved_under_slick(dims, r.held, r.input, r.piece, r.step);
+      sea_state(r.waves, 0.0);
+      var_cfg.diffusioncoeff_kz(1) = 0.01f;
+      volatilize(1);
+      const std::string what = r.what + (dims == 1 ? " (2-D)" : " (3-D)");
+      const double tol = 1e-5 * r.gone;
+      EXPECT_NEAR(var4.mass_vol_cumul(1) - 0.25f, r.gone, tol + 3e-8) << what;
+      EXPECT_NEAR(var4.mass_diss_surf_cumul(1), r.held - r.gone, tol + 5e-7) << what;
+      EXPECT_EQ(var4.mass_diss_column_cumul(1), 1.5f) << what;
+    }
+  }
+}
+
+TEST(PieceVolatilisation, TenPiecesWithTheirInputsLoseWhatTheWholeStepLoses) {
+  // An even input of 0.2 kg a minute over ten minutes on 3 kg held at the
+  // start: ten pieces of 60 s, each with its own minute's input, lose what
+  // one step of 600 s with the input of 2 kg loses, 3 (1 - e^-X) + 2 (1 -
+  // (1 - e^-X) / X), X = Kv 600 (waves of 2 m), which is exact for the law
+  // whatever the cut.  A piece that took its input as there from its start,
+  // or took it twice, would lose more.
+  const double big_x = kv_benzene * 600.0;
+  const double whole = 3.0 * -std::expm1(-big_x) + 2.0 * (1.0 - -std::expm1(-big_x) / big_x);
+  dissolved_under_slick(2, 3.0f, 0.0f, 60.0f, 3600.0f);
+  sea_state(2.0, 0.0);
+  for (int i = 0; i < 10; ++i) {
+    var4.mass_diss_surf_cumul(1) += 0.2f;
+    var4.mdissolved_surf(1) = 0.2f;
+    volatilize(1);
+  }
+  EXPECT_NEAR(var4.mass_vol_cumul(1) - 0.25f, whole, 2e-5 * whole);
+  EXPECT_NEAR(var4.mass_diss_surf_cumul(1), 5.0 - whole, 2e-6 * 5.0);
+}
+
+TEST(PieceSlickArea, MeanAreaOfASlickThatReachesItsMinimumThicknessWithinThePiece) {
+  // From 100 to 300 m2 at an even rate; a volume v at 1 mm covers v / 0.001
+  // m2 at most.  Reaching 150 m2 a quarter of the way through, the slick
+  // spreads for that quarter (mean 125 m2) and keeps 150 m2 for the rest:
+  // 0.25 * 125 + 0.75 * 150 = 143.75 m2.
+  struct row {
+    const char* what;
+    double v, hmin, mean;
+  } rows[] = {
+      {"thicker than its minimum throughout", 1.0, 0.001, 200.0},
+      {"at its minimum a quarter of the way", 0.15, 0.001, 143.75},
+      {"at its minimum three quarters of the way", 0.25, 0.001, 0.75 * 175.0 + 0.25 * 250.0},
+      {"at its minimum halfway", 0.2, 0.001, 175.0},
+      {"at its minimum from the start", 0.05, 0.001, 100.0},
+      {"no minimum", 0.05, 0.0, 200.0},
+  };
+  for (const auto& r : rows) EXPECT_NEAR(slick_step_area(100.0, 300.0, r.v, r.hmin), r.mean, 1e-9) << r.what;
+}
+
+TEST(PieceEntrainment, TheWavesLeaveTheSlicksDissolutionShareOfThePiece) {
+  // The waves would take 7.6089446 kg over 1000 m2 in 600 s (2 m waves, 10
+  // m/s; hns_entrainment_test.cpp works it out).  What the evaporation has
+  // shared out to the dissolution of the piece stays afloat for it, and the
+  // share itself is left for the dissolution to read.
+  constexpr double waves_take = 7.6089446;
+  struct row {
+    const char* what;
+    double floating, reserved, entrained;
+  } rows[] = {
+      {"plenty afloat", 100.0, 2.0, waves_take},
+      {"the waves would take all but the share", 5.0, 2.0, 3.0},
+      {"the share is all that floats", 1.0, 3.0, 0.0},
+      {"nothing shared", 5.0, 0.0, 5.0},
+  };
+  for (int32_t dims : {1, 2}) {
+    for (const auto& r : rows) {
+      hns_water_spill(4, dims);
+      sea_state(2.0, 10.0);
+      var_part.numpartsurfevap = 4;
+      var4.areaparticlesurftotal(1) = 1000.0;
+      var4.mass_surf(1) = r.floating;
+      var4.slick_diss_share(1) = r.reserved;
+      farray<double, 1> area;
+      area.allocate(1);
+      area(1) = 1000.0;
+      verticaldispersion_hns(1, area);
+      const std::string what = std::string(r.what) + (dims == 1 ? " (2-D)" : " (3-D)");
+      EXPECT_NEAR(var4.massdisp(1), r.entrained, 2e-5 * waves_take) << what;
+      EXPECT_NEAR(var4.mass_surf(1), r.floating - r.entrained, 2e-5 * waves_take) << what;
+      EXPECT_EQ(var4.slick_diss_share(1), r.reserved) << what;
+    }
+  }
+}
+
+TEST(PieceSlickRest, BelowFiveHundredthsOfAPerCentOfItsOwnReleaseTheRestGoesToTheAir) {
+  // The sizes of slick_rest_cases.hpp; four particles afloat carry the rest.
+  for (const auto& r : testing::slick_rest_cases) {
+    hns_slick(4, 2);
+    var_cfg.spill__instant_contin = r.layout;
+    var_cfg.masa0(1) = testing::slick_rest_release;
+    var_cfg.spilledmass(1) = testing::slick_rest_pulse;
+    for (int32_t j = 1; j <= 4; ++j) {
+      var_hns_extra.equiv_part(j, 1) = 1.0f;
+      var4.massparticle(j, 1) = r.rest / 4.0;
+    }
+    var4.mass_surf(1) = r.rest;
+    var4.masaevp(1) = 10.0;
+    slick_rest_to_air(1);
+    EXPECT_EQ(var4.mass_surf(1), r.to_air ? 0.0 : r.rest) << r.what;
+    EXPECT_EQ(var4.masaevp(1), r.to_air ? 10.0 + r.rest : 10.0) << r.what;
+    for (int32_t j = 1; j <= 4; ++j) {
+      const double carried = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
+      EXPECT_EQ(carried, r.to_air ? 0.0 : r.rest / 4.0) << r.what << ", particle " << j;
+    }
+  }
+}
+
+TEST(PieceSlickLoss, CutIntoPiecesOfAtMostTenSecondsOfThePiece) {
+  // The slick's loss is integrated over pieces of at most 10 s of what the
+  // spill weathers in the piece being worked, not of the model step.
+  struct row {
+    const char* what;
+    float step, piece;
+    int32_t pieces;
+  } rows[] = {
+      {"a minute's piece of an hourly step", 3600.0f, 60.0f, 6},
+      {"an hourly step worked whole", 3600.0f, 3600.0f, 360},
+      {"a piece of 15 s", 600.0f, 15.0f, 2},
+      {"a piece of 7 s", 600.0f, 7.0f, 1},
+      {"a spill started 25 s before the step's end", 600.0f, 25.0f, 3},
+  };
+  for (const auto& r : rows) {
+    hns_water_spill(2, 2);
+    var_run.deltat = r.step;
+    var4.weathering_dt.allocate(1);
+    var4.weathering_dt(1) = r.piece;
+    EXPECT_EQ(slick_loss_pieces(1), r.pieces) << r.what;
+  }
+}
+
+TEST(PieceOilEvaporation, TheLawIsCutIntoPiecesOfTenSecondsOfThePiece) {
+  // A boiling point that does not rise (TG = 0): dF/dh = (1 - F) E, E =
+  // exp(6.3 - 10.3 * 500 / 288) = 9.33309e-6, K = 0.0015 * 10^0.78 at 10
+  // m/s, E h = E dt A K / V0 = 0.6073642 over a piece of 60 s and 1.2e6
+  // m2 or an hourly step and 2e4 m2 of 10 m3.  Over n pieces of e = E h / n
+  // each (the midpoint rule) the floating share falls by (1 - e + e^2 / 2)
+  // a piece: 1 - (1 - e + e^2 / 2)^n evaporates, 0.4546050 with the 6
+  // pieces of 10 s of the minute's piece, 0.4552149 with the 360 of an hour.
+  const double e_h = std::exp(6.3 - 10.3 * 500.0 / 288.0) * 60.0 * 1.2e6 * (0.0015 * std::pow(10.0, 0.78)) / 10.0;
+  auto by_hand = [&](int n) {
+    const double e = e_h / n;
+    return 1.0 - std::pow(1.0 - e + 0.5 * e * e, n);
+  };
+  struct row {
+    const char* what;
+    float piece;
+    double area;
+    int n;
+  } rows[] = {
+      {"a minute's piece of an hourly step", 60.0f, 1.2e6, 6},
+      {"an hourly step worked whole", 3600.0f, 2.0e4, 360},
+  };
+  EXPECT_NEAR(by_hand(6), 0.4546050, 1e-7);
+  EXPECT_NEAR(by_hand(360), 0.4552149, 1e-7);
+  for (const auto& r : rows) {
+    testing::one_oil_spill(5, 3600.0f);
+    var_cfg.vol0(1) = 10.0;
+    var_cfg.spreading__y_n = 1;
+    var_spill.t0(1) = 500.0f;
+    var_spill.tg(1) = 0.0f;
+    var_spill.watertemperature(1) = 288.0f;
+    var_spill.maxevaporation(1) = 100.0f;
+    testing::uniform_wind(6.0, 8.0);
+    var4.weathering_dt.allocate(1);
+    var4.weathering_dt(1) = r.piece;
+    farray<double, 1> area;
+    area.allocate(1);
+    area(1) = r.area;
+    evaporacion(1, area);
+    EXPECT_NEAR(var4.diff_evp(1), by_hand(r.n), 1e-5 * by_hand(r.n)) << r.what;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
