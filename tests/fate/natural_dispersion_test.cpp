@@ -14,21 +14,10 @@
 namespace orvel {
 namespace {
 
+using testing::dispersing_spill;
 using testing::one_oil_spill;
 using testing::uniform_wind;
 
-// Oil of `visc` cSt over the configured 1e4 m2 (spreading off), steps of
-// 600 s, sea water 1025 kg/m3, waves of height `h` in the uniform series.
-void dispersing_spill(double visc, double wind, double h) {
-  one_oil_spill(4, 600.0f);
-  var4.visc(1) = visc;
-  var_cfg.area0(1) = 1.0e4;
-  var_spill.waterdensity(1) = 1025.0f;
-  uniform_wind(wind, 0.0);
-  var_currwindwave.hwavec.allocate(2);
-  var_currwindwave.hwavec(2) = h;
-  var1.i_ola = 2;
-}
 
 void disperse() {
   farray<double, 1> area;

@@ -183,14 +183,7 @@ TEST(InvariantEngines, OilDispersionAndChemicalEntrainmentAreOneLaw) {
       for (const double wind : {5.0, 10.0}) {
         const std::string at = std::to_string(nu) + " cSt, waves " + std::to_string(waves) + " m, wind " +
                                std::to_string(wind) + " m/s";
-        one_oil_spill(4, 600.0f);
-        var4.visc(1) = nu;
-        var_cfg.area0(1) = 1.0e4;
-        var_spill.waterdensity(1) = 1025.0f;
-        uniform_wind(wind, 0.0);
-        var_currwindwave.hwavec.allocate(1);
-        var_currwindwave.hwavec(1) = waves;
-        var1.i_ola = 1;
+        dispersing_spill(nu, wind, waves);
         farray<double, 1> area;
         area.allocate(1);
         area(1) = 1.0e4;
