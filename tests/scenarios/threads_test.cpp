@@ -113,6 +113,11 @@ struct audit_engine {
   const char* particles;
   const char* horizon;  // hours, cut to keep the test short
   const char* hours;
+  // The chemical's spreading algorithm (first line of its calibration
+  // file), when the case changes it: "3", each particle's own spreading
+  // walk, which draws twice for a floating particle and once for one in
+  // the water column.
+  const char* spreading = nullptr;
   friend void PrintTo(const audit_engine& e, std::ostream* os) { *os << e.key; }
 };
 
@@ -126,6 +131,7 @@ TEST_P(engine_threads, WithWeatheringTheSameOnEveryThreadCount) {
         copy_scenario(e.folder);
         replace_line(std::string(e.key) + ".run", e.particles, "33000 0");
         replace_line(std::string(e.key) + ".cfg", e.horizon, e.hours);
+        if (e.spreading) replace_line(std::string(e.key) + "_HNS.calib", "2", e.spreading);
       },
       8);
 }
@@ -136,8 +142,13 @@ INSTANTIATE_TEST_SUITE_P(ScenarioThreads, engine_threads,
                                            audit_engine{"audit_oil2d", "AUC2", "50 0", "48", "12"},
                                            audit_engine{"audit_oil3d", "AUD3", "50 0", "48", "12"},
                                            audit_engine{"audit_hns2d", "AUH2", "50 0", "24", "12"},
-                                           audit_engine{"audit_hns3d", "AUH3", "100 0", "16", "8"}),
-                         [](const ::testing::TestParamInfo<audit_engine>& i) { return std::string(i.param.key); });
+                                           audit_engine{"audit_hns3d", "AUH3", "100 0", "16", "8"},
+                                           // the spreading walk of each particle: the blocks'
+                                           // draws count the column's particles apart
+                                           audit_engine{"audit_hns3d", "AUH3", "100 0", "16", "8", "3"}),
+                         [](const ::testing::TestParamInfo<audit_engine>& i) {
+                           return std::string(i.param.key) + (i.param.spreading ? "_spreading_walk" : "");
+                         });
 
 TEST(ScenarioThreads, AThreadCountThatIsNotAWholeNumberFromOneToTheCapIsRefused) {
   temp_dir dir;
