@@ -174,19 +174,25 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
     // runs at a time): no allocation per step.
     static std::vector<uint8_t> to_coast;
     static std::vector<int64_t> movers, drawn, with_drift;
+    static std::vector<block_sums> parts;
     const int64_t blocks = block_count(np);
     const bool threaded = on_threads(np);
     // Moving particles and their draws before each block (threads only:
-    // one pass in order needs no count).
+    // one pass in order needs no count), and the sums of the entry
+    // positions before each block, which the final ones will be close to.
     movers.assign(static_cast<std::size_t>(blocks) + 1, 0);
     drawn.assign(static_cast<std::size_t>(blocks) + 1, 0);
     if (threaded) {
+      parts.assign(static_cast<std::size_t>(blocks) + 1, block_sums{});
       parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
-        drawn[static_cast<std::size_t>(b) + 1] = u.draws_of(first, last, &movers[static_cast<std::size_t>(b) + 1]);
+        const auto k = static_cast<std::size_t>(b) + 1;
+        drawn[k] = u.draws_of(first, last, &movers[k]);
+        parts[k].entry = entry_sums(v, first, last, three_d);
       });
       for (int64_t b = 0; b < blocks; ++b) {
         movers[b + 1] += movers[b];
         drawn[b + 1] += drawn[b];
+        parts[b + 1].entry.add(parts[b].entry);
       }
       if (movers[static_cast<std::size_t>(blocks)] > 0) v.need_motion(c, u.walk && !drift, three_d);
     }
@@ -196,26 +202,33 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
     int32_t end_state = state0;
     // Sums of the final positions in particle order: in the threaded pass
     // they run block after block in the tails, after the block's coast
-    // searches, while later blocks still move.
+    // searches, while later blocks still move.  A block without coast
+    // searches has its final positions once it has moved: its thread works
+    // out its part of the sums, and the tail adds the part at once where
+    // that gives the sum in particle order bit for bit.
     position_sums sum;
     if (threaded) {
       to_coast.resize(static_cast<std::size_t>(np));  // each pass sets the flags of its block
       parallel_blocks_ordered(
           np,
           [&](int64_t b, int64_t first, int64_t last) {
-            draws r{rand_state_after(state0, drawn[static_cast<std::size_t>(b)])};
-            with_drift[static_cast<std::size_t>(b)] = u.pass(first, last, r, to_coast.data());
+            const auto k = static_cast<std::size_t>(b);
+            draws r{rand_state_after(state0, drawn[k])};
+            with_drift[k] = u.pass(first, last, r, to_coast.data());
+            parts[k].prepare(v, first, last, three_d, to_coast.data());
           },
-          [&](int64_t, int64_t first, int64_t last) {
+          [&](int64_t b, int64_t first, int64_t last) {
+            const block_sums& part = parts[static_cast<std::size_t>(b)];
             // Coast particles have not moved: their entry position and
             // state are still in place.
-            for (int64_t j = first; j < last; ++j) {
-              if (to_coast[static_cast<std::size_t>(j)]) {
-                coast_step(s, static_cast<int32_t>(j + 1), v.x[j], v.y[j], v.indp[j], u.mode, u.stick);
+            if (part.to_coast) {
+              for (int64_t j = first; j < last; ++j) {
+                if (to_coast[static_cast<std::size_t>(j)]) {
+                  coast_step(s, static_cast<int32_t>(j + 1), v.x[j], v.y[j], v.indp[j], u.mode, u.stick);
+                }
               }
             }
-            sum.add(v, first, last);
-            if (three_d) sum.add_depth(v, first, last);
+            part.add_to(sum, v, first, last, three_d);
           });
       end_state = rand_state_after(state0, drawn[static_cast<std::size_t>(blocks)]);
     } else {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/ordered_sum.hpp"
 #include "common/precision.hpp"
 #include "control/state/var2.hpp"
 #include "control/state/var4.hpp"
@@ -471,6 +472,51 @@ struct position_sums {
     double sz = z;
     for (int64_t j = first; j < last; ++j) sz += pz[j];
     z = sz;
+  }
+  void add(const position_sums& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+  }
+};
+
+// The position sums of particles first .. last - 1 in any order: close to
+// those in particle order, for the binades of the parts below.
+inline position_sums entry_sums(const spill_view& v, int64_t first, int64_t last, bool three_d) {
+  position_sums sum;
+  sum.add(v, first, last);
+  if (three_d) sum.add_depth(v, first, last);
+  return sum;
+}
+
+// A block's share of the position sums in particle order: `entry` the
+// expected sums before the block (from the entry positions), the block's
+// parts for them (ordered_sum), and whether any particle of the block waits
+// for a coast search in the tail, which moves it after the parts were
+// worked out (the tail then adds the block one particle at a time).
+struct block_sums {
+  position_sums entry;
+  ordered_sum::block_part x, y, z;
+  bool to_coast = false;
+
+  void prepare(const spill_view& v, int64_t first, int64_t last, bool three_d, const uint8_t* flags) {
+    uint8_t any = 0;
+    for (int64_t j = first; j < last; ++j) any |= flags[j];
+    to_coast = any != 0;
+    if (to_coast) {
+      x = y = z = ordered_sum::block_part{};
+      return;
+    }
+    x = ordered_sum::prepare(v.x, first, last, entry.x);
+    y = ordered_sum::prepare(v.y, first, last, entry.y);
+    if (three_d) z = ordered_sum::prepare(v.z, first, last, entry.z);
+  }
+  void add_to(position_sums& sum, const spill_view& v, int64_t first, int64_t last, bool three_d) const {
+    sum.x = ordered_sum::add(sum.x, x, v.x, first, last);
+    sum.y = ordered_sum::add(sum.y, y, v.y, first, last);
+    if (!three_d) return;
+    if (!v.z) missing("z_part");
+    sum.z = ordered_sum::add(sum.z, z, v.z, first, last);
   }
 };
 
