@@ -102,9 +102,10 @@ void parallel_blocks(int64_t n, F&& f) {
 // before it wrote), block b's after f's and before then's of block b + 1.
 // `then` may read and write what f wrote in its own block only, and must not
 // rely on running on the calling thread.  With one thread or one block, f
-// and then alternate block by block.
+// and then alternate block by block.  `light`: then is a few operations a
+// block most of the time (see run_blocks).
 template <typename F, typename G>
-void parallel_blocks_ordered(int64_t n, F&& f, G&& then) {
+void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false) {
   const int64_t blocks = block_count(n);
   if (!on_threads(n)) {
     for (int64_t b = 0; b < blocks; ++b) {
@@ -116,7 +117,7 @@ void parallel_blocks_ordered(int64_t n, F&& f, G&& then) {
   }
   using job = parallel_detail::job<F, std::remove_reference_t<G>>;
   job j(f, &then, n, blocks);
-  run_blocks(blocks, &job::block, &j, &job::tail, &j, threads_for(n));
+  run_blocks(blocks, &job::block, &j, &job::tail, &j, threads_for(n), light);
   j.rethrow();
 }
 

@@ -162,7 +162,7 @@ class pool {
   int asked() const { return asked_; }
 
   void run(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t),
-           void* tail_context, int64_t threads) {
+           void* tail_context, int64_t threads, bool light) {
 #if defined(ORVEL_POOL_TRACE)
     trace::the_log.start(blocks);
 #endif
@@ -178,7 +178,7 @@ class pool {
     done_.store(0, std::memory_order_relaxed);
     const int64_t shares = std::min<int64_t>({blocks, threads, workers() + 1, offered_.seats + 1});
     const int64_t seats = shares - 1;
-    const job j{call, context, tail, tail_context, blocks, shares, (posted_.generation + 1) & generation_mask};
+    const job j{call, context, tail, tail_context, blocks, shares, (posted_.generation + 1) & generation_mask, light};
     posted_ = j;
     tails_.store(j.generation << index_bits, std::memory_order_relaxed);
     // The blocks are dealt out to the threads of the job like cards: thread
@@ -255,6 +255,7 @@ class pool {
     int64_t blocks = 0;
     int64_t ranges = 1;  // threads the job takes at most, one share of its blocks each
     uint64_t generation = 0;
+    bool light_tails = false;  // tails too short to hold the loop up
   };
 
   // Wakes worker k if it sleeps.
@@ -351,7 +352,7 @@ class pool {
   // has been posted.
   bool run_one(const job& j, int self) {
     int64_t b = 0;
-    bool found = j.tail != nullptr && claim_behind(j, self % j.ranges, b);
+    bool found = j.tail != nullptr && !j.light_tails && claim_behind(j, self % j.ranges, b);
     for (int64_t k = 0; k < j.ranges && !found; ++k) found = claim(j, (self + k) % j.ranges, b);
     if (!found) return false;
     finish(j, b);
@@ -459,6 +460,7 @@ class pool {
     blocks_.store(j.blocks, std::memory_order_relaxed);
     job_ranges_.store(j.ranges, std::memory_order_relaxed);
     job_generation_.store(j.generation, std::memory_order_relaxed);
+    light_tails_.store(j.light_tails, std::memory_order_relaxed);
     sequence_.store(s + 2, std::memory_order_release);
   }
   // The last job published, read whole.
@@ -474,6 +476,7 @@ class pool {
         j.blocks = blocks_.load(std::memory_order_relaxed);
         j.ranges = job_ranges_.load(std::memory_order_relaxed);
         j.generation = job_generation_.load(std::memory_order_relaxed);
+        j.light_tails = light_tails_.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) == s) return j;
       }
@@ -519,6 +522,7 @@ class pool {
   std::atomic<int64_t> blocks_{0};
   std::atomic<int64_t> job_ranges_{1};
   std::atomic<uint64_t> job_generation_{0};
+  std::atomic<bool> light_tails_{false};
   parallel_detail::seat_count offered_;  // seats a job offers at most (posting thread only)
   int asked_;
   std::atomic<bool> stopping_{false};
@@ -529,7 +533,7 @@ std::unique_ptr<pool> the_pool;
 }  // namespace
 
 void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t),
-                void* tail_context, int64_t threads) {
+                void* tail_context, int64_t threads, bool light) {
   const int workers = thread_count() - 1;
   if (workers < 1 || blocks <= 1 || threads <= 1) {
     for (int64_t b = 0; b < blocks; ++b) {
@@ -542,7 +546,7 @@ void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, voi
     the_pool.reset();
     the_pool = std::make_unique<pool>(workers);
   }
-  the_pool->run(blocks, call, context, tail, tail_context, threads);
+  the_pool->run(blocks, call, context, tail, tail_context, threads, light);
 }
 
 }  // namespace orvel

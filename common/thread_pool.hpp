@@ -57,9 +57,11 @@ inline bool on_threads(int64_t n) {
 // is done.  With a `tail`, tail(tail_context, b) runs for b = 0 .. blocks - 1
 // in that order, one at a time, each once block b is done, while later
 // blocks may still run: on any of the job's threads, each tail seeing what
-// the tails before it wrote.
+// the tails before it wrote.  Tails that are `light` (a few operations a
+// block) cannot hold the loop up: the threads then take only blocks of
+// their own share first, and leave the earliest blocks to their owners.
 void run_blocks(int64_t blocks, void (*call)(void*, int64_t), void* context, void (*tail)(void*, int64_t) = nullptr,
-                void* tail_context = nullptr, int64_t threads = INT64_MAX);
+                void* tail_context = nullptr, int64_t threads = INT64_MAX, bool light = false);
 
 namespace parallel_detail {
 

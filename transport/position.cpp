@@ -229,7 +229,8 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
               }
             }
             part.add_to(sum, v, first, last, three_d);
-          });
+          },
+          true);
       end_state = rand_state_after(state0, drawn[static_cast<std::size_t>(blocks)]);
     } else {
       draws r{state0};

@@ -147,7 +147,8 @@ TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
 }
 
 // In some rounds the calling thread's blocks are slow, so that its share
-// falls behind and the other threads take its blocks, earliest first.
+// falls behind and the other threads take its blocks, earliest first (in
+// the rounds whose tails are light, only once their own are done).
 TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
   const int64_t n = 37 * parallel_block + 5;
   const auto caller = std::this_thread::get_id();
@@ -166,7 +167,8 @@ TEST_P(thread_counts, TailsRunInOrderAfterTheirBlock) {
         [&](int64_t b, int64_t first, int64_t last) {
           order.push_back(b);
           for (int64_t j = first; j < last; ++j) sum += v[static_cast<std::size_t>(j)];
-        });
+        },
+        round % 2 == 1);  // tails said to be light: no thread takes the late thread's blocks early
     double literal = 0.0;
     for (int64_t j = 0; j < n; ++j) literal += 1.0 / static_cast<double>(j + round + 1);
     ASSERT_EQ(std::bit_cast<uint64_t>(sum), std::bit_cast<uint64_t>(literal));
