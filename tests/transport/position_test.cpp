@@ -898,3 +898,58 @@ TEST(PositionUpdate, StartUpChecks) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The position sums by blocks (each block's part worked out on its own, the
+// parts added in block order) against the sums in particle order, bit for
+// bit, coordinate by coordinate: depths whose sums share a binade with the
+// latitudes' in some blocks (a part given to the wrong coordinate would
+// show), a block with a coast search pending (added one particle at a time)
+// and 2-D, where the depths are not summed.
+TEST(PositionSums, BlocksAddUpAsParticleOrder) {
+  const int64_t block = 4096, np = 23 * block + 100;
+  for (const bool three_d : {false, true}) {
+    testing::fresh_state();
+    testing::set_spills(static_cast<int32_t>(np), 1);
+    for (int64_t j = 0; j < np; ++j) {
+      const auto i = static_cast<int32_t>(j + 1);
+      var_part.x_part(i, 1) = -9.0 - 0.3 * std::sin(0.001 * static_cast<double>(j));
+      var_part.y_part(i, 1) = 43.0 + 0.2 * std::cos(0.0007 * static_cast<double>(j));
+      var_part.z_part(i, 1) = 30.0 + 25.0 * std::sin(0.0003 * static_cast<double>(j));
+    }
+    position_detail::spill_view v(1, static_cast<int32_t>(np));
+    std::vector<uint8_t> flags(static_cast<std::size_t>(np), 0);
+    flags[static_cast<std::size_t>(7 * block + 5)] = 1;
+    position_detail::position_sums entry, got;
+    int64_t at_once = 0;
+    for (int64_t first = 0; first < np; first += block) {
+      const int64_t last = std::min(np, first + block);
+      position_detail::block_sums part;
+      part.entry = entry;
+      part.prepare(v, first, last, three_d, flags.data());
+      // The coast search moves its particle after the part was worked out.
+      for (int64_t j = first; j < last; ++j) {
+        if (flags[static_cast<std::size_t>(j)]) {
+          v.x[j] += 0.0123;
+          v.y[j] -= 0.0456;
+          v.z[j] = 0.0;
+        }
+      }
+      part.add_to(got, v, first, last, three_d);
+      at_once += part.x.usable && part.y.usable ? 1 : 0;
+      entry.add(position_detail::entry_sums(v, first, last, three_d));
+    }
+    position_detail::position_sums want;
+    want.add(v, 0, np);
+    if (three_d) want.add_depth(v, 0, np);
+    EXPECT_GT(at_once, 10);
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.x), std::bit_cast<uint64_t>(want.x));
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.y), std::bit_cast<uint64_t>(want.y));
+    EXPECT_EQ(std::bit_cast<uint64_t>(got.z), std::bit_cast<uint64_t>(want.z)) << "three_d " << three_d;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
