@@ -108,6 +108,7 @@ inline block_part prepare(const double* x, int64_t first, int64_t last, double e
 // order: at once from the block's part where it applies, else one term at a
 // time.
 inline double add(double s, const block_part& p, const double* x, int64_t first, int64_t last) {
+  // The binade first: in another one, s * scale below could overflow.
   if (p.usable && std::isnormal(s) && std::signbit(s) == p.negative && std::ilogb(s) == p.e) {
     const double scale = std::ldexp(1.0, 52 - p.e);
     const auto m = static_cast<int64_t>(s * scale);  // exact: |m| in [2^52, 2^53)

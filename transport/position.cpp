@@ -236,8 +236,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       draws r{state0};
       with_drift[0] = u.pass(0, np, r, nullptr);
       end_state = r.state;
-      sum.add(v, 0, np);
-      if (three_d) sum.add_depth(v, 0, np);
+      sum = entry_sums(v, 0, np, three_d);
     }
     srand(end_state);
     if (drift) {

@@ -480,8 +480,8 @@ struct position_sums {
   }
 };
 
-// The position sums of particles first .. last - 1 in any order: close to
-// those in particle order, for the binades of the parts below.
+// The position sums of particles first .. last - 1, in particle order (the
+// entry positions' sums give the binades of the parts below).
 inline position_sums entry_sums(const spill_view& v, int64_t first, int64_t last, bool three_d) {
   position_sums sum;
   sum.add(v, first, last);
