@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "common/errors.hpp"
@@ -39,6 +40,24 @@ struct horizontal_setup {
   double scale = 1.0 / (cos_lat * factor);
 };
 
+// A river's coefficients at a particle: along and across its motion (m2/s).
+struct river_k {
+  double along, across;
+};
+
+// disp_l, disp_t at particle i from what `coefficient(i)` gives: one
+// coefficient (m2/s) along the motion with orden_t of it across, or a
+// river's pair.
+template <typename Coefficient>
+along_scales scales_at(const horizontal_setup& h, Coefficient& coefficient, int32_t i) {
+  const auto k = coefficient(i);
+  if constexpr (std::is_same_v<decltype(k), const river_k>) {
+    return {static_cast<float>(k.along * h.scale * h.scale), static_cast<float>(k.across * h.scale * h.scale)};
+  } else {
+    return scales_of(k, h.scale, h.orden_t);
+  }
+}
+
 // dxx, dyy of particles first .. last - 1 (from 0) of the spill, into dxx[j],
 // dyy[j], from the coefficient that `coefficient(particle)` gives (m2/s) for
 // each moving particle (`fixed`: that of a constant coefficient).  Returns
@@ -64,8 +83,7 @@ int64_t fill_horizontal(int32_t spill, const horizontal_setup& h, Coefficient co
     }
     const uint64_t bu = std::bit_cast<uint64_t>(u[j]), bv = std::bit_cast<uint64_t>(v[j]);
     if (!(k_constant && known && bu == last_u && bv == last_v)) {
-      const along_scales a =
-          k_constant ? fixed : scales_of(coefficient(static_cast<int32_t>(j + 1)), h.scale, h.orden_t);
+      const along_scales a = k_constant ? fixed : scales_at(h, coefficient, static_cast<int32_t>(j + 1));
       last_d = directional(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
       last_u = bu;
       last_v = bv;
@@ -83,8 +101,7 @@ template <typename Coefficient>
 void keep_last_mover(int32_t spill, const horizontal_setup& h, Coefficient coefficient, int64_t j) {
   auto& s = var_disp;
   const auto& w = var_currwindwave;
-  const double k = coefficient(static_cast<int32_t>(j + 1));
-  const along_scales a = scales_of(k, h.scale, h.orden_t);
+  const along_scales a = scales_at(h, coefficient, static_cast<int32_t>(j + 1));
   const along_across d = directional(w.uadv.ptr(1, spill)[j], w.vadv.ptr(1, spill)[j], h.cos_lat, h.factor, a.l, a.t);
   s.disp_l = a.l;
   s.disp_t = a.t;
@@ -97,17 +114,18 @@ void keep_last_mover(int32_t spill, const horizontal_setup& h, Coefficient coeff
 // coefficient (`k_constant`) is turned into disp_l, disp_t once.  var_disp
 // is left as the last moving particle leaves it.
 template <typename Coefficient>
-void horizontal(int32_t spill, Coefficient coefficient, bool k_constant) {
+void horizontal(int32_t spill, Coefficient coefficient, bool k_constant, float orden_t = 0.1f) {
   auto& v2 = var2;
   const int32_t np = var_run.particle_number;
   v2.dxx.allocate_for_overwrite(np);  // every particle gets its value below
   v2.dyy.allocate_for_overwrite(np);
-  var_disp.orden_t = 0.1f;
+  var_disp.orden_t = orden_t;
   if (np < 1) return;
-  const horizontal_setup h;
+  horizontal_setup h;
+  h.orden_t = orden_t;
   double* dxx = v2.dxx.data();
   double* dyy = v2.dyy.data();
-  const along_scales fixed = k_constant ? scales_of(coefficient(1), h.scale, h.orden_t) : along_scales{0.0f, 0.0f};
+  const along_scales fixed = k_constant ? scales_at(h, coefficient, 1) : along_scales{0.0f, 0.0f};
   std::vector<int64_t> last_moving(static_cast<std::size_t>(block_count(np)), -1);
   parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
     // Stored once per block: the slots of the blocks share cache lines.
@@ -117,6 +135,20 @@ void horizontal(int32_t spill, Coefficient coefficient, bool k_constant) {
   int64_t j = -1;
   for (const int64_t m : last_moving) j = m >= 0 ? m : j;
   if (j >= 0) keep_last_mover(spill, h, coefficient, j);
+}
+
+// dxx, dyy of a slick's own spreading walk of coefficient k (m2/s): the
+// same k in metres whichever way the particles drift, and for particles at
+// rest too (the spreading is the slick's, not the current's).  var_disp is
+// left as a particle of the spill leaves it.
+along_across spreading_walk(const horizontal_setup& h, double k) {
+  const float l = static_cast<float>(k * h.scale * h.scale);
+  auto& s = var_disp;
+  s.disp_l = l;
+  s.disp_t = l;
+  s.dx = l;
+  s.dy = static_cast<float>(h.cos_lat * h.cos_lat * static_cast<double>(l));
+  return {s.dx, s.dy};
 }
 
 }  // namespace
@@ -134,14 +166,21 @@ float disp_y(double u, double v) {
   return var_disp.dy;
 }
 
-void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient) {
+namespace {
+
+// h u* of the particle's cell (m2/s), u* = sqrt(g h S); 0 over land or
+// outside the model grid.
+float depth_times_friction(int32_t spill, int32_t particle) {
   float h = 0.0f;
-  if (!model_depth(var_part.x_part(particle, spill), var_part.y_part(particle, spill), h)) {
-    coefficient = 0.0f;
-    return;
-  }
+  if (!model_depth(var_part.x_part(particle, spill), var_part.y_part(particle, spill), h)) return 0.0f;
   const float friction = h > 0.0f ? std::sqrt(9.81f * h * var_cfg.riverfreesurfaceslope(spill)) : 0.0f;
-  coefficient = 0.6f * h * friction;
+  return h * friction;
+}
+
+}  // namespace
+
+void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient) {
+  coefficient = river_transverse_mixing * depth_times_friction(spill, particle);
 }
 
 void dispersion_2d(int32_t spill) {
@@ -164,11 +203,11 @@ void dispersion_2d(int32_t spill) {
     horizontal(
         spill,
         [spill](int32_t i) {
-          float e = 0.0f;
-          calc_coefdisprios(spill, i, e);
-          return static_cast<double>(e);
+          const float hu = depth_times_friction(spill, i);
+          return river_k{static_cast<double>(river_longitudinal_dispersion * hu),
+                         static_cast<double>(river_transverse_mixing * hu)};
         },
-        false);
+        false, river_transverse_mixing / river_longitudinal_dispersion);
     float e = var_disp.e_t;
     const auto& w = var_currwindwave;
     for (int32_t i = var_run.particle_number; i >= 1; --i) {
@@ -201,8 +240,16 @@ void keep_walk_of(int32_t spill, const drift_walk& walk, int64_t last_with_drift
   keep_last_mover(spill, horizontal_setup{}, [k](int32_t) { return k; }, last_with_drift);
 }
 
-void dispersion_2d_spread(int32_t spill, double k) {
-  horizontal(spill, [k](int32_t) { return k; }, true);
+void dispersion_2d_spread(int32_t /*spill*/, double k) {
+  auto& v2 = var2;
+  const int32_t np = var_run.particle_number;
+  v2.dxx.allocate_for_overwrite(np);  // every particle gets its value below
+  v2.dyy.allocate_for_overwrite(np);
+  var_disp.orden_t = 0.1f;
+  if (np < 1) return;
+  const along_across d = spreading_walk(horizontal_setup{}, k);
+  std::fill(v2.dxx.data(), v2.dxx.data() + np, static_cast<double>(d.dx));
+  std::fill(v2.dyy.data(), v2.dyy.data() + np, static_cast<double>(d.dy));
 }
 
 void diffusivities_2d_together(std::span<const int32_t> spills, std::span<const spill_move> moves) {
@@ -244,6 +291,15 @@ void diffusivities_2d_together(std::span<const int32_t> spills, std::span<const 
       return;
     }
     const double k = coefficient_of(i);
+    if (m.spreading) {
+      // The slick's own spreading: the same in every direction, whatever the
+      // drift (var_disp is set after the loop).
+      const float l = static_cast<float>(k * h.scale * h.scale);
+      std::fill(dxx, dxx + np, static_cast<double>(l));
+      std::fill(dyy, dyy + np, static_cast<double>(static_cast<float>(h.cos_lat * h.cos_lat * static_cast<double>(l))));
+      last_moving[static_cast<std::size_t>(i)] = np - 1;
+      return;
+    }
     const auto constant = [k](int32_t) { return k; };
     last_moving[static_cast<std::size_t>(i)] =
         fill_horizontal(s, h, constant, true, scales_of(k, h.scale, h.orden_t), 0, np, dxx, dyy);
@@ -252,7 +308,11 @@ void diffusivities_2d_together(std::span<const int32_t> spills, std::span<const 
     const int64_t j = last_moving[static_cast<std::size_t>(i)];
     if (j < 0) continue;
     const double k = coefficient_of(i);
-    keep_last_mover(spills[static_cast<std::size_t>(i)], h, [k](int32_t) { return k; }, j);
+    if (moves[static_cast<std::size_t>(i)].spreading) {
+      spreading_walk(h, k);
+    } else {
+      keep_last_mover(spills[static_cast<std::size_t>(i)], h, [k](int32_t) { return k; }, j);
+    }
     break;
   }
 }

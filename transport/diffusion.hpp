@@ -1,5 +1,6 @@
 // Diffusivities of the random walk: horizontal ones per particle, split into
-// a part along the particle's motion and a tenth of it across, in degrees
+// a part along the particle's motion and a tenth of it across (a river's
+// walk: its own pair of coefficients), in degrees
 // squared per second (the east one in degrees of longitude, the north one in
 // degrees of latitude, so that both are the same K in metres), and vertical
 // ones by depth.  They live for one step:
@@ -75,13 +76,17 @@ bool walk_from_drift(int32_t spill, drift_walk& walk);
 void keep_walk_of(int32_t spill, const drift_walk& walk, int64_t last_with_drift);
 
 // dxx, dyy of the spill from its horizontal diffusion coefficient (at sea) or
-// from the river coefficient at each particle (river runs); zero when the
+// from the river coefficients at each particle (river runs: 5.93 h u* along
+// the motion, 0.6 h u* across, var_disp.orden_t their ratio); zero when the
 // spill's turbulent diffusion is off or the particle is at rest.  A diffusion
 // switch other than 0 or 1 stops the run with "OPCION NO VALIDA PARA
 // DISPERSION" on standard output.
 void dispersion_2d(int32_t spill);
 
-// dxx, dyy of the spill from the spreading diffusivity k (m2/s) of the step.
+// dxx, dyy of the spill from the spreading diffusivity k (m2/s) of the step:
+// the slick's own spreading, k in every direction (in metres) for every
+// particle, whatever its drift; var_disp (disp_l = disp_t, dx, dy) as they
+// leave it.
 void dispersion_2d_spread(int32_t spill, double k);
 
 // East diffusivity (degrees of longitude squared per second) and north
@@ -91,9 +96,18 @@ void dispersion_2d_spread(int32_t spill, double k);
 float disp_x(double u, double v);
 float disp_y(double u, double v);
 
-// River diffusion coefficient (m2/s) at particle `particle` of `spill`:
-// 0.6 h u*, u* = sqrt(g h slope), h the depth of its model cell; 0 over land
-// or where the particle lies outside the model grid.
+// The river walk's coefficients, times h u* (h the depth of the particle's
+// cell, u* = sqrt(g h S) the friction velocity, S the surface slope):
+// transverse mixing of natural streams, 0.6 h u* (Fischer, List, Koh, Imberger
+// and Brooks 1979, Mixing in Inland and Coastal Waters, ch. 5), across the
+// motion; longitudinal dispersion by the vertical shear, 5.93 h u* (Elder
+// 1959, J. Fluid Mech. 5, 544-560), along it.
+inline constexpr float river_transverse_mixing = 0.6f;
+inline constexpr float river_longitudinal_dispersion = 5.93f;
+
+// River diffusion coefficient across the motion (m2/s) at particle
+// `particle` of `spill`: 0.6 h u*; 0 over land or where the particle lies
+// outside the model grid.  The coefficient along the motion is 5.93 h u*.
 void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient);
 
 // dzz of the spill, (metres/factor)^2 per second: 0 afloat at the surface,

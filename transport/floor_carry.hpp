@@ -52,7 +52,7 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   const double factor = var_mallas.factor;
   const double mx = cos_latmean() * factor;
   const double current = var_cfg.currentcoeff(spill);
-  const double walk_c = var_run.simenvironment__sea_river == 2 ? 4.0 : 6.0;
+  const double walk_c = 6.0;  // a variance of 2 D dt per step, sea and river alike
   // The current at the particles of the last pass: one value for all when
   // the pass kept a single one (a uniform series), none without currents.
   const bool currents = w.u_curr_int.allocated() && w.v_curr_int.allocated() && w.u_curr_int.size(1) >= 1 &&

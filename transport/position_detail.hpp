@@ -37,7 +37,7 @@ namespace orvel::position_detail {
 // Settings of one call, read once.
 struct step_settings {
   double dt;          // the spill's time of the step, s, widened to double precision
-  double walk_c;      // factor of the transport walk: 4 in a river, 6 at sea
+  double walk_c;      // factor of the transport walk: 6, a variance of 2 D dt per step
   bool euler;         // Euler step, else the Runge-Kutta combination
   int32_t algorithm;  // spreading algorithm
   bool lehr;          // spreading by Lehr growth (algorithms other than 1 and 3)
@@ -50,7 +50,7 @@ struct step_settings {
     // A spill that started within the step moves for the time since its
     // start only, as it weathers (the engines that keep that time).
     dt = spill_step_seconds(spill);
-    walk_c = var_run.simenvironment__sea_river == 2 ? 4.0 : 6.0;
+    walk_c = 6.0;  // sea and river alike
     euler = var_run.numericalmethod__euler_rungekut == 1;
     algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
     lehr = algorithm != 1 && algorithm != 3;

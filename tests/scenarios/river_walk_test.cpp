@@ -1,10 +1,13 @@
 // The random walk of a river run against that of a run at sea, end to end on
 // the drift scenario (water 100 m deep everywhere, a current of 0.5 m/s
 // along the meridian, 500 particles over a 1 km square, 6 hours).  At sea
-// the walk takes the spill's coefficient K (record 39), variance 2 K t
-// along the motion; in a river the coefficient 0.6 h sqrt(g h S) of the
-// depth h and the surface slope S (record 39, last value), variance
-// (4/3) K t, whatever the spill's coefficient says.
+// the walk takes the spill's coefficient K (record 39) along the motion and
+// K / 10 across it.  A river mixes by the published coefficients of natural
+// streams whatever the spill's coefficient says: Elder's longitudinal
+// dispersion 5.93 h u* along the channel, the transverse mixing coefficient
+// 0.6 h u* across it (Fischer et al. 1979), u* = sqrt(g h S) of the depth h
+// and the surface slope S (record 39, last value).  Each diffusivity D gives
+// the variance 2 D t.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,12 +27,14 @@ void set_line(const std::string& file, int n, const std::string& text) {
   write_file(file, join_lines(all));
 }
 
-// The north-south variance (m2) of the particles' positions in `file`.
-double variance_north(const std::string& file) {
+// The variance (m2) of the particles' positions in `file`, north-south
+// (`north`) or east-west.
+double variance(const std::string& file, bool north) {
   const auto rows = read_particles(file);
+  const double east_scale = metres_per_degree_lon(43.0);  // the grid's mean latitude
   double s = 0.0, ss = 0.0;
   for (const auto& r : rows) {
-    const double y = r.lat * metres_per_degree;
+    const double y = north ? r.lat * metres_per_degree : r.lon * east_scale;
     s += y;
     ss += y * y;
   }
@@ -38,7 +43,8 @@ double variance_north(const std::string& file) {
 }
 
 struct walk_run {
-  double spread;      // the walk's north-south variance over the 6 h (m2)
+  double along;       // the walk's north-south variance over the 6 h (m2)
+  double across;      // the walk's east-west variance over the 6 h (m2)
   std::string last;   // the particle file of hour 6
 };
 
@@ -50,27 +56,89 @@ walk_run run_walk(int environment, const std::string& k, const std::string& slop
   set_line("DRFT.run", 2, std::to_string(environment));
   set_line("DRFT.run", 12, "500 0");
   set_line("DRFT.cfg", 46, "1.0 0.0 0.0 0.0 1 " + k + " 0.0 " + slope);
-  run_ok("DRFT");
-  return {variance_north("DRFT_particles_000360.txt") - variance_north("DRFT_particles_000000.txt"),
-          read_file("DRFT_particles_000360.txt")};
+  // A river run warns that it does not read the spill's coefficient.
+  const auto r = run_orvel(dir.path(), "DRFT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("The simulation completed succesfully!"), std::string::npos);
+  const std::string first = "DRFT_particles_000000.txt", last = "DRFT_particles_000360.txt";
+  return {variance(last, true) - variance(first, true), variance(last, false) - variance(first, false),
+          read_file(last)};
 }
 
-TEST(RiverWalk, ARiverTakesItsOwnCoefficientNotTheSeas) {
+TEST(RiverWalk, ARiverMixesByThePublishedCoefficientsNotTheSeas) {
   const double t = 6.0 * 3600.0;
-  const double river_k = 0.6 * 100.0 * std::sqrt(9.81 * 100.0 * 1e-4);  // 18.79 m2/s
-  const auto sea = run_walk(1, "2.0", "1e-4");
-  const auto sea_50 = run_walk(1, "50.0", "1e-4");
-  const auto river = run_walk(2, "2.0", "1e-4");
-  const auto river_50 = run_walk(2, "50.0", "1e-4");
-  const auto steeper = run_walk(2, "2.0", "4e-4");
-  // Against the closed forms, within the sampling error of 500 particles.
-  EXPECT_NEAR(sea.spread / (2.0 * 2.0 * t), 1.0, 0.2);
-  EXPECT_NEAR(sea_50.spread / (2.0 * 50.0 * t), 1.0, 0.2);
-  EXPECT_NEAR(river.spread / (4.0 / 3.0 * river_k * t), 1.0, 0.2);
-  EXPECT_NEAR(steeper.spread / (4.0 / 3.0 * std::sqrt(4.0) * river_k * t), 1.0, 0.2);
-  // The spill's coefficient does nothing in a river.
-  EXPECT_EQ(river.last, river_50.last);
-  EXPECT_NE(sea.last, sea_50.last);
+  // h u* = 100 sqrt(9.81 100 1e-4) = 31.32 m2/s: 185.7 m2/s along, 18.79 across.
+  const double hu = 100.0 * std::sqrt(9.81 * 100.0 * 1e-4);
+  struct walk_case {
+    const char* what;
+    int environment;
+    const char* k;
+    const char* slope;
+    double along, across;  // diffusivities by hand, m2/s
+  };
+  const walk_case cases[] = {
+      {"sea, K 2", 1, "2.0", "1e-4", 2.0, 0.2},
+      {"sea, K 50", 1, "50.0", "1e-4", 50.0, 5.0},
+      {"river", 2, "2.0", "1e-4", 5.93 * hu, 0.6 * hu},
+      {"river, four times the slope", 2, "2.0", "4e-4", 5.93 * 2.0 * hu, 0.6 * 2.0 * hu},
+  };
+  std::vector<walk_run> runs;
+  for (const auto& c : cases) {
+    runs.push_back(run_walk(c.environment, c.k, c.slope));
+    const auto& r = runs.back();
+    // Against 2 D t, within the sampling error of 500 particles (a relative
+    // standard error of sqrt(2 / 499) = 6 % on each variance).
+    EXPECT_NEAR(r.along / (2.0 * c.along * t), 1.0, 0.2) << c.what;
+    if (c.environment == 2) EXPECT_NEAR(r.across / (2.0 * c.across * t), 1.0, 0.2) << c.what;
+  }
+  // The spill's coefficient does nothing in a river; it does at sea.
+  EXPECT_EQ(run_walk(2, "50.0", "1e-4").last, runs[2].last);
+  EXPECT_NE(runs[0].last, runs[1].last);
+}
+
+// A walk that is on but moves nothing is warned of at start-up, and so is a
+// river run's coefficient that the river does not read; a walk that moves
+// the particles gets no word.
+TEST(RiverWalk, AWalkThatDoesNothingIsWarnedOf) {
+  const std::string law =
+      "a river's random walk mixes by 5.93 h u* along the flow and 0.6 h u* across it (h the depth, u* = "
+      "sqrt(9.81 h S) the friction velocity, S riverfreesurfaceslope)";
+  struct warning_case {
+    const char* what;
+    int environment;
+    std::string drift;  // record 39
+    std::string warning;  // "" for none
+  };
+  const warning_case cases[] = {
+      {"sea, K 0", 1, "1.0 0.0 0.0 0.0 1 0.0 0.0 1e-4",
+       "orvel: warning: DRFT.cfg:46: diffusioncoeff_kh = 0 of spill line 1: the horizontal random walk is on "
+       "(turbdiffusion__y_n = 1) but its coefficient is 0, so it does not spread the particles\n"},
+      {"sea, K 2", 1, "1.0 0.0 0.0 0.0 1 2.0 0.0 0.0", ""},
+      {"sea, walk off", 1, "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0", ""},
+      {"river, no slope", 2, "1.0 0.0 0.0 0.0 1 0.0 0.0 0.0",
+       "orvel: warning: DRFT.cfg:46: riverfreesurfaceslope = 0 of spill line 1: " + law +
+           ", so with no slope the walk does not spread the particles although it is on (turbdiffusion__y_n = 1)\n"},
+      {"river, the sea's coefficient given", 2, "1.0 0.0 0.0 0.0 1 100.0 0.0 1e-4",
+       "orvel: warning: DRFT.cfg:46: diffusioncoeff_kh = 100 of spill line 1 is not used in a river run: " + law +
+           "\n"},
+      {"river, slope and no sea coefficient", 2, "1.0 0.0 0.0 0.0 1 0.0 0.0 1e-4", ""},
+      {"river, walk off", 2, "1.0 0.0 0.0 0.0 0 100.0 0.0 0.0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    copy_scenario("drift");
+    set_line("DRFT.run", 2, std::to_string(c.environment));
+    set_line("DRFT.cfg", 46, c.drift);
+    const auto r = run_orvel(dir.path(), "DRFT");
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(r.err.find("random walk"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("diffusioncoeff_kh"), std::string::npos) << r.err;
+    } else {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    }
+  }
 }
 
 }  // namespace

@@ -179,9 +179,15 @@ TEST(Dispersion2d, RiverUsesTheLocalCoefficientAndKeepsTheSpills) {
   }
   dispersion_2d(1);
   const double scale = 1.0 / (std::cos(43.0 * double{3.1416f} / 180.0) * factor);
+  // h u* = 5 sqrt(9.81 5 1e-3) = 1.10736 m2/s: 5.93 h u* along the motion
+  // (east), 0.6 h u* across (north, in degrees of latitude).
+  const double hu = 5.0 * std::sqrt(9.81 * 5.0 * 1e-3);
+  const double c43 = std::cos(43.0 * double{3.1416f} / 180.0);
+  EXPECT_NEAR(var2.dxx(1) / (scale * scale), 5.93 * hu, 5.93 * hu * 1e-6);
+  EXPECT_NEAR(var2.dyy(1) / (scale * scale * c43 * c43), 0.6 * hu, 0.6 * hu * 1e-6);
   float k = 0.0f;
   calc_coefdisprios(1, 1, k);
-  EXPECT_EQ(var2.dxx(1), double{static_cast<float>(k * scale * scale)});
+  EXPECT_NEAR(k, 0.6 * hu, 0.6 * hu * 1e-6);  // the coefficient across
   EXPECT_EQ(var2.dxx(2), var2.dxx(1));
   // A zero coefficient and motion exactly east: no diffusion, not 0/0.
   EXPECT_EQ(var2.dxx(3), 0.0);
@@ -191,23 +197,31 @@ TEST(Dispersion2d, RiverUsesTheLocalCoefficientAndKeepsTheSpills) {
   release();
 }
 
-TEST(Dispersion2dSpread, SpreadingCoefficient) {
-  moving(2, 0.0, 2e-6);
-  var_cfg.turbdiffusion__y_n(1) = 5;  // not consulted while spreading
-  var_run.simenvironment__sea_river = 2;  // nor the river coefficient
-  dispersion_2d_spread(1, 2.5);
-  const double scale = 1.0 / (std::cos(43.0 * double{3.1416f} / 180.0) * factor);
-  EXPECT_EQ(var_disp.disp_l, static_cast<float>(2.5 * scale * scale));
-  // Moving north: 2.5 m2/s along (north, in degrees of latitude), 0.25
-  // across (east, in degrees of longitude).
-  EXPECT_NEAR(var2.dyy(1) * factor * factor, 2.5, 2.5e-6);
-  EXPECT_EQ(var2.dxx(1), double{var_disp.disp_t});
-  release();
-  for (const double u : {1e-6, 0.0}) {
-    moving(2, u, 1e-6 - u);  // east, then north
+TEST(Dispersion2dSpread, TheSlicksOwnSpreadingTheSameEveryWay) {
+  // The spreading coefficient k in metres along both axes, whichever way the
+  // particles drift and for particles at rest: the spreading is the
+  // slick's own, not turned by the current.
+  const double mx = metres_per_degree_lon(43.0);  // metres per degree of longitude
+  struct drift_case {
+    const char* what;
+    double u, v;
+  };
+  const drift_case cases[] = {{"north", 0.0, 2e-6}, {"east", 1e-6, 0.0}, {"north-west", -1e-6, 1e-6}, {"at rest", 0.0, 0.0}};
+  for (const auto& c : cases) {
+    moving(2, c.u, c.v);
+    var_cfg.turbdiffusion__y_n(1) = 5;      // not consulted while spreading
+    var_run.simenvironment__sea_river = 2;  // nor the river coefficient
+    dispersion_2d_spread(1, 2.5);
+    for (int32_t i = 1; i <= 2; ++i) {
+      EXPECT_NEAR(var2.dxx(i) * mx * mx, 2.5, 2.5e-5) << c.what;
+      EXPECT_NEAR(var2.dyy(i) * factor * factor, 2.5, 2.5e-5) << c.what;
+    }
+    EXPECT_EQ(var_disp.disp_l, var_disp.disp_t) << c.what;
+    release();
+    moving(2, c.u, c.v);
     dispersion_2d_spread(1, 0.0);
-    EXPECT_EQ(var2.dxx(1), 0.0);
-    EXPECT_EQ(var2.dyy(1), 0.0);
+    EXPECT_EQ(var2.dxx(1), 0.0) << c.what;
+    EXPECT_EQ(var2.dyy(1), 0.0) << c.what;
     release();
   }
 }
@@ -251,8 +265,8 @@ TEST(Verticaldiffusionvelocity, FullCoefficientDownTo30Metres) {
 }
 
 // The random-walk velocity of the position update: 2 (R - 0.5) sqrt(C D / dt),
-// R - 0.5 in single precision, C = 6 at sea and 4 in a river.  Its variance
-// is C D / (3 dt), so a step of dt has variance 2 D dt at sea.
+// R - 0.5 in single precision, C = 6 at sea and in a river.  Its variance
+// is C D / (3 dt), so a step of dt has variance 2 D dt.
 double walk(double d, double c, float dt) {
   const float r = rand(0);
   return 2.0 * static_cast<double>(r - 0.5f) * std::sqrt(c * d / dt);
@@ -302,23 +316,27 @@ TEST(RandomWalk, VarianceIsTwoKDtAtSea) {
   release();
 }
 
-TEST(RandomWalk, RiverVarianceIsFourThirdsKDt) {
-  // River: the walk takes C = 4, variance (4/3) K dt, with K the river
-  // coefficient 0.6 h sqrt(9.81 h s) = 0.664417 m2/s for h = 5 m, s = 1e-3.
+TEST(RandomWalk, RiverVarianceIsTwoDDtAlongAndAcross) {
+  // River: h u* = 5 sqrt(9.81 5 1e-3) = 1.10736 m2/s for h = 5 m, s = 1e-3;
+  // along the motion 5.93 h u*, across 0.6 h u*, each a variance 2 D dt.
   const int32_t np = 10000;
-  const double k = 0.6 * 5.0 * std::sqrt(9.81 * 5.0 * 1e-3), dt = 600.0;
-  moving(np, 1e-6, 0.0);
-  var_run.simenvironment__sea_river = 2;
-  var_cfg.riverfreesurfaceslope(1) = 1e-3f;
-  var_mallas.d.fill(5.0f);
-  for (int32_t i = 1; i <= np; ++i) {
-    var_part.x_part(i, 1) = 356.15;
-    var_part.y_part(i, 1) = 43.05;
+  const double hu = 5.0 * std::sqrt(9.81 * 5.0 * 1e-3), dt = 600.0;
+  for (const bool north : {false, true}) {
+    moving(np, north ? 0.0 : 1e-6, north ? 1e-6 : 0.0);
+    var_run.simenvironment__sea_river = 2;
+    var_cfg.riverfreesurfaceslope(1) = 1e-3f;
+    var_mallas.d.fill(5.0f);
+    for (int32_t i = 1; i <= np; ++i) {
+      var_part.x_part(i, 1) = 356.15;
+      var_part.y_part(i, 1) = 43.05;
+    }
+    dispersion_2d(1);
+    const auto v = step_variances(np, 6.0);
+    const double along = north ? v.y : v.x, across = north ? v.x : v.y;
+    EXPECT_NEAR(along / (2.0 * 5.93 * hu * dt), 1.0, 0.03) << north;
+    EXPECT_NEAR(across / (2.0 * 0.6 * hu * dt), 1.0, 0.03) << north;
+    release();
   }
-  dispersion_2d(1);
-  const auto v = step_variances(np, 4.0);
-  EXPECT_NEAR(v.x / (4.0 / 3.0 * k * dt), 1.0, 0.03);
-  release();
 }
 
 // var_disp is left as the last moving particle (in particle order) leaves

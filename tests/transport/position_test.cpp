@@ -130,7 +130,7 @@ TEST(PositionUpdate, UniformDriftMovesEveryParticleByUdtPerStep) {
 
 TEST(PositionUpdate, RandomWalkDrawsXThenYThenZ) {
   // One particle, one step, by hand: w = 2 (R - 0.5) sqrt(C D / dt), C = 6 at
-  // sea and 4 in a river; x draws first, then y, then (3-D) z.
+  // sea and in a river alike; x draws first, then y, then (3-D) z.
   for (int river = 0; river <= 1; ++river) {
     fresh_state fs;
     grid();
@@ -142,7 +142,7 @@ TEST(PositionUpdate, RandomWalkDrawsXThenYThenZ) {
     set_diffusivities(1, dxx, dyy, true, dzz);
     srand(42);
     const float r1 = rand(0), r2 = rand(0), r3 = rand(0);
-    const double c = river ? 4.0 : 6.0, d = dt;
+    const double c = 6.0, d = dt;  // a variance of 2 D dt, sea and river alike
     const double wx = 2.0 * double(r1 - 0.5f) * std::sqrt(c * dxx / d);
     const double wy = 2.0 * double(r2 - 0.5f) * std::sqrt(c * dyy / d);
     const double wz = 2.0 * double(r3 - 0.5f) * std::sqrt(c * dzz / d);
