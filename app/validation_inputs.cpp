@@ -425,10 +425,49 @@ void warn_idle_releases(std::ostream& warnings) {
   }
 }
 
+// A horizontal random walk that is on but cannot move a particle: at sea a
+// coefficient of 0; in a river no surface slope (its coefficients follow
+// from the friction velocity).  A river does not read the spill's own
+// coefficient, which a user may take for the river's.
+void warn_idle_walks(std::ostream& warnings) {
+  const auto& c = var_cfg;
+  const auto& option = c.turbdiffusion__y_n;
+  if (!option.allocated() || !c.diffusioncoeff_kh.allocated() || !c.riverfreesurfaceslope.allocated()) return;
+  const bool river = var_run.simenvironment__sea_river == 2;
+  // Pulses copy the one spill line of a continuous release.
+  const int32_t lines = c.spill__instant_contin == 2 ? 1 : option.ubound(1);
+  const char* river_law =
+      "a river's random walk mixes by 5.93 h u* along the flow and 0.6 h u* across it (h the depth, "
+      "u* = sqrt(9.81 h S) the friction velocity, S riverfreesurfaceslope)";
+  for (int32_t k = option.lbound(1); k <= lines; ++k) {
+    if (option(k) != 1) continue;
+    const std::string spill = " of spill line " + std::to_string(k);
+    const float kh = c.diffusioncoeff_kh(k);
+    if (!river && kh == 0.0f) {
+      const auto at = place_of("diffusioncoeff_kh", k, "KEY.cfg");
+      warnings << "orvel: warning: " << at.file << ":" << at.line << ": diffusioncoeff_kh = 0" << spill
+               << ": the horizontal random walk is on (turbdiffusion__y_n = 1) but its coefficient is 0, so it does "
+                  "not spread the particles\n";
+    }
+    if (river && c.riverfreesurfaceslope(k) == 0.0f) {
+      const auto at = place_of("riverfreesurfaceslope", k, "KEY.cfg");
+      warnings << "orvel: warning: " << at.file << ":" << at.line << ": riverfreesurfaceslope = 0" << spill << ": "
+               << river_law
+               << ", so with no slope the walk does not spread the particles although it is on (turbdiffusion__y_n = 1)\n";
+    }
+    if (river && kh != 0.0f) {
+      const auto at = place_of("diffusioncoeff_kh", k, "KEY.cfg");
+      warnings << "orvel: warning: " << at.file << ":" << at.line << ": diffusioncoeff_kh = " << value_text(kh)
+               << spill << " is not used in a river run: " << river_law << "\n";
+    }
+  }
+}
+
 void warnings_of_the_run(std::ostream& warnings) {
   const auto& c = var_cfg;
   const auto& r = var_run;
   warn_idle_releases(warnings);
+  warn_idle_walks(warnings);
   // A legal calibration that switches a process off.
   if (c.obj__floating_fuel_hns == 3 && c.evaporation__y_n == 1 && var_calib.calibevap_option == 1 &&
       var_calib.a == 0.0) {

@@ -37,22 +37,35 @@ std::map<std::string, std::vector<particle_row>> particle_files(const fs::path& 
   return files;
 }
 
+// The case's scenario; `spreading` turns the oil's spreading on (its
+// random walk, algorithm 1, for 6 h).
+void write_frame_case(const engine_case& c, const forcing& f, bool spreading) {
+  write_case(c, f);
+  if (spreading) replace_text("HNS3.cfg", "\n2\n0 1 6\n", "\n2\n1 1 6\n");
+}
+
 TEST(InvariantFrame, AUniformCurrentMovesEveryParticleAndChangesNoCompartment) {
-  const engine_case cases[] = {
-      {"oil 2-D, surface", 1, false, 0.0},      {"oil 3-D, surface", 2, false, 0.0},
-      {"oil 3-D, at 10 m", 2, false, 10.0},     {"chemical 2-D, surface", 1, true, 0.0},
-      {"chemical 3-D, surface", 2, true, 0.0},  {"chemical 3-D, at 15 m", 2, true, 15.0},
+  struct frame_case {
+    engine_case c;
+    bool spreading;
+  };
+  const frame_case cases[] = {
+      {{"oil 2-D, surface", 1, false, 0.0}, false},      {{"oil 3-D, surface", 2, false, 0.0}, false},
+      {{"oil 3-D, at 10 m", 2, false, 10.0}, false},     {{"chemical 2-D, surface", 1, true, 0.0}, false},
+      {{"chemical 3-D, surface", 2, true, 0.0}, false},  {{"chemical 3-D, at 15 m", 2, true, 15.0}, false},
+      {{"oil 2-D, surface, spreading", 1, false, 0.0}, true},
   };
   // Still water and a current of 0.5 m/s toward the north-east, under a
   // 5 m/s wind and waves of 1 m.
   const double east = 0.3, north = 0.4;
-  for (const auto& c : cases) {
+  for (const auto& fc : cases) {
+    const engine_case& c = fc.c;
     SCOPED_TRACE(c.what);
     temp_dir still_dir;
     forcing f;
     f.wind = 5.0;
     f.waves = 1.0;
-    write_case(c, f);
+    write_frame_case(c, f, fc.spreading);
     run_ok("HNS3");
     const auto still = particle_files(fs::current_path());
     const property_table still_rows("HNS3_properties_001.txt");
@@ -60,7 +73,7 @@ TEST(InvariantFrame, AUniformCurrentMovesEveryParticleAndChangesNoCompartment) {
     temp_dir moving_dir;
     f.current_east = east;
     f.current_north = north;
-    write_case(c, f);
+    write_frame_case(c, f, fc.spreading);
     run_ok("HNS3");
     const auto moving = particle_files(fs::current_path());
     const property_table moving_rows("HNS3_properties_001.txt");

@@ -102,7 +102,7 @@ inline void write_case(const engine_case& c, const forcing& f, const run_setting
   replace_line("HNS3.cfg", "10.0 2.5 0.1", sinks);
   replace_line("HNS3.cfg", "16", std::to_string(r.hours));
   char drift[96];
-  std::snprintf(drift, sizeof drift, "1.0 0.03 0.0 0.0 1 0.0 %g 0.0", f.kz);
+  std::snprintf(drift, sizeof drift, "1.0 0.03 0.0 0.0 0 0.0 %g 0.0", f.kz);
   replace_line("HNS3.cfg", "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0", drift);
   const std::string cur = current_line(f.current_east, f.current_north);
   if (c.dims == 1) {
