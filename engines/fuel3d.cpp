@@ -126,10 +126,17 @@ void fuel3d_engine::share_the_rectangle(float t) {
   auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
   double total = 0.0;
   int32_t started = 0;
+  pulses_released_ = 0.0;
+  pulses_below_ = 0.0;
+  below_over_step_.assign(static_cast<std::size_t>(ns), 0.0);
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) continue;
     ++started;
     total += afloat(s);
+    pulses_released_ += reference_mass(s);
+    const double below = mass_below_over_step(s);
+    below_over_step_[static_cast<std::size_t>(s - 1)] = below;
+    pulses_below_ += below;
   }
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) {
@@ -293,6 +300,56 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   m.mass_column(s) = column;
 }
 
+// The share of the release rectangle over which the slick of a release
+// below the surface disperses: its share times the part of the release that
+// has come up so far (the oil still below counts at every piece of the
+// step; for a continuous release, the part of its started pulses' oil), so
+// that the slick floats as thick as the same oil released at the surface
+// over the rectangle, and each tonne that has come up disperses as a tonne
+// of that release would, not over the whole rectangle while little floats.
+// Evaporation needs no such share: its exposure is already per volume of
+// the release.  A release at the surface, or one whose oil is all up, keeps
+// its share.
+double fuel3d_engine::dispersing_share(int32_t s) {
+  const auto& m = var4;
+  const double share = var_spill.area_share(s);
+  // The spill's own oil below as this piece sees it; the other pulses' over
+  // the step.
+  double below = m.mass_column(s) + m.mass_floor(s);
+  double released = reference_mass(s);
+  if (var_cfg.spill__instant_contin != 1) {
+    const auto k = static_cast<std::size_t>(s - 1);
+    if (k >= below_over_step_.size()) return share;
+    below = std::max(pulses_below_ - below_over_step_[k] + below, 0.0);
+    released = pulses_released_;
+  }
+  if (!(released > 0.0) || !(below > 0.0)) return share;
+  return share * std::clamp(1.0 - below / released, 0.0, 1.0);
+}
+
+// The oil of spill s below the surface over the step (kg): every particle
+// in the water column or on the floor, and each particle that came up in
+// the step for the part of its move it was still below.
+double fuel3d_engine::mass_below_over_step(int32_t s) {
+  const auto& sh = var_part.surfaced_share;
+  const auto& mass = var4.massparticle;
+  const int32_t np = var_run.particle_number;
+  const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
+  const bool shares = sh.allocated() && sh.size(1) >= np && s >= sh.lbound(2) && s <= sh.ubound(2);
+  const int32_t* state = var_part.indp.ptr(1, s);
+  double below = 0.0;
+  for (int32_t j = 1; j <= np; ++j) {
+    const double kg = weighed ? mass(j, s) : 0.0;
+    const int32_t st = state[j - 1];
+    if (st == 5 || st == -1) {
+      below += kg;
+    } else if (st == 1 && shares && sh(j, s) >= 0.0) {
+      below += kg * (1.0 - std::min(sh(j, s), 1.0));
+    }
+  }
+  return below;
+}
+
 // The processes of one piece of the step over the oil afloat.  Breaking
 // waves disperse the slick while any of its particles floats after the move
 // (oil that came up in the step included).
@@ -302,6 +359,7 @@ void fuel3d_engine::weather_piece(int32_t s) {
   if (c.evaporo(s) == 1) calls.evaporacion(s, slick_area);
   if (c.verticaldispersion__y_n == 1) {
     if (any_afloat(s)) {
+      const hold_value area(var_spill.area_share(s), dispersing_share(s));
       calls.verticaldispersion(s, slick_area);
     } else {
       m.massdisp(s) = 0.0;

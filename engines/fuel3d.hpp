@@ -52,6 +52,8 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // in the step; one piece of it.
   void weather_afloat(int32_t spill, double surfaced);
   void weather_piece(int32_t spill);
+  double dispersing_share(int32_t spill);
+  double mass_below_over_step(int32_t spill);
   static bool any_afloat(int32_t spill);
   // The slick takes in `surfaced` kg of dry oil that has come up.
   void take_in_surfaced_oil(int32_t spill, double surfaced);
@@ -67,6 +69,10 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // which it joins the slick.
   surfacing arrivals_;
   std::vector<char> moved_;  // (spill) moved in this step, to weather: kept from step to step
+  // A continuous release: its started pulses' oil, and the part of it below
+  // the surface over the step, in all and (spill) by pulse, kg.
+  double pulses_released_ = 0.0, pulses_below_ = 0.0;
+  std::vector<double> below_over_step_;
 };
 
 }  // namespace orvel

@@ -41,20 +41,18 @@ struct breaking_sea {
 };
 
 // The mean wind of the surface particles (0 when calm or when nothing
-// floats) into wind10(spill): over all the spill's particles for an oil
-// slick, over the floating ones alone for a chemical's, whose particles go
-// into the water column as the waves entrain it (counted among all of them
-// the wind over the slick, and so the breaking, would fall with every
-// particle the waves take); the breaking
+// floats) into wind10(spill): over the floating ones alone, for an oil slick
+// as for a chemical's (counted among all the particles, the wind over the
+// slick, and so the breaking, would fall with every particle still rising
+// from a release at depth, beached or taken by the waves); the breaking
 // height (from the waves in use, else from the wind sea), the dissipated
 // energy, the period and the fraction of the surface hit per second into
 // var_currwindwave.
-breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
+breaking_sea breaking_waves(int32_t spill) {
   auto& w = var_currwindwave;
   const int32_t np = var_run.particle_number;
 
-  // Mean wind over the surface particles, divided by all particles (by the
-  // surface ones with `over_afloat`).
+  // Mean wind over the surface particles.
   const double* wx = nullptr;
   const double* wy = nullptr;
   const int32_t* indp = var_part.indp.ptr(1, spill);
@@ -77,7 +75,7 @@ breaking_sea breaking_waves(int32_t spill, bool over_afloat) {
   // A calm keeps its wind of 0: the fraction of the sea that whitecaps hit
   // falls to 0 with the wind (as u^2.5), so that dispersion and the water
   // uptake that takes this wind are continuous down to a calm.
-  const int64_t over = over_afloat && afloat > 0 ? afloat : np;
+  const int64_t over = afloat > 0 ? afloat : np;
   const float u = sum / static_cast<float>(over);
   w.wind10(spill) = static_cast<double>(u);
 
@@ -251,14 +249,14 @@ class viscosity_within_step {
 }  // namespace
 
 float entrainment_rates(int32_t spill, largest_droplet largest) {
-  const breaking_sea sea = breaking_waves(spill, true);
+  const breaking_sea sea = breaking_waves(spill);
   const droplet_classes c = classes_at(var4.visc(spill), largest, sea, true);
   store_classes(c);
   return c.qtot;
 }
 
 void verticaldispersion(int32_t spill, farray<double, 1>& slick_area) {
-  const breaking_sea sea = breaking_waves(spill, false);
+  const breaking_sea sea = breaking_waves(spill);
   // C* and the droplet sizes stored are those of the start of the step.
   const droplet_classes start = classes_at(var4.visc(spill), largest_droplet::twice_median, sea, true);
   viscosity_within_step visc(spill, sea);

@@ -120,14 +120,21 @@ TEST(NaturalDispersion, ViscosityAndWindBranches) {
   EXPECT_EQ(varverticaldispersion.qd[1], 0.0f);
 }
 
-TEST(NaturalDispersion, SurfaceWindOverAllParticlesWithTheCalmFallback) {
-  // Surface particles at 8 m/s, one beached at 40 m/s: U = 3 * 8 / 4 = 6
-  // (the beached wind is left out, the divisor counts every particle).
+TEST(NaturalDispersion, SurfaceWindOverTheParticlesAfloatWithTheCalmFallback) {
+  // Surface particles at 8 m/s, one beached at 40 m/s, one still rising at
+  // 40 m/s: U = 8, the wind over the slick (neither the beached nor the
+  // rising particle counts, in its wind or in the divisor).
   dispersing_spill(100.0, 8.0, 2.0);
   var_currwindwave.wintx(4) = 40.0;
   var_part.indp(4, 1) = 0;
   disperse();
-  EXPECT_EQ(var_currwindwave.wind10(1), 6.0);
+  EXPECT_EQ(var_currwindwave.wind10(1), 8.0);
+  var_part.indp(3, 1) = 5;
+  var_currwindwave.wintx(3) = 40.0;
+  disperse();
+  EXPECT_EQ(var_currwindwave.wind10(1), 8.0);
+  var_part.indp(3, 1) = 1;
+  var_currwindwave.wintx(3) = 8.0;
   // No surface particle, or no wind at them: a wind of 0, and without waves
   // nothing breaks and nothing disperses, as the limit of a falling wind
   // (the whitecapped share of the sea goes as U^2.5); with waves the
