@@ -166,6 +166,13 @@ list_reader open_listed_file(const farray<std::string, 1>& names, int32_t k) {
 }
 
 void check_node_lines(const list_reader& r, int64_t nodes, const char* count_name) {
+  // A line of empty cells (only commas, tabs and blanks: the empty row of a
+  // spreadsheet export) is no node and no blank line: it is named at its own
+  // line, before the lines are counted.
+  if (std::string_view cells; const int64_t at = r.empty_cells_line(cells)) {
+    throw input_error(r.name(), at, empty_cells_text(cells) +
+                                        ": a node list has one line of values per node; remove the line");
+  }
   // A heading line (column names over the values, as a spreadsheet writes
   // them) is named at once, before the lines are counted.
   std::string_view first;
