@@ -521,7 +521,11 @@ void check_forcing_lists() {
     } else if (c.currentfilesjointuvw__y_n == 1) {
       check_list(list("lstcurr_UVW"), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
     } else {
-      for (const char* base : {"U_lstcurr", "V_lstcurr"}) {
+      // The vertical-current list, when the run reads it, names a file per
+      // record and layer as the U and V lists do: each is looked for now,
+      // not when the run reaches it.
+      for (const char* base : {"U_lstcurr", "V_lstcurr", "W_lstcurr"}) {
+        if (base[0] == 'W' && !reads_w_files(1)) continue;
         check_list(list(base), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
       }
     }
