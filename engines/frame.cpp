@@ -172,6 +172,7 @@ void engine_frame::allocate_run_arrays() {
   ensure(weathered_now, ns);
   ensure(surface_exhausted, ns);
   ensure(afloat_seen, ns);
+  ensure(waiting_on_flat, ns);
   // Spills moved together keep the stage positions of each spill apart.
   const int32_t passes = together_ ? np * ns : np;
   ensure(x_pass, passes);
@@ -231,6 +232,7 @@ void engine_frame::reset_counters() {
   weathered_now.fill(0);
   surface_exhausted.fill(0);
   afloat_seen.fill(0);
+  waiting_on_flat.fill(-1);
 }
 
 void engine_frame::count_started(float t) {
@@ -335,6 +337,27 @@ void engine_frame::substeps() {
     }
     stop_if_asked(static_cast<double>(t) / 3600.0);
   }
+}
+
+void engine_frame::release_when_afloat(int32_t spill, float t) {
+  int32_t& waiting = waiting_on_flat(spill);
+  if (waiting == 0) return;
+  const int32_t np = var_run.particle_number;
+  const int32_t* states = var_part.indp.ptr(1, spill);
+  bool all_dry = np >= 1;
+  for (int32_t j = 0; j < np && all_dry; ++j) all_dry = states[j] == indp_dry;
+  if (waiting < 0) {
+    // Known at the spill's first step, before any particle has moved.
+    waiting = all_dry ? 1 : 0;
+    return;
+  }
+  if (all_dry) return;
+  waiting = 0;
+  const double step_start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
+  if (spill_tstart(spill) < step_start) spill_tstart(spill) = step_start;
+  // The chemical's spreading law reads the spill's age from its start time.
+  if (var_cfg.spillstarttime(spill) < step_start) var_cfg.spillstarttime(spill) = step_start;
+  surface_exhausted(spill) = 0;
 }
 
 bool engine_frame::spill_active(int32_t spill, float t) {
