@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "control/state/all.hpp"
 #include "engines/engine_settings.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "forcing/series.hpp"
 #include "transport/states.hpp"
 #include "control/run_rules.hpp"
@@ -416,7 +418,33 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       break;
     }
   }
+  if (var_cfg.wavestype__file_constant == 1) set_wave_height_at_slick(wave_height_at_slick(spill));
   spill_chain(spill, t);
+}
+
+double engine_frame::wave_height_at_slick(int32_t spill) const {
+  // The mean of the field's height at the spill's particles afloat (at all
+  // of them when none floats), summed in particle order: a uniform field
+  // gives its own height, as a series does.
+  const auto& cw = var_currwindwave;
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || !cw.hintx.allocated() || !cw.hinty.allocated() || cw.hintx.size(1) < np || cw.hinty.size(1) < np) {
+    return 0.0;
+  }
+  const int32_t* states = var_part.indp.ptr(1, spill);
+  const double* hx = cw.hintx.ptr(1, 1);
+  const double* hy = cw.hinty.ptr(1, 1);
+  double afloat = 0.0, all = 0.0;
+  int32_t n_afloat = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    const double h = std::sqrt(hx[j] * hx[j] + hy[j] * hy[j]);
+    all += h;
+    if (states[j] == indp_surf) {
+      afloat += h;
+      ++n_afloat;
+    }
+  }
+  return n_afloat > 0 ? afloat / n_afloat : all / np;
 }
 
 bool engine_frame::spills_may_move_together() const {

@@ -814,6 +814,45 @@ TEST(RealExports, AMissingWFileRefusedAtStartUpWithTheEarlierRunWhole) {
   EXPECT_EQ(read_file("MORT_properties_001.txt"), earlier);
 }
 
+// One sea, two forms: the oil example's wave series and the same waves as
+// a node-list field, wave drift on, 12 h.  The oil engines take the wave
+// height at the slick from the field as from the series: the breaking
+// waves disperse the same oil, row by row (before, with the field they took
+// the wind's breaking height: 7.3 kg dispersed at 2 h against the series'
+// 74.0 kg).  The positions differ by the rounding of the field's direction
+// components only.
+TEST(RealExports, AWaveFieldDispersesTheOilAsTheSameSeaAsASeries) {
+  auto with_waves = [](bool field) {
+    return [field] {
+      copy_example("costa_da_morte_oil");
+      set_record("MORT.cfg", "* 21 ", {"12"});
+      if (field) {
+        waves_as_fields(false, at::none, "");
+      } else {
+        set_record("MORT.cfg", "* 39 ", {"1.0 0.03 0.0 1.0 1 2.0 0.0 0.0"});
+      }
+    };
+  };
+  const auto series = run_prepared("MORT", with_waves(false));
+  const auto field = run_prepared("MORT", with_waves(true));
+  ASSERT_EQ(series.status, 0) << series.err;
+  ASSERT_EQ(field.status, 0) << field.err;
+  temp_dir dir;
+  write_file("s.txt", series.results.at("MORT_properties_001.txt"));
+  write_file("f.txt", field.results.at("MORT_properties_001.txt"));
+  const auto a = read_property_rows("s.txt");
+  const auto b = read_property_rows("f.txt");
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GE(a.size(), 3u);
+  EXPECT_GT(a[2].at("dispersed (kg)"), 10.0);
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    for (const char* column : {"dispersed (kg)", "evaporated (kg)", "surface (kg)", "beached (kg)"}) {
+      const double x = a[r].at(column), y = b[r].at(column);
+      EXPECT_NEAR(y, x, 1e-3 * std::max(1.0, std::fabs(x))) << column << " at " << a[r].at("time") << " h";
+    }
+  }
+}
+
 // A decimal comma in a one-value record, the restart and jet-end files, the
 // droplet file, costa.dat, and empty cells in a node list: each refused at
 // its own line, the shipped file beside it runs.
