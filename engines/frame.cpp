@@ -359,7 +359,6 @@ void engine_frame::release_when_afloat(int32_t spill, float t) {
   if (spill_tstart(spill) < step_start) spill_tstart(spill) = step_start;
   // The chemical's spreading law reads the spill's age from its start time.
   if (var_cfg.spillstarttime(spill) < step_start) var_cfg.spillstarttime(spill) = step_start;
-  surface_exhausted(spill) = 0;
 }
 
 bool engine_frame::spill_active(int32_t spill, float t) {

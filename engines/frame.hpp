@@ -123,9 +123,9 @@ class engine_frame {
   // grid (a tidal flat at low water) is released, for its spreading and
   // dispersion, at the start of the first step of the step ending at t in
   // which one of its particles floats: its spreading clock (spill_tstart,
-  // and the start time the chemical's spreading law reads) starts then and
-  // its surface is no longer taken as exhausted.  Until then its fate
-  // sequence does not run: nothing of it floats to weather.
+  // and the start time the chemical's spreading law reads) starts then.
+  // Until then its fate sequence does not run (the engines skip it while
+  // waiting_on_flat is 1): nothing of it floats to weather.
   void release_when_afloat(int32_t spill, float t);
   // With wave fields from files, the field's wave height at the slick of
   // `spill` after its pass: the mean over its particles afloat (over all of
