@@ -503,6 +503,37 @@ bool read_first_mask(farray<int32_t, 2>& m) {
   return true;
 }
 
+// A layered current list (one name per record and layer, the layers of
+// currents_layerDepths.pre) left in a 2-D run, which reads one file per
+// record: each further layer would be read as a later record.
+void refuse_layered_list_in_2d(const std::string& list, int64_t records) {
+  std::error_code ec;
+  const std::string depths = input_path("currents_layerDepths.pre");
+  if (records < 1 || !std::filesystem::is_regular_file(depths, ec) || !std::filesystem::is_regular_file(list, ec)) {
+    return;
+  }
+  list_reader d(depths);
+  if (d.at_end()) return;
+  d.skip_line("the heading line");
+  int64_t layers = 0;
+  while (!d.at_end()) {
+    if (count_values(d.read_line("a layer")) > 0) ++layers;
+  }
+  if (layers < 2) return;
+  list_reader r(list);
+  int64_t names = 0;
+  while (!r.at_end()) {
+    if (!trimmed(r.read_line("a file name")).empty()) ++names;
+  }
+  if (names < records * layers) return;
+  throw input_error(list, 2,
+                    "the list holds " + std::to_string(names) + " file names, " + std::to_string(records) +
+                        " records of the " + std::to_string(layers) + " layers of currents_layerDepths.pre: a layered "
+                        "current list is read only in a 3-D run (sim__2d_3d = 2, current3dinputformat_layers_average "
+                        "= 1); this 2-D run reads one file per record and would take line 2, the second layer of the "
+                        "first record, as its second record.  Run in 3-D, or list the surface file of each record");
+}
+
 }  // namespace
 
 void check_forcing_lists() {
@@ -514,6 +545,9 @@ void check_forcing_lists() {
     const int64_t n = c.currentfilesorlines_number;
     const char* count = "currentfilesorlines_number";
     const char* interval = "deltat_currents";
+    if (var_run.sim__2d_3d == 1) {
+      refuse_layered_list_in_2d(list(c.currentfilesjointuvw__y_n == 1 ? "lstcurr_UVW" : "U_lstcurr"), n);
+    }
     if (c.currentgrid_variable__y_n == 1 && c.currentgridformat__xyz_grid == 2) {
       for (const char* base : {"U_lstcurr", "V_lstcurr", "Mask_lstcurr"}) {
         check_list(list(base), n, count, records_text(count, n, interval, c.deltat_currents));
