@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ using namespace testing;
 // grid of 21 x 21 nodes every 0.1 degrees whose cells west of 9 W are dry
 // for the first `dry_records` hourly records (0: wet everywhere), the spill
 // released at 9.3 W, 43 N at `start_h` h; 600 s steps, hourly rows, 6 h.
-void flat_scenario(int dry_records, double start_h) {
+void flat_scenario(int dry_records, double start_h, bool node_lists = false) {
   copy_scenario("weathering");
   replace_text("WTHR.cfg", "\n24\n", "\n6\n");
   replace_text("WTHR.cfg", "1 0.0 1000000.0 -9.0 43.0 ", "1 " + std::to_string(start_h) + " 1000000.0 -9.3 43.0 ");
@@ -46,6 +47,24 @@ void flat_scenario(int dry_records, double start_h) {
   write_file("U_lstcurr.pre", lines(7, "zero.grd"));
   write_file("V_lstcurr.pre", lines(7, "zero.grd"));
   write_file("Mask_lstcurr.pre", lines(dry_records, "dry.grd") + lines(7 - dry_records, "wet.grd"));
+  if (!node_lists) return;
+  // The same grid as node lists, the wet/dry indicator after u.
+  replace_text("WTHR.cfg", "1 1 1 1 0 0\n1\n2 1\n1 7 0\n0 0 0\n", "1 1 1 1 0 0\n1\n1 1\n1 7 0\n441 441 0\n");
+  for (const bool is_dry : {true, false}) {
+    std::string u, v;
+    for (int i = 0; i < 21; ++i) {
+      for (int j = 0; j < 21; ++j) {
+        char at[48];
+        std::snprintf(at, sizeof at, "%.1f %.1f 0.0", -10.0 + 0.1 * i, 42.0 + 0.1 * j);
+        u += std::string(at) + (is_dry && i < 10 ? " 0\n" : " 1\n");
+        v += std::string(at) + "\n";
+      }
+    }
+    write_file(is_dry ? "u_dry.txt" : "u_wet.txt", u);
+    write_file(is_dry ? "v_dry.txt" : "v_wet.txt", v);
+  }
+  write_file("U_lstcurr.pre", lines(dry_records, "u_dry.txt") + lines(7 - dry_records, "u_wet.txt"));
+  write_file("V_lstcurr.pre", lines(dry_records, "v_dry.txt") + lines(7 - dry_records, "v_wet.txt"));
 }
 
 // The same for the 2-D chemical scenario (10 t of a benzene-like evaporator,
@@ -68,6 +87,7 @@ struct flat_case {
   engine e;
   bool continuous;
   bool tested_at_placement;  // the placement tests the mask (else the first step finds the cell dry)
+  bool node_lists = false;   // the current grid as node lists with the wet/dry column (else grid files)
 };
 
 const char* key_of(engine e) { return e == engine::chemical_2d ? "AUH2" : "WTHR"; }
@@ -86,7 +106,7 @@ flat_run run_flat(const flat_case& c, int dry_records, double start_h) {
   if (c.e == engine::chemical_2d) {
     chemical_flat_scenario(dry_records, start_h);
   } else {
-    flat_scenario(dry_records, start_h);
+    flat_scenario(dry_records, start_h, c.node_lists);
     if (c.e == engine::oil_3d) {
       replace_text("WTHR.run", "forward\n1\n1\n", "forward\n1\n2\n");
       write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n");
@@ -120,6 +140,8 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       {"oil 3-D", engine::oil_3d, false, false},
       {"chemical 2-D", engine::chemical_2d, false, true},
       {"oil 2-D continuous", engine::oil_2d, true, true},
+      {"oil 2-D, node lists with the wet/dry column", engine::oil_2d, false, true, true},
+      {"oil 3-D, node lists with the wet/dry column", engine::oil_3d, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
