@@ -235,6 +235,7 @@ void engine_frame::reset_counters() {
   surface_exhausted.fill(0);
   afloat_seen.fill(0);
   waiting_on_flat.fill(-1);
+  set_wave_height_at_slick(0.0);
 }
 
 void engine_frame::count_started(float t) {
@@ -358,7 +359,11 @@ void engine_frame::release_when_afloat(int32_t spill, float t) {
   const double step_start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
   if (spill_tstart(spill) < step_start) spill_tstart(spill) = step_start;
   // The chemical's spreading law reads the spill's age from its start time.
-  if (var_cfg.spillstarttime(spill) < step_start) var_cfg.spillstarttime(spill) = step_start;
+  // A probabilistic run's next simulation starts from the same start times
+  // (and weathers nothing): they stay as read there.
+  if (var_run.simtype__operat_probabil == 1 && var_cfg.spillstarttime(spill) < step_start) {
+    var_cfg.spillstarttime(spill) = step_start;
+  }
 }
 
 bool engine_frame::spill_active(int32_t spill, float t) {
