@@ -168,9 +168,16 @@ int main(int argc, char** argv) {
     std::cerr << orvel::memory_stop::line() << '\n';
     return ending(orvel::environment_status);
   } catch (const std::exception& e) {
+    // A fault of the model itself: the line says so, and what the folder
+    // holds (the start-up has put the earlier run back).
     orvel::claim_last_line();
     std::cout.flush();
-    std::cerr << "orvel: error: " << e.what() << '\n';
+    std::cerr << orvel::model_fault_line(e.what()) << '\n';
+    return ending(1);
+  } catch (...) {
+    orvel::claim_last_line();
+    std::cout.flush();
+    std::cerr << orvel::model_fault_line("") << '\n';
     return ending(1);
   }
   orvel::claim_last_line();

@@ -155,9 +155,8 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
   // That run's working files in other folders (a data folder) go as the
   // run meets them.
   note_stale_process(earlier);
-  const int32_t recovered = recover_set_aside_results(clave, earlier, phase);
+  const recovered_results recovered = recover_set_aside_results(clave, earlier, phase);
   stale_files stale = remove_stale_partials(clave);
-  stale.removed += recovered;
   if (earlier > 0 && std::find(stale.processes.begin(), stale.processes.end(), earlier) == stale.processes.end()) {
     stale.processes.insert(stale.processes.begin(), earlier);
   }
@@ -171,6 +170,23 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
   if (stale.removed > 0) {
     left.push_back(std::to_string(stale.removed) + " working file" + (stale.removed == 1 ? "" : "s"));
   }
+  // What became of the earlier run's results it had set aside, and of its
+  // own cut short: said apart from its working files.
+  auto results_text = [](int32_t n) { return std::to_string(n) + (n == 1 ? " result" : " results"); };
+  std::string results;
+  if (recovered.put_back > 0) {
+    results += "; " + results_text(recovered.put_back) + " of the earlier run that it had set aside " +
+               (recovered.put_back == 1 ? "is" : "are") + " put back under " +
+               (recovered.put_back == 1 ? "its name" : "their names");
+  }
+  if (recovered.own_removed > 0) {
+    results += "; " + results_text(recovered.own_removed) + " of its own, cut short, " +
+               (recovered.own_removed == 1 ? "is" : "are") + " removed";
+  }
+  if (recovered.set_aside_gone > 0) {
+    results += "; " + results_text(recovered.set_aside_gone) + " of an earlier run that it had set aside " +
+               (recovered.set_aside_gone == 1 ? "is" : "are") + " removed (its own first results had stood)";
+  }
   if (left.empty()) return;
   const bool one = left.size() == 1 && (earlier > 0 || stale.removed == 1);
   // The number of a process that still runs (process 1, or a number reused
@@ -182,7 +198,7 @@ key_lock::key_lock(const std::string& clave, std::ostream& notes) : path_(clave 
   }
   notes << "orvel: note: a run of key \"" << clave << "\" (process " << who << ") ended without its clean-up and "
         << (all_gone ? "no longer runs" : "no longer holds the key") << ": " << left[0]
-        << (left.size() > 1 ? " and " + left[1] : "") << (one ? " is" : " are") << " removed\n";
+        << (left.size() > 1 ? " and " + left[1] : "") << (one ? " is" : " are") << " removed" << results << "\n";
 }
 
 key_lock::~key_lock() { release(); }
@@ -263,7 +279,7 @@ int remove_earlier_results(const std::string& clave, const std::function<void()>
   return count;
 }
 
-int32_t recover_set_aside_results(const std::string& clave, long process, lock_phase phase) {
+recovered_results recover_set_aside_results(const std::string& clave, long process, lock_phase phase) {
   static const std::string suffix = ".earlier";
   std::error_code ec;
   std::vector<std::string> names;
@@ -273,7 +289,7 @@ int32_t recover_set_aside_results(const std::string& clave, long process, lock_p
   // RESULT.KEY.PID.earlier of `process`, and the results standing.
   std::vector<std::pair<std::string, std::string>> set_aside;
   std::vector<std::string> standing;
-  int32_t found = 0;
+  recovered_results done;
   for (const auto& n : names) {
     if (result_of_key(n, clave)) standing.push_back(n);
     if (n.size() <= suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
@@ -288,22 +304,25 @@ int32_t recover_set_aside_results(const std::string& clave, long process, lock_p
     if (stem.substr(dot - tag.size()) == own) continue;
     const std::string result = stem.substr(0, dot - tag.size());
     if (!result_of_key(result, clave)) continue;
-    ++found;
     if (phase != lock_phase::results_stood && std::stol(digits) == process) {
       set_aside.emplace_back(n, result);
-    } else {
-      std::remove(n.c_str());
+    } else if (std::remove(n.c_str()) == 0) {
+      ++done.set_aside_gone;
     }
   }
-  if (set_aside.empty()) return found;
+  if (set_aside.empty()) return done;
   // Killed once every earlier result was set aside, before its own first
   // results stood: what stands under a result name is its own, cut short.
   // Killed while setting them aside: what stands is the earlier run's.
   if (phase == lock_phase::set_aside) {
-    for (const auto& n : standing) std::remove(n.c_str());
+    for (const auto& n : standing) {
+      if (std::remove(n.c_str()) == 0) ++done.own_removed;
+    }
   }
-  for (const auto& [from, to] : set_aside) std::rename(from.c_str(), to.c_str());
-  return found;
+  for (const auto& [from, to] : set_aside) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) ++done.put_back;
+  }
+  return done;
 }
 
 }  // namespace orvel

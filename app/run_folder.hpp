@@ -59,8 +59,14 @@ enum class lock_phase { starting, set_aside, results_stood };
 // aside (KEY result + ".KEY.PID.earlier"): put back under their names when
 // that run (`process`, of the lock file) had not yet its first results
 // standing (and what it wrote of its own removed), else removed.  Returns
-// how many were found.
-int32_t recover_set_aside_results(const std::string& clave, long process, lock_phase phase);
+// how many were put back and how many removed (set-aside results, and the
+// killed run's own results cut short), for the note that says so.
+struct recovered_results {
+  int32_t put_back = 0;      // earlier results put back under their names
+  int32_t set_aside_gone = 0;  // set-aside results removed (the killed run's own results had stood)
+  int32_t own_removed = 0;     // results of the killed run's own, cut short, removed
+};
+recovered_results recover_set_aside_results(const std::string& clave, long process, lock_phase phase);
 
 // Called by key_lock between taking the lock and checking that the file
 // locked still stands under its name (tests replace the file there).

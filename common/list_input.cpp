@@ -126,6 +126,27 @@ int64_t list_reader::next_value_line(std::string_view& text) const {
   return 0;
 }
 
+bool empty_cells(std::string_view line) {
+  return line.find(',') != std::string_view::npos && line.find_first_not_of(" ,\t\r") == std::string_view::npos;
+}
+
+std::string empty_cells_text(std::string_view line) {
+  std::string shown;
+  for (const char c : line) shown += c == '\t' ? std::string("\\t") : std::string(1, c);
+  return "the line holds only separators (\"" + shown +
+         "\"), no value: an empty row, as a spreadsheet export writes one";
+}
+
+int64_t list_reader::empty_cells_line(std::string_view& text) const {
+  for (std::size_t k = pos_; k < lines_.size(); ++k) {
+    if (!empty_cells(lines_[k])) continue;
+    text = lines_[k];
+    return number_of(k);
+  }
+  text = {};
+  return 0;
+}
+
 std::string list_reader::read_line(std::string_view what) {
   if (at_end()) {
     throw input_error::mismatch(name_, line_number(), std::string(what), "end of file");
@@ -242,6 +263,16 @@ bool list_reader::record::next_token(std::string_view type, std::string_view wha
       ++r_.pos_;
       r_.col_ = 0;
       continue;
+    }
+    // A line of empty cells met by a read is refused at its own line: read
+    // past, it would take its values from the lines after it, or end at the
+    // end of the file far from the fault.
+    if (r_.col_ == 0 && empty_cells(line)) {
+      tok_line_ = r_.line_number();
+      throw input_error(r_.name_, tok_line_,
+                        empty_cells_text(line) + ", where " + std::string(type) +
+                            (what.empty() ? "" : " (" + std::string(what) + ")") +
+                            " belongs: remove the line, or give its values");
     }
     started_ = true;
     std::size_t c = r_.col_;

@@ -69,6 +69,11 @@ class list_reader {
   // The first line from the next one on that holds anything but blanks, and
   // its line number in the file (0, and an empty text, when there is none).
   int64_t next_value_line(std::string_view& text) const;
+  // The first line from the next one on that holds separators but no value
+  // (",", ",,,", a tab and a comma: the empty row of a spreadsheet export),
+  // and its line number in the file (0, and an empty text, when there is
+  // none).
+  int64_t empty_cells_line(std::string_view& text) const;
   const std::vector<place>& places() const { return places_; }
 
   // One record of values read in order.  Returns false when a "/" ended the
@@ -189,6 +194,13 @@ void drop_byte_order_mark(std::string& first_line);
 // Values in a piece of a line, separated as a record's values are (blanks,
 // tabs and commas); a "/" ends them.
 int32_t count_values(std::string_view text);
+
+// True when `line` holds a comma and nothing but separators: a row of empty
+// cells, which is neither a blank line nor a line of values.
+bool empty_cells(std::string_view line);
+// What a refusal of such a line says first: the line as it stands, and what
+// it most likely is.
+std::string empty_cells_text(std::string_view line);
 
 // True when a comma joins two runs of digits without a decimal point
 // ("8,0", "12,5" but not "8.0,190.0"): in a line of numbers, most likely a

@@ -207,10 +207,22 @@ void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows)
     throw kept;
   } catch (const std::bad_alloc&) {
     throw memory_stop(end_rows(true));
+  } catch (const std::exception& e) {
+    throw run_stop(model_fault_line(e.what()) + end_rows(true), run_stop::stream::err, 1);
   } catch (...) {
-    end_rows(false);
-    throw;
+    throw run_stop(model_fault_line("") + end_rows(true), run_stop::stream::err, 1);
   }
+}
+
+std::string model_fault_line(const std::string& detail) {
+  const double hours = model_hours.load();
+  return "orvel: error: the run stopped " + where_text(hours) +
+         " on a fault of the model itself, not of its input files" +
+         (detail.empty() ? std::string() : " (for the report: " + detail + ")") +
+         ": please report it with the run's control and input files; " +
+         (hours < 0.0 ? "no result file of the run is written, and the results of earlier runs of the key are as "
+                        "they were"
+                      : "the result files of every output time before it are written");
 }
 
 }  // namespace orvel

@@ -91,7 +91,15 @@ class memory_stop : public run_stop {
 // A stop of the model (status 1), a stop signal, a file that cannot be
 // written, an input file refused in the middle of the run (lost, cut or
 // garbled forcing) and memory that runs out keep the whole rows of the
-// times finished before the stop; anything else takes them back.
+// times finished before the stop.  So does anything else thrown (a fault of
+// the model itself): it ends as a stop of status 1 whose line says so
+// (model_fault_line), never as a bare internal message; only a stop of
+// another status takes the rows back.
 [[noreturn]] void end_rows_and_rethrow(const std::function<std::string(bool keep)>& end_rows);
+
+// The line of a run ended by a fault of the model itself (an exception that
+// is no refusal of an input and no stop of the model's own), with the
+// exception's text as a detail for the report and what the folder holds.
+std::string model_fault_line(const std::string& detail);
 
 }  // namespace orvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "control/state/all.hpp"
 #include "engines/engine_settings.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "forcing/series.hpp"
 #include "transport/states.hpp"
 #include "control/run_rules.hpp"
@@ -172,6 +174,7 @@ void engine_frame::allocate_run_arrays() {
   ensure(weathered_now, ns);
   ensure(surface_exhausted, ns);
   ensure(afloat_seen, ns);
+  ensure(waiting_on_flat, ns);
   // Spills moved together keep the stage positions of each spill apart.
   const int32_t passes = together_ ? np * ns : np;
   ensure(x_pass, passes);
@@ -231,6 +234,8 @@ void engine_frame::reset_counters() {
   weathered_now.fill(0);
   surface_exhausted.fill(0);
   afloat_seen.fill(0);
+  waiting_on_flat.fill(-1);
+  set_wave_height_at_slick(0.0);
 }
 
 void engine_frame::count_started(float t) {
@@ -337,6 +342,30 @@ void engine_frame::substeps() {
   }
 }
 
+void engine_frame::release_when_afloat(int32_t spill, float t) {
+  int32_t& waiting = waiting_on_flat(spill);
+  if (waiting == 0) return;
+  const int32_t np = var_run.particle_number;
+  const int32_t* states = var_part.indp.ptr(1, spill);
+  bool all_dry = np >= 1;
+  for (int32_t j = 0; j < np && all_dry; ++j) all_dry = states[j] == indp_dry;
+  if (waiting < 0) {
+    // Known at the spill's first step, before any particle has moved.
+    waiting = all_dry ? 1 : 0;
+    return;
+  }
+  if (all_dry) return;
+  waiting = 0;
+  const double step_start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
+  if (spill_tstart(spill) < step_start) spill_tstart(spill) = step_start;
+  // The chemical's spreading law reads the spill's age from its start time.
+  // A probabilistic run's next simulation starts from the same start times
+  // (and weathers nothing): they stay as read there.
+  if (var_run.simtype__operat_probabil == 1 && var_cfg.spillstarttime(spill) < step_start) {
+    var_cfg.spillstarttime(spill) = step_start;
+  }
+}
+
 bool engine_frame::spill_active(int32_t spill, float t) {
   return var_cfg.spillstarttime(spill) < static_cast<double>(t);
 }
@@ -393,7 +422,33 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       break;
     }
   }
+  if (var_cfg.wavestype__file_constant == 1) set_wave_height_at_slick(wave_height_at_slick(spill));
   spill_chain(spill, t);
+}
+
+double engine_frame::wave_height_at_slick(int32_t spill) const {
+  // The mean of the field's height at the spill's particles afloat (at all
+  // of them when none floats), summed in particle order: a uniform field
+  // gives its own height, as a series does.
+  const auto& cw = var_currwindwave;
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || !cw.hintx.allocated() || !cw.hinty.allocated() || cw.hintx.size(1) < np || cw.hinty.size(1) < np) {
+    return 0.0;
+  }
+  const int32_t* states = var_part.indp.ptr(1, spill);
+  const double* hx = cw.hintx.ptr(1, 1);
+  const double* hy = cw.hinty.ptr(1, 1);
+  double afloat = 0.0, all = 0.0;
+  int32_t n_afloat = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    const double h = std::sqrt(hx[j] * hx[j] + hy[j] * hy[j]);
+    all += h;
+    if (states[j] == indp_surf) {
+      afloat += h;
+      ++n_afloat;
+    }
+  }
+  return n_afloat > 0 ? afloat / n_afloat : all / np;
 }
 
 bool engine_frame::spills_may_move_together() const {

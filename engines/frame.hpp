@@ -84,6 +84,9 @@ class engine_frame {
   farray<int32_t, 1> weathered_now{"weathered_now"};    // (spill) 1 once the weathering sequence has run
   farray<int32_t, 1> surface_exhausted{"surface_exhausted"};  // (spill) 1 = no natural dispersion, massdisp 0
   farray<int32_t, 1> afloat_seen{"afloat_seen"};        // (spill) 1 once mass floated after the fate sequence ran
+  // (spill) 1 while every particle of a spill released on a tidal flat at
+  // low water waits in its dry cell, 0 otherwise, -1 before it is known.
+  farray<int32_t, 1> waiting_on_flat{"waiting_on_flat"};
 
   // Work arrays, allocated in the first simulation.
   farray<double, 1> x_pass{"x_pass"};  // (particle) longitudes at which a pass interpolates, deg + 360
@@ -116,6 +119,18 @@ class engine_frame {
   // Whether the spill moves in the sub-step of step time t (default: its start
   // time lies strictly before t).
   virtual bool spill_active(int32_t spill, float t);
+  // A spill whose every particle starts waiting in a dry cell of a wet/dry
+  // grid (a tidal flat at low water) is released, for its spreading and
+  // dispersion, at the start of the first step of the step ending at t in
+  // which one of its particles floats: its spreading clock (spill_tstart,
+  // and the start time the chemical's spreading law reads) starts then.
+  // Until then its fate sequence does not run (the engines skip it while
+  // waiting_on_flat is 1): nothing of it floats to weather.
+  void release_when_afloat(int32_t spill, float t);
+  // With wave fields from files, the field's wave height at the slick of
+  // `spill` after its pass: the mean over its particles afloat (over all of
+  // them when none floats) of the height read at each.
+  double wave_height_at_slick(int32_t spill) const;
   // Currents at the particles in each pass (default: the surface current at
   // x_pass, y_pass when it comes from files).
   virtual void pass_currents(int32_t spill);

@@ -103,6 +103,7 @@ bool fuel2d_engine::spreads(int32_t s, float t) const {
 
 spill_move fuel2d_engine::plan_move(int32_t s, float t) {
   auto& c2 = var2;
+  release_when_afloat(s, t);
   weathering_time(s, t);
   step_end_ = t;
   if (spreads(s, t)) {
@@ -120,7 +121,11 @@ spill_move fuel2d_engine::plan_move(int32_t s, float t) {
   return {};
 }
 
-void fuel2d_engine::finish_move(int32_t s, const spill_move& move) { weathering(s, move.spreading); }
+void fuel2d_engine::finish_move(int32_t s, const spill_move& move) {
+  // Waiting on a flat at low water: nothing floats yet to weather.
+  if (waiting_on_flat(s) == 1) return;
+  weathering(s, move.spreading);
+}
 
 void fuel2d_engine::spill_chain(int32_t s, float t) { chain_in_phases(s, t, polygons_); }
 

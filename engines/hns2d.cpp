@@ -64,6 +64,7 @@ void hns2d_engine::allocate_engine_arrays() {
 }
 
 spill_move hns2d_engine::plan_move(int32_t s, float t) {
+  release_when_afloat(s, t);
   weathering_time(s, t);
   start_area_(s) = slick_area(s);
   if (spreads(s, t)) {
@@ -86,6 +87,9 @@ void hns2d_engine::finish_move(int32_t s, const spill_move& move) {
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns(s);
   if (!weathering_recorded()) return;
+  // Waiting on a flat at low water: nothing floats yet to weather, and the
+  // slick is not spent.
+  if (waiting_on_flat(s) == 1) return;
   // The slick evaporates, dissolves and is entrained over its area of this
   // step: while it spreads, its mean area over the step; else the area it
   // has, which follows its volume once it is at its minimum thickness; not

@@ -293,8 +293,8 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     } else {
       m.diff_evp(s) = 0.0;
     }
-    // Breaking waves of the uniform series only: with wave fields from files
-    // the height in use is 0 and nothing is entrained.
+    // Breaking waves of the wave height in use (the uniform series', or the
+    // field's at the slick): without waves nothing is entrained.
     if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
       const double column = m.mass_column(s);
       calls.verticaldispersion_hns(s, slick_area);

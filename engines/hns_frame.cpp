@@ -8,6 +8,7 @@
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
 #include "output/grid_work.hpp"
+#include "transport/placement.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -80,6 +81,17 @@ void warn_spills_on_land() {
     if (!all_on_land(s)) continue;
     if (count++ == 0) first = s;
   }
+  // Spills waiting on a flat the tide covers later are said to wait.
+  int32_t dry_first = 0;
+  int32_t dry_count = 0;
+  const auto& indp = var_part.indp;
+  for (int32_t s = 1; s <= c.spills_number && s <= indp.size(2); ++s) {
+    const int32_t np = std::min(var_run.particle_number, indp.size(1));
+    bool dry = np >= 1;
+    for (int32_t i = 1; i <= np && dry; ++i) dry = indp(i, s) == indp_dry;
+    if (dry && dry_count++ == 0) dry_first = s;
+  }
+  if (dry_count > 0) warn_waiting_on_a_flat(dry_first, dry_count);
   if (count == 0) return;
   std::cerr << "orvel: warning: every particle of spill " << first;
   if (count > 1) std::cerr << " (and of " << count - 1 << " more spills or pulses)";

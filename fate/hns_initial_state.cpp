@@ -49,8 +49,9 @@ void set_states(int32_t spill, int32_t state) {
 
 // Places the particles of `spill` in the disc of its initial slick area
 // around the release point.  A surface particle drawn onto land, and any
-// particle drawn onto a dry cell of the current grid, is put at the release
-// point instead, whatever its state.
+// particle drawn onto a dry cell of the current grid that no record covers,
+// is put at the release point instead, whatever its state; a surface
+// particle drawn onto a flat that a later record covers waits there.
 void place_in_disc(int32_t spill, const ground& g) {
   auto& p = var_part;
   const auto& c = var_cfg;
@@ -65,7 +66,12 @@ void place_in_disc(int32_t spill, const ground& g) {
     disc_offset(radius, mx, factor, east, north);
     double x = x0 + east;
     double y = y0 + north;
-    const bool held = g.kind == ground_test::depth ? p.indp(j, spill) == indp_surf && g.land(x, y) : g.dry(x, y);
+    // Drawn onto a tidal flat at low water (a dry cell that a later record
+    // covers): the particle waits where it was drawn until the tide covers
+    // it, as the particles of the spill released then would be placed.
+    const bool flat = g.kind == ground_test::mask && p.indp(j, spill) == indp_surf && g.dry(x, y) && covered_later(x, y);
+    const bool held =
+        !flat && (g.kind == ground_test::depth ? p.indp(j, spill) == indp_surf && g.land(x, y) : g.dry(x, y));
     if (held) {
       x = x0;
       y = y0;
@@ -73,6 +79,7 @@ void place_in_disc(int32_t spill, const ground& g) {
     p.x_part(j, spill) = x;
     p.y_part(j, spill) = y;
     p.z_part(j, spill) = z;
+    if (flat) p.indp(j, spill) = indp_dry;
     lose_if_placed_outside(g.box, j, spill);
   }
   centre_of_mass(spill);
@@ -80,8 +87,9 @@ void place_in_disc(int32_t spill, const ground& g) {
 
 // Places the particles of `spill` uniformly in its release rectangle (sides
 // already in degrees) at the release depth, in the water column; a particle
-// over a dry cell of the current grid stays where it was drawn in state 2
-// and is counted in par_beached; one over land (the model depth of its cell
+// over a dry cell of the current grid stays where it was drawn, waiting in
+// state 3 when a later record covers the cell (a tidal flat), else over
+// land in state 2 and counted in par_beached; one over land (the model depth of its cell
 // below 0) is beached there, as a surface particle on land is.
 void place_in_rectangle(int32_t spill, const ground& g) {
   auto& p = var_part;
@@ -106,7 +114,11 @@ void place_in_rectangle(int32_t spill, const ground& g) {
       p.z_part(j, spill) = above_floor(depth) / var_mallas.factor;
     }
     if (lose_if_placed_outside(g.box, j, spill)) continue;
-    if (g.dry(x, y)) {
+    if (g.dry(x, y) && covered_later(x, y)) {
+      // A flat at low water: the particle waits in its cell until the tide
+      // covers it.
+      p.indp(j, spill) = indp_dry;
+    } else if (g.dry(x, y)) {
       p.indp(j, spill) = indp_land;
       ++p.par_beached(spill);
     } else if (g.kind == ground_test::depth && g.land(x, y)) {

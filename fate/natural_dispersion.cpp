@@ -16,7 +16,14 @@
 
 namespace orvel {
 
+namespace {
+double height_at_slick = 0.0;
+}  // namespace
+
+void set_wave_height_at_slick(double height) { height_at_slick = height; }
+
 double wave_height_in_use() {
+  if (var_cfg.wavestype__file_constant == 1) return height_at_slick;
   const auto& h = var_currwindwave.hwavec;
   const int32_t i = var1.i_ola;
   return h.allocated() && i >= 1 && i <= h.size(1) ? h(i) : 0.0;

@@ -10,10 +10,17 @@
 
 namespace orvel {
 
-// Wave height in use, m: record i_ola of the uniform wave series.  With wave
-// fields from files the series holds zeros (or does not exist), so the height
-// is 0 and the breaking height comes from the wind.
+// Wave height in use, m: record i_ola of the uniform wave series, or, with
+// wave fields from files, the height of the field at the slick of the spill
+// being worked (set_wave_height_at_slick), so that one sea gives one
+// breaking height in either form.  Where it is 0 the breaking height comes
+// from the wind.
 double wave_height_in_use();
+
+// The wave height (m) of a wave field at the slick of the spill whose step
+// is being worked: the engine sets it after its pass has read the field at
+// the spill's particles, before the spill's fate.
+void set_wave_height_at_slick(double height);
 
 // Significant height of a fully developed wind sea under a wind of u m/s:
 // float(u^1.23 * 0.17253 / 9.81), the power and the quotient in double

@@ -90,17 +90,39 @@ kept_layer& layer_kept(bool u, bool v, bool w) {
 
 // An export's own sea floor lies above the model's at some nodes (its
 // bathymetry is coarser or shallower): a deep layer holds the export's fill
-// value there, where the model has water.  At a node that is sea for the
-// model at layer l, a value that is no data reads as the layer above, when
-// that layer held data there (and so on up the column).
+// value there, where the model has water.  Such nodes are the shallow part
+// of the layer's sea: at a node that is sea for the model at layer l and
+// shallower for the model than half of the layer's sea nodes that hold data
+// (the median of their depths), a value that is no data reads as the layer
+// above, when that layer held data there (and so on up the column).  Any
+// other node without data at the layer's depth is judged by the no-data
+// rule as at the surface: a layer in other units (most nodes without
+// data, the deep ones among them) or a file of no data at all is refused,
+// a few such nodes are warned of.
 void read_as_layer_above(const kept_layer& above, int32_t l, int32_t n, const double* x, const double* y,
                          double layer_depth, const std::vector<std::pair<double*, std::string_view>>& columns) {
   if (l < 2 || above.layer != l - 1 || above.n != n || above.values.size() != columns.size()) return;
   std::vector<const input_range*> ranges;
   for (const auto& c : columns) ranges.push_back(&input_range_of(c.second));
+  auto has_data = [&](int32_t k) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const double value = columns[c].first[k];
+      if (!(std::isfinite(value) && in_range(*ranges[c], value))) return false;
+    }
+    return true;
+  };
+  std::vector<double> data_depths;
+  for (int32_t k = 0; k < n; ++k) {
+    if (sea_for_model(x[k], y[k], layer_depth) && has_data(k)) data_depths.push_back(model_depth(x[k], y[k]));
+  }
+  if (data_depths.empty()) return;
+  const auto mid = data_depths.begin() + static_cast<std::ptrdiff_t>(data_depths.size() / 2);
+  std::nth_element(data_depths.begin(), mid, data_depths.end());
+  const double median = *mid;
   for (int32_t k = 0; k < n; ++k) {
     const auto kk = static_cast<std::size_t>(k);
     if (above.emptied[kk] != 0 || !sea_for_model(x[k], y[k], layer_depth)) continue;
+    if (!(model_depth(x[k], y[k]) < median)) continue;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       double& value = columns[c].first[k];
       if (!(std::isfinite(value) && in_range(*ranges[c], value))) value = above.values[c][kk];

@@ -166,6 +166,13 @@ list_reader open_listed_file(const farray<std::string, 1>& names, int32_t k) {
 }
 
 void check_node_lines(const list_reader& r, int64_t nodes, const char* count_name) {
+  // A line of empty cells (only commas, tabs and blanks: the empty row of a
+  // spreadsheet export) is no node and no blank line: it is named at its own
+  // line, before the lines are counted.
+  if (std::string_view cells; const int64_t at = r.empty_cells_line(cells)) {
+    throw input_error(r.name(), at, empty_cells_text(cells) +
+                                        ": a node list has one line of values per node; remove the line");
+  }
   // A heading line (column names over the values, as a spreadsheet writes
   // them) is named at once, before the lines are counted.
   std::string_view first;
@@ -496,6 +503,37 @@ bool read_first_mask(farray<int32_t, 2>& m) {
   return true;
 }
 
+// A layered current list (one name per record and layer, the layers of
+// currents_layerDepths.pre) left in a 2-D run, which reads one file per
+// record: each further layer would be read as a later record.
+void refuse_layered_list_in_2d(const std::string& list, int64_t records) {
+  std::error_code ec;
+  const std::string depths = input_path("currents_layerDepths.pre");
+  if (records < 1 || !std::filesystem::is_regular_file(depths, ec) || !std::filesystem::is_regular_file(list, ec)) {
+    return;
+  }
+  list_reader d(depths);
+  if (d.at_end()) return;
+  d.skip_line("the heading line");
+  int64_t layers = 0;
+  while (!d.at_end()) {
+    if (count_values(d.read_line("a layer")) > 0) ++layers;
+  }
+  if (layers < 2) return;
+  list_reader r(list);
+  int64_t names = 0;
+  while (!r.at_end()) {
+    if (!trimmed(r.read_line("a file name")).empty()) ++names;
+  }
+  if (names < records * layers) return;
+  throw input_error(list, 2,
+                    "the list holds " + std::to_string(names) + " file names, " + std::to_string(records) +
+                        " records of the " + std::to_string(layers) + " layers of currents_layerDepths.pre: a layered "
+                        "current list is read only in a 3-D run (sim__2d_3d = 2, current3dinputformat_layers_average "
+                        "= 1); this 2-D run reads one file per record and would take line 2, the second layer of the "
+                        "first record, as its second record.  Run in 3-D, or list the surface file of each record");
+}
+
 }  // namespace
 
 void check_forcing_lists() {
@@ -507,6 +545,9 @@ void check_forcing_lists() {
     const int64_t n = c.currentfilesorlines_number;
     const char* count = "currentfilesorlines_number";
     const char* interval = "deltat_currents";
+    if (var_run.sim__2d_3d == 1) {
+      refuse_layered_list_in_2d(list(c.currentfilesjointuvw__y_n == 1 ? "lstcurr_UVW" : "U_lstcurr"), n);
+    }
     if (c.currentgrid_variable__y_n == 1 && c.currentgridformat__xyz_grid == 2) {
       for (const char* base : {"U_lstcurr", "V_lstcurr", "Mask_lstcurr"}) {
         check_list(list(base), n, count, records_text(count, n, interval, c.deltat_currents));
@@ -514,7 +555,11 @@ void check_forcing_lists() {
     } else if (c.currentfilesjointuvw__y_n == 1) {
       check_list(list("lstcurr_UVW"), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
     } else {
-      for (const char* base : {"U_lstcurr", "V_lstcurr"}) {
+      // The vertical-current list, when the run reads it, names a file per
+      // record and layer as the U and V lists do: each is looked for now,
+      // not when the run reaches it.
+      for (const char* base : {"U_lstcurr", "V_lstcurr", "W_lstcurr"}) {
+        if (base[0] == 'W' && !reads_w_files(1)) continue;
         check_list(list(base), n * layers, count, records_text(count, n, interval, c.deltat_currents, layers));
       }
     }

@@ -78,13 +78,18 @@ std::vector<std::pair<double, double>> release_points() {
 
 }  // namespace
 
-bool sea_for_model(double x, double y, double below) {
+double model_depth(double x, double y) {
   const auto& g = var_mallas;
-  if (!g.d.allocated()) return false;
+  if (!g.d.allocated()) return 0.0;
   const int32_t i = node_cell(x, g.grid0_x, g.deltax, g.d.size(1));
   const int32_t j = node_cell(y, g.grid0_y, g.deltay, g.d.size(2));
-  if (i == 0 || j == 0) return false;
-  return static_cast<double>(g.d(i, j)) > std::max(below, 0.0);
+  if (i == 0 || j == 0) return 0.0;
+  return static_cast<double>(g.d(i, j));
+}
+
+bool sea_for_model(double x, double y, double below) {
+  if (!var_mallas.d.allocated()) return false;
+  return model_depth(x, y) > std::max(below, 0.0);
 }
 
 int32_t apply_no_data_rule(const no_data_nodes& nodes, const std::vector<no_data_column>& columns,

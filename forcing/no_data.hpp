@@ -90,6 +90,9 @@ int32_t node_cell(double v, double v0, double d, int32_t n);
 // depth is greater than `below` (m, 0 for the surface); a position within a
 // hair of a model node takes that node.
 bool sea_for_model(double x, double y, double below = 0.0);
+// The model depth (m) of the cell that holds (x, y) as sea_for_model finds
+// it; 0 outside the model grid or without one.
+double model_depth(double x, double y);
 
 // Fill values at sea nodes are warned of at the first file of each kind of
 // field (every file with ORVEL_NO_DATA_WARNINGS=every); at the end of the

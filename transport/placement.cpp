@@ -163,10 +163,32 @@ void release_test::apply(int32_t particle, int32_t spill) const {
   } else if (kind_ == ground_test::mask) {
     int32_t value = 0;
     if (mask_at(frame_, x, y, value) && value == 0) {
+      if (covered_later(x, y)) {
+        // A tidal flat at low water: the particle waits in its dry cell and
+        // floats when the tide covers it, as one that a falling tide left
+        // there does.
+        state = indp_dry;
+        return;
+      }
       state = indp_land;
       ++p.par_beached(spill);
     }
   }
+}
+
+bool covered_later(double x, double y) {
+  return var_cfg.variablecurrgrid__wetdry_radar == 1 && var2.mask_ever_wet.allocated() && !never_wet(x, y);
+}
+
+void warn_waiting_on_a_flat(int32_t first, int32_t count) {
+  const auto& c = var_cfg;
+  std::cerr << "orvel: warning: every particle of spill " << first;
+  if (count > 1) std::cerr << " (and of " << count - 1 << " more spills or pulses)";
+  std::cerr << " starts in a cell of the current grid that is dry at the start but covered later (release point "
+               "at longitude "
+            << c.spillposition_x(first) - 360.0 << ", latitude " << c.spillposition_y(first)
+            << "): it waits there, in no compartment of the balance, and floats, spreads and weathers from when "
+               "the tide covers the cell, as a spill released then\n";
 }
 
 namespace {
@@ -189,7 +211,18 @@ class on_land_spills {
     if (np < 1 || var_part.par_beached(spill) < np) return;
     if (count_++ == 0) first_ = spill;
   }
+  // Spills whose every particle starts in a cell of a wet/dry grid that is
+  // dry at the start but covered later: they wait, and are said to.
+  void check_dry(int32_t spill) {
+    const int32_t np = var_run.particle_number;
+    if (np < 1) return;
+    for (int32_t i = 1; i <= np; ++i) {
+      if (var_part.indp(i, spill) != indp_dry) return;
+    }
+    if (dry_count_++ == 0) dry_first_ = spill;
+  }
   ~on_land_spills() {
+    if (dry_count_ > 0) warn_waiting_on_a_flat(dry_first_, dry_count_);
     if (count_ == 0) return;
     const auto& c = var_cfg;
     std::cerr << "orvel: warning: every particle of spill " << first_;
@@ -203,6 +236,8 @@ class on_land_spills {
  private:
   int32_t count_ = 0;
   int32_t first_ = 0;
+  int32_t dry_count_ = 0;
+  int32_t dry_first_ = 0;
 };
 
 }  // namespace
@@ -240,7 +275,10 @@ void part_ini_2d(int32_t sim) {
       p.z_part(i, s) = z;
       test.apply(i, s);
     }
-    if (sim == 1) on_land.check(s);
+    if (sim == 1) {
+      on_land.check(s);
+      on_land.check_dry(s);
+    }
     centre_of_mass(s);
   }
 }
@@ -278,7 +316,10 @@ void part_ini_2d_circle(int32_t sim) {
       p.z_part(i, s) = z;
       test.apply(i, s);
     }
-    if (sim == 1) on_land.check(s);
+    if (sim == 1) {
+      on_land.check(s);
+      on_land.check_dry(s);
+    }
     centre_of_mass(s);
   }
 }

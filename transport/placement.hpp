@@ -51,6 +51,16 @@ mask_frame locate_mask_frame(node_precision precision);
 // when the frame is not located, no mask is held or the cell lies outside it.
 bool mask_at(const mask_frame& frame, double x, double y, int32_t& value);
 
+// True when (x, y) lies in a cell of a wet/dry current grid that some
+// record of the run's list wets (mask_ever_wet): a flat the tide covers,
+// not land.  A particle released there while the cell is dry waits in it
+// (state 3) instead of counting as beached.
+bool covered_later(double x, double y);
+
+// The start-up warning of spills whose every particle starts waiting on
+// such a flat: the first spill and the count.
+void warn_waiting_on_a_flat(int32_t first, int32_t count);
+
 // East and north offsets, in degrees rounded to single precision, of one
 // particle drawn in a disc of `radius` metres: two draws, the angle and then
 // the radius, the radius uniform (so half the particles lie within half of

@@ -95,11 +95,12 @@ TEST(RunFolder, ResultsSetAsideByARunKilledOutrightGoBackOrGoByItsPhase) {
   struct row {
     lock_phase phase;
     strings after;
+    int32_t put_back, set_aside_gone, own_removed;
   };
   const row rows[] = {
-      {lock_phase::starting, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}},
-      {lock_phase::set_aside, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}},
-      {lock_phase::results_stood, {"AB  _particles_000060.txt", "AB  _properties_001.txt"}},
+      {lock_phase::starting, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}, 1, 0, 0},
+      {lock_phase::set_aside, {"AB  _particles_000000.txt", "AB  _properties_001.txt"}, 2, 0, 1},
+      {lock_phase::results_stood, {"AB  _particles_000060.txt", "AB  _properties_001.txt"}, 0, 1, 0},
   };
   for (const row& r : rows) {
     testing::temp_dir dir;
@@ -115,7 +116,10 @@ TEST(RunFolder, ResultsSetAsideByARunKilledOutrightGoBackOrGoByItsPhase) {
     if (r.phase != lock_phase::results_stood) ::unlink("AB  _particles_000060.txt");
     if (r.phase == lock_phase::set_aside) testing::write_file("AB  _properties_001.txt.AB  .4242.earlier", "earlier rows\n");
     if (r.phase == lock_phase::set_aside) testing::write_file("AB  _particles_000060.txt", "new 60\n");
-    recover_set_aside_results("AB", 4242, r.phase);
+    const recovered_results done = recover_set_aside_results("AB", 4242, r.phase);
+    EXPECT_EQ(done.put_back, r.put_back) << static_cast<int>(r.phase);
+    EXPECT_EQ(done.set_aside_gone, r.set_aside_gone) << static_cast<int>(r.phase);
+    EXPECT_EQ(done.own_removed, r.own_removed) << static_cast<int>(r.phase);
     strings left = r.after;
     left.push_back("AB  _particles_000000.txt.CD  .4242.earlier");
     left.push_back("x.txt.AB  .4242.earlier");
@@ -126,6 +130,30 @@ TEST(RunFolder, ResultsSetAsideByARunKilledOutrightGoBackOrGoByItsPhase) {
       EXPECT_EQ(testing::read_file("AB  _properties_001.txt"), "earlier rows\n");
     }
   }
+}
+
+// The note of the next run after a run killed outright says what it did
+// with each kind of file: the lock and the working files removed, the
+// earlier results put back under their names (not counted as working
+// files removed), the killed run's own results cut short removed.
+TEST(RunFolder, TheNoteAfterARunKilledOutrightSaysWhatWasPutBackAndWhatRemoved) {
+  testing::temp_dir dir;
+  testing::write_file("AB  .lock", "999999\nearlier results set aside\n");
+  testing::write_file("AB  _particles_000000.txt.AB  .999999.earlier", "earlier 0\n");
+  testing::write_file("AB  _properties_001.txt.AB  .999999.earlier", "earlier rows\n");
+  testing::write_file("AB  _particles_000060.txt", "its own, cut short\n");
+  testing::write_file("AB  _particles_000120.txt.AB  .999999.partial", "working\n");
+  std::ostringstream notes;
+  {
+    const key_lock lock("AB  ", notes);
+  }
+  EXPECT_EQ(notes.str(),
+            "orvel: note: a run of key \"AB  \" (process 999999) ended without its clean-up and no longer runs: its "
+            "lock file and 1 working file are removed; 2 results of the earlier run that it had set aside are put "
+            "back under their names; 1 result of its own, cut short, is removed\n");
+  EXPECT_EQ(testing::read_file("AB  _particles_000000.txt"), "earlier 0\n");
+  EXPECT_EQ(testing::read_file("AB  _properties_001.txt"), "earlier rows\n");
+  EXPECT_EQ(dir.files(), (strings{"AB  _particles_000000.txt", "AB  _properties_001.txt"}));
 }
 
 }  // namespace

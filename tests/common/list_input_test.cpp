@@ -207,5 +207,48 @@ TEST(ListInput, ItemsAndLines) {
   EXPECT_THROW(r.read_line("more"), input_error);
 }
 
+// A row of empty cells (only separators with a comma: the empty row of a
+// spreadsheet export) is refused at its own line by the read that meets it,
+// at the start of a record or in its continuation, whatever the separators;
+// a line of blanks and tabs is still passed over, and a value after a
+// leading comma is still a value.
+TEST(ListInput, RowOfEmptyCellsRefusedAtItsLine) {
+  for (const std::string row : {",", ", ", ",,,", "\t,", " , \t,"}) {
+    SCOPED_TRACE("\"" + row + "\"");
+    for (const bool continuation : {false, true}) {
+      auto r = lines({"1 2", continuation ? "3" : "3 4", row, "5 6", "7 8"});
+      int32_t a = 0, b = 0;
+      EXPECT_TRUE(r.read(a, b));
+      try {
+        if (continuation) {
+          r.read(a, b);  // 3 on line 2, the second value past line 3
+        } else {
+          r.read(a, b);  // line 2
+          r.read(a, b);  // line 3
+        }
+        ADD_FAILURE() << "the row of empty cells was read past";
+      } catch (const input_error& e) {
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_NE(e.message().find("the line holds only separators"), std::string::npos) << e.message();
+        EXPECT_NE(e.message().find("remove the line"), std::string::npos) << e.message();
+      }
+    }
+  }
+  // Not rows of empty cells: blanks and tabs, a value after a comma.
+  auto r = lines({" \t ", ", 5", "6,"});
+  int32_t a = 0, b = 0;
+  EXPECT_TRUE(r.read(a, b));
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 6);
+  EXPECT_TRUE(empty_cells(",\t ,"));
+  EXPECT_FALSE(empty_cells(" \t "));
+  EXPECT_FALSE(empty_cells(",5"));
+  EXPECT_FALSE(empty_cells(""));
+  std::string_view text;
+  EXPECT_EQ(lines({"1", "", ",,", ","}).empty_cells_line(text), 3);
+  EXPECT_EQ(text, ",,");
+  EXPECT_EQ(lines({"1", " "}).empty_cells_line(text), 0);
+}
+
 }  // namespace
 }  // namespace orvel

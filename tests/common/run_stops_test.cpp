@@ -13,6 +13,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +199,57 @@ TEST(RunStops, AHurriedStopAndTheEndOfTheRunPrintOneLine) {
       std::chrono::hours(1));
   EXPECT_EQ(e.status, 128 + SIGTERM);
   EXPECT_EQ(e.err, "orvel: stopped by SIGTERM before the first model step: no result file of the run is written\n");
+}
+
+// Anything thrown while a run unwinds is a refusal or a stop that keeps the
+// rows finished before it, never a bare internal message: an exception of
+// the library (a fault of the model itself) becomes a stop of status 1 whose
+// line says what it is, what the folder keeps and what to do, with the
+// exception's text only as a detail for the report.  A stop of another
+// status than 1 still takes the rows back.
+TEST(RunStops, AFaultOfTheModelMidRunKeepsTheRowsAndSaysWhatItIs) {
+  struct row {
+    const char* what;
+    std::function<void()> fault;
+    int status;      // of the run_stop it becomes; 0: an input_error
+    bool kept;       // end_rows(true)
+  };
+  const row rows[] = {
+      {"out_of_range", [] { (void)std::string_view("x").substr(5); }, 1, true},
+      {"logic_error", [] { throw std::logic_error("a broken invariant"); }, 1, true},
+      {"not an exception", [] { throw 7; }, 1, true},
+      {"input_error", [] { throw input_error("w4.txt", 5, "bad"); }, 0, true},
+      {"stop of status 2", [] { throw run_stop("orvel: stop", run_stop::stream::err, 2); }, 2, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<bool> calls;
+    auto end_rows = [&calls](bool keep) {
+      calls.push_back(keep);
+      return std::string(keep ? "; the property files keep their rows up to 12.00 h" : "");
+    };
+    try {
+      try {
+        r.fault();
+      } catch (...) {
+        end_rows_and_rethrow(end_rows);
+      }
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const input_error& e) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(e.what(), std::string("w4.txt:5: bad; the property files keep their rows up to 12.00 h"));
+    } catch (const run_stop& e) {
+      EXPECT_EQ(e.status(), r.status);
+      const std::string line = e.what();
+      if (r.status == 1) {
+        EXPECT_EQ(line.rfind("orvel: error: the run stopped ", 0), 0u) << line;
+        EXPECT_NE(line.find("a fault of the model itself, not of its input files"), std::string::npos) << line;
+        EXPECT_NE(line.find("please report it"), std::string::npos) << line;
+        EXPECT_NE(line.find("; the property files keep their rows up to 12.00 h"), std::string::npos) << line;
+      }
+    }
+    EXPECT_EQ(calls, std::vector<bool>{r.kept});
+  }
 }
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST(Hns3d, FateSequenceAndItsSwitches) {
          var_currwindwave.hwavec.fill(0.0);
        },
        {"evaporacionhns(1)", "dissolve_3d(1)", "settling(1)", "volatilize(1)", "degrade(1)", "evaluo_hns(1)"}, 0.0},
-      {"wave fields from files: the height in use is 0",
+      {"wave fields from files, no wave at the slick: the height in use is 0",
        [] {
          var_cfg.spreading__y_n = 0;
          var_cfg.wavestype__file_constant = 1;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/list_input.hpp"
 #include "tests/forcing/forcing_support.hpp"
 
 namespace orvel::forcing_test {
@@ -64,6 +67,107 @@ TEST_F(FieldFiles, CurrentListsNameAFileForEachLayerOfEachRecord) {
     for (const char* l : {"lstcurr_UVW.pre", "U_lstcurr.pre", "V_lstcurr.pre"}) write(l, six);
     EXPECT_NO_THROW(check_forcing_lists()) << joint;
   }
+}
+
+// Every file of every list the run reads is looked for at start-up: a
+// missing later file of the U, V or W list of a layered run is named with
+// its list's line, before the run writes anything.
+TEST_F(FieldFiles, AMissingFileOfAnyLayeredListRefusedAtStartUp) {
+  for (const char* list : {"U_lstcurr.pre", "V_lstcurr.pre", "W_lstcurr.pre"}) {
+    SCOPED_TRACE(list);
+    reset_state();
+    var_run.sim__2d_3d = 2;
+    var_capas.numcapascorr = 2;
+    var_cfg.currenttype__file_constant = 1;
+    var_cfg.current3dinputformat_layers_average = 1;
+    var_mallas.currentgrid_regular__y_n = 1;
+    var_cfg.currentgridformat__xyz_grid = 1;
+    var_cfg.currentfilesorlines_number = 2;
+    write("f.txt", "-9 42 0.1\n");
+    for (const char* l : {"U_lstcurr.pre", "V_lstcurr.pre", "W_lstcurr.pre"}) write(l, "f.txt\nf.txt\nf.txt\nf.txt\n");
+    EXPECT_NO_THROW(check_forcing_lists());
+    write(list, "f.txt\nf.txt\nf.txt\nw_07_L2.txt\n");
+    const std::string e = input_error_of([] { check_forcing_lists(); }).what();
+    EXPECT_EQ(e, std::string(list) + ":4: names the file \"w_07_L2.txt\", which does not exist");
+  }
+}
+
+// A row of empty cells in a node list (the empty row of a spreadsheet
+// export, on any line, of any separators) is refused at its own line with
+// what to do, in every node-list kind the start-up checks and the readers
+// share (check_node_lines), before the lines are counted.
+TEST_F(FieldFiles, ARowOfEmptyCellsInANodeListRefusedAtItsLine) {
+  struct row {
+    const char* text;
+    int line;
+  };
+  for (const row r : {row{",", 1}, row{", ", 1}, row{",,,", 2}, row{"\t,", 3}}) {
+    SCOPED_TRACE(r.text);
+    std::vector<std::string> l = {"-9 42 0.1", "-9 43 0.2", "-9 44 0.3"};
+    l.insert(l.begin() + (r.line - 1), r.text);
+    list_reader reader("n.txt", l);
+    try {
+      check_node_lines(reader, 3, "xyzwindnodes_number");
+      ADD_FAILURE() << "accepted";
+    } catch (const input_error& e) {
+      EXPECT_EQ(e.line(), r.line);
+      EXPECT_NE(e.message().find("the line holds only separators"), std::string::npos) << e.message();
+      EXPECT_NE(e.message().find("remove the line"), std::string::npos) << e.message();
+    }
+  }
+  // Blank lines are not rows of empty cells.
+  list_reader blank("n.txt", {"-9 42 0.1", "  \t", "-9 43 0.2"});
+  EXPECT_NO_THROW(check_node_lines(blank, 2, "xyzwindnodes_number"));
+}
+
+// A layered current list left in a 2-D run (the depths file of a 3-D run
+// beside it, the list holding records x layers names) would be read with
+// each layer as a later record: refused at its second line, saying that a
+// layered list is read only in 3-D; joint or separate.  A list of one name
+// per record, or a depths file of one layer, is a 2-D list.
+TEST_F(FieldFiles, ALayeredCurrentListInA2DRunRefused) {
+  struct row {
+    int32_t joint;
+    const char* depths;
+    int names;
+    bool refused;
+  };
+  const row rows[] = {
+      {1, "layer depth (m)\n1 0.0\n2 10.0\n3 40.0\n", 6, true},
+      {0, "layer depth (m)\n1 0.0\n2 10.0\n3 40.0\n", 7, true},
+      {1, "layer depth (m)\n1 0.0\n2 10.0\n3 40.0\n", 2, false},
+      {1, "layer depth (m)\n1 0.0\n", 6, false},
+      {1, nullptr, 6, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.joint) + " " + std::to_string(r.names) + (r.depths ? "" : " without depths"));
+    reset_state();
+    std::remove("currents_layerDepths.pre");
+    var_run.sim__2d_3d = 1;
+    var_capas.numcapascorr = 1;
+    var_cfg.currenttype__file_constant = 1;
+    var_mallas.currentgrid_regular__y_n = 1;
+    var_cfg.currentgridformat__xyz_grid = 1;
+    var_cfg.currentfilesjointuvw__y_n = r.joint;
+    var_cfg.currentfilesorlines_number = 2;
+    write("f.txt", "-9 42 0.1 0.1\n");
+    std::string names;
+    for (int k = 0; k < r.names; ++k) names += "f.txt\n";
+    for (const char* list : {"lstcurr_UVW.pre", "U_lstcurr.pre", "V_lstcurr.pre"}) write(list, names);
+    if (r.depths) write("currents_layerDepths.pre", r.depths);
+    if (!r.refused) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_NO_THROW(check_forcing_lists());
+      (void)::testing::internal::GetCapturedStderr();
+      continue;
+    }
+    const input_error e = input_error_of([] { check_forcing_lists(); });
+    EXPECT_EQ(e.file(), r.joint == 1 ? "lstcurr_UVW.pre" : "U_lstcurr.pre");
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_NE(e.message().find("a layered current list is read only in a 3-D run"), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("Run in 3-D, or list the surface file of each record"), std::string::npos);
+  }
+  std::remove("currents_layerDepths.pre");
 }
 
 }  // namespace

@@ -443,33 +443,50 @@ TEST(ScenarioHns3d, EntrainmentDoesNotHangOnTheStep) {
   }
 }
 
-TEST(ScenarioHns3d, WaveFieldsFromFilesEntrainNothingAndTheRunSaysSo) {
-  // Released at the surface, evaporation and entrainment on, waves of 1.5 m
-  // from field files (a regular 2 x 2 node list).  Entrainment takes the
-  // wave height of the uniform series, which holds nothing here: the start-up
-  // warns, the run goes on and no chemical reaches the water column.
-  temp_dir dir;
-  copy_scenario("hns3d");
-  replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
-  replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n", "3\n0 2 0\n1\n0\n1\n");
-  replace_text("HNS3.cfg", "0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 16\n0\n",
-               "0 0 0 0 0 0\n0 0 0 0 0 0\n1 1\n1\n1 16\n4\n");
-  write_file("w.txt", "-10.0 42.0 1.5 90.0 6.0\n-10.0 44.0 1.5 90.0 6.0\n-8.0 42.0 1.5 90.0 6.0\n-8.0 44.0 1.5 90.0 6.0\n");
-  write_file("lstwaves.pre", lines(16, "w.txt"));
-  const auto r = run_orvel(dir.path(), "HNS3");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "orvel: warning: a chemical in three dimensions is entrained (verticaldispersion__y_n = 1) by the waves "
-            "of a uniform wave series, but the waves come from field files (wavestype__file_constant = 1): the wave "
-            "height in use is 0, so no chemical is entrained into the water column\n");
-  const auto rows = read_property_rows("HNS3_properties_001.txt");
-  ASSERT_EQ(rows.size(), 81u);
-  for (const auto& row : rows) {
-    EXPECT_EQ(row.at("column (kg)"), 0.0) << row.at("time");
-    EXPECT_EQ(row.at("dispersed (kg)"), 0.0) << row.at("time");
-    EXPECT_EQ(row.at("balance"), 100.0) << row.at("time");
+// One sea, two forms: waves of 10 m toward the east every 8 s as a uniform
+// series and as a field from files (a regular 2 x 2 node list), over the
+// tonne of BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeight
+// (spreading and entrainment on, wind of 5 m/s).  The entrainment takes the
+// field's height at the slick as it takes the series': the chemical
+// reaches the water column alike, silently, and the property rows agree
+// (the relation of the data source).  Before, the field's height was taken
+// as 0 and nothing was entrained.
+TEST(ScenarioHns3d, WaveFieldsFromFilesEntrainAsTheSameSeaAsASeries) {
+  auto run = [](bool field) {
+    temp_dir dir;
+    copy_scenario("hns3d");
+    replace_line("HNS3.run", "100 0", "1000 0");
+    replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n0\n0\n1\n0 0 0 0\n");
+    replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
+    replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
+    write_file("lstwinds.pre", lines(16, "5.0 270.0"));
+    if (field) {
+      replace_text("HNS3.cfg", "0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 16\n0\n",
+                   "0 0 0 0 0 0\n0 0 0 0 0 0\n1 1\n1\n1 16\n4\n");
+      write_file("w.txt",
+                 "-10.0 42.0 10.0 90.0 8.0\n-10.0 44.0 10.0 90.0 8.0\n-8.0 42.0 10.0 90.0 8.0\n-8.0 44.0 10.0 90.0 8.0\n");
+      write_file("lstwaves.pre", lines(16, "w.txt"));
+    } else {
+      write_file("lstwaves.pre", lines(16, "10.0 270.0 8.0"));
+    }
+    const auto r = run_orvel(dir.path(), "HNS3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return read_property_rows("HNS3_properties_001.txt");
+  };
+  const auto series = run(false);
+  const auto field = run(true);
+  ASSERT_EQ(series.size(), 81u);
+  ASSERT_EQ(field.size(), series.size());
+  double entrained = 0.0;
+  for (const auto& row : series) entrained = std::max(entrained, row.at("column (kg)") + row.at("dispersed (kg)"));
+  EXPECT_GT(entrained, 0.0) << "the waves of the series entrain the chemical";
+  for (std::size_t r = 0; r < series.size(); ++r) {
+    for (const char* column : {"column (kg)", "dispersed (kg)", "evaporated (kg)", "surface (kg)"}) {
+      const double a = series[r].at(column), b = field[r].at(column);
+      EXPECT_NEAR(b, a, 1e-6 * std::max(1.0, std::fabs(a))) << column << " at " << series[r].at("time") << " h";
+    }
   }
-  EXPECT_GT(rows.back().at("evaporated (kg)"), 0.0);
 }
 
 }  // namespace

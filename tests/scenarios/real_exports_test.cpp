@@ -641,6 +641,218 @@ void restart_scenario() {
              "particle longitude latitude depth state\n1 -9.0 42.9700 0.0 1\n2 -9.0 43.1 0.0 1\n3 -9.0 42.9 0.0 1\n");
 }
 
+// A 3-D run on layered separate U, V and W node lists: the example's field
+// at the surface and at the depths of `layer_depths` (below the first), the
+// layer `slipped` (from 1, 0 for none) with every u and v and w turned by
+// `slip` (the current's text to that of the slip), and W files of `w`.
+void layered_separate_currents(const std::vector<double>& layer_depths, int slipped,
+                               const std::function<std::string(const std::string&)>& slip,
+                               const std::string& w = "0.0001") {
+  const auto c = example_currents();
+  std::string depths_file = "layer depth (m)\n", lu, lv, lw;
+  const int layers = static_cast<int>(layer_depths.size());
+  for (int l = 1; l <= layers; ++l) {
+    depths_file += std::to_string(l) + " " + fixed(layer_depths[static_cast<std::size_t>(l - 1)], 1) + "\n";
+    auto cell = [&](const std::string& text) { return l == slipped ? slip(text) : text; };
+    const std::string n = std::to_string(l);
+    write_file("u_L" + n + ".txt", node_list([&](int i, int j) { return cell(c.at({i, j}).first); }, 1, at::none, ""));
+    write_file("v_L" + n + ".txt", node_list([&](int i, int j) { return cell(c.at({i, j}).second); }, 1, at::none, ""));
+    write_file("w_L" + n + ".txt", node_list([&](int, int) { return cell(w); }, 1, at::none, ""));
+  }
+  for (int k = 0; k < 9; ++k) {
+    for (int l = 1; l <= layers; ++l) {
+      lu += "u_L" + std::to_string(l) + ".txt\n";
+      lv += "v_L" + std::to_string(l) + ".txt\n";
+      lw += "w_L" + std::to_string(l) + ".txt\n";
+    }
+  }
+  write_file("currents_layerDepths.pre", depths_file);
+  write_file("U_lstcurr.pre", lu);
+  write_file("V_lstcurr.pre", lv);
+  write_file("W_lstcurr.pre", lw);
+  std::remove("lstcurr_UVW.pre");
+  set_record("MORT.run", "* 2 ", {"2"});
+  set_record("MORT.cfg", "* 22 ", {"1 1 0 0 0 0"});
+  set_record("MORT.cfg", "* 23 ", {"1"});
+}
+
+// A slip or a file of no data in a lower current layer is judged as in the
+// surface layer, at the nodes where the model has water at the layer's
+// depth: values packed as integers without their scale (x1000, x200) or
+// NaN everywhere, in the 10 m or the 40 m layer, in U and V or in W, are
+// refused naming the file, as at the surface; the clean layers run.
+TEST(RealExports, ASlipInALowerCurrentLayerRefusedAsAtTheSurface) {
+  const std::vector<double> depths = {0.0, 10.0, 40.0, 150.0};
+  const auto clean = run_prepared("MORT", [&] {
+    copy_example("costa_da_morte_oil");
+    layered_separate_currents(depths, 0, nullptr);
+    set_record("MORT.cfg", "* 21 ", {"12"});
+  });
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
+  auto times = [](double f) {
+    return [f](const std::string& t) { return std::to_string(std::lround(std::stod(t) * f)); };
+  };
+  auto nan = [](const std::string&) { return std::string("NaN"); };
+  struct row {
+    const char* what;
+    int layer;
+    std::function<std::string(const std::string&)> slip;
+    const char* file;  // the layer's U or V file
+  };
+  const row rows[] = {
+      {"x1000 at 10 m", 2, times(1000.0), "_L2.txt"},
+      {"x200 at 10 m", 2, times(200.0), "_L2.txt"},
+      {"NaN at 10 m", 2, nan, "_L2.txt"},
+      {"x1000 at 40 m", 3, times(1000.0), "_L3.txt"},
+      {"NaN at 40 m", 3, nan, "_L3.txt"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The lower layers are read by the engine before the first results
+    // stand: the refusal leaves the earlier run as it was.
+    temp_dir dir;
+    copy_example("costa_da_morte_oil");
+    layered_separate_currents(depths, 0, nullptr);
+    set_record("MORT.cfg", "* 21 ", {"12"});
+    ASSERT_EQ(run_orvel(dir.path(), "MORT").status, 0);
+    const std::string earlier = read_file("MORT_properties_001.txt");
+    layered_separate_currents(depths, r.layer, r.slip);
+    const auto o = run_orvel(dir.path(), "MORT");
+    EXPECT_EQ(o.status, 2) << o.err;
+    // U or V, whichever the slip takes out of range first (u is small here:
+    // 0.01 m/s x1000 is still a current).
+    EXPECT_TRUE(o.err.rfind(std::string("orvel: error: u") + r.file, 0) == 0 ||
+                o.err.rfind(std::string("orvel: error: v") + r.file, 0) == 0)
+        << o.err;
+    EXPECT_EQ(read_file("MORT_properties_001.txt"), earlier);
+    EXPECT_NE(o.err.find("more than a tenth of the field is no data"), std::string::npos) << o.err;
+  }
+  // A W file of NaN in the 10 m layer: the vertical current is judged so too.
+  temp_dir dir;
+  copy_example("costa_da_morte_oil");
+  layered_separate_currents(depths, 0, nullptr);
+  write_file("w_L2.txt", node_list([](int, int) { return std::string("NaN"); }, 1, at::none, ""));
+  set_record("MORT.cfg", "* 21 ", {"12"});
+  const auto w = run_orvel(dir.path(), "MORT");
+  EXPECT_EQ(w.status, 2) << w.err;
+  EXPECT_EQ(w.err.rfind("orvel: error: w_L2.txt:", 0), 0u) << w.err;
+  EXPECT_NE(w.err.find("more than a tenth of the field is no data"), std::string::npos) << w.err;
+}
+
+// A row of empty cells in a node list (the empty row of a spreadsheet
+// export): refused with status 2 at its own line, in every kind of node
+// list, at the first record (nothing written, the earlier run whole) or at
+// a later one read in the middle of the run (the rows and files finished
+// before it kept); never an internal message.
+TEST(RealExports, ARowOfEmptyCellsRefusedAtItsLineAtAnyRecord) {
+  struct row {
+    const char* what;
+    std::function<void()> forcing;
+    const char* file;
+    bool mid_run;
+  };
+  const row rows[] = {
+      {"current node list", [] {}, "currents_poleward.txt", false},
+      {"wind node list, first record", [] { wind_as_fields(false, at::none, ""); }, "w0.txt", false},
+      {"wave node list, first record", [] { waves_as_fields(false, at::none, ""); }, "v0.txt", false},
+      {"lower layer of a layered list", [] { layered_currents(at::none, ""); }, "deep.txt", false},
+      {"W file of a lower layer",
+       [] { layered_separate_currents({0.0, 10.0}, 0, nullptr); }, "w_L2.txt", false},
+      {"wind node list, the record of 12 h", [] { wind_as_fields(false, at::none, ""); }, "w4.txt", true},
+  };
+  for (const auto& r : rows) {
+    for (const char* cells : {",", ",,,", "\t,"}) {
+      SCOPED_TRACE(std::string(r.what) + ", \"" + cells + "\"");
+      temp_dir dir;
+      copy_example("costa_da_morte_oil");
+      set_record("MORT.cfg", "* 21 ", {"18"});
+      r.forcing();
+      ASSERT_EQ(run_orvel(dir.path(), "MORT").status, 0);
+      const std::string earlier = read_file("MORT_properties_001.txt");
+      const auto before = dir.files();
+      auto l = split_lines(read_file(r.file));
+      l.insert(l.begin() + 4, cells);
+      write_file(r.file, join_lines(l));
+      const auto o = run_orvel(dir.path(), "MORT");
+      EXPECT_EQ(o.status, 2) << o.err;
+      EXPECT_EQ(o.err.rfind(std::string("orvel: error: ") + r.file + ":5: the line holds only separators", 0), 0u)
+          << o.err;
+      EXPECT_NE(o.err.find("remove the line"), std::string::npos) << o.err;
+      if (r.mid_run) {
+        EXPECT_NE(o.err.find("the property files keep their rows up to"), std::string::npos) << o.err;
+        const std::string kept = read_file("MORT_properties_001.txt");
+        EXPECT_FALSE(kept.empty());
+        EXPECT_EQ(earlier.rfind(kept, 0), 0u) << "the rows kept are those of the same run up to the stop";
+      } else {
+        EXPECT_EQ(dir.files(), before) << "the earlier run stays whole";
+        EXPECT_EQ(read_file("MORT_properties_001.txt"), earlier);
+      }
+    }
+  }
+}
+
+// Every file of every list the run reads is looked for at start-up: a
+// missing vertical-current file of a later record and lower layer is
+// refused before anything is written, the earlier run whole.
+TEST(RealExports, AMissingWFileRefusedAtStartUpWithTheEarlierRunWhole) {
+  temp_dir dir;
+  copy_example("costa_da_morte_oil");
+  layered_separate_currents({0.0, 10.0}, 0, nullptr);
+  set_record("MORT.cfg", "* 21 ", {"6"});
+  ASSERT_EQ(run_orvel(dir.path(), "MORT").status, 0);
+  const auto before = dir.files();
+  const std::string earlier = read_file("MORT_properties_001.txt");
+  auto l = split_lines(read_file("W_lstcurr.pre"));
+  l[13] = "w_07_L2.txt";
+  write_file("W_lstcurr.pre", join_lines(l));
+  const auto o = run_orvel(dir.path(), "MORT");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "orvel: error: W_lstcurr.pre:14: names the file \"w_07_L2.txt\", which does not exist\n");
+  auto after = dir.files();
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(read_file("MORT_properties_001.txt"), earlier);
+}
+
+// One sea, two forms: the oil example's wave series and the same waves as
+// a node-list field, wave drift on, 12 h.  The oil engines take the wave
+// height at the slick from the field as from the series: the breaking
+// waves disperse the same oil, row by row (before, with the field they took
+// the wind's breaking height: 7.3 kg dispersed at 2 h against the series'
+// 74.0 kg).  The positions differ by the rounding of the field's direction
+// components only.
+TEST(RealExports, AWaveFieldDispersesTheOilAsTheSameSeaAsASeries) {
+  auto with_waves = [](bool field) {
+    return [field] {
+      copy_example("costa_da_morte_oil");
+      set_record("MORT.cfg", "* 21 ", {"12"});
+      if (field) {
+        waves_as_fields(false, at::none, "");
+      } else {
+        set_record("MORT.cfg", "* 39 ", {"1.0 0.03 0.0 1.0 1 2.0 0.0 0.0"});
+      }
+    };
+  };
+  const auto series = run_prepared("MORT", with_waves(false));
+  const auto field = run_prepared("MORT", with_waves(true));
+  ASSERT_EQ(series.status, 0) << series.err;
+  ASSERT_EQ(field.status, 0) << field.err;
+  temp_dir dir;
+  write_file("s.txt", series.results.at("MORT_properties_001.txt"));
+  write_file("f.txt", field.results.at("MORT_properties_001.txt"));
+  const auto a = read_property_rows("s.txt");
+  const auto b = read_property_rows("f.txt");
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GE(a.size(), 3u);
+  EXPECT_GT(a[2].at("dispersed (kg)"), 10.0);
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    for (const char* column : {"dispersed (kg)", "evaporated (kg)", "surface (kg)", "beached (kg)"}) {
+      const double x = a[r].at(column), y = b[r].at(column);
+      EXPECT_NEAR(y, x, 1e-3 * std::max(1.0, std::fabs(x))) << column << " at " << a[r].at("time") << " h";
+    }
+  }
+}
+
 // A decimal comma in a one-value record, the restart and jet-end files, the
 // droplet file, costa.dat, and empty cells in a node list: each refused at
 // its own line, the shipped file beside it runs.
