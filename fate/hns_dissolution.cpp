@@ -15,6 +15,7 @@
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/droplet_speed.hpp"
+#include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -340,12 +341,15 @@ void dissolve_3d(int32_t spill) {
   // Particle j's droplets with their squared diameter fallen by `fall`;
   // returns the mass it loses.  A droplet of no size or no mass has nothing
   // to dissolve.
-  auto shrink = [&](int64_t j, double fall) -> double {
+  // When the droplets are gone within the step, `gone_at` is the share of
+  // the step at which they went (the fall is even over the step).
+  auto shrink = [&](int64_t j, double fall, double* gone_at) -> double {
     if (!dissolving || !(diam[j] > 0.0) || !(mass[j] > 0.0)) return 0.0;
     const double carried = static_cast<double>(equiv[j]) * mass[j];
     const double d2 = diam[j] * diam[j];
     const double left = still_water_left(d2, fall);
     if (!(left > 0.0)) {
+      if (gone_at) *gone_at = fall > 0.0 ? std::min(d2 / fall, 1.0) : 1.0;
       // Its droplets are gone: what is left is a parcel of the water that
       // holds them dissolved, which neither rises nor settles.
       equiv[j] = 0.0f;
@@ -359,13 +363,54 @@ void dissolve_3d(int32_t spill) {
   };
   // A droplet that water passes at `speed` m/s: its Sherwood number raises
   // the still-water fall.
-  auto passed = [&](int64_t j, double speed) -> double {
+  auto passed = [&](int64_t j, double speed, double* gone_at) -> double {
     if (!(diam[j] > 0.0)) return 0.0;
     const float sh = sherwood(static_cast<float>(speed), static_cast<float>(diam[j]), nuf, c);
-    return shrink(j, 0.5 * static_cast<double>(sh) * still_fall);
+    return shrink(j, 0.5 * static_cast<double>(sh) * still_fall, gone_at);
   };
   // A droplet resting on the floor: the current at the floor passes it.
-  auto on_floor = [&](int64_t j) -> double { return passed(j, water.speed(j)); };
+  // Once its droplets are gone it is a parcel of the water just above the
+  // floor, in the water column from then on; one that rested on the floor
+  // through the step's move is carried by the current at it (the current's
+  // part of its advection) for the rest of the step, so that the plume
+  // does not lag the water by the step in which it dissolved.
+  const int32_t* rested = nullptr;
+  {
+    const auto& r = var_hns_extra.floor_start;
+    if (r.allocated() && r.size(1) >= np && spill >= r.lbound(2) && spill <= r.ubound(2)) rested = r.ptr(1, spill);
+  }
+  const auto& cw = var_currwindwave;
+  const bool carried_by_current = cw.uadv_corrientes.allocated() && cw.uadv_corrientes.size(1) >= np &&
+                                  spill <= cw.uadv_corrientes.ubound(2) && cw.vadv_corrientes.allocated() &&
+                                  cw.vadv_corrientes.size(1) >= np && spill <= cw.vadv_corrientes.ubound(2);
+  const double* uc = carried_by_current ? cw.uadv_corrientes.ptr(1, spill) : nullptr;
+  const double* vc = carried_by_current ? cw.vadv_corrientes.ptr(1, spill) : nullptr;
+  int32_t* moving_state = var_part.indp.ptr(1, spill);
+  double* px = var_part.x_part.ptr(1, spill);
+  double* py = var_part.y_part.ptr(1, spill);
+  double* pz = var_part.z_part.ptr(1, spill);
+  const double factor = var_mallas.factor;
+  const double step_s = static_cast<double>(weathering_seconds(spill));
+  auto leave_floor = [&](int64_t j, double rest) {
+    float depth = 0.0f;
+    const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
+    pz[j] = above_floor(static_cast<float>(floor_depth)) / factor;
+    moving_state[j] = indp_column;
+    if (!(rest > 0.0) || uc == nullptr) return;
+    const double xn = px[j] + uc[j] * (step_s * rest);
+    const double yn = py[j] + vc[j] * (step_s * rest);
+    // Not onto land nor out of the model grid: it stays where it is.
+    if (model_depth(xn, yn, depth) && depth > 0.0f) {
+      px[j] = xn;
+      py[j] = yn;
+    }
+  };
+  auto on_floor = [&](int64_t j) -> double {
+    double gone_at = 1.0;
+    const double m = passed(j, water.speed(j), &gone_at);
+    if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
+    return m;
+  };
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
@@ -373,7 +418,7 @@ void dissolve_3d(int32_t spill) {
   const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
   auto in_column = [&](int64_t j) -> double {
     const double slip = blowout ? (rise ? std::fabs(rise[j]) : 0.0) : std::fabs(droplet_velocity(buoyancy, diam[j]));
-    return passed(j, slip);
+    return passed(j, slip, nullptr);
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;

@@ -558,5 +558,58 @@ TEST(HnsDissolution, ADropletDissolvedToNothingNoLongerRises) {
   var_run.blowout__y_n = 0;
 }
 
+TEST(HnsDissolution, ADropletGoneOnTheFloorLeavesAParcelThatTheWaterCarriesForTheRestOfTheStep) {
+  // Droplets of 50 um on the 20 m floor in still water (Sh = 2) are gone
+  // after T = 158.88 s (above); over a step of 600 s the parcel they leave
+  // is in the water column, just above the floor (1 cm), from then on.  One
+  // that rested on the floor through the step's move is carried by the
+  // current's part of its advection (here 0.5 m/s north) for the rest of the
+  // step, 600 - 158.88 s: 220.56 m; one that came down onto the floor in the
+  // move had moved with the water for the whole step and is not carried
+  // again.  Droplets of 200 um (gone after 16 T) stay on the floor.
+  constexpr double t_gone = 158.88;
+  struct row {
+    const char* what;
+    double diameter;
+    int32_t rested;
+    int32_t state;
+    double north;  // m
+  };
+  const row rows[] = {
+      {"rested through the move, gone", 50e-6, 1, 5, 0.5 * (600.0 - t_gone)},
+      {"came down in the move, gone", 50e-6, 0, 5, 0.0},
+      {"rested through the move, shrinking", 200e-6, 1, -1, 0.0},
+  };
+  const int32_t np = static_cast<int32_t>(std::size(rows));
+  hns_water_spill(np, 2);
+  var_run.blowout__y_n = 1;
+  var_run.deltat = 600.0f;
+  ensure(var_hns_extra.floor_start, np, 1);
+  const double factor = var_mallas.factor;
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    var_part.indp(j, 1) = -1;
+    var_part.x_part(j, 1) = 356.15;
+    var_part.y_part(j, 1) = 43.05;
+    var_part.z_part(j, 1) = 20.0 / factor;
+    var_part.diam_part(j, 1) = r.diameter;
+    var4.massparticle(j, 1) = 876.5 * pi * std::pow(r.diameter / 2.0, 3);
+    var_hns_extra.equiv_part(j, 1) = 1.0f;
+    var_hns_extra.floor_start(j, 1) = r.rested;
+    var_currwindwave.uadv_corrientes(j, 1) = 0.0;
+    var_currwindwave.vadv_corrientes(j, 1) = 0.5 / factor;
+  }
+  var4.mass_floor(1) = 1.0;
+  dissolve_3d(1);
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    EXPECT_EQ(var_part.indp(j, 1), r.state) << r.what;
+    EXPECT_NEAR((var_part.y_part(j, 1) - 43.05) * factor, r.north, 0.01) << r.what;
+    EXPECT_EQ(var_part.x_part(j, 1), 356.15) << r.what;
+    EXPECT_NEAR(var_part.z_part(j, 1) * factor, r.state == 5 ? 19.99 : 20.0, 1e-4) << r.what;
+  }
+  var_run.blowout__y_n = 0;
+}
+
 }  // namespace
 }  // namespace orvel
