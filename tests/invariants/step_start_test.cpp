@@ -318,5 +318,55 @@ TEST(StepAndStartStillAir, TheChemicalAgreesWithTenSecondSteps) {
   }
 }
 
+// Near the surface and the floor: members whose droplets shrink, or lie on
+// the floor, within a step.  The chemical's bound of 0.5 points against
+// 10 s steps, at every hourly row, for a start at 0 and at 0.25 h.
+// n-hexane (655 kg/m3, 9.5 mg/L) released at 15 m in still water (no wind,
+// waves or current), dissolving alone: its droplets' Sherwood number
+// follows them as they shrink within a step (before it was held at the
+// step's start: 1.09 points more dissolved at 1 h with 3600 s steps than
+// with 60 s ones).  Trichloroethylene (1464 kg/m3, 1.28 g/L) poured at the
+// surface in 2-D, lying on the floor as drops of 1 mm in a current of
+// 0.15 m/s, dissolving alone (before: 80.8, 81.9 and 87.2 % dissolved at
+// 1 h with 10, 600 and 3600 s steps).
+TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps) {
+  struct member {
+    step_case c;
+    std::function<void()> edit;
+  };
+  const auto dissolving_alone = [] { replace_text("WTHR.cfg", "3\n1 2 0\n1\n0\n1\n1 1 1 1\n", "3\n0 2 0\n0\n0\n0\n1 0 0 0\n"); };
+  const member members[] = {
+      {{"n_hexane3d_at_15_m_still_water", true, 2, point::column, false, 0.5, 875.0, 25.0, 40.0, false, 0.0,
+        "655.0 20.0 0.46 20.0 9.5 25.0 17.6 20.0 86.18 1.0"},
+       [dissolving_alone] {
+         dissolving_alone();
+         replace_text("WTHR.cfg", " -9.0 43.0 30.0000 ", " -9.0 43.0 15.0000 ");
+         write_file("lstwinds.pre", lines(hours + 2, "0.0 270.0"));
+         write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+       }},
+      {{"trichloroethylene2d_on_the_floor_in_0.15_m/s", true, 1, point::surface, false, 0.5, 875.0, 25.0, 40.0,
+        false, 0.0, "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"},
+       [dissolving_alone] {
+         dissolving_alone();
+         write_file("lstcurr.pre", lines(hours + 2, "0.15 270.0"));
+       }},
+  };
+  for (const auto& m : members) {
+    const step_case& c = m.c;
+    for (const double start : {0.0, 0.25}) {
+      const auto fine = run_case(c, start, 10, m.edit);
+      ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+      EXPECT_GT(fine.back().at("dissolved (%)"), 5.0) << c.name;
+      for (const int step : {60, 600, 3600}) {
+        std::string where;
+        int compared = 0;
+        const double largest = largest_difference(run_case(c, start, step, m.edit), fine, where, compared);
+        EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+        EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
