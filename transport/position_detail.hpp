@@ -205,6 +205,18 @@ struct draws {
     state = random_detail::next(state);
     return random_detail::value(state);
   }
+  // A second number in [0, 1) from the state of the last draw, mixed by a
+  // fixed hash, without moving the generator: the draws of the model stay
+  // in their order and number.
+  float companion() const {
+    uint32_t h = static_cast<uint32_t>(state) ^ 0x9e3779b9u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+  }
 };
 
 // One component (axis 0, 1, 2: x, y, z) of the transport walk: a velocity
@@ -380,6 +392,22 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   // A droplet that comes up crossed the surface at the share z / (z - zn)
   // of its straight move: it floats for the rest of the step.
   if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
+  // A droplet that can float and whose walk starts and ends in the water
+  // may still have touched the surface within the step, where it would
+  // have stayed: a walk of diffusivity K from depth z0 to depth z1 over dt
+  // touches it with the probability exp(-z0 z1 / (K dt)) (a Brownian
+  // bridge, whatever the drift), drawn from the companion of the walk's
+  // draw.  Caught, it floats from the share z1 / (z0 + z1) of the step on
+  // (where the straight move to the mirror end -z1 crosses the surface),
+  // so that short and long steps catch alike.
+  if (z > 0.0 && !held && v.z[j] > 0.0 && v.dzz[j] > 0.0) {
+    const double z0 = v.z[j];
+    const double touch = std::exp(-z0 * z / (v.dzz[j] * c.dt));
+    if (static_cast<double>(r.companion()) < touch) {
+      if (v.surfaced) v.surfaced[j] = z / (z0 + z);
+      z = 0.0;
+    }
+  }
   v.z[j] = z;
   if (z == 0.0 && !held) {
     v.indp[j] = 1;

@@ -6,7 +6,8 @@
 // coefficients from 0.001 to 0.05 m2/s and steps from 60 s to an hour (where
 // one step of the upper walk reaches past the surface and the interface),
 // with a chi-square bound on the histogram, and by hand for one parcel that
-// passes the interface and one that it reflects.
+// passes the interface and one that it reflects.  Droplets that can float
+// are caught by the surface they touch within a step, whatever the step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,6 +214,38 @@ TEST(WellMixedByHand, TheFloorReflectsAParcelAndStopsADroplet) {
     walk_step(1, 1);
     EXPECT_NEAR(var_part.z_part(1, 1) * f, parcel ? 38.5 : 40.0, 1e-9) << (parcel ? "parcel" : "droplet");
     EXPECT_EQ(var_part.indp(1, 1), parcel ? 5 : -1);
+  }
+}
+
+TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
+  // Droplets that can float, neither rising nor sinking, 2 m deep in a
+  // 100 m column with Kz 0.01 m2/s: the surface holds those that reach it.
+  // Over 600 s the share that has touched it is that of diffusion from a
+  // plane source onto an absorbing wall, erfc(z0 / (2 sqrt(K t))) = 0.5637,
+  // in one step of 600 s as in 10 of 60 s or 100 of 6 s (within 0.02: four
+  // standard deviations of 20000 droplets and the walk's uniform draws).
+  // Caught at step ends alone, one step of 600 s would take only the third
+  // whose straight move ends above the surface.
+  constexpr int32_t np = 20000;
+  const double expected = std::erfc(2.0 / (2.0 * std::sqrt(0.01 * 600.0)));
+  EXPECT_NEAR(expected, 0.5637, 1e-4);
+  for (const int steps : {1, 10, 100}) {
+    fresh_state fs;
+    const float dt = 600.0f / static_cast<float>(steps);
+    parcels(np, 100.0f, 0.01f, dt);
+    for (int32_t i = 1; i <= np; ++i) {
+      var_part.z_part(i, 1) = 2.0 / f;
+      var_hns_extra.equiv_part(i, 1) = 1.0f;  // droplets left: they may float
+    }
+    srand(12345);
+    for (int32_t k = 1; k <= steps; ++k) walk_step(np, k);
+    int caught = 0;
+    for (int32_t i = 1; i <= np; ++i) {
+      const bool afloat = var_part.indp(i, 1) == 1;
+      caught += afloat ? 1 : 0;
+      if (afloat) EXPECT_EQ(var_part.z_part(i, 1), 0.0);
+    }
+    EXPECT_NEAR(caught / static_cast<double>(np), expected, 0.02) << steps << " steps of " << dt << " s";
   }
 }
 
