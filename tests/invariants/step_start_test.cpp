@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/invariants/sea_case.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
 
@@ -365,6 +366,54 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
         EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
       }
     }
+  }
+}
+
+// n-dodecane (749 kg/m3, 3.7 ug/L) released 3 m down in 3-D, Kz 0.01 m2/s,
+// 7 m/s and waves of 1.2 m, 1000 particles: its droplets that touch the
+// surface within a step float from then on, whatever the step.  The shares
+// in the water column and afloat at 1 h with steps of 60, 600 and 1800 s
+// (afloat and evaporated together: what came up) lie within 6 points of
+// those with 10 s steps (a thousand particles that walk: 1.6 points is one
+// standard deviation of a share of a half; measured 3.2).  Before, only the
+// droplets whose straight move ended above the surface were caught: 27.2,
+// 36.6 and 46.6 % in the column with 10, 600 and 1800 s steps, 72.8, 63.4
+// and 53.4 % afloat or evaporated.  (How what came up divides between the
+// slick and the air still hangs on the step: under steps of a minute or
+// less the slick keeps the area of its first droplets and hardly
+// evaporates, 0.0 % at 1 h with 10 s steps against 4.9 % with 600 s.)
+TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsThatTouchTheSurfaceWithinALongStepFloat) {
+  auto shares_at_1_h = [](int step) {
+    temp_dir dir;
+    sea_case c;
+    c.dims = 2;
+    c.what = {"n-dodecane", "749.0 20.0 1.84 20.0 0.0037 25.0 0.018 25.0 170.34 1.0"};
+    c.depth = 3.0;
+    c.hours = 1;
+    c.step = step;
+    c.wind = 7.0;
+    c.waves = 1.2;
+    c.kz = 0.01;
+    c.particles = 1000;
+    c.processes = "0 2 0\n1\n0\n1\n1 0 0 0\n";
+    set_up_sea(c);
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    EXPECT_EQ(rows.size(), 2u) << step << " s";
+    struct at_1_h {
+      double column, up;
+    };
+    return rows.size() == 2 ? at_1_h{rows[1].at("column (%)"),
+                                     rows[1].at("surface (%)") + rows[1].at("evaporated (%)")}
+                            : at_1_h{-1.0, -1.0};
+  };
+  const auto fine = shares_at_1_h(10);
+  EXPECT_GT(fine.column, 10.0);
+  EXPECT_GT(fine.up, 50.0);
+  for (const int step : {60, 600, 1800}) {
+    const auto coarse = shares_at_1_h(step);
+    EXPECT_NEAR(coarse.column, fine.column, 6.0) << "in the column, " << step << " s";
+    EXPECT_NEAR(coarse.up, fine.up, 6.0) << "afloat or evaporated, " << step << " s";
   }
 }
 
