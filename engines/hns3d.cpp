@@ -31,6 +31,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(start_area_, ns);
   ensure(var_hns_extra.entrained_owed, ns);
   ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
+  ensure(var_hns_extra.floor_start, var_run.particle_number, ns);
   ensure(var_part.surfaced_share, var_run.particle_number, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
@@ -79,6 +80,7 @@ void hns3d_engine::set_up() {
   m.mass_disp_cumul.fill(0.0);
   var_hns_extra.entrained_owed.fill(0.0);
   var_hns_extra.entrained_part.fill(0);
+  var_hns_extra.floor_start.fill(0);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);
@@ -191,6 +193,15 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   surfacing::forget(s);
   const path chosen = path_of(s);
   start_area_(s) = slick_area(s);
+  // Which droplets rest on the floor through the move: the move leaves
+  // them, and the water carries the parcel of one that dissolves there
+  // from the time it is gone to the end of the step.
+  {
+    const int32_t np = var_run.particle_number;
+    const int32_t* state = var_part.indp.ptr(1, s);
+    int32_t* rested = var_hns_extra.floor_start.ptr(1, s);
+    for (int32_t j = 0; j < np; ++j) rested[j] = state[j] == indp_floor ? 1 : 0;
+  }
   switch (chosen) {
     case path::spreading: {
       auto& c2 = var2;

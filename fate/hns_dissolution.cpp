@@ -15,6 +15,7 @@
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/droplet_speed.hpp"
+#include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -137,6 +138,37 @@ double still_water_left(double d2, double shrink) {
   return std::pow(1.0 - shrink / d2, 1.5);
 }
 
+// Fall (m2) of the squared diameter d2 (m2) of a droplet over a step in
+// which it would fall by `still` in still water (Sh = 2), its Sherwood
+// number sh(d) following the droplet's diameter d (m) as it shrinks within
+// the step: d(d^2)/dt = -(Sh(d) / 2) still / dt.  Worked by the midpoint
+// rule over equal pieces of the step, in each of which the droplet loses
+// at most a twentieth of its squared diameter at the rate of the start
+// (one piece for a step over which it hardly shrinks; at most 400).  At
+// least d2 once the droplet is gone, with `gone_at` the share of the step
+// at which it went (1 when it is not gone).
+template <typename Sherwood>
+double fall_following(double d2, double still, Sherwood sh, double& gone_at) {
+  gone_at = 1.0;
+  if (!(still > 0.0) || !(d2 > 0.0)) return 0.0;
+  const double first = 0.5 * sh(std::sqrt(d2)) * still;
+  const double pieces = std::ceil(first / (0.05 * d2));
+  const int32_t n = !(pieces > 1.0) ? 1 : pieces > 400.0 ? 400 : static_cast<int32_t>(pieces);
+  const double h = still / n;
+  double left = d2;
+  for (int32_t i = 0; i < n; ++i) {
+    const double k1 = 0.5 * sh(std::sqrt(left)) * h;
+    const double mid = left - 0.5 * k1;
+    const double k2 = mid > 0.0 ? 0.5 * sh(std::sqrt(mid)) * h : k1;
+    if (!(k2 < left)) {
+      gone_at = (static_cast<double>(i) + left / k2) / n;
+      return d2;
+    }
+    left -= k2;
+  }
+  return d2 - left;
+}
+
 // Diameter (m) of the droplets into which a chemical denser than the water
 // breaks as it sinks, and in which it lies on the sea floor.
 constexpr double floor_droplet_diameter = 1e-3;
@@ -149,17 +181,19 @@ constexpr double floor_droplet_diameter = 1e-3;
 // cube root of the Schmidt number).  A droplet's mass falls as
 // pi d^2 (Sh dm / d) sol, so the square of its diameter falls by
 // 4 Sh dm sol / rho per second: in still water (Sh = 2) linearly, and it is
-// gone after rho d^2 / (8 dm sol).  Integrated exactly over the step for the
-// Sherwood number of the start of the step (the droplets' present diameter
-// follows from their present mass); in still water the result does not
-// depend on the step.
+// gone after rho d^2 / (8 dm sol).  The Sherwood number follows the
+// droplets as they shrink within the step (their present diameter follows
+// from their present mass); in still water the result does not depend on
+// the step.
 double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
                          float nu, float sc_third) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
   const double d0 = floor_droplet_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
-  const double sh = static_cast<double>(sherwood(current, static_cast<float>(std::sqrt(d2)), nu, sc_third));
-  return mass - mass * still_water_left(d2, 0.5 * sh * still_water_shrink(rho, dm, sol, dt));
+  const auto sh = [&](double d) { return static_cast<double>(sherwood(current, static_cast<float>(d), nu, sc_third)); };
+  double gone_at = 1.0;
+  const double fall = fall_following(d2, still_water_shrink(rho, dm, sol, dt), sh, gone_at);
+  return mass - mass * still_water_left(d2, fall);
 }
 
 // The diffusivity the 2-D routine takes (cm2/s): from the calibrated factor
@@ -318,8 +352,7 @@ void dissolve_3d(int32_t spill) {
   // coefficient, so its squared diameter falls by 4 Sh D S / rho a second
   // (8 D S / rho in still water, Sh = 2, where it is gone after
   // rho d^2 / (8 D S)).  The droplets keep their number; over a step the
-  // fall is exact for a Sherwood number held at its value of the start of
-  // the step.
+  // Sherwood number follows each droplet as it shrinks.
   const double still_fall = still_water_shrink(mb.dens(spill), static_cast<double>(d_si),
                                                static_cast<double>(0.001f * var_spill.watersolubility(spill)),
                                                static_cast<double>(weathering_seconds(spill)));
@@ -359,21 +392,73 @@ void dissolve_3d(int32_t spill) {
   };
   // A droplet that water passes at `speed` m/s: its Sherwood number raises
   // the still-water fall.
-  auto passed = [&](int64_t j, double speed) -> double {
-    if (!(diam[j] > 0.0)) return 0.0;
-    const float sh = sherwood(static_cast<float>(speed), static_cast<float>(diam[j]), nuf, c);
-    return shrink(j, 0.5 * static_cast<double>(sh) * still_fall);
+  // `slip(d)` gives the speed at which the water passes a droplet of
+  // diameter d.
+  auto passed = [&](int64_t j, auto slip, double* gone_at) -> double {
+    if (!(diam[j] > 0.0) || !dissolving) return 0.0;
+    const auto sh = [&](double dk) {
+      return static_cast<double>(sherwood(static_cast<float>(slip(dk)), static_cast<float>(dk), nuf, c));
+    };
+    double gone = 1.0;
+    const double fall = fall_following(diam[j] * diam[j], still_fall, sh, gone);
+    if (gone_at) *gone_at = gone;
+    return shrink(j, fall);
   };
   // A droplet resting on the floor: the current at the floor passes it.
-  auto on_floor = [&](int64_t j) -> double { return passed(j, water.speed(j)); };
+  // Once its droplets are gone it is a parcel of the water just above the
+  // floor, in the water column from then on; one that rested on the floor
+  // through the step's move is carried by the current at it (the current's
+  // part of its advection) for the rest of the step, so that the plume
+  // does not lag the water by the step in which it dissolved.
+  const int32_t* rested = nullptr;
+  {
+    const auto& r = var_hns_extra.floor_start;
+    if (r.allocated() && r.size(1) >= np && spill >= r.lbound(2) && spill <= r.ubound(2)) rested = r.ptr(1, spill);
+  }
+  const auto& cw = var_currwindwave;
+  const bool carried_by_current = cw.uadv_corrientes.allocated() && cw.uadv_corrientes.size(1) >= np &&
+                                  spill <= cw.uadv_corrientes.ubound(2) && cw.vadv_corrientes.allocated() &&
+                                  cw.vadv_corrientes.size(1) >= np && spill <= cw.vadv_corrientes.ubound(2);
+  const double* uc = carried_by_current ? cw.uadv_corrientes.ptr(1, spill) : nullptr;
+  const double* vc = carried_by_current ? cw.vadv_corrientes.ptr(1, spill) : nullptr;
+  int32_t* moving_state = var_part.indp.ptr(1, spill);
+  double* px = var_part.x_part.ptr(1, spill);
+  double* py = var_part.y_part.ptr(1, spill);
+  double* pz = var_part.z_part.ptr(1, spill);
+  const double factor = var_mallas.factor;
+  const double step_s = static_cast<double>(weathering_seconds(spill));
+  auto leave_floor = [&](int64_t j, double rest) {
+    float depth = 0.0f;
+    const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
+    pz[j] = above_floor(static_cast<float>(floor_depth)) / factor;
+    moving_state[j] = indp_column;
+    if (!(rest > 0.0) || uc == nullptr) return;
+    const double xn = px[j] + uc[j] * (step_s * rest);
+    const double yn = py[j] + vc[j] * (step_s * rest);
+    // Not onto land nor out of the model grid: it stays where it is.
+    if (model_depth(xn, yn, depth) && depth > 0.0f) {
+      px[j] = xn;
+      py[j] = yn;
+    }
+  };
+  auto on_floor = [&](int64_t j) -> double {
+    double gone_at = 1.0;
+    const double speed = water.speed(j);
+    const double m = passed(j, [speed](double) { return speed; }, &gone_at);
+    if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
+    return m;
+  };
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
   const bool blowout = var_run.blowout__y_n == 1;
   const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
   auto in_column = [&](int64_t j) -> double {
-    const double slip = blowout ? (rise ? std::fabs(rise[j]) : 0.0) : std::fabs(droplet_velocity(buoyancy, diam[j]));
-    return passed(j, slip);
+    if (blowout) {
+      const double slip = rise ? std::fabs(rise[j]) : 0.0;
+      return passed(j, [slip](double) { return slip; }, nullptr);
+    }
+    return passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;

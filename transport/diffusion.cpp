@@ -317,15 +317,24 @@ void diffusivities_2d_together(std::span<const int32_t> spills, std::span<const 
   }
 }
 
-void verticaldiffusionvelocity(int32_t spill, int32_t /*step*/) {
-  auto& v2 = var2;
-  const int32_t np = var_run.particle_number;
+vertical_layers vertical_layers_of(int32_t spill) {
   const double factor = var_mallas.factor;
   const double f2 = factor * factor;
   const float kz = var_cfg.diffusioncoeff_kz(spill);
-  const double upper = static_cast<double>(kz) / f2;
-  const double lower = static_cast<double>(kz / 100.0f) / f2;
-  const double limit = 30.0 / factor;
+  vertical_layers l;
+  l.upper = static_cast<double>(kz) / f2;
+  l.lower = static_cast<double>(kz / 100.0f) / f2;
+  l.interface = 30.0 / factor;
+  return l;
+}
+
+void verticaldiffusionvelocity(int32_t spill, int32_t /*step*/) {
+  auto& v2 = var2;
+  const int32_t np = var_run.particle_number;
+  const vertical_layers layers = vertical_layers_of(spill);
+  const double upper = layers.upper;
+  const double lower = layers.lower;
+  const double limit = layers.interface;
   v2.dzz.allocate_for_overwrite(np);  // every particle gets its value below
   if (np < 1) return;
   (void)var_part.z_part(np, spill), (void)v2.dzz(np);

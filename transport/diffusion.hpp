@@ -116,6 +116,19 @@ void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient);
 // `step` is not used.
 void verticaldiffusionvelocity(int32_t spill, int32_t step);
 
+// The two layers of the vertical walk of a spill: the diffusivity down to
+// the interface (`upper`) and below it (`lower`), in (metres/factor)^2 per
+// second, and the interface's depth in metres/factor (30 m).  The walk
+// crosses the interface by the rule of vertical_interface in
+// transport/position_detail.hpp, so that a uniformly mixed tracer stays
+// uniformly mixed across the step in diffusivity.
+struct vertical_layers {
+  double upper = 0.0;
+  double lower = 0.0;
+  double interface = 0.0;
+};
+vertical_layers vertical_layers_of(int32_t spill);
+
 // The text with which dispersion_2d stops on a diffusion switch other than
 // 0 and 1.
 inline constexpr const char* diffusion_stop_text = " OPCION NO VALIDA PARA DISPERSION";

@@ -27,6 +27,7 @@
 #include "control/state/var_rk.hpp"
 #include "control/state/var_run.hpp"
 #include "transport/coast.hpp"
+#include "transport/diffusion.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/position.hpp"
 #include "transport/random.hpp"
@@ -45,6 +46,11 @@ struct step_settings {
   bool floor;         // the sea floor ends a vertical step (over a fixed current grid, as in the state update)
   bool submerged;     // droplets that cannot float (a 3-D chemical denser than the water)
   double factor;      // metres per model depth unit
+  // The interface of the vertical walk's two layers (3-D; 0 for none), in
+  // model depth units, and the ratio of the walk's spread below it to that
+  // above it, sqrt(K below / K above).
+  double interface = 0.0;
+  double spread_ratio = 1.0;
 
   step_settings(int32_t spill, int32_t step) {
     // A spill that started within the step moves for the time since its
@@ -60,6 +66,14 @@ struct step_settings {
     floor = var_cfg.currentgrid_variable__y_n == 0;
     submerged = never_afloat(spill);
     factor = var_mallas.factor;
+    const auto& kz = var_cfg.diffusioncoeff_kz;
+    if (var_run.sim__2d_3d == 2 && kz.allocated() && spill >= kz.lbound(1) && spill <= kz.ubound(1)) {
+      const vertical_layers l = vertical_layers_of(spill);
+      if (l.upper > 0.0 && l.lower > 0.0 && l.lower != l.upper) {
+        interface = l.interface;
+        spread_ratio = std::sqrt(l.lower / l.upper);
+      }
+    }
   }
 };
 
@@ -191,6 +205,18 @@ struct draws {
     state = random_detail::next(state);
     return random_detail::value(state);
   }
+  // A second number in [0, 1) from the state of the last draw, mixed by a
+  // fixed hash, without moving the generator: the draws of the model stay
+  // in their order and number.
+  float companion() const {
+    uint32_t h = static_cast<uint32_t>(state) ^ 0x9e3779b9u;
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+  }
 };
 
 // One component (axis 0, 1, 2: x, y, z) of the transport walk: a velocity
@@ -275,6 +301,10 @@ inline bool stop_on_floor(const step_settings& c, spill_view& v, int64_t j, doub
   return true;
 }
 
+// A parcel of the water: a 3-D chemical particle with no droplet left, which
+// carries only dissolved chemical.
+inline bool is_parcel(const spill_view& v, int64_t j) { return v.equiv != nullptr && !(v.equiv[j] > 0.0f); }
+
 // True when particle index j stays in the water: droplets that cannot float,
 // a parcel of water (a 3-D chemical particle with no droplet left, which
 // carries only dissolved chemical), or droplets that breaking waves
@@ -284,8 +314,58 @@ inline bool stop_on_floor(const step_settings& c, spill_view& v, int64_t j, doub
 // current and the random walks move it, the surface reflects it, and it
 // never goes ashore.
 inline bool stays_in_water(const step_settings& c, const spill_view& v, int64_t j) {
-  return c.submerged || (v.equiv != nullptr && !(v.equiv[j] > 0.0f)) ||
+  return c.submerged || is_parcel(v, j) ||
          (v.entrained != nullptr && v.entrained[j] != 0);
+}
+
+// The walk across the interface of its two layers, where the diffusivity
+// steps from K1 above to K2 below.  A walk whose spread steps with no term
+// for it gathers its particles on the side of the low diffusivity; here a
+// particle whose walk (not its advection alone) takes it across the
+// interface passes into the other layer with the probability
+// sqrt(K other) / (sqrt(K1) + sqrt(K2)), its overshoot scaled by
+// sqrt(K other / K own), and is reflected at the interface otherwise.  In
+// the depth scaled by the root of each layer's diffusivity the walk is the
+// same on both sides and the interface is that of a skew walk, under which
+// a uniform concentration stays uniform whatever the step: the flux that
+// crosses either way balances.  The choice and the overshoot both come from
+// the move's one draw: given that the walk crosses, its overshoot is
+// uniform over the range it can take, and its share of that range, split at
+// the probability of passing, gives both.  zn is the depth the straight
+// move gave; returns the depth at which the particle ends (the surface and
+// the floor act after).
+inline double across_interface(const step_settings& c, const spill_view& v, int64_t j, double zn) {
+  const double interface = c.interface;
+  const double z0 = v.z[j];
+  const bool below = z0 > interface;
+  if ((zn > interface) == below) return zn;
+  const double za = z0 + v.wadv[j] * c.dt;
+  if ((za > interface) != below) return zn;  // its advection alone takes it across
+  // Only where the floor lies below the interface.
+  float depth = 0.0f;
+  if (c.floor && !(model_depth(v.x[j], v.y[j], depth) && static_cast<double>(depth) > interface * c.factor)) {
+    return zn;
+  }
+  const double reach = std::sqrt(c.walk_c * v.dzz[j] / c.dt) * c.dt;
+  const double range = reach - (below ? za - interface : interface - za);
+  if (!(range > 0.0)) return zn;
+  const double f = std::min(std::fabs(zn - interface) / range, 1.0);
+  const double pass = below ? 1.0 / (1.0 + c.spread_ratio) : c.spread_ratio / (1.0 + c.spread_ratio);
+  if (f < pass) {
+    const double over = f / pass * range * (below ? 1.0 / c.spread_ratio : c.spread_ratio);
+    return below ? interface - over : interface + over;
+  }
+  const double over = (f - pass) / (1.0 - pass) * range;
+  return below ? interface + over : interface - over;
+}
+
+// Depth z (at or below the surface) folded back into the column of depth h
+// by reflection at the floor.
+inline double reflected_at_floor(double z, double h) {
+  if (z <= h) return z;
+  double m = std::fmod(z, 2.0 * h);
+  if (m > h) m = 2.0 * h - m;
+  return m;
 }
 
 // Vertical transport step (3-D): advection plus walk (third draw), the depth
@@ -295,13 +375,39 @@ inline bool stays_in_water(const step_settings& c, const spill_view& v, int64_t 
 // state 5 even at the very top.
 inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r) {
   const double wz = walk(c, v.dzz[j], r, 2);
-  const double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
+  double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
+  if (c.interface > 0.0) zn = across_interface(c, v, j, zn);
   const bool held = stays_in_water(c, v, j);
-  const double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
-  if (z > 0.0 && stop_on_floor(c, v, j, z)) return;
+  double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
+  if (z > 0.0 && is_parcel(v, j)) {
+    // A parcel of the water holds dissolved chemical, which does not settle:
+    // the floor reflects it as the surface does.
+    float depth = 0.0f;
+    if (c.floor && model_depth(v.x[j], v.y[j], depth) && depth > 0.0f) {
+      z = reflected_at_floor(z, static_cast<double>(depth) / c.factor);
+    }
+  } else if (z > 0.0 && stop_on_floor(c, v, j, z)) {
+    return;
+  }
   // A droplet that comes up crossed the surface at the share z / (z - zn)
   // of its straight move: it floats for the rest of the step.
   if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
+  // A droplet that can float and whose walk starts and ends in the water
+  // may still have touched the surface within the step, where it would
+  // have stayed: a walk of diffusivity K from depth z0 to depth z1 over dt
+  // touches it with the probability exp(-z0 z1 / (K dt)) (a Brownian
+  // bridge, whatever the drift), drawn from the companion of the walk's
+  // draw.  Caught, it floats from the share z1 / (z0 + z1) of the step on
+  // (where the straight move to the mirror end -z1 crosses the surface),
+  // so that short and long steps catch alike.
+  if (z > 0.0 && !held && v.z[j] > 0.0 && v.dzz[j] > 0.0) {
+    const double z0 = v.z[j];
+    const double touch = std::exp(-z0 * z / (v.dzz[j] * c.dt));
+    if (static_cast<double>(r.companion()) < touch) {
+      if (v.surfaced) v.surfaced[j] = z / (z0 + z);
+      z = 0.0;
+    }
+  }
   v.z[j] = z;
   if (z == 0.0 && !held) {
     v.indp[j] = 1;

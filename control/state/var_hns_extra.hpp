@@ -25,6 +25,7 @@ struct var_hns_extra_block {
   float areahull = 0.0f;                                  // hull area, square degrees
   farray<double, 1> fitime{"fitime"};                     // (spill) start times, s; never read
   farray<int32_t, 2> entrained_part{"entrained_part"};    // (particle, spill) 1: droplets the waves entrained, held in the water column; 0 otherwise
+  farray<int32_t, 2> floor_start{"floor_start"};          // (particle, spill) 1: on the sea floor as the step's move began (a 3-D chemical), 0 otherwise
   farray<double, 1> entrained_owed{"entrained_owed"};     // (spill) 3-D entrained mass not yet carried down by whole particles, as a share of the floating mass (less than 0: carried ahead)
 };
 // The one instance, defined in control/state/instances.cpp.

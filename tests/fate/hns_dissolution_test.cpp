@@ -23,6 +23,29 @@ using testing::metres_per_degree_lon;
 constexpr double diffusivity = 9.6851e-6;  // cm2/s
 constexpr double pi = 3.14159265358979323846;
 
+// The fall (m2) of the squared diameter of a droplet of diameter d0 (m) over
+// t seconds, past which the water flows at a fixed speed, so that its
+// Sherwood number is Sh = 2 + b sqrt(d) as it shrinks, from the closed form
+// of d(d^2)/dt = -(Sh / 2) r (r = 8 D S / rho, the still-water rate): with
+// s = sqrt(d), t = (8 / r) (F(s0) - F(s)), F the integral of s^3 / (b s + 2),
+// F(s) = s^3 / (3 b) - s^2 / b^2 + 4 s / b^3 - 8 ln(b s + 2) / b^4,
+// solved for s by bisection; d0^2 once the droplet is gone.
+double exact_fall(double d0, double b, double r, double t) {
+  auto big_f = [b](double s) {
+    return s * s * s / (3.0 * b) - s * s / (b * b) + 4.0 * s / (b * b * b) - 8.0 * std::log(b * s + 2.0) / (b * b * b * b);
+  };
+  const double s0 = std::sqrt(d0);
+  auto time_to = [&](double s) { return 8.0 / r * (big_f(s0) - big_f(s)); };
+  if (time_to(0.0) <= t) return d0 * d0;
+  double lo = 0.0, hi = s0;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (time_to(mid) > t ? lo : hi) = mid;
+  }
+  const double s = 0.5 * (lo + hi);
+  return d0 * d0 - s * s * s * s;
+}
+
 farray<double, 1> no_area() {
   farray<double, 1> a;
   a.allocate(1);
@@ -191,7 +214,9 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
   // the current at the spill's floor particles (0.1 and 0.3 m/s: 0.2 m/s,
   // Re = 200, Sh = 2 + 0.552 * 1032.52^(1/3) * sqrt(200) = 80.9, against 2
   // in still water); a particle elsewhere (afloat, in a current of 3 m/s)
-  // plays no part.  The squared diameter falls by 4 Sh D S / rho a second.
+  // plays no part.  The squared diameter falls by 4 Sh D S / rho a second,
+  // the Sherwood number following the droplets as they shrink (the closed
+  // form of exact_fall).
   const double still = 8.0 * diffusivity * 1e-4 * 1.78 / 876.5 * 60.0;
   const double sh = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(1e-3 * 0.2 / 1e-6);
   EXPECT_NEAR(sh, 80.90, 0.01);
@@ -200,6 +225,12 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
   // 57.79 (the Sherwood number of their present size).
   const double sh_half = 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(0.5e-3 * 0.2 / 1e-6);
   EXPECT_NEAR(sh_half, 57.79, 0.01);
+  const double b = 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(0.2 / 1e-6);
+  const double rate = still / 60.0;
+  // Held at the start's Sherwood number the step would dissolve more: the
+  // droplets' shrinking within it slows them.
+  EXPECT_LT(exact_fall(1e-3, b, rate, 60.0), 0.5 * sh * still);
+  EXPECT_GT(exact_fall(1e-3, b, rate, 60.0), 0.5 * (sh - 1.0) * still);
   struct row {
     const char* what;
     double floor_current;  // m/s, the mean at the floor particles
@@ -207,8 +238,8 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
     double dissolved;      // kg
   } rows[] = {
       {"still water", 0.0, 1.0, 1.0 - kept(still)},
-      {"0.2 m/s at the floor", 0.2, 1.0, 1.0 - kept(0.5 * sh * still)},
-      {"0.2 m/s, an eighth left", 0.2, 0.125, 0.125 * (1.0 - kept(0.5 * sh_half * still, 0.25e-6))},
+      {"0.2 m/s at the floor", 0.2, 1.0, 1.0 - kept(exact_fall(1e-3, b, rate, 60.0))},
+      {"0.2 m/s, an eighth left", 0.2, 0.125, 0.125 * (1.0 - kept(exact_fall(0.5e-3, b, rate, 60.0), 0.25e-6))},
   };
   for (const auto& r : rows) {
     hns_water_spill(3, 1);
@@ -351,6 +382,14 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   auto kept = [](double d, double fall) { return fall < d * d ? std::pow(1.0 - fall / (d * d), 1.5) : 0.0; };
   EXPECT_NEAR(kept(50e-6, still), 0.990574, 1e-6);
   EXPECT_NEAR(kept(50e-6, 0.5 * sh * still), 0.908725, 1e-6);
+  // The Sherwood number follows the droplet as it shrinks within the second
+  // (the closed form of exact_fall): a little less falls than at the
+  // start's number.
+  const double resting = exact_fall(50e-6, 0.552 * c * std::sqrt(0.2 / 1e-6), still, 1.0);
+  const double rising = exact_fall(50e-6, 0.552 * c * std::sqrt(0.004 / 1e-6), still, 1.0);
+  EXPECT_LT(resting, 0.5 * sh * still);
+  EXPECT_GT(resting, 0.99 * 0.5 * sh * still);
+  EXPECT_LT(rising, 0.5 * sh_rise * still);
   struct particle {
     std::string what;
     int32_t state;
@@ -362,13 +401,12 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   } rows[] = {
       {"column, still", 5, 50e-6, droplet, 1000.0f, 0.0, 0.0, still},
       {"column, carried at 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, 0.0, still},
-      {"column, rising at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, -0.004, 0.5 * sh_rise * still},
-      {"column, rising at 4 mm/s, carried at 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, -0.004,
-       0.5 * sh_rise * still},
-      {"column, settling at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, 0.004, 0.5 * sh_rise * still},
+      {"column, rising at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, -0.004, rising},
+      {"column, rising at 4 mm/s, carried at 0.2 m/s", 5, 50e-6, droplet, 1000.0f, 0.2, -0.004, rising},
+      {"column, settling at 4 mm/s", 5, 50e-6, droplet, 1000.0f, 0.0, 0.004, rising},
       {"column, wholly dissolved", 5, 1e-6, droplet, 1.0f, 0.0, 0.0, still},
       {"sea floor, still", -1, 50e-6, droplet, 1000.0f, 0.0, 0.0, still},
-      {"sea floor, 0.2 m/s", -1, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.5 * sh * still},
+      {"sea floor, 0.2 m/s", -1, 50e-6, droplet, 1000.0f, 0.2, 0.0, resting},
       {"afloat", 1, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
       {"beached", 0, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
       {"air", 4, 50e-6, droplet, 1000.0f, 0.2, 0.0, 0.0},
@@ -385,8 +423,15 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   EXPECT_NEAR(slip_sherwood(50e-6), 2.517, 1e-3);
   for (const int32_t blowout : {1, 0}) {
     SCOPED_TRACE(blowout == 1 ? "blowout droplets" : "droplets of the size law");
+    // (The Sherwood number of the size law at the droplet's size halfway
+    // through the second: it follows the droplet's slowing rise as it
+    // shrinks.)
     auto fall_of = [&](const particle& r) {
-      return blowout == 0 && r.state == 5 && r.fall > 0.0 ? 0.5 * slip_sherwood(r.diameter) * still : r.fall;
+      if (!(blowout == 0 && r.state == 5 && r.fall > 0.0)) return r.fall;
+      const double half = r.diameter * r.diameter - 0.25 * slip_sherwood(r.diameter) * still;
+      if (!(half > 0.0)) return r.fall;  // gone within the second
+      const double halfway = std::sqrt(half);
+      return 0.5 * slip_sherwood(halfway) * still;
     };
     hns_water_spill(np, 2);
     var_run.deltat = 1.0f;
@@ -554,6 +599,59 @@ TEST(HnsDissolution, ADropletDissolvedToNothingNoLongerRises) {
       EXPECT_EQ(var_hns_extra.equiv_part(j, 1) == 0.0f, r.gone) << r.what;
       EXPECT_EQ(var_part.w_float(j, 1), r.gone ? 0.0 : -0.004) << r.what;
     }
+  }
+  var_run.blowout__y_n = 0;
+}
+
+TEST(HnsDissolution, ADropletGoneOnTheFloorLeavesAParcelThatTheWaterCarriesForTheRestOfTheStep) {
+  // Droplets of 50 um on the 20 m floor in still water (Sh = 2) are gone
+  // after T = 158.88 s (above); over a step of 600 s the parcel they leave
+  // is in the water column, just above the floor (1 cm), from then on.  One
+  // that rested on the floor through the step's move is carried by the
+  // current's part of its advection (here 0.5 m/s north) for the rest of the
+  // step, 600 - 158.88 s: 220.56 m; one that came down onto the floor in the
+  // move had moved with the water for the whole step and is not carried
+  // again.  Droplets of 200 um (gone after 16 T) stay on the floor.
+  constexpr double t_gone = 158.88;
+  struct row {
+    const char* what;
+    double diameter;
+    int32_t rested;
+    int32_t state;
+    double north;  // m
+  };
+  const row rows[] = {
+      {"rested through the move, gone", 50e-6, 1, 5, 0.5 * (600.0 - t_gone)},
+      {"came down in the move, gone", 50e-6, 0, 5, 0.0},
+      {"rested through the move, shrinking", 200e-6, 1, -1, 0.0},
+  };
+  const int32_t np = static_cast<int32_t>(std::size(rows));
+  hns_water_spill(np, 2);
+  var_run.blowout__y_n = 1;
+  var_run.deltat = 600.0f;
+  ensure(var_hns_extra.floor_start, np, 1);
+  const double factor = var_mallas.factor;
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    var_part.indp(j, 1) = -1;
+    var_part.x_part(j, 1) = 356.15;
+    var_part.y_part(j, 1) = 43.05;
+    var_part.z_part(j, 1) = 20.0 / factor;
+    var_part.diam_part(j, 1) = r.diameter;
+    var4.massparticle(j, 1) = 876.5 * pi * std::pow(r.diameter / 2.0, 3);
+    var_hns_extra.equiv_part(j, 1) = 1.0f;
+    var_hns_extra.floor_start(j, 1) = r.rested;
+    var_currwindwave.uadv_corrientes(j, 1) = 0.0;
+    var_currwindwave.vadv_corrientes(j, 1) = 0.5 / factor;
+  }
+  var4.mass_floor(1) = 1.0;
+  dissolve_3d(1);
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    EXPECT_EQ(var_part.indp(j, 1), r.state) << r.what;
+    EXPECT_NEAR((var_part.y_part(j, 1) - 43.05) * factor, r.north, 0.01) << r.what;
+    EXPECT_EQ(var_part.x_part(j, 1), 356.15) << r.what;
+    EXPECT_NEAR(var_part.z_part(j, 1) * factor, r.state == 5 ? 19.99 : 20.0, 1e-4) << r.what;
   }
   var_run.blowout__y_n = 0;
 }

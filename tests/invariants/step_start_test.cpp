@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/invariants/sea_case.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
 
@@ -315,6 +316,104 @@ TEST(StepAndStartStillAir, TheChemicalAgreesWithTenSecondSteps) {
       EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
       EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
     }
+  }
+}
+
+// Near the surface and the floor: members whose droplets shrink, or lie on
+// the floor, within a step.  The chemical's bound of 0.5 points against
+// 10 s steps, at every hourly row, for a start at 0 and at 0.25 h.
+// n-hexane (655 kg/m3, 9.5 mg/L) released at 15 m in still water (no wind,
+// waves or current), dissolving alone: its droplets' Sherwood number
+// follows them as they shrink within a step (before it was held at the
+// step's start: 1.09 points more dissolved at 1 h with 3600 s steps than
+// with 60 s ones).  Trichloroethylene (1464 kg/m3, 1.28 g/L) poured at the
+// surface in 2-D, lying on the floor as drops of 1 mm in a current of
+// 0.15 m/s, dissolving alone (before: 80.8, 81.9 and 87.2 % dissolved at
+// 1 h with 10, 600 and 3600 s steps).
+TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps) {
+  struct member {
+    step_case c;
+    std::function<void()> edit;
+  };
+  const auto dissolving_alone = [] { replace_text("WTHR.cfg", "3\n1 2 0\n1\n0\n1\n1 1 1 1\n", "3\n0 2 0\n0\n0\n0\n1 0 0 0\n"); };
+  const member members[] = {
+      {{"n_hexane3d_at_15_m_still_water", true, 2, point::column, false, 0.5, 875.0, 25.0, 40.0, false, 0.0,
+        "655.0 20.0 0.46 20.0 9.5 25.0 17.6 20.0 86.18 1.0"},
+       [dissolving_alone] {
+         dissolving_alone();
+         replace_text("WTHR.cfg", " -9.0 43.0 30.0000 ", " -9.0 43.0 15.0000 ");
+         write_file("lstwinds.pre", lines(hours + 2, "0.0 270.0"));
+         write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+       }},
+      {{"trichloroethylene2d_on_the_floor_in_0.15_m/s", true, 1, point::surface, false, 0.5, 875.0, 25.0, 40.0,
+        false, 0.0, "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"},
+       [dissolving_alone] {
+         dissolving_alone();
+         write_file("lstcurr.pre", lines(hours + 2, "0.15 270.0"));
+       }},
+  };
+  for (const auto& m : members) {
+    const step_case& c = m.c;
+    for (const double start : {0.0, 0.25}) {
+      const auto fine = run_case(c, start, 10, m.edit);
+      ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+      EXPECT_GT(fine.back().at("dissolved (%)"), 5.0) << c.name;
+      for (const int step : {60, 600, 3600}) {
+        std::string where;
+        int compared = 0;
+        const double largest = largest_difference(run_case(c, start, step, m.edit), fine, where, compared);
+        EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+        EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+      }
+    }
+  }
+}
+
+// n-dodecane (749 kg/m3, 3.7 ug/L) released 3 m down in 3-D, Kz 0.01 m2/s,
+// 7 m/s and waves of 1.2 m, 1000 particles: its droplets that touch the
+// surface within a step float from then on, whatever the step.  The shares
+// in the water column and afloat at 1 h with steps of 60, 600 and 1800 s
+// (afloat and evaporated together: what came up) lie within 6 points of
+// those with 10 s steps (a thousand particles that walk: 1.6 points is one
+// standard deviation of a share of a half; measured 3.2).  Before, only the
+// droplets whose straight move ended above the surface were caught: 27.2,
+// 36.6 and 46.6 % in the column with 10, 600 and 1800 s steps, 72.8, 63.4
+// and 53.4 % afloat or evaporated.  (How what came up divides between the
+// slick and the air still hangs on the step: under steps of a minute or
+// less the slick keeps the area of its first droplets and hardly
+// evaporates, 0.0 % at 1 h with 10 s steps against 4.9 % with 600 s.)
+TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsThatTouchTheSurfaceWithinALongStepFloat) {
+  auto shares_at_1_h = [](int step) {
+    temp_dir dir;
+    sea_case c;
+    c.dims = 2;
+    c.what = {"n-dodecane", "749.0 20.0 1.84 20.0 0.0037 25.0 0.018 25.0 170.34 1.0"};
+    c.depth = 3.0;
+    c.hours = 1;
+    c.step = step;
+    c.wind = 7.0;
+    c.waves = 1.2;
+    c.kz = 0.01;
+    c.particles = 1000;
+    c.processes = "0 2 0\n1\n0\n1\n1 0 0 0\n";
+    set_up_sea(c);
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    EXPECT_EQ(rows.size(), 2u) << step << " s";
+    struct at_1_h {
+      double column, up;
+    };
+    return rows.size() == 2 ? at_1_h{rows[1].at("column (%)"),
+                                     rows[1].at("surface (%)") + rows[1].at("evaporated (%)")}
+                            : at_1_h{-1.0, -1.0};
+  };
+  const auto fine = shares_at_1_h(10);
+  EXPECT_GT(fine.column, 10.0);
+  EXPECT_GT(fine.up, 50.0);
+  for (const int step : {60, 600, 1800}) {
+    const auto coarse = shares_at_1_h(step);
+    EXPECT_NEAR(coarse.column, fine.column, 6.0) << "in the column, " << step << " s";
+    EXPECT_NEAR(coarse.up, fine.up, 6.0) << "afloat or evaporated, " << step << " s";
   }
 }
 

@@ -1,0 +1,253 @@
+// The well-mixed relation of the vertical random walk: parcels of water
+// spread evenly through the column stay evenly spread, whatever the
+// diffusivity profile.  The walk's diffusivity steps from Kz above 30 m to
+// Kz / 100 below; a walk that ignores the step gathers its parcels below it.
+// Checked over columns shallower and deeper than the interface, vertical
+// coefficients from 0.001 to 0.05 m2/s and steps from 60 s to an hour (where
+// one step of the upper walk reaches past the surface and the interface),
+// with a chi-square bound on the histogram, and by hand for one parcel that
+// passes the interface and one that it reflects.  Droplets that can float
+// are caught by the surface they touch within a step, whatever the step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/transport/transport_setup.hpp"
+#include "transport/diffusion.hpp"
+#include "transport/position.hpp"
+#include "transport/random.hpp"
+
+namespace orvel {
+namespace {
+
+using testing::fresh_state;
+using testing::set_diffusivities;
+using testing::set_grid;
+using testing::set_spills;
+
+constexpr double f = 111317.359375;  // metres per model depth unit
+
+// np parcels of water (a 3-D chemical whose droplets have all dissolved) of
+// one spill in a column `depth` m deep, vertical coefficient kz (m2/s), at
+// depths (k - 1/2) depth / np: spread evenly.
+void parcels(int32_t np, float depth, float kz, float dt) {
+  set_grid(300.0, 40.0, 1.0 / 64.0, 1.0 / 64.0, 129, 65, depth);
+  set_spills(np, 1, dt);
+  var_run.sim__2d_3d = 2;
+  var_cfg.obj__floating_fuel_hns = 3;
+  var_cfg.diffusioncoeff_kz.allocate(1);
+  var_cfg.diffusioncoeff_kz(1) = kz;
+  var_hns_extra.equiv_part.allocate(np, 1);  // no droplet left
+  for (int32_t i = 1; i <= np; ++i) {
+    var_part.x_part(i, 1) = 300.5;
+    var_part.y_part(i, 1) = 40.5;
+    var_part.z_part(i, 1) = (i - 0.5) * static_cast<double>(depth) / np / f;
+    var_part.indp(i, 1) = 5;
+  }
+}
+
+// One step of the vertical walk, as the 3-D engines take it (no horizontal
+// walk, no advection).
+void walk_step(int32_t np, int32_t step) {
+  set_diffusivities(np, 0.0, 0.0);
+  verticaldiffusionvelocity(1, step);
+  posicion_3d(1, step);
+}
+
+// Chi-square of the parcels' depths over `bins` equal slices of the column.
+double chi_square(int32_t np, double depth, int bins, std::vector<int>& count) {
+  count.assign(static_cast<std::size_t>(bins), 0);
+  for (int32_t i = 1; i <= np; ++i) {
+    const double z = var_part.z_part(i, 1) * f;
+    const int b = std::min(bins - 1, std::max(0, static_cast<int>(z / depth * bins)));
+    ++count[static_cast<std::size_t>(b)];
+  }
+  const double expected = static_cast<double>(np) / bins;
+  double chi = 0.0;
+  for (const int n : count) chi += (n - expected) * (n - expected) / expected;
+  return chi;
+}
+
+struct profile {
+  const char* name;
+  float depth;  // m
+  float kz;     // m2/s above 30 m
+  float dt;     // s
+  int steps;
+};
+
+void PrintTo(const profile& p, std::ostream* os) { *os << p.name; }
+
+class WellMixed : public ::testing::TestWithParam<profile> {};
+
+TEST_P(WellMixed, EvenlySpreadParcelsStayEvenlySpread) {
+  // 3000 parcels in 10 slices: with parcels that move independently the
+  // counts are multinomial and chi-square has 9 degrees of freedom; 33 is
+  // its 1e-4 quantile.  Every parcel stays in the water, within the column,
+  // in the column's state.  The share below 30 m is held within four
+  // standard deviations of its even share, at every tenth step.
+  const profile p = GetParam();
+  constexpr int32_t np = 3000;
+  constexpr int bins = 10;
+  fresh_state fs;
+  parcels(np, p.depth, p.kz, p.dt);
+  srand(20261212);
+  std::vector<int> count;
+  const double below_even = p.depth > 30.0f ? (p.depth - 30.0) / p.depth : 0.0;
+  const double sd = std::sqrt(np * below_even * (1.0 - below_even));
+  double worst = 0.0;
+  for (int32_t k = 1; k <= p.steps; ++k) {
+    walk_step(np, k);
+    if (k % 10 != 0 && k != p.steps) continue;
+    int below = 0;
+    for (int32_t i = 1; i <= np; ++i) {
+      const double z = var_part.z_part(i, 1) * f;
+      ASSERT_EQ(var_part.indp(i, 1), 5) << p.name << ", step " << k;
+      ASSERT_GE(z, 0.0) << p.name;
+      ASSERT_LE(z, p.depth * (1.0 + 1e-12)) << p.name;
+      below += z > 30.0 ? 1 : 0;
+    }
+    EXPECT_NEAR(below, np * below_even, 4.0 * sd + 1e-9) << p.name << ", step " << k;
+    worst = std::max(worst, chi_square(np, p.depth, bins, count));
+  }
+  std::string hist;
+  for (const int n : count) hist += " " + std::to_string(n);
+  EXPECT_LT(worst, 33.0) << p.name << ": last histogram" << hist;
+}
+
+// One-metre steps of the upper walk (kz 0.001, 600 s: sqrt(2 K dt) = 1.1 m)
+// to steps that cross the whole upper layer (0.05, 3600 s: 19 m, reaching
+// 33 m either way).
+const profile profiles[] = {
+    {"40 m, Kz 0.01, 600 s", 40.0f, 0.01f, 600.0f, 200},
+    {"40 m, Kz 0.001, 600 s", 40.0f, 0.001f, 600.0f, 200},
+    {"40 m, Kz 0.01, 3600 s", 40.0f, 0.01f, 3600.0f, 100},
+    {"35 m, Kz 0.05, 3600 s", 35.0f, 0.05f, 3600.0f, 100},
+    {"100 m, Kz 0.01, 60 s", 100.0f, 0.01f, 60.0f, 300},
+    {"20 m (one layer), Kz 0.01, 600 s", 20.0f, 0.01f, 600.0f, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transport, WellMixed, ::testing::ValuesIn(profiles),
+                         [](const ::testing::TestParamInfo<profile>& i) { return "profile_" + std::to_string(i.index); });
+
+TEST(WellMixedByHand, OneParcelPassesTheInterfaceAndOneIsReflected) {
+  // Kz 0.01 above 30 m, 1e-4 below, 600 s: the walk's reach is
+  // sqrt(6 K / dt) dt = 6 m above and 0.6 m below.  The parcel's vertical
+  // draw R moves it by s = 2 (R - 1/2) 6 m.  Starting d m above the
+  // interface with s > d it overshoots by o = s - d, uniform over
+  // (0, 6 - d): its share q = o / (6 - d).  Going down it passes with the
+  // probability 0.1 / 1.1 (the roots of the diffusivities 0.1 and 1 over
+  // their sum): for q < 1/11 it ends q * 11 (6 - d) * 0.1 below the
+  // interface, else (q - 1/11) / (10/11) (6 - d) above it.  The same
+  // parcel started as far below the interface moving up by s / 10 with the
+  // lower reach passes with the probability 1 / 1.1 and its overshoot is
+  // ten times longer above.
+  constexpr float dt = 600.0f;
+  // The parcel's third draw from a seed, and a seed that moves it down and
+  // one that moves it up by more than a metre.
+  auto move_of = [](int32_t seed) {
+    srand(seed);
+    (void)rand(0), (void)rand(0);
+    return 2.0 * (static_cast<double>(rand(0)) - 0.5) * 6.0;
+  };
+  int32_t down_seed = 0, up_seed = 0;
+  for (int32_t seed = 1; seed < 200 && (down_seed == 0 || up_seed == 0); ++seed) {
+    const double m = move_of(seed);
+    if (m > 1.0 && down_seed == 0) down_seed = seed;
+    if (m < -1.0 && up_seed == 0) up_seed = seed;
+  }
+  ASSERT_NE(down_seed, 0);
+  ASSERT_NE(up_seed, 0);
+  struct row {
+    const char* what;
+    int32_t seed;
+    double start;     // m
+    double expected;  // m
+  };
+  std::vector<row> rows;
+  {
+    // Down from above: a start that gives q = 0.05, below 1/11 (it passes),
+    // and one half the move above the interface (q above 1/11: reflected).
+    const double s = move_of(down_seed);
+    const double d_pass = (s - 0.05 * 6.0) / 0.95;
+    rows.push_back({"passes down", down_seed, 30.0 - d_pass, 30.0 + 0.05 * 11.0 * (6.0 - d_pass) * 0.1});
+    const double d_refl = s / 2.0;
+    const double q_refl = (s - d_refl) / (6.0 - d_refl);
+    ASSERT_GT(q_refl, 1.0 / 11.0);
+    rows.push_back({"reflected above", down_seed, 30.0 - d_refl,
+                    30.0 - (q_refl - 1.0 / 11.0) / (10.0 / 11.0) * (6.0 - d_refl)});
+  }
+  {
+    // Up from below by u = -s / 10 with the lower reach of 0.6 m, from u / 2
+    // below the interface: q = (u / 2) / (0.6 - u / 2) < 10/11, it passes.
+    const double u = -move_of(up_seed) / 10.0;
+    const double d_pass = u / 2.0;
+    const double q_pass = (u - d_pass) / (0.6 - d_pass);
+    ASSERT_LT(q_pass, 10.0 / 11.0);
+    rows.push_back({"passes up", up_seed, 30.0 + d_pass, 30.0 - q_pass * 1.1 * (0.6 - d_pass) * 10.0});
+  }
+  for (const auto& w : rows) {
+    fresh_state fs;
+    parcels(1, 40.0f, 0.01f, dt);
+    var_part.z_part(1, 1) = w.start / f;
+    srand(w.seed);
+    walk_step(1, 1);
+    EXPECT_NEAR(var_part.z_part(1, 1) * f, w.expected, 1e-6) << w.what << ", seed " << w.seed;
+    EXPECT_EQ(var_part.indp(1, 1), 5) << w.what;
+  }
+}
+
+TEST(WellMixedByHand, TheFloorReflectsAParcelAndStopsADroplet) {
+  // 0.5 m above a 40 m floor, sinking 2 m in the step: a parcel of water
+  // ends 1.5 m above the floor, in the column; a droplet that stays in the
+  // water (it has droplets left) lands on the floor.
+  for (const bool parcel : {true, false}) {
+    fresh_state fs;
+    parcels(1, 40.0f, 0.0f, 600.0f);
+    if (!parcel) var_hns_extra.equiv_part(1, 1) = 1.0f;
+    var_part.z_part(1, 1) = 39.5 / f;
+    var_currwindwave.wadv(1, 1) = 2.0 / f / 600.0;
+    walk_step(1, 1);
+    EXPECT_NEAR(var_part.z_part(1, 1) * f, parcel ? 38.5 : 40.0, 1e-9) << (parcel ? "parcel" : "droplet");
+    EXPECT_EQ(var_part.indp(1, 1), parcel ? 5 : -1);
+  }
+}
+
+TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
+  // Droplets that can float, neither rising nor sinking, 2 m deep in a
+  // 100 m column with Kz 0.01 m2/s: the surface holds those that reach it.
+  // Over 600 s the share that has touched it is that of diffusion from a
+  // plane source onto an absorbing wall, erfc(z0 / (2 sqrt(K t))) = 0.5637,
+  // in one step of 600 s as in 10 of 60 s or 100 of 6 s (within 0.02: four
+  // standard deviations of 20000 droplets and the walk's uniform draws).
+  // Caught at step ends alone, one step of 600 s would take only the third
+  // whose straight move ends above the surface.
+  constexpr int32_t np = 20000;
+  const double expected = std::erfc(2.0 / (2.0 * std::sqrt(0.01 * 600.0)));
+  EXPECT_NEAR(expected, 0.5637, 1e-4);
+  for (const int steps : {1, 10, 100}) {
+    fresh_state fs;
+    const float dt = 600.0f / static_cast<float>(steps);
+    parcels(np, 100.0f, 0.01f, dt);
+    for (int32_t i = 1; i <= np; ++i) {
+      var_part.z_part(i, 1) = 2.0 / f;
+      var_hns_extra.equiv_part(i, 1) = 1.0f;  // droplets left: they may float
+    }
+    srand(12345);
+    for (int32_t k = 1; k <= steps; ++k) walk_step(np, k);
+    int caught = 0;
+    for (int32_t i = 1; i <= np; ++i) {
+      const bool afloat = var_part.indp(i, 1) == 1;
+      caught += afloat ? 1 : 0;
+      if (afloat) EXPECT_EQ(var_part.z_part(i, 1), 0.0);
+    }
+    EXPECT_NEAR(caught / static_cast<double>(np), expected, 0.02) << steps << " steps of " << dt << " s";
+  }
+}
+
+}  // namespace
+}  // namespace orvel
