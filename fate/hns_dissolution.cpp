@@ -9,6 +9,7 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
@@ -137,13 +138,9 @@ double still_water_left(double d2, double shrink) {
   return std::pow(1.0 - shrink / d2, 1.5);
 }
 
-// Diameter (m) of the droplets into which a chemical denser than the water
-// breaks as it sinks, and in which it lies on the sea floor.
-constexpr double floor_droplet_diameter = 1e-3;
-
 // Mass (kg) that dissolves over a step of dt seconds from `mass` kg of
 // droplets on the sea floor, first `first` kg of droplets of
-// floor_droplet_diameter, of density rho (kg/m3), molecular diffusivity
+// dense_pour_drop_diameter, of density rho (kg/m3), molecular diffusivity
 // dm (m2/s) and solubility sol (kg/m3), past which the current at the floor
 // flows at `current` m/s (nu the water's kinematic viscosity, sc_third the
 // cube root of the Schmidt number).  A droplet's mass falls as
@@ -156,7 +153,7 @@ constexpr double floor_droplet_diameter = 1e-3;
 double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
                          float nu, float sc_third) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
-  const double d0 = floor_droplet_diameter;
+  const double d0 = dense_pour_drop_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
   const double sh = static_cast<double>(sherwood(current, static_cast<float>(std::sqrt(d2)), nu, sc_third));
   return mass - mass * still_water_left(d2, 0.5 * sh * still_water_shrink(rho, dm, sol, dt));

@@ -13,6 +13,7 @@
 
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -119,11 +120,12 @@ TEST(HnsDissolution, ColdWaterSlowsTheDiffusivity) {
   }
 }
 
-// Stokes speed (m/s) of a droplet of diameter d (m) of the benzene of these
-// tests (876.5 kg/m3) in sea water of 1025 kg/m3: g' g d^2 / (18 nu), 18 nu
-// = 2.07e-5 m2/s, and its Sherwood number 2 + 0.552 Sc^(1/3) sqrt(d w / nu)
-// in water of 1e-6 m2/s.
-double stokes_speed(double d) { return (1.0 - 876.5 / 1025.0) * 9.81 * d * d / 2.07e-5; }
+// Rise speed (m/s) of a droplet of diameter d (m) of the benzene of these
+// tests (876.5 kg/m3) in sea water of 1025 kg/m3 by the drag law (for these
+// sizes Stokes' g' g d^2 / (18 nu), 18 nu = 2.07e-5 m2/s, less under 1 %),
+// and its Sherwood number 2 + 0.552 Sc^(1/3) sqrt(d w / nu) in water of
+// 1e-6 m2/s.
+double stokes_speed(double d) { return testing::drag_law_speed(d, 876.5); }
 double slip_sherwood(double d) {
   return 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(d * stokes_speed(d) / 1e-6);
 }
@@ -380,9 +382,10 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   const int32_t np = static_cast<int32_t>(std::size(rows));
   // A blowout's droplets rise at the speeds of its droplet file (w_float as
   // the rows give it); other droplets at the speed of their size (50 um of
-  // this benzene: Stokes, 0.17 mm/s, Sh = 2.52), whatever w_float holds.
-  EXPECT_NEAR(stokes_speed(50e-6), 1.717e-4, 1e-7);
-  EXPECT_NEAR(slip_sherwood(50e-6), 2.517, 1e-3);
+  // this benzene: 0.1708 mm/s, 0.5 % under Stokes' 0.1717, Sh = 2.5155),
+  // whatever w_float holds.
+  EXPECT_NEAR(stokes_speed(50e-6), 1.7077e-4, 1e-8);
+  EXPECT_NEAR(slip_sherwood(50e-6), 2.5155, 1e-4);
   for (const int32_t blowout : {1, 0}) {
     SCOPED_TRACE(blowout == 1 ? "blowout droplets" : "droplets of the size law");
     auto fall_of = [&](const particle& r) {

@@ -20,6 +20,7 @@
 #include "tests/scenarios/chemicals.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -229,13 +230,14 @@ TEST(ScenarioChemicalFate, A3dDenseChemicalOnTheFloorDissolvesAsIn2d) {
 
 TEST(ScenarioChemicalFate, AGasReleasedUnderWaterRisesAsBubblesAndGoesIntoTheAir) {
   // Propane and chlorine (class 1: gases, chlorine's liquid denser than the
-  // water) released 20 m down: their bubbles of 5 mm rise at sqrt(2 g d) =
-  // 0.3132 m/s (no vertical diffusion here), so they are all still under
-  // water after two steps of 30 s (18.8 m) and all up, and in the air, after
-  // three (28.2 m).  Nothing is ever afloat; the air, which no column
-  // prints, holds 100 less the balance.
-  const double rise = std::sqrt(static_cast<double>(19.62f) * 5e-3);
-  EXPECT_NEAR(rise, 0.3132, 1e-4);
+  // water) released 20 m down: their bubbles of 5 mm rise at their terminal
+  // speed by the drag law (Re 1680, C_D held at 0.438), 0.3863 m/s (no
+  // vertical diffusion here), so they are all still under water after one
+  // step of 30 s (11.6 m) and all up, and in the air, after two (23.2 m).
+  // Nothing is ever afloat; the air, which no column prints, holds 100 less
+  // the balance.
+  const double rise = drag_law_speed(5e-3, 0.0, 1.0);
+  EXPECT_NEAR(rise, 0.3863, 1e-4);
   for (const chemical& s : {propane, chlorine}) {
     SCOPED_TRACE(s.name);
     temp_dir dir;

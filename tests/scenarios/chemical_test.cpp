@@ -184,7 +184,7 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // gas-dissolver) rise as bubbles under water.
       {" 1410.0 15.0 0.25 15.0 7300.0 25.0 680.0 25.0 ", "2",
        " Spill 1: behaviour class 1, gas: released at the surface it goes into the air, where no process acts and "
-       "no column of the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.3 "
+       "no column of the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.4 "
        "m/s) and goes into the air when it comes up.\n"},
       {" 682.0 15.0 0.25 15.0 482000.0 25.0 857.0 25.0 ", "2",
        " Spill 1: behaviour class 2, gas-dissolver: it floats and evaporates; released at the surface it does not "
