@@ -159,6 +159,10 @@ double floor_dissolution(double mass, double first, double rho, double dm, doubl
   return mass - mass * still_water_left(d2, 0.5 * sh * still_water_shrink(rho, dm, sol, dt));
 }
 
+// Longest piece (s) of a 2-D pour's fall over which the size, speed and
+// Sherwood number of the drops are held.
+constexpr double fall_piece = 10.0;
+
 // The diffusivity the 2-D routine takes (cm2/s): from the calibrated factor
 // or the standard one.
 float diffusivity_2d(int32_t spill) {
@@ -269,13 +273,37 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   mb.mdissolved_surf(spill) = m_s;
 
   // Droplets on the sea floor (a chemical denser than the water), past
-  // which the current at the floor flows.
+  // which the current at the floor flows.  While a pour's drops are still
+  // falling to the floor (booked there from the release), what passes them
+  // is their own fall through the water at the terminal speed of their
+  // present size, as in a 3-D run: the fall is worked in pieces of at most
+  // fall_piece seconds, each with the size, speed and Sherwood number of its
+  // start, so that it does not depend on the step; then the current at the
+  // floor for the rest of the step.
   const double lying = mb.mass_floor(spill);
-  const double m_f =
-      lying > 0.0 ? floor_dissolution(lying, mb.mass_floor_ini(spill), mb.dens(spill), static_cast<double>(d_si),
-                                      static_cast<double>(s_kgm3), static_cast<double>(dt), floor_current(spill),
-                                      nuf, sc_third)
-                  : 0.0;
+  double m_f = 0.0;
+  if (lying > 0.0) {
+    const double first = mb.mass_floor_ini(spill);
+    const double step = static_cast<double>(dt);
+    double elapsed = 0.0;
+    if (first > 0.0 && mb.floor_fall_left.allocated() && mb.floor_fall_left.size(1) >= spill) {
+      double& left = mb.floor_fall_left(spill);
+      const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+      while (left > 0.0 && elapsed < step && lying - m_f > 0.0) {
+        const double size = dense_pour_drop_diameter * std::cbrt((lying - m_f) / first);
+        const double fall = droplet_terminal_speed(buoyancy, size);
+        if (!(fall > 0.0)) break;
+        const double to_floor = left / fall;
+        const double piece = std::min({fall_piece, step - elapsed, to_floor});
+        m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
+                                 static_cast<double>(s_kgm3), piece, static_cast<float>(fall), nuf, sc_third);
+        left = piece == to_floor ? 0.0 : left - fall * piece;
+        elapsed += piece;
+      }
+    }
+    m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
+                             static_cast<double>(s_kgm3), step - elapsed, floor_current(spill), nuf, sc_third);
+  }
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
 
   mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - static_cast<double>(m_d));

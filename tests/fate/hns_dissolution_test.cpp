@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
@@ -232,6 +233,51 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
     EXPECT_NEAR(var4.mass_floor(1), r.mass - r.dissolved, 1e-5 * r.dissolved) << r.what;
   }
   EXPECT_GT(rows[1].dissolved, 30.0 * rows[0].dissolved);
+}
+
+TEST(HnsDissolution, TwoDimensionalPourDissolvesAsItFallsThenOnTheFloor) {
+  // 1 kg of a dense chemical (1464 kg/m3, the diffusivity and solubility of
+  // the benzene of these tests) poured over 40 m of still water, booked on
+  // the floor from the release as drops of 1 mm.  While the drops fall,
+  // their own fall passes them: 1 mm sinks at 0.0613967 m/s by the drag law
+  // (Re 53), Sh = 2 + 0.552 Sc^(1/3) sqrt(d w / nu) = 45.7 against 2 at
+  // rest; the 40 m take some 11 minutes, then the drops rest in still water.
+  // The hand integration (pour_left, steps of 0.05 s with the size, speed
+  // and Sherwood number of the present size) gives the mass left; the model
+  // follows it within 1e-4 kg whatever the step (60, 600 or 3600 s), and
+  // its fall ends within the step that reaches the floor.  Without the fall
+  // (the former law) the first 600 s would dissolve at Sh = 2 only.
+  const double dm = diffusivity * 1e-4;
+  const double c = std::cbrt(1e-6 / dm);
+  const double w0 = testing::drag_law_speed(1e-3, 1464.0);
+  EXPECT_NEAR(w0, 0.0613967, 1e-6);
+  EXPECT_NEAR(2.0 + 0.552 * c * std::sqrt(1e-3 * w0 / 1e-6), 45.7, 0.05);
+  const double still_600 = std::pow(1.0 - 8.0 * dm * 1.78 * 600.0 / 1464.0 / 1e-6, 1.5);
+  for (const int step : {60, 600, 3600}) {
+    SCOPED_TRACE(step);
+    hns_water_spill(1, 1);
+    var_run.deltat = static_cast<float>(step);
+    var4.dens(1) = 1464.0;
+    ensure(var4.mass_floor_ini, 1);
+    ensure(var4.floor_fall_left, 1);
+    var4.mass_floor(1) = 1.0;
+    var4.mass_floor_ini(1) = 1.0;
+    var4.floor_fall_left(1) = 40.0;
+    var_part.indp(1, 1) = -1;
+    auto a = no_area();
+    for (int t = step; t <= 7200; t += step) {
+      dissolve_2d(1, a);
+      const double left = testing::pour_left(t, 1e-3, 1464.0, 40.0, dm, 1.78, 1e-6);
+      EXPECT_NEAR(var4.mass_floor(1), left, 1e-4) << t << " s";
+      EXPECT_NEAR(var4.mass_diss_cumul(1), 1.0 - left, 1e-4) << t << " s";
+      if (t >= 700) {
+        EXPECT_EQ(var4.floor_fall_left(1), 0.0) << t << " s";
+      }
+      if (t == 600) {
+        EXPECT_LT(var4.mass_floor(1), 1.0 - 20.0 * (1.0 - still_600));
+      }
+    }
+  }
 }
 
 TEST(HnsDissolution, WindOfTheParticlesWhenEvaporationIsOff) {

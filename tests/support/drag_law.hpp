@@ -28,3 +28,31 @@ inline double drag_law_speed(double d, double rho, double rho_w = 1025.0) {
 }
 
 }  // namespace orvel::testing
+
+namespace orvel::testing {
+
+// Share of its mass left after t seconds of a drop of diameter d0 (m) and
+// density rho (kg/m3) that falls `depth` metres through still water at its
+// drag-law speed and then rests on the floor, dissolving as it goes: its
+// squared diameter falls by 4 Sh D S / rho a second, Sh = 2 + 0.552
+// (nu / D)^(1/3) sqrt(d w / nu) while it falls at w, 2 once it rests (D its
+// diffusivity, m2/s, S its solubility, kg/m3, nu the water's kinematic
+// viscosity).  Integrated by hand in steps of 0.05 s (the speed and Sh of
+// the present size).
+inline double pour_left(double t, double d0, double rho, double depth, double dm, double sol, double nu) {
+  const double h = 0.05;
+  double d2 = d0 * d0, fallen = 0.0;
+  for (double now = 0.0; now < t && d2 > 0.0; now += h) {
+    const double d = std::sqrt(d2);
+    double sh = 2.0;
+    if (fallen < depth) {
+      const double w = drag_law_speed(d, rho);
+      sh += 0.552 * std::cbrt(nu / dm) * std::sqrt(d * w / nu);
+      fallen += w * h;
+    }
+    d2 -= 4.0 * sh * dm * sol / rho * h;
+  }
+  return d2 > 0.0 ? std::pow(d2 / (d0 * d0), 1.5) : 0.0;
+}
+
+}  // namespace orvel::testing
