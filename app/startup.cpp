@@ -425,8 +425,9 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
       three_d ? "its droplets never float: they sink at their own speed, dissolving on their way, and lie on the "
                 "sea floor, where "
                 "dissolution, sorption and degradation act on them as switched on"
-              : "it starts on the sea floor as droplets of 1 mm, where dissolution, sorption and degradation act on "
-                "it as switched on, and what dissolves moves with the current";
+              : "it starts on the sea floor as droplets of 1 mm (booked there from the release, they dissolve as "
+                "they fall to it at their own speed), where dissolution, sorption and degradation act on it as "
+                "switched on, and what dissolves moves with the current";
 
   std::string name;
   switch (hnsclass) {

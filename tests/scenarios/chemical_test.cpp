@@ -175,8 +175,9 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // the water: it sinks whatever its class.
       {" 1113.0 15.0 14.4 15.0 1000000.0 25.0 0.0067 25.0 ", "1",
        " Spill 1: behaviour class 10, dissolver denser than the water: it starts on the sea floor as droplets of "
-       "1 mm, where dissolution, sorption and degradation act on it as switched on, and what dissolves moves "
-       "with the current.\n"},
+       "1 mm (booked there from the release, they dissolve as they fall to it at their own speed), where "
+       "dissolution, sorption and degradation act on it as switched on, and what dissolves moves with the "
+       "current.\n"},
       {" 1113.0 15.0 14.4 15.0 1000000.0 25.0 0.0067 25.0 ", "2",
        " Spill 1: behaviour class 10, dissolver denser than the water: its droplets never float: they sink at "
        "their own speed, dissolving on their way, and lie on the sea floor, where dissolution, sorption and "
@@ -199,9 +200,9 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // A sinker-dissolver denser than the water sinks in 2-D; one lighter
       // than the water floats.
       {" 1326.0 15.0 0.33 15.0 13000.0 25.0 47.0 25.0 ", "1",
-       " Spill 1: behaviour class 11, sinker-dissolver: it starts on the sea floor as droplets of 1 mm, where "
-       "dissolution, sorption and degradation act on it as switched on, and what dissolves moves with the "
-       "current.\n"},
+       " Spill 1: behaviour class 11, sinker-dissolver: it starts on the sea floor as droplets of 1 mm (booked "
+       "there from the release, they dissolve as they fall to it at their own speed), where dissolution, "
+       "sorption and degradation act on it as switched on, and what dissolves moves with the current.\n"},
       {" 950.0 15.0 0.7 15.0 5000.0 25.0 0.2 25.0 ", "1",
        " Spill 1: behaviour class 11, sinker-dissolver not denser than the water: it floats, and every process "
        "switched on acts on it at rates set by its vapour pressure, its solubility and the weather.\n"},
