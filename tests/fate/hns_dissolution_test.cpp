@@ -136,7 +136,7 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
   // wide).  1 g dispersed at 876.5 kg/m3 gives 1.1409e-7 m3 per class, or
   // n_1 = 5607353714 droplets of pi r^3 (more than 2^31) in the first class.
   // The droplets drift with the water: what passes them is their own rise
-  // through it (Stokes, 0.05 to 5 mm/s), whatever the current, and each
+  // through it (by the drag law, 0.05 to 5 mm/s), whatever the current, and each
   // class dissolves S * dt * (Sh D'/d) * n * pi d^2 = S * dt * 8 Sh D' Vd /
   // d^2: 4.539925e-4 kg in a 1 s step over the ten classes (4.471211e-4 at
   // Sh = 2).  A current at the particles of 0.5 m/s (or of 0.01 deg/s in

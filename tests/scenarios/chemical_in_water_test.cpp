@@ -1,7 +1,7 @@
 // Where a chemical is in the sea, end to end on the orvel binary, on the
 // chemical scenario (tests/scenarios/chemical/: a 0.1-degree grid with land
 // east of 8.75 W, uniform series): a liquid denser than the water never
-// floats and its droplets settle by Stokes' law to the floor; the water
+// floats and its droplets settle by the drag law to the floor; the water
 // column keeps its own vertical motion; the parcels of water that hold a
 // dissolved chemical go with the current, never with the wind nor ashore,
 // in two and three dimensions alike.
@@ -114,9 +114,10 @@ std::vector<double> diameters() {
   return d;
 }
 
-// Stokes' settling speed (m/s) of a droplet of diameter d of density rho in
-// sea water of 1025 kg/m3 (18 nu = 2.07e-5 m2/s): small droplets only.
-double stokes(double d, double rho) { return (rho / 1025.0 - 1.0) * 9.81 * d * d / 2.07e-5; }
+// Settling speed (m/s) of a droplet of diameter d of density rho in sea
+// water of 1025 kg/m3 by the drag law (bisected by hand; Stokes' law for the
+// micrometre droplets of the size law, within 2 %).
+double settling(double d, double rho) { return drag_law_speed(d, rho); }
 
 // Carbon tetrachloride (1594 kg/m3, 0.61 cSt, 800 mg/L, 12.2 kPa: class 12),
 // 20 t at depth z (m), at 9 W 43 N.
@@ -281,10 +282,11 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
   }
 }
 
-TEST(ScenarioChemicalInWater, DenseDropletsSettleByStokesLawToTheFloor) {
-  // Carbon tetrachloride poured at the surface, or released at 1 m, of 40 m
-  // of water without a vertical walk, in a current of 0.1 m/s from the
-  // west and no horizontal walk: each droplet falls at its Stokes speed, so
+TEST(ScenarioChemicalInWater, DenseDropletsSettleByTheDragLawToTheFloor) {
+  // Carbon tetrachloride poured at the surface (drops of 1 mm), or released
+  // at 1 m (droplets of the size law), of 40 m of water without a vertical
+  // walk, in a current of 0.1 m/s from the west and no horizontal walk: each
+  // droplet falls at its terminal speed by the drag law, so
   // at 24 h exactly the particles whose speed takes them down the 40 m (39
   // m) in 24 h lie on the floor; every one has gone 8640 m east with the
   // current, none with the wind (15 m/s).
@@ -299,7 +301,7 @@ TEST(ScenarioChemicalInWater, DenseDropletsSettleByStokesLawToTheFloor) {
     const double fall = 40.0 - std::stod(z);
     int on_floor = 0, expected = 0;
     for (std::size_t i = 0; i < end.size(); ++i) {
-      const double metres = stokes(d[i], 1594.0) * 86400.0;
+      const double metres = settling(d[i], 1594.0) * 86400.0;
       ASSERT_GT(std::fabs(metres - fall), 0.5) << "a droplet on the edge";
       const bool down = metres > fall;
       expected += down ? 1 : 0;
@@ -324,8 +326,8 @@ TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
   // Carbon tetrachloride leaking at 10 m of 40 m of still water with a
   // vertical walk: particles reach the surface (they are reflected there),
   // yet every particle in the column changes depth every hour, and at 48 h
-  // at least those whose Stokes fall in 48 h is twice the 30 m are on the
-  // floor.
+  // at least those whose fall by the drag law in 48 h is twice the 30 m are
+  // on the floor.
   temp_dir dir;
   chemical_case({true, tetrachloride("10.0"), 48, 40.0, "5.0 270.0", "0.0 270.0", 1, 0.001, "1 2 6"});
   run_ok("CHEM");
@@ -343,7 +345,7 @@ TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
   const auto d = diameters();
   int fast = 0, on_floor = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (stokes(d[i], 1594.0) * 48.0 * 3600.0 > 60.0) {
+    if (settling(d[i], 1594.0) * 48.0 * 3600.0 > 60.0) {
       ++fast;
       EXPECT_EQ(before[i].state, -1) << "particle " << i + 1;
     }
