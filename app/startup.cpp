@@ -38,6 +38,7 @@
 #include "forcing/no_data.hpp"
 #include "forcing/regrid.hpp"
 #include "transport/coast_index.hpp"
+#include "transport/droplet_speed.hpp"
 
 namespace orvel {
 namespace {
@@ -424,14 +425,15 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
       three_d ? "its droplets never float: they sink at their own speed, dissolving on their way, and lie on the "
                 "sea floor, where "
                 "dissolution, sorption and degradation act on them as switched on"
-              : "it starts on the sea floor as droplets of 1 mm, where dissolution, sorption and degradation act on "
-                "it as switched on, and what dissolves moves with the current";
+              : "it starts on the sea floor as droplets of 1 mm (booked there from the release, they dissolve as "
+                "they fall to it at their own speed), where dissolution, sorption and degradation act on it as "
+                "switched on, and what dissolves moves with the current";
 
   std::string name;
   switch (hnsclass) {
     case hnsclass_gas:
       return three_d ? "gas: released at the surface it goes into the air, where no process acts and no column of "
-                       "the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.3 "
+                       "the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.4 "
                        "m/s) and goes into the air when it comes up"
                      : "gas: it goes into the air, where no process acts and no column of the property file shows "
                        "it (its rows read 0 kg and a balance of 0.00)";
@@ -499,46 +501,59 @@ std::string duration_text(double seconds) {
 
 // Settling speed (m/s) in still water of a droplet of diameter d (m) of a
 // liquid of density rho in water of density rho_w, as the model moves it:
-// Stokes' law up to the diameter where the large-drop law gives the same
-// speed, that law above it.
+// its terminal speed by the drag law.
 double settling_speed(double d, double rho, double rho_w) {
-  const double stokes = static_cast<double>(2.07e-5f);  // 18 nu, m2/s
-  const double g = std::fabs(1.0 - rho / rho_w);
-  const double dc = std::cbrt(2.0 * (stokes * stokes) / (g * static_cast<double>(9.81f)));
-  return d <= dc ? g * static_cast<double>(9.81f) * (d * d) / stokes : std::sqrt(g * static_cast<double>(19.62f) * d);
+  return droplet_terminal_speed(buoyancy_of(rho, rho_w), d);
 }
 
 // The droplet sizes of a 3-D release of `spill` at a depth (or of a liquid
 // denser than the water poured at the surface), and what becomes of them:
 // how fast a dense liquid's droplets settle, and how long the largest takes
-// to dissolve, or that it does not dissolve (a sinker).
+// to dissolve, or that it does not dissolve (a sinker).  A bulk pour of a
+// dense liquid at the surface falls as drops of one size: the line says
+// which and why, how fast they sink and how long they take through 100 m.
 std::string depth_droplets_text(int32_t spill, int32_t hnsclass, bool dense) {
   const auto& sp = var_spill;
-  const hns_droplet_classes classes = hns_droplet_sizes(sp.viscosity(spill));
-  const double smallest = classes.diameter.front(), largest = classes.diameter.back();
-  char sizes[96];
-  std::snprintf(sizes, sizeof sizes, "%.3g to %.3g micrometres", smallest * 1e6, largest * 1e6);
   const double z = var_cfg.spillposition_z(spill);
-  std::string text = (z != 0.0 ? "released at " + value_text(z) + " m" : std::string("poured at the surface")) +
-                     ", its droplets take the sizes of droplets entrained by breaking waves, " +
-                     std::to_string(classes.diameter.size()) + " classes from " + sizes;
-  if (dense) {
-    char speeds[96];
-    std::snprintf(speeds, sizeof speeds, "%.2g to %.2g m/h",
-                  3600.0 * settling_speed(smallest, sp.density(spill), sp.waterdensity(spill)),
-                  3600.0 * settling_speed(largest, sp.density(spill), sp.waterdensity(spill)));
-    text += ", which settle at " + std::string(speeds) + " in still water (never afloat) to the sea floor";
+  std::string text;
+  double largest = 0.0;
+  if (dense && z == 0.0) {
+    largest = dense_pour_drop_diameter;
+    const double w = settling_speed(largest, sp.density(spill), sp.waterdensity(spill));
+    char drops[200];
+    std::snprintf(drops, sizeof drops,
+                  "sink at %.2g m/s in still water by the drag law of a sphere (Re %.2g), %.2g min through 100 m",
+                  w, w * largest / droplet_nu(), 100.0 / w / 60.0);
+    text = "poured at the surface, it falls as drops of " + value_text(largest * 1e3) +
+           " mm, as a bulk pour of a dense liquid breaks into drops of millimetres (not the micrometre droplets "
+           "of breaking waves, which a pour does not become), which " + drops +
+           ", never afloat, to the sea floor";
+  } else {
+    const hns_droplet_classes classes = hns_droplet_sizes(sp.viscosity(spill));
+    const double smallest = classes.diameter.front();
+    largest = classes.diameter.back();
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "%.3g to %.3g micrometres", smallest * 1e6, largest * 1e6);
+    text = (z != 0.0 ? "released at " + value_text(z) + " m" : std::string("poured at the surface")) +
+           ", its droplets take the sizes of droplets entrained by breaking waves, " +
+           std::to_string(classes.diameter.size()) + " classes from " + sizes;
+    if (dense) {
+      char speeds[96];
+      std::snprintf(speeds, sizeof speeds, "%.2g to %.2g m/h",
+                    3600.0 * settling_speed(smallest, sp.density(spill), sp.waterdensity(spill)),
+                    3600.0 * settling_speed(largest, sp.density(spill), sp.waterdensity(spill)));
+      text += ", which settle at " + std::string(speeds) + " in still water (never afloat) to the sea floor";
+    }
   }
   if (hnsclass == hnsclass_sinker) {
     text += "; a sinker does not dissolve: only degradation acts on it";
   } else {
-    text += "; the largest dissolves in " + duration_text(droplet_dissolution_time(spill, largest)) +
-            " in still water (rho d^2 / (8 D S))";
+    text += std::string(dense && z == 0.0 ? "; a drop" : "; the largest") + " dissolves in " +
+            duration_text(droplet_dissolution_time(spill, largest)) + " in still water (rho d^2 / (8 D S))";
   }
   if (z != 0.0) text += ".  A slow leak of larger drops (a wreck) is given as a blowout release with its droplet file";
   return text;
 }
-
 }  // namespace
 
 void print_chemical_classes() {

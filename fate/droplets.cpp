@@ -14,6 +14,7 @@
 #include "common/result_file.hpp"
 #include "control/input_places.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_setup.hpp"
 
 namespace orvel {
 namespace {
@@ -199,7 +200,10 @@ void dropletsizedistribution(int32_t spill) {
     fresh(h.partclass, np, ns);
     fresh(h.equiv_part, np, ns);
   }
-  const auto c = hns_droplet_sizes(var_spill.viscosity(spill));
+  auto c = hns_droplet_sizes(var_spill.viscosity(spill));
+  // A bulk pour of a dense liquid falls as drops of one size: every class
+  // takes it, so that each particle carries an equal share of the release.
+  if (dense_pour(spill)) c.diameter.fill(dense_pour_drop_diameter);
   // The class diameters, after a line that says what the two lines below it
   // are.
   std::vector<float> sizes;

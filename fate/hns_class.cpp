@@ -54,6 +54,14 @@ bool gas_bubbles(int32_t spill) {
 
 bool sinks(int32_t hnsclass, float rho, float rhow) { return !is_gas(hnsclass) && rho > rhow; }
 
+bool dense_pour(int32_t spill) {
+  // The class is known once the engine has set it for every spill.
+  const auto& hc = var_spill.hnsbehaviourclass;
+  if (!hc.allocated() || hc.size(1) < spill) return false;
+  return var_run.sim__2d_3d == 2 && var_run.blowout__y_n != 1 && var_cfg.spillposition_z(spill) == 0.0 &&
+         sinks(hc(spill), var_spill.density(spill), var_spill.waterdensity(spill));
+}
+
 void getdegradationprocesses() {
   auto& c = var_cfg;
   const auto& p = var_part;

@@ -9,6 +9,7 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
@@ -169,13 +170,9 @@ double fall_following(double d2, double still, Sherwood sh, double& gone_at) {
   return d2 - left;
 }
 
-// Diameter (m) of the droplets into which a chemical denser than the water
-// breaks as it sinks, and in which it lies on the sea floor.
-constexpr double floor_droplet_diameter = 1e-3;
-
 // Mass (kg) that dissolves over a step of dt seconds from `mass` kg of
 // droplets on the sea floor, first `first` kg of droplets of
-// floor_droplet_diameter, of density rho (kg/m3), molecular diffusivity
+// dense_pour_drop_diameter, of density rho (kg/m3), molecular diffusivity
 // dm (m2/s) and solubility sol (kg/m3), past which the current at the floor
 // flows at `current` m/s (nu the water's kinematic viscosity, sc_third the
 // cube root of the Schmidt number).  A droplet's mass falls as
@@ -188,13 +185,17 @@ constexpr double floor_droplet_diameter = 1e-3;
 double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
                          float nu, float sc_third) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
-  const double d0 = floor_droplet_diameter;
+  const double d0 = dense_pour_drop_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
   const auto sh = [&](double d) { return static_cast<double>(sherwood(current, static_cast<float>(d), nu, sc_third)); };
   double gone_at = 1.0;
   const double fall = fall_following(d2, still_water_shrink(rho, dm, sol, dt), sh, gone_at);
   return mass - mass * still_water_left(d2, fall);
 }
+
+// Longest piece (s) of a 2-D pour's fall over which the size, speed and
+// Sherwood number of the drops are held.
+constexpr double fall_piece = 10.0;
 
 // The diffusivity the 2-D routine takes (cm2/s): from the calibrated factor
 // or the standard one.
@@ -306,13 +307,37 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   mb.mdissolved_surf(spill) = m_s;
 
   // Droplets on the sea floor (a chemical denser than the water), past
-  // which the current at the floor flows.
+  // which the current at the floor flows.  While a pour's drops are still
+  // falling to the floor (booked there from the release), what passes them
+  // is their own fall through the water at the terminal speed of their
+  // present size, as in a 3-D run: the fall is worked in pieces of at most
+  // fall_piece seconds, each with the size, speed and Sherwood number of its
+  // start, so that it does not depend on the step; then the current at the
+  // floor for the rest of the step.
   const double lying = mb.mass_floor(spill);
-  const double m_f =
-      lying > 0.0 ? floor_dissolution(lying, mb.mass_floor_ini(spill), mb.dens(spill), static_cast<double>(d_si),
-                                      static_cast<double>(s_kgm3), static_cast<double>(dt), floor_current(spill),
-                                      nuf, sc_third)
-                  : 0.0;
+  double m_f = 0.0;
+  if (lying > 0.0) {
+    const double first = mb.mass_floor_ini(spill);
+    const double step = static_cast<double>(dt);
+    double elapsed = 0.0;
+    if (first > 0.0 && mb.floor_fall_left.allocated() && mb.floor_fall_left.size(1) >= spill) {
+      double& left = mb.floor_fall_left(spill);
+      const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+      while (left > 0.0 && elapsed < step && lying - m_f > 0.0) {
+        const double size = dense_pour_drop_diameter * std::cbrt((lying - m_f) / first);
+        const double fall = droplet_terminal_speed(buoyancy, size);
+        if (!(fall > 0.0)) break;
+        const double to_floor = left / fall;
+        const double piece = std::min({fall_piece, step - elapsed, to_floor});
+        m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
+                                 static_cast<double>(s_kgm3), piece, static_cast<float>(fall), nuf, sc_third);
+        left = piece == to_floor ? 0.0 : left - fall * piece;
+        elapsed += piece;
+      }
+    }
+    m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
+                             static_cast<double>(s_kgm3), step - elapsed, floor_current(spill), nuf, sc_third);
+  }
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
 
   mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - static_cast<double>(m_d));

@@ -2,6 +2,7 @@
 
 #include "control/state/all.hpp"
 #include "fate/hns_setup.hpp"
+#include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -45,6 +46,24 @@ void start_spill(int32_t s) {
   var_part.par_surf_ini(s) = 0;
 }
 
+// Metres that a 2-D pour of a liquid denser than the water (not a sinker,
+// which does not dissolve) falls as drops from its release depth to the
+// model floor at the release point; 0 for any other spill, or where the
+// model grid gives no depth there.
+double pour_fall_metres(int32_t s) {
+  const auto& sp = var_spill;
+  const int32_t hnsclass = sp.hnsbehaviourclass.allocated() && sp.hnsbehaviourclass.size(1) >= s
+                               ? sp.hnsbehaviourclass(s)
+                               : 0;
+  if (var_run.sim__2d_3d != 1 || hnsclass == hnsclass_sinker || !sinks(hnsclass, sp.density(s), sp.waterdensity(s))) {
+    return 0.0;
+  }
+  float depth = 0.0f;
+  if (!model_depth(var_cfg.spillposition_x(s), var_cfg.spillposition_y(s), depth)) return 0.0;
+  const double fall = static_cast<double>(depth) - var_cfg.spillposition_z(s);
+  return fall > 0.0 ? fall : 0.0;
+}
+
 // Adds the weight of particle j of spill s to the initial budget of its
 // state; the paused states (over land, in a dry cell) are in no budget.
 void add_to_budget(int32_t j, int32_t s, double weight) {
@@ -82,8 +101,10 @@ void getparthnsproperties() {
   const int32_t np = var_run.particle_number;
   weathering_arrays();
   zeroed(var_part.diam_part, np, c.spills_number);
+  zeroed(m.floor_fall_left, c.spills_number);
   for (int32_t s = 1; s <= c.spills_number; ++s) {
     start_spill(s);
+    m.floor_fall_left(s) = pour_fall_metres(s);
     for (int32_t j = 1; j <= np; ++j) {
       m.massparticle(j, s) = c.spilledmass(s) / np;
       add_to_budget(j, s, m.massparticle(j, s));

@@ -44,8 +44,24 @@ bool is_gas(int32_t hnsclass);
 
 // Diameter (m) of the bubbles of a gas released below the surface without
 // a droplet file: a few millimetres, as from a leak, rising at about
-// sqrt(2 g d) = 0.31 m/s.
+// 0.39 m/s by the drag law of droplets.
 inline constexpr double gas_bubble_diameter = 5e-3;
+
+// Diameter (m) of the drops into which a bulk pour of a liquid denser than
+// the water breaks as it sinks, and in which it lies on the sea floor: drops
+// of millimetres, which sink through the water column within minutes (1 mm
+// of trichloroethylene at 0.061 m/s), not the micrometre droplets of
+// breaking waves.  The 2-D engine puts such a pour on the floor in these
+// drops; the 3-D engine lets them fall there at their terminal speed.
+inline constexpr double dense_pour_drop_diameter = 1e-3;
+
+// True for a 3-D release at the surface, without a blowout, of a chemical
+// that sinks (a liquid denser than the water, whatever its class): a bulk
+// pour, whose particles are drops of dense_pour_drop_diameter, each an
+// equal share of the release (dropletsizedistribution), whatever the size
+// law of entrained droplets would give.  A release at a depth keeps that
+// size law.
+bool dense_pour(int32_t spill);
 
 // True for a 3-D release of a gas (class 1) below the surface without a
 // blowout: its particles are bubbles of gas_bubble_diameter, each an equal

@@ -209,9 +209,18 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   const double* v = w.v_curr_int.data();
   const double* wz = w.w_curr_int.data();
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+    // The speed law takes a few steps of iteration: neighbouring particles
+    // mostly share a diameter (the size classes are dealt out along the
+    // index), so the last diameter's speed is kept.  It is the law's own
+    // value, the same whatever the blocks.
+    double last_d = -1.0, last_w = 0.0;
     for (int64_t j = first; j < last; ++j) {
       if (!blowout) {
-        w_float[j] = droplet_velocity(b, diam[j]);
+        if (diam[j] != last_d) {
+          last_d = diam[j];
+          last_w = droplet_velocity(b, last_d);
+        }
+        w_float[j] = last_w;
       }
       uc[j] = u[j] * current / mx;
       vc[j] = v[j] * current / factor;

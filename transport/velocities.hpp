@@ -17,9 +17,10 @@ void vel_adv_2d(int32_t spill, int32_t step);
 // Current part of the velocity (uadv_corrientes, vadv_corrientes) and the
 // vertical velocity, vertical current plus droplet rise velocity
 // (wadv_corrientes_y_float, in metres/factor per second).  Outside a blowout
-// the rise velocity w_float follows the Stokes law up to the critical
-// diameter and the large-drop law above it; a substance denser than the water
-// sinks by the same laws.  `step` is not used.
+// the rise velocity w_float is the droplet's terminal speed by the drag law
+// of transport/droplet_speed.hpp (Stokes for small droplets, Schiller-Naumann
+// at every Reynolds number); a substance denser than the water sinks by the
+// same law.  `step` is not used.
 void vel_adv_3d(int32_t spill, int32_t step);
 
 }  // namespace orvel

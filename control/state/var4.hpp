@@ -25,6 +25,7 @@ struct var4_block {
   farray<double, 1> mass_column_ini{"mass_column_ini"};    // (spill) water-column mass at the release, kg
   farray<double, 1> mass_floor_ini{"mass_floor_ini"};      // (spill) sea-floor mass at the release, kg
   farray<double, 1> mass_radar_ini{"mass_radar_ini"};      // (spill) outside mass at the release, kg
+  farray<double, 1> floor_fall_left{"floor_fall_left"};    // (spill) HNS 2-D: metres of a dense pour's fall to the floor still ahead, m
   farray<double, 2> mass_surf_c{"mass_surf_c"};        // (spill, entry) series of mass_surf, kg
   farray<double, 2> mass_beachedc{"mass_beachedc"};    // (spill, entry) series of mass_beached, kg
   farray<double, 2> mass_columnc{"mass_columnc"};      // (spill, entry) series of mass_column, kg

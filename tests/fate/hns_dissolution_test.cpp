@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -142,11 +144,12 @@ TEST(HnsDissolution, ColdWaterSlowsTheDiffusivity) {
   }
 }
 
-// Stokes speed (m/s) of a droplet of diameter d (m) of the benzene of these
-// tests (876.5 kg/m3) in sea water of 1025 kg/m3: g' g d^2 / (18 nu), 18 nu
-// = 2.07e-5 m2/s, and its Sherwood number 2 + 0.552 Sc^(1/3) sqrt(d w / nu)
-// in water of 1e-6 m2/s.
-double stokes_speed(double d) { return (1.0 - 876.5 / 1025.0) * 9.81 * d * d / 2.07e-5; }
+// Rise speed (m/s) of a droplet of diameter d (m) of the benzene of these
+// tests (876.5 kg/m3) in sea water of 1025 kg/m3 by the drag law (for these
+// sizes Stokes' g' g d^2 / (18 nu), 18 nu = 2.07e-5 m2/s, less under 1 %),
+// and its Sherwood number 2 + 0.552 Sc^(1/3) sqrt(d w / nu) in water of
+// 1e-6 m2/s.
+double stokes_speed(double d) { return testing::drag_law_speed(d, 876.5); }
 double slip_sherwood(double d) {
   return 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(d * stokes_speed(d) / 1e-6);
 }
@@ -156,7 +159,7 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
   // wide).  1 g dispersed at 876.5 kg/m3 gives 1.1409e-7 m3 per class, or
   // n_1 = 5607353714 droplets of pi r^3 (more than 2^31) in the first class.
   // The droplets drift with the water: what passes them is their own rise
-  // through it (Stokes, 0.05 to 5 mm/s), whatever the current, and each
+  // through it (by the drag law, 0.05 to 5 mm/s), whatever the current, and each
   // class dissolves S * dt * (Sh D'/d) * n * pi d^2 = S * dt * 8 Sh D' Vd /
   // d^2: 4.539925e-4 kg in a 1 s step over the ten classes (4.471211e-4 at
   // Sh = 2).  A current at the particles of 0.5 m/s (or of 0.01 deg/s in
@@ -261,6 +264,51 @@ TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {
     EXPECT_NEAR(var4.mass_floor(1), r.mass - r.dissolved, 1e-5 * r.dissolved) << r.what;
   }
   EXPECT_GT(rows[1].dissolved, 30.0 * rows[0].dissolved);
+}
+
+TEST(HnsDissolution, TwoDimensionalPourDissolvesAsItFallsThenOnTheFloor) {
+  // 1 kg of a dense chemical (1464 kg/m3, the diffusivity and solubility of
+  // the benzene of these tests) poured over 40 m of still water, booked on
+  // the floor from the release as drops of 1 mm.  While the drops fall,
+  // their own fall passes them: 1 mm sinks at 0.0613967 m/s by the drag law
+  // (Re 53), Sh = 2 + 0.552 Sc^(1/3) sqrt(d w / nu) = 45.7 against 2 at
+  // rest; the 40 m take some 11 minutes, then the drops rest in still water.
+  // The hand integration (pour_left, steps of 0.05 s with the size, speed
+  // and Sherwood number of the present size) gives the mass left; the model
+  // follows it within 1e-4 kg whatever the step (60, 600 or 3600 s), and
+  // its fall ends within the step that reaches the floor.  Without the fall
+  // (the former law) the first 600 s would dissolve at Sh = 2 only.
+  const double dm = diffusivity * 1e-4;
+  const double c = std::cbrt(1e-6 / dm);
+  const double w0 = testing::drag_law_speed(1e-3, 1464.0);
+  EXPECT_NEAR(w0, 0.0613967, 1e-6);
+  EXPECT_NEAR(2.0 + 0.552 * c * std::sqrt(1e-3 * w0 / 1e-6), 45.7, 0.05);
+  const double still_600 = std::pow(1.0 - 8.0 * dm * 1.78 * 600.0 / 1464.0 / 1e-6, 1.5);
+  for (const int step : {60, 600, 3600}) {
+    SCOPED_TRACE(step);
+    hns_water_spill(1, 1);
+    var_run.deltat = static_cast<float>(step);
+    var4.dens(1) = 1464.0;
+    ensure(var4.mass_floor_ini, 1);
+    ensure(var4.floor_fall_left, 1);
+    var4.mass_floor(1) = 1.0;
+    var4.mass_floor_ini(1) = 1.0;
+    var4.floor_fall_left(1) = 40.0;
+    var_part.indp(1, 1) = -1;
+    auto a = no_area();
+    for (int t = step; t <= 7200; t += step) {
+      dissolve_2d(1, a);
+      const double left = testing::pour_left(t, 1e-3, 1464.0, 40.0, dm, 1.78, 1e-6);
+      EXPECT_NEAR(var4.mass_floor(1), left, 1e-4) << t << " s";
+      EXPECT_NEAR(var4.mass_diss_cumul(1), 1.0 - left, 1e-4) << t << " s";
+      if (t >= 700) {
+        EXPECT_EQ(var4.floor_fall_left(1), 0.0) << t << " s";
+      }
+      if (t == 600) {
+        EXPECT_LT(var4.mass_floor(1), 1.0 - 20.0 * (1.0 - still_600));
+      }
+    }
+  }
 }
 
 TEST(HnsDissolution, WindOfTheParticlesWhenEvaporationIsOff) {
@@ -418,9 +466,10 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   const int32_t np = static_cast<int32_t>(std::size(rows));
   // A blowout's droplets rise at the speeds of its droplet file (w_float as
   // the rows give it); other droplets at the speed of their size (50 um of
-  // this benzene: Stokes, 0.17 mm/s, Sh = 2.52), whatever w_float holds.
-  EXPECT_NEAR(stokes_speed(50e-6), 1.717e-4, 1e-7);
-  EXPECT_NEAR(slip_sherwood(50e-6), 2.517, 1e-3);
+  // this benzene: 0.1708 mm/s, 0.5 % under Stokes' 0.1717, Sh = 2.5155),
+  // whatever w_float holds.
+  EXPECT_NEAR(stokes_speed(50e-6), 1.7077e-4, 1e-8);
+  EXPECT_NEAR(slip_sherwood(50e-6), 2.5155, 1e-4);
   for (const int32_t blowout : {1, 0}) {
     SCOPED_TRACE(blowout == 1 ? "blowout droplets" : "droplets of the size law");
     // (The Sherwood number of the size law at the droplet's size halfway

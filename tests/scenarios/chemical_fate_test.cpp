@@ -20,6 +20,7 @@
 #include "tests/scenarios/chemicals.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -143,21 +144,31 @@ TEST(ScenarioChemicalFate, ALiquidDenserThanTheWaterSinksAndDissolvesIn2dAsIn3d)
 }
 
 TEST(ScenarioChemicalFate, A2dDenseChemicalOnTheFloorDissolvesInTheTimeOfItsDroplets) {
-  // Glycol alone on the floor, dissolution alone, steps of 30 s: the mass on
-  // the floor is m0 (1 - t / T)^(3/2) with T = 131 s, so 35.3 % is left at
-  // 60 s, 5.4 % at 120 s and none at 150 s.
-  const double t_gone = 1113.0 * 1e-6 / (8.0 * diffusivity(62.07) * 1000.0);
+  // Glycol alone, poured over 100 m of still water, dissolution alone,
+  // steps of 1 s, rows every 5 s: booked on the floor as drops of 1 mm, it
+  // dissolves as the drops fall at their drag-law speed (0.0206 m/s, Re 18,
+  // Sh about 26): by the hand integration 42 % is left at 5 s, 13 % at 10 s
+  // and none at 20 s, long before the floor; resting on it in still water
+  // the drops would have lasted T = rho d^2 / (8 D S) = 131 s.  The model
+  // holds the Sherwood number of each step's start (here 1 s) while the
+  // drop shrinks fast: within 2 % of the release of the hand integration
+  // (1.3 % at 10 s).
+  const double dm = diffusivity(62.07);
+  const double t_gone = 1113.0 * 1e-6 / (8.0 * dm * 1000.0);
+  EXPECT_NEAR(t_gone, 131.0, 1.0);
+  EXPECT_NEAR(pour_left(5.0, 1e-3, 1113.0, 100.0, dm, 1000.0, 1e-6), 0.42, 0.01);
+  EXPECT_EQ(pour_left(20.0, 1e-3, 1113.0, 100.0, dm, 1000.0, 1e-6), 0.0);
   temp_dir dir;
-  chemical_2d(ethylene_glycol, 10000.0, "0 2 24\n0\n0\n0\n1 0 0 0\n", 1, 30);
-  replace_line("CHEM.run", "600.", "30.");
+  chemical_2d(ethylene_glycol, 10000.0, "0 2 24\n0\n0\n0\n1 0 0 0\n", 1, 5);
+  replace_line("CHEM.run", "600.", "1.");
   run_ok("CHEM");
   const auto rows = read_property_rows("CHEM_properties_001.txt");
-  ASSERT_EQ(rows.size(), 121u);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const double t = 30.0 * static_cast<double>(i);
-    const double left = t < t_gone ? std::pow(1.0 - t / t_gone, 1.5) : 0.0;
-    EXPECT_NEAR(rows[i].at("floor (kg)"), 10000.0 * left, 1e-3 * 10000.0) << t;
-    EXPECT_NEAR(rows[i].at("dissolved (kg)"), 10000.0 * (1.0 - left), 1e-3 * 10000.0) << t;
+  ASSERT_EQ(rows.size(), 721u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double t = 5.0 * static_cast<double>(i);
+    const double left = pour_left(t, 1e-3, 1113.0, 100.0, dm, 1000.0, 1e-6);
+    EXPECT_NEAR(rows[i].at("floor (kg)"), 10000.0 * left, 2e-2 * 10000.0) << t;
+    EXPECT_NEAR(rows[i].at("dissolved (kg)"), 10000.0 * (1.0 - left), 2e-2 * 10000.0) << t;
   }
 }
 
@@ -229,13 +240,14 @@ TEST(ScenarioChemicalFate, A3dDenseChemicalOnTheFloorDissolvesAsIn2d) {
 
 TEST(ScenarioChemicalFate, AGasReleasedUnderWaterRisesAsBubblesAndGoesIntoTheAir) {
   // Propane and chlorine (class 1: gases, chlorine's liquid denser than the
-  // water) released 20 m down: their bubbles of 5 mm rise at sqrt(2 g d) =
-  // 0.3132 m/s (no vertical diffusion here), so they are all still under
-  // water after two steps of 30 s (18.8 m) and all up, and in the air, after
-  // three (28.2 m).  Nothing is ever afloat; the air, which no column
-  // prints, holds 100 less the balance.
-  const double rise = std::sqrt(static_cast<double>(19.62f) * 5e-3);
-  EXPECT_NEAR(rise, 0.3132, 1e-4);
+  // water) released 20 m down: their bubbles of 5 mm rise at their terminal
+  // speed by the drag law (Re 1680, C_D held at 0.438), 0.3863 m/s (no
+  // vertical diffusion here), so they are all still under water after one
+  // step of 30 s (11.6 m) and all up, and in the air, after two (23.2 m).
+  // Nothing is ever afloat; the air, which no column prints, holds 100 less
+  // the balance.
+  const double rise = drag_law_speed(5e-3, 0.0, 1.0);
+  EXPECT_NEAR(rise, 0.3863, 1e-4);
   for (const chemical& s : {propane, chlorine}) {
     SCOPED_TRACE(s.name);
     temp_dir dir;

@@ -1,7 +1,7 @@
 // Where a chemical is in the sea, end to end on the orvel binary, on the
 // chemical scenario (tests/scenarios/chemical/: a 0.1-degree grid with land
 // east of 8.75 W, uniform series): a liquid denser than the water never
-// floats and its droplets settle by Stokes' law to the floor; the water
+// floats and its droplets settle by the drag law to the floor; the water
 // column keeps its own vertical motion; the parcels of water that hold a
 // dissolved chemical go with the current, never with the wind nor ashore,
 // in two and three dimensions alike.
@@ -19,6 +19,7 @@
 
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -113,9 +114,10 @@ std::vector<double> diameters() {
   return d;
 }
 
-// Stokes' settling speed (m/s) of a droplet of diameter d of density rho in
-// sea water of 1025 kg/m3 (18 nu = 2.07e-5 m2/s): small droplets only.
-double stokes(double d, double rho) { return (rho / 1025.0 - 1.0) * 9.81 * d * d / 2.07e-5; }
+// Settling speed (m/s) of a droplet of diameter d of density rho in sea
+// water of 1025 kg/m3 by the drag law (bisected by hand; Stokes' law for the
+// micrometre droplets of the size law, within 2 %).
+double settling(double d, double rho) { return drag_law_speed(d, rho); }
 
 // Carbon tetrachloride (1594 kg/m3, 0.61 cSt, 800 mg/L, 12.2 kPa: class 12),
 // 20 t at depth z (m), at 9 W 43 N.
@@ -186,63 +188,54 @@ TEST(ScenarioChemicalInWater, ALiquidDenserThanTheWaterNeverFloats) {
   }
 }
 
-TEST(ScenarioChemicalInWater, TetrachloridePouredAtTheSurfaceSettlesThroughTheColumn) {
+TEST(ScenarioChemicalInWater, TetrachloridePouredAtTheSurfaceFallsAsDropsOfAMillimetre) {
   // 20 t of carbon tetrachloride poured at the surface of 40 m of water, a
-  // 5 m/s wind and 1 m waves, a current of 0.1 m/s from the west, Kz 0.001
-  // m2/s, 300 s steps, 24 h (no horizontal walk, so the current's
-  // displacement can be read particle by particle).  By Stokes the two
-  // largest classes fall more than the 40 m in 24 h (10.5 % of the
-  // particles), the largest more than twice over, and the column's mean
-  // depth without the walk would be 14 m; the walk (a spread of
-  // sqrt(2 Kz t) = 13 m, reflected at the surface) only spreads it deeper.
-  // Nothing is afloat at any hour or row, a tenth or more of the particles
-  // are on the floor at 24 h (all of the largest class), the column lies
-  // well below the top 5 m, and each particle in it has gone 8640 m east
-  // with the current, none with the wind.
+  // 5 m/s wind and 1 m waves, a current of 0.1 m/s from the west, no
+  // vertical or horizontal walk, 60 s steps, 2 h.  A bulk pour falls as
+  // drops of 1 mm (every particle's diameter), at their terminal speed by
+  // the drag law, 0.07309 m/s (Re 64; Stokes' law would give 0.29 m/s, the
+  // former large-drop law 0.104): the 40 m take 547 s, so every particle
+  // starts in the column, none afloat, and lies on the floor from the first
+  // hour on (all 200), having gone east with the current 0.1 m/s times its
+  // fall (54.7 m, to a step's drift) and no further, none with the wind.
+  const double w = drag_law_speed(1e-3, 1594.0);
+  EXPECT_NEAR(w, 0.07309, 1e-5);
   temp_dir dir;
-  chemical_case({true, tetrachloride("0.0"), 24, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.001, "1 2 6"});
+  chemical_case({true, tetrachloride("0.0"), 2, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.0, "1 2 6"});
+  set_nth_record("CHEM.run", 10, "60.");
   run_ok("CHEM");
-  for (int h = 0; h <= 24; ++h) {
-    for (const auto& p : at_hour(h)) ASSERT_NE(p.state, 1) << "afloat at " << h << " h";
-  }
+  for (const double d : diameters()) EXPECT_EQ(d, 1e-3);
   for (const auto& p : read_property_rows("CHEM_properties_001.txt")) {
     EXPECT_EQ(p.at("surface (kg)"), 0.0) << "at " << p.at("time") << " h";
     EXPECT_EQ(p.at("area"), 0.0) << "at " << p.at("time") << " h";
   }
-  const auto d = diameters();
   const auto start = at_hour(0);
-  const auto end = at_hour(24);
-  ASSERT_EQ(d.size(), end.size());
-  const double largest = *std::max_element(d.begin(), d.end());
-  int on_floor = 0, by_stokes = 0, in_column = 0;
-  double column_depth = 0.0;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    const double fall = stokes(d[i], 1594.0) * 86400.0;
-    by_stokes += fall > 40.0 ? 1 : 0;
-    if (end[i].state == -1) {
-      ++on_floor;
-      continue;
+  for (int h = 1; h <= 2; ++h) {
+    const auto end = at_hour(h);
+    ASSERT_EQ(end.size(), start.size());
+    for (std::size_t i = 0; i < end.size(); ++i) {
+      ASSERT_EQ(end[i].state, -1) << "particle " << i + 1 << " at " << h << " h";
+      EXPECT_NEAR(end[i].depth, 40.0, 1e-3) << "particle " << i + 1;
+      EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 0.1 * 40.0 / w, 0.1 * 60.0 + 0.5)
+          << "particle " << i + 1;
+      EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 0.0, 1.0) << "particle " << i + 1;
     }
-    ASSERT_EQ(end[i].state, 5) << "particle " << i + 1;
-    EXPECT_NE(d[i], largest) << "particle " << i + 1 << " of the largest class still in the column";
-    ++in_column;
-    column_depth += end[i].depth;
-    EXPECT_NEAR((end[i].lon - start[i].lon) * metres_per_degree_lon(43.0), 8640.0, 1.0) << "particle " << i + 1;
-    EXPECT_NEAR((end[i].lat - start[i].lat) * metres_per_degree, 0.0, 1.0) << "particle " << i + 1;
   }
-  EXPECT_EQ(by_stokes, 21);  // 10.5 % of 200
-  EXPECT_GE(on_floor * 10, static_cast<int>(end.size()));
-  ASSERT_GT(in_column, 0);
-  EXPECT_GT(column_depth / in_column, 10.0);
 }
 
 TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve) {
   // Carbon tetrachloride is a sinker (class 12): in 3-D only degradation
-  // acts on it, so its start-up lines promise no dissolution time; they give
-  // the classes of diameter_distribution.txt and their Stokes speeds (0.08
-  // to 3.8 m/h, two figures; the size law of entrained droplets makes them
-  // 9.16 to 63.2 micrometres at 0.61 cSt), poured at the surface or
-  // released at a depth.
+  // acts on it, so its start-up lines promise no dissolution time.  Released
+  // at a depth they give the classes of diameter_distribution.txt and their
+  // speeds by the drag law at the density brought from 20 to 15 C,
+  // 1594 (1 + 5 x 8e-4) = 1600.4 kg/m3 (0.08 to 3.8 m/h, two figures;
+  // Stokes' law gives 1.7 % more for the largest; the size law of entrained
+  // droplets makes them 9.16 to 63.2 micrometres at 0.61 cSt) and the remedy
+  // for larger drops; poured at the surface, the drops of 1 mm of a bulk
+  // pour, why, their speed 0.074 m/s (Re 64) and 23 minutes through 100 m.
+  const double rho = 1594.0 * (1.0 + 5.0 * 8e-4);
+  EXPECT_NEAR(drag_law_speed(1e-3, rho), 0.0737, 1e-4);
+  EXPECT_NEAR(100.0 / drag_law_speed(1e-3, rho) / 60.0, 22.6, 0.1);
   for (const char* z : {"0.0", "10.0"}) {
     temp_dir dir;
     chemical_case({true, tetrachloride(z), 1, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.001, "1 2 6"});
@@ -250,32 +243,50 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
     ASSERT_EQ(r.status, 0) << r.err;
     const auto d = diameters();
     const double smallest = *std::min_element(d.begin(), d.end()), largest = *std::max_element(d.begin(), d.end());
-    // The file gives the diameters to two or three figures: enough for the
-    // speeds' two.
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "5 classes from 9.16 to 63.2 micrometres, which settle at %.2g to %.2g m/h in still water",
-                  stokes(smallest, 1594.0) * 3600.0, stokes(largest, 1594.0) * 3600.0);
-    EXPECT_EQ(std::string(figures),
-              "5 classes from 9.16 to 63.2 micrometres, which settle at 0.08 to 3.8 m/h in still water");
-    const std::string where = std::string(z) == "0.0" ? "poured at the surface" : "released at 10 m";
     EXPECT_NE(r.out.find(" Spill 1: behaviour class 12, sinker: only degradation acts on it; its droplets never "
                          "float: they settle at their own speed to the sea floor.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(" Spill 1: " + where +
-                         ", its droplets take the sizes of droplets entrained by breaking waves, " + figures +
-                         " (never afloat) to the sea floor; a sinker does not dissolve: only degradation acts on it."),
+    EXPECT_EQ(r.out.find("dissolves in"), std::string::npos) << r.out;
+    if (std::string(z) == "0.0") {
+      EXPECT_EQ(smallest, 1e-3);
+      EXPECT_EQ(largest, 1e-3);
+      EXPECT_NE(r.out.find(" Spill 1: poured at the surface, it falls as drops of 1 mm, as a bulk pour of a dense "
+                           "liquid breaks into drops of millimetres (not the micrometre droplets of breaking waves, "
+                           "which a pour does not become), which sink at 0.074 m/s in still water by the drag law "
+                           "of a sphere (Re 64), 23 min through 100 m, never afloat, to the sea floor; a sinker "
+                           "does not dissolve: only degradation acts on it.\n"),
+                std::string::npos)
+          << r.out;
+      continue;
+    }
+    // The classes as the run prints them in full (the file rounds them),
+    // which the file's agree with: the largest settles at 3.7513 m/h.
+    EXPECT_NEAR(smallest, 9.16326735e-6, 1e-7);
+    EXPECT_NEAR(largest, 6.32403680e-5, 1e-7);
+    EXPECT_NE(r.out.find("9.16326735E-06"), std::string::npos);
+    EXPECT_NE(r.out.find("6.32403680E-05"), std::string::npos);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "5 classes from 9.16 to 63.2 micrometres, which settle at %.2g to %.2g m/h in still water",
+                  drag_law_speed(9.16326735e-6, rho) * 3600.0, drag_law_speed(6.32403680e-5, rho) * 3600.0);
+    EXPECT_EQ(std::string(figures),
+              "5 classes from 9.16 to 63.2 micrometres, which settle at 0.08 to 3.8 m/h in still water");
+    EXPECT_NE(r.out.find(" Spill 1: released at 10 m, its droplets take the sizes of droplets entrained by breaking "
+                         "waves, " + std::string(figures) +
+                         " (never afloat) to the sea floor; a sinker does not dissolve: only degradation acts on it.  "
+                         "A slow leak of larger drops (a wreck) is given as a blowout release with its droplet "
+                         "file.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.find("dissolves in"), std::string::npos) << r.out;
   }
 }
 
-TEST(ScenarioChemicalInWater, DenseDropletsSettleByStokesLawToTheFloor) {
-  // Carbon tetrachloride poured at the surface, or released at 1 m, of 40 m
-  // of water without a vertical walk, in a current of 0.1 m/s from the
-  // west and no horizontal walk: each droplet falls at its Stokes speed, so
+TEST(ScenarioChemicalInWater, DenseDropletsSettleByTheDragLawToTheFloor) {
+  // Carbon tetrachloride poured at the surface (drops of 1 mm), or released
+  // at 1 m (droplets of the size law), of 40 m of water without a vertical
+  // walk, in a current of 0.1 m/s from the west and no horizontal walk: each
+  // droplet falls at its terminal speed by the drag law, so
   // at 24 h exactly the particles whose speed takes them down the 40 m (39
   // m) in 24 h lie on the floor; every one has gone 8640 m east with the
   // current, none with the wind (15 m/s).
@@ -290,7 +301,7 @@ TEST(ScenarioChemicalInWater, DenseDropletsSettleByStokesLawToTheFloor) {
     const double fall = 40.0 - std::stod(z);
     int on_floor = 0, expected = 0;
     for (std::size_t i = 0; i < end.size(); ++i) {
-      const double metres = stokes(d[i], 1594.0) * 86400.0;
+      const double metres = settling(d[i], 1594.0) * 86400.0;
       ASSERT_GT(std::fabs(metres - fall), 0.5) << "a droplet on the edge";
       const bool down = metres > fall;
       expected += down ? 1 : 0;
@@ -315,8 +326,8 @@ TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
   // Carbon tetrachloride leaking at 10 m of 40 m of still water with a
   // vertical walk: particles reach the surface (they are reflected there),
   // yet every particle in the column changes depth every hour, and at 48 h
-  // at least those whose Stokes fall in 48 h is twice the 30 m are on the
-  // floor.
+  // at least those whose fall by the drag law in 48 h is twice the 30 m are
+  // on the floor.
   temp_dir dir;
   chemical_case({true, tetrachloride("10.0"), 48, 40.0, "5.0 270.0", "0.0 270.0", 1, 0.001, "1 2 6"});
   run_ok("CHEM");
@@ -334,7 +345,7 @@ TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
   const auto d = diameters();
   int fast = 0, on_floor = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (stokes(d[i], 1594.0) * 48.0 * 3600.0 > 60.0) {
+    if (settling(d[i], 1594.0) * 48.0 * 3600.0 > 60.0) {
       ++fast;
       EXPECT_EQ(before[i].state, -1) << "particle " << i + 1;
     }

@@ -21,6 +21,7 @@
 
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -174,8 +175,9 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // the water: it sinks whatever its class.
       {" 1113.0 15.0 14.4 15.0 1000000.0 25.0 0.0067 25.0 ", "1",
        " Spill 1: behaviour class 10, dissolver denser than the water: it starts on the sea floor as droplets of "
-       "1 mm, where dissolution, sorption and degradation act on it as switched on, and what dissolves moves "
-       "with the current.\n"},
+       "1 mm (booked there from the release, they dissolve as they fall to it at their own speed), where "
+       "dissolution, sorption and degradation act on it as switched on, and what dissolves moves with the "
+       "current.\n"},
       {" 1113.0 15.0 14.4 15.0 1000000.0 25.0 0.0067 25.0 ", "2",
        " Spill 1: behaviour class 10, dissolver denser than the water: its droplets never float: they sink at "
        "their own speed, dissolving on their way, and lie on the sea floor, where dissolution, sorption and "
@@ -184,7 +186,7 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // gas-dissolver) rise as bubbles under water.
       {" 1410.0 15.0 0.25 15.0 7300.0 25.0 680.0 25.0 ", "2",
        " Spill 1: behaviour class 1, gas: released at the surface it goes into the air, where no process acts and "
-       "no column of the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.3 "
+       "no column of the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.4 "
        "m/s) and goes into the air when it comes up.\n"},
       {" 682.0 15.0 0.25 15.0 482000.0 25.0 857.0 25.0 ", "2",
        " Spill 1: behaviour class 2, gas-dissolver: it floats and evaporates; released at the surface it does not "
@@ -198,9 +200,9 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
       // A sinker-dissolver denser than the water sinks in 2-D; one lighter
       // than the water floats.
       {" 1326.0 15.0 0.33 15.0 13000.0 25.0 47.0 25.0 ", "1",
-       " Spill 1: behaviour class 11, sinker-dissolver: it starts on the sea floor as droplets of 1 mm, where "
-       "dissolution, sorption and degradation act on it as switched on, and what dissolves moves with the "
-       "current.\n"},
+       " Spill 1: behaviour class 11, sinker-dissolver: it starts on the sea floor as droplets of 1 mm (booked "
+       "there from the release, they dissolve as they fall to it at their own speed), where dissolution, "
+       "sorption and degradation act on it as switched on, and what dissolves moves with the current.\n"},
       {" 950.0 15.0 0.7 15.0 5000.0 25.0 0.2 25.0 ", "1",
        " Spill 1: behaviour class 11, sinker-dissolver not denser than the water: it floats, and every process "
        "switched on acts on it at rates set by its vapour pressure, its solubility and the weather.\n"},
@@ -324,22 +326,29 @@ TEST(ScenarioChemical, ASinkerOnlyDegradesOnTheFloor) {
 TEST(ScenarioChemical, ADenseSinkerDissolverSinksAndDissolvesOnTheFloor) {
   // Dichloromethane (1326 kg/m3, 13,000 mg/L, 47 kPa, 84.93 g/mol) is a
   // sinker-dissolver denser than the water: with evaporation, entrainment
-  // and dissolution on it leaves the surface at once and lies on the floor
-  // as droplets of 1 mm, which dissolve by diffusion alone.  By hand: the
+  // and dissolution on it leaves the surface at once, booked on the floor as
+  // drops of 1 mm, which dissolve as they fall the 100 m at their drag-law
+  // speed (0.0475 m/s at first, Re 41, passed by their own fall: Sh about
+  // 38) and then by diffusion alone on the floor.  By hand: the
   // Hayduk-Laudie diffusivity 13.26e-5 / (mu^1.14 Vb^0.589) cm2/s with
-  // Vb = 4.9807 MW^0.651 and mu = 1 cP is 9.4e-10 m2/s; a droplet's squared
-  // diameter falls by 8 D S / rho a second, so the mass on the floor is
-  // m0 (1 - t / T)^(3/2) with T = rho d^2 / (8 D S), about 3.8 h.
-  // The same for steps of 600 s and of 30 s: the dissolution is integrated
-  // exactly over the step.
+  // Vb = 4.9807 MW^0.651 and mu = 1 cP is 9.4e-10 m2/s; a drop's squared
+  // diameter falls by 4 Sh D S / rho a second: resting in still water it
+  // would last T = rho d^2 / (8 D S), about 3.8 h; falling it is gone in
+  // 20 to 25 minutes, before the floor (pour_left integrates the fall by
+  // hand).  Steps of 30 s follow the hand integration to 0.5 % of the
+  // release; steps of 600 s, which hold the Sherwood number of the step's
+  // start over the step, to 4 %.
   const double vb = 4.9807 * std::pow(84.93, 0.651);
   const double d = 13.26e-5 / std::pow(vb, 0.589) * 1e-4;
   const double t_gone = 1326.0 * 1e-6 / (8.0 * d * 13.0);
   EXPECT_NEAR(t_gone / 3600.0, 3.8, 0.1);
-  for (const char* step : {"600.", "30."}) {
+  EXPECT_NEAR(drag_law_speed(1e-3, 1326.0), 0.0475, 1e-4);
+  EXPECT_GT(pour_left(1200.0, 1e-3, 1326.0, 100.0, d, 13.0, 1e-6), 0.0);
+  EXPECT_EQ(pour_left(1500.0, 1e-3, 1326.0, 100.0, d, 13.0, 1e-6), 0.0);
+  for (const auto& [step, tolerance] : {std::pair{"600.", 0.04}, std::pair{"30.", 0.005}}) {
     SCOPED_TRACE(step);
     temp_dir dir;
-    chemical_scenario("0 2 6\n1\n0\n1\n1 0 0 0\n", "0.0", 6, 1800);
+    chemical_scenario("0 2 6\n1\n0\n1\n1 0 0 0\n", "0.0", 6, 600);
     replace_text("CHEM.cfg", " 876.0 15.0 0.7 15.0 1780.0 25.0 12.7 25.0 78.11 ",
                  " 1326.0 15.0 0.33 15.0 13000.0 25.0 47.0 25.0 84.93 ");
     replace_line("CHEM.run", "600.", step);
@@ -349,18 +358,19 @@ TEST(ScenarioChemical, ADenseSinkerDissolverSinksAndDissolvesOnTheFloor) {
               std::string::npos)
         << r.out;
     const auto rows = read_property_rows("CHEM_properties_001.txt");
-    ASSERT_EQ(rows.size(), 13u);
+    ASSERT_EQ(rows.size(), 37u);
     double dissolved = -1.0;
-    for (const auto& row : rows) {
-      const double t = row.at("time");
-      const double left = t * 3600.0 < t_gone ? std::pow(1.0 - t * 3600.0 / t_gone, 1.5) : 0.0;
-      EXPECT_NEAR(row.at("floor (kg)"), released_kg * left, 1e-4 * released_kg) << t;
-      EXPECT_NEAR(row.at("dissolved (kg)"), released_kg * (1.0 - left), 1e-4 * released_kg) << t;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto& row = rows[i];
+      const double t = row.at("time");  // hours, to two decimals
+      const double left = pour_left(600.0 * static_cast<double>(i), 1e-3, 1326.0, 100.0, d, 13.0, 1e-6);
+      EXPECT_NEAR(row.at("floor (kg)"), released_kg * left, tolerance * released_kg) << t;
+      EXPECT_NEAR(row.at("dissolved (kg)"), released_kg * (1.0 - left), tolerance * released_kg) << t;
       for (const char* c : {"surface (kg)", "evaporated (kg)", "beached (kg)", "dispersed (kg)"}) {
         EXPECT_EQ(row.at(c), 0.0) << c << " " << t;
       }
       EXPECT_EQ(row.at("balance"), 100.0) << t;
-      if (t > 0.0 && t * 3600.0 < t_gone) {
+      if (t > 0.0 && left > 0.0) {
         EXPECT_GT(row.at("dissolved (kg)"), dissolved) << t;
       }
       dissolved = row.at("dissolved (kg)");

@@ -19,6 +19,7 @@
 
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -41,14 +42,10 @@ std::array<double, 5> class_diameters() {
   return d;
 }
 
-// Rise speed (m/s, upward) of a droplet of diameter d: g' = 1 - 600/1025,
-// and every class lies below the critical diameter
-// (1.259e-11 / (g' 9.81))^0.333 = 1.47e-4 m of the Stokes law, so
-// w = g' 9.81 d^2 / 2.07e-5.
-double rise_speed(double d) {
-  const double g_prime = 1.0 - 600.0 / 1025.0;
-  return g_prime * 9.81 * d * d / 2.07e-5;
-}
+// Rise speed (m/s, upward) of a droplet of diameter d of 600 kg/m3 by the
+// drag law (Re 0.02 to 0.07 for these classes: 1 to 2.3 % below Stokes'
+// g' 9.81 d^2 / 2.07e-5, g' = 1 - 600/1025).
+double rise_speed(double d) { return drag_law_speed(d, 600.0); }
 
 // The class (0 .. 4) of each particle, from "diameter_distribution.txt"
 // (diameters printed to 1e-7 m, the classes 6e-6 m apart).

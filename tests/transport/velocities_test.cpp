@@ -235,9 +235,10 @@ TEST(DomainBox, ResetToTheUCurrentGrid) {
 }
 
 TEST(VelAdv3d, CurrentAndBuoyancy) {
-  // Oil of 850 kg/m3 in water of 1025: g' = 175/1025 = 0.1707317.  A droplet
-  // of 1e-4 m: Stokes, g' 9.81 (1e-4)^2 / -2.07e-5 = -8.0912e-4 m/s; 1e-3 m:
-  // -sqrt(g' 19.62 1e-3) = -0.0578771 m/s.
+  // Oil of 850 kg/m3 in water of 1025, terminal speeds by the drag law (hand
+  // values bisected from the force balance): 0.1 mm rises at 7.9028536e-4
+  // m/s (Re 0.07, Stokes' 8.0912e-4 less 2.3 %), 1 mm at 0.032500438 m/s
+  // (Re 28; the former large-drop law gave 0.0578771).
   small_world(3, 1);
   var_run.sim__2d_3d = 2;
   var4.dens(1) = 850.0;
@@ -254,8 +255,8 @@ TEST(VelAdv3d, CurrentAndBuoyancy) {
   }
   vel_adv_3d(1, 1);
   const auto& p = var_part;
-  EXPECT_NEAR(p.w_float(1, 1), -8.0911983e-4, 8.1e-4 * 1e-6);
-  EXPECT_NEAR(p.w_float(2, 1), -0.057877077, 0.058 * 1e-6);
+  EXPECT_NEAR(p.w_float(1, 1), -7.9028536e-4, 7.9e-4 * 1e-6);
+  EXPECT_NEAR(p.w_float(2, 1), -0.032500438, 0.0325 * 1e-6);
   EXPECT_EQ(p.w_float(3, 1), 0.0);
   for (int32_t i = 1; i <= 3; ++i) {
     expect_rel(w.uadv_corrientes(i, 1), 0.8 * 0.5 / m_per_deg_x, "current east");
@@ -265,59 +266,29 @@ TEST(VelAdv3d, CurrentAndBuoyancy) {
   }
 }
 
-TEST(VelAdv3d, RiseSpeedIsContinuousAtTheCriticalDiameter) {
-  // The Stokes law g' g d^2 / (18 nu) and the large-drop law sqrt(2 g' g d)
-  // meet at dc^3 = 2 (18 nu)^2 / (g' g), 18 nu = 2.07e-5 m2/s.  By hand, for
-  // oil of 850 kg/m3 in water of 1025: g' g = 0.1707317 x 9.81 = 1.674878,
-  // dc^3 = 2 x 4.2849e-10 / 1.674878 = 5.11667e-10 m3, dc = 0.79983 mm, where
-  // both laws give 1.674878 x dc^2 / 2.07e-5 = sqrt(2 x 1.674878 x dc) =
-  // 0.051761 m/s.  Below dc the Stokes law holds, above it the large-drop
-  // law: 0.5 mm rises at 1.674878 x 2.5e-7 / 2.07e-5 = 0.020228 m/s (the
-  // large-drop law would give 0.040925), 0.2 mm at 0.0032365 m/s, 2 mm at
-  // sqrt(2 x 1.674878 x 0.002) = 0.081851 m/s.  A denser substance
-  // (1100 kg/m3, |g'| g = 0.717805) sinks, with dc^3 = 1.19389e-9 m3, dc =
-  // 1.0609 mm: 0.5 mm at 0.0086691 m/s, 2 mm at 0.053584 m/s.  Oil of 1020
-  // kg/m3 (g' g = 0.047854) has dc^3 = 1.79083e-8 m3, dc = 2.6163 mm.
-  // Droplets below dc but above (18 nu)^2 / (g' g) cubed-rooted (0.635 mm
-  // and 0.842 mm, where a critical diameter without its factor 2 would
-  // fall) still follow the Stokes law: 0.7 mm of oil rises at 1.674878 x
-  // 4.9e-7 / 2.07e-5 = 0.039647 m/s (not 0.048423), 0.9 mm of the dense
-  // substance sinks at 0.717805 x 8.1e-7 / 2.07e-5 = 0.028088 m/s (not
-  // 0.035945).
-  struct rise_case {
-    double oil, d, w;  // kg/m3, m, rise speed (m/s, upward)
-  };
-  const rise_case cases[] = {
-      {850.0, 0.5e-3, 0.020228}, {850.0, 0.2e-3, 0.0032365}, {850.0, 2e-3, 0.081851},
-      {850.0, 0.7998e-3, 0.051758}, {1100.0, 0.5e-3, -0.0086691}, {1100.0, 2e-3, -0.053584},
-      {850.0, 0.7e-3, 0.039647},   {1100.0, 0.9e-3, -0.028088},
-  };
-  for (const auto& c : cases) {
-    small_world(1, 1);
-    var4.dens(1) = c.oil;
-    var_spill.waterdensity(1) = 1025.0f;
-    var_part.diam_part(1, 1) = c.d;
-    vel_adv_3d(1, 1);
-    EXPECT_NEAR(-var_part.w_float(1, 1), c.w, std::fabs(c.w) * 1e-4) << c.oil << " kg/m3, " << c.d << " m";
-  }
-  // Just below and just above the meeting point of each density the two
-  // laws agree to well within 1 %.
-  for (const auto& [oil, dc] : {std::pair{850.0, 0.79983e-3}, std::pair{1100.0, 1.0609e-3},
-                                std::pair{1020.0, 2.6163e-3}}) {
-    small_world(2, 1);
-    var4.dens(1) = oil;
-    var_spill.waterdensity(1) = 1025.0f;
-    var_part.diam_part(1, 1) = dc * 0.999;
-    var_part.diam_part(2, 1) = dc * 1.001;
-    vel_adv_3d(1, 1);
-    const double below = var_part.w_float(1, 1), above = var_part.w_float(2, 1);
-    EXPECT_NE(below, 0.0) << oil;
-    EXPECT_NEAR(above / below, 1.0, 0.004) << oil << " kg/m3: " << below << " below, " << above << " above";
+TEST(VelAdv3d, EveryParticleTakesTheDragLawOfItsOwnSize) {
+  // Sizes that repeat, alternate and come back (the speed of the last size
+  // is kept along a block of particles), one of 0 and one not a number: each
+  // particle's speed is the drag law's for its own diameter.  Hand values
+  // for oil of 858 kg/m3 (bisected from the force balance): 0.8 mm rises at
+  // 0.024186783 m/s, 0.4 mm at 0.0092547814 m/s; a droplet of no size does
+  // not move.
+  const double sizes[] = {0.8e-3, 0.8e-3, 0.4e-3, 0.8e-3, 0.0, 0.4e-3, 0.4e-3, std::nan(""), 0.8e-3};
+  const double hand[] = {0.024186783, 0.024186783, 0.0092547814, 0.024186783, 0.0,
+                         0.0092547814, 0.0092547814, 0.0, 0.024186783};
+  const int32_t n = static_cast<int32_t>(std::size(sizes));
+  small_world(n, 1);
+  var4.dens(1) = 858.0;
+  var_spill.waterdensity(1) = 1025.0f;
+  for (int32_t i = 1; i <= n; ++i) var_part.diam_part(i, 1) = sizes[i - 1];
+  vel_adv_3d(1, 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    EXPECT_NEAR(-var_part.w_float(i, 1), hand[i - 1], hand[i - 1] * 1e-6) << "particle " << i;
   }
 }
 
 TEST(VelAdv3d, DenseSubstanceSinks) {
-  // 1100 kg/m3 in 1025: g' = -75/1025.  The laws take |g'| and the droplet
+  // 1100 kg/m3 in 1025: g' = -75/1025.  The law takes |g'| and the droplet
   // sinks at the speed a droplet of 950 kg/m3 (g' = +75/1025) rises.
   for (const double d : {1e-5, 1e-4, 1e-3, 5e-3}) {
     small_world(1, 1);
