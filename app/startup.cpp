@@ -135,6 +135,10 @@ void start_up(const std::string& clave) {
     allocate_run_arrays();
     print_banner();
     if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
+    if (const std::string waves = zero_wave_height_text(); !waves.empty()) {
+      std::cout << free_line(waves) << '\n';
+      std::cout.flush();
+    }
     if (engine.engine) engine.engine(clave, coord_str);
     report_no_data_files(std::cerr);
     first_results_stand(true);

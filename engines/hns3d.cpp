@@ -294,8 +294,10 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
       m.diff_evp(s) = 0.0;
     }
     // Breaking waves of the uniform series only: with wave fields from files
-    // the height in use is 0 and nothing is entrained.
-    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
+    // nothing is entrained (the start-up warns).  A height of 0 in the
+    // series stands for the fully developed sea of the wind, as in the
+    // other engines.
+    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && var_cfg.wavestype__file_constant != 1) {
       const double column = m.mass_column(s);
       calls.verticaldispersion_hns(s, slick_area);
       calls.entrainedparticlesredistribution_hns3d(s, slick_area);
