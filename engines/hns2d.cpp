@@ -47,6 +47,12 @@ void hns2d_engine::set_up() {
   }
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
+  // The pool of entrained droplets, class by class.
+  auto& h = var_hns_extra;
+  ensure(h.pool_mass, 10, ns);
+  ensure(h.pool_number, 10, ns);
+  h.pool_mass.fill(0.0);
+  h.pool_number.fill(0.0);
 }
 
 bool hns2d_engine::spreads(int32_t s, float t) const {

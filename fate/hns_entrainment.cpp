@@ -179,7 +179,10 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
   // In 3-D the entrained mass stays with the particles that carry it into
   // the column (booked by the redistribution), not in the dispersed total:
   // counted in both it would be counted twice.
-  if (!three_d) mb.mass_disp_cumul(spill) += mb.massdisp(spill);
+  if (!three_d) {
+    mb.mass_disp_cumul(spill) += mb.massdisp(spill);
+    entrained_droplets_2d(spill, mb.massdisp(spill));
+  }
 }
 
 void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*slick_area*/) {
