@@ -148,5 +148,83 @@ TEST(ChemicalFateRelations, AWaveHeightOfZeroIsTheWindSeaInBothEnginesAndTheStar
   }
 }
 
+// n-dodecane (749 kg/m3, 1.84 cSt, 0.018 kPa, 170.33 g/mol) of the given
+// solubility (mg/L; its own is 0.0037).
+chemical dodecane(double solubility) {
+  static std::vector<std::string> items;
+  char text[128];
+  std::snprintf(text, sizeof text, "749.0 20.0 1.84 20.0 %g 25.0 0.018 25.0 170.33 1.0", solubility);
+  items.emplace_back(text);
+  return {"n-dodecane", items.back().c_str()};
+}
+
+// Share of the mass entrained t seconds ago that the droplets of n-dodecane
+// of solubility s (kg/m3) have lost, by the shrinking-sphere law over the
+// entrainment classes: ten classes from a tenth of the median size
+// (25.71 x 1.84^0.34 = 31.53 um) to 70 um, each holding the share d^0.7 of
+// the mass; the squared diameter falls by 4 Sh D S / rho a second, Sh = 2 +
+// 0.552 Sc^(1/3) Re^(1/2) of the droplet's Stokes rise (18 nu = 2.07e-5
+// m2/s), D the Hayduk-Laudie diffusivity 1.326e-4 / Vb^0.589 cm2/s, Vb =
+// 4.9807 x 170.33^0.651 cm3/mol, in water of 1e-6 m2/s.
+double dodecane_share_lost(double t, double s) {
+  const double vb = 4.9807 * std::pow(170.33, 0.651);
+  const double dm = 1.326e-4 / std::pow(vb, 0.589) * 1e-4;
+  const double sc_third = std::cbrt(1e-6 / dm);
+  const double d50 = 25.710402e-6 * std::pow(1.84, 0.34);
+  const double dmin = 0.1 * d50, dd = (70e-6 - dmin) / 10.0;
+  double weights = 0.0, lost = 0.0;
+  for (int k = 0; k < 10; ++k) {
+    const double d = dmin + (k + 0.5) * dd;
+    const double w = std::pow(d, 0.7);
+    const double rise = (1.0 - 749.0 / 1025.0) * 9.81 * d * d / 2.07e-5;
+    const double sh = 2.0 + 0.552 * sc_third * std::sqrt(d * rise / 1e-6);
+    const double fall = 4.0 * sh * dm * s * t / 749.0;
+    weights += w;
+    lost += w * (fall < d * d ? 1.0 - std::pow(1.0 - fall / (d * d), 1.5) : 1.0);
+  }
+  return lost / weights;
+}
+
+TEST(ChemicalFateRelations, TheWavesDropletsDissolveByTheShrinkingSphereLawInBothEngines) {
+  // n-dodecane, 20 t, 10 m/s, waves of 1.5 m, 48 h: some 39 % is entrained
+  // in both engines.  What dissolves by 48 h stands against the
+  // shrinking-sphere law over the entrainment classes applied to the 2-D
+  // run's own entrainment, hour by hour (each hour's entrained mass taken
+  // in at the middle of its hour): 0.47 % of the release by hand, 0.45 % in
+  // the run.  Before the mend 2-D dissolved 2.63 % (ten classes of equal
+  // volume up to the median size, counted as pi r^3 droplets of fixed
+  // size) against 0.17 % in 3-D; a made-up floater of 0.05 mg/L 23.6 %
+  // against 2.4 %.  The engines relation for the dissolved share of a
+  // floater: within 3 points of the release.
+  for (const double solubility : {0.0037, 0.05}) {
+    sea_case c;
+    c.what = dodecane(solubility);
+    c.wind = 10.0;
+    c.waves = 1.5;
+    c.hours = 48;
+    const auto two = run_rows(c);
+    c.dims = 2;
+    const auto three = run_rows(c);
+    ASSERT_EQ(two.size(), 49u);
+    ASSERT_EQ(three.size(), 49u);
+    const std::string at = std::to_string(solubility) + " mg/L";
+    EXPECT_NEAR(two[48].at("dispersed (%)") + two[48].at("dissolved (%)"), 39.0, 2.0) << at;
+    EXPECT_NEAR(three[48].at("column (%)") + three[48].at("dissolved (%)"), 39.0, 2.0) << at;
+    if (solubility == 0.0037) {
+      double hand = 0.0;
+      for (std::size_t h = 1; h <= 48; ++h) {
+        const auto entrained = [&](std::size_t i) { return two[i].at("dispersed (kg)") + two[i].at("dissolved (kg)"); };
+        hand += (entrained(h) - entrained(h - 1)) * dodecane_share_lost((48.0 - h + 0.5) * 3600.0, 0.0037e-3);
+      }
+      hand *= 100.0 / 20000.0;
+      EXPECT_NEAR(hand, 0.47, 0.02);
+      EXPECT_NEAR(two[48].at("dissolved (%)"), hand, 0.1 * hand) << at;
+    }
+    for (const std::size_t h : {12u, 24u, 48u}) {
+      EXPECT_NEAR(three[h].at("dissolved (%)"), two[h].at("dissolved (%)"), 3.0) << at << " at " << h << " h";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
