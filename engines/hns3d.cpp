@@ -308,7 +308,10 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     }
     // Sorption takes its mass from what dissolved in the piece.
     if (c.dissolution(s) == 1) {
+      set_dissolution_time_after_piece(static_cast<double>(whole) * static_cast<double>(n - 1 - i) /
+                                       static_cast<double>(n));
       calls.dissolve_3d(s);
+      set_dissolution_time_after_piece(0.0);
       if (c.sedimentation(s) == 1) calls.settling(s);
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);

@@ -16,6 +16,7 @@
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "transport/droplet_speed.hpp"
+#include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -258,7 +259,16 @@ double dissolve_pool_2d(int32_t spill, float d, float s_kgm3, float dt, float nu
   return std::min(lost, booked);
 }
 
+double& time_after_piece() {
+  static double t = 0.0;
+  return t;
+}
+
 }  // namespace
+
+void set_dissolution_time_after_piece(double seconds) { time_after_piece() = seconds > 0.0 ? seconds : 0.0; }
+
+double dissolution_time_after_piece() { return time_after_piece(); }
 
 float slick_dissolution_at_rate(int32_t spill) {
   if (var_run.sim__2d_3d == 2) return slick_dissolution(spill, diffusivity(spill, 1.326e-4f), true, slick_wind(spill));
@@ -363,7 +373,10 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   mb.mass_surf(spill) = std::max(0.0, floating - static_cast<double>(m_s));
   mb.mass_diss_dt(spill) = static_cast<double>(m_s) + m_d + m_f;
   mb.mass_diss_cumul(spill) += mb.mass_diss_dt(spill);
-  mb.mass_diss_column_cumul(spill) = 0.0f;
+  // What dissolved from the floor is held apart from the rest: it fills
+  // the water column, not the surface layer alone.
+  mb.mdissolved_col(spill) = static_cast<float>(m_f);
+  mb.mass_diss_column_cumul(spill) += m_f;
   mb.mass_diss_surf_cumul(spill) += m_s;
 }
 
@@ -410,6 +423,13 @@ void dissolve_3d(int32_t spill) {
   double* mass = var4.massparticle.ptr(1, spill);
   float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
   const water_current water;
+  const bool blowout = var_run.blowout__y_n == 1;
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+  double* z = var_part.z_part.allocated() ? var_part.z_part.ptr(1, spill) : nullptr;
+  const double* x = var_part.x_part.allocated() ? var_part.x_part.ptr(1, spill) : nullptr;
+  const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
+  const double factor = var_mallas.factor;
+  if (!(x && y && factor > 0.0)) z = nullptr;
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
@@ -425,7 +445,22 @@ void dissolve_3d(int32_t spill) {
     const double left = still_water_left(d2, fall);
     if (!(left > 0.0)) {
       // Its droplets are gone: what is left is a parcel of the water that
-      // holds them dissolved, which neither rises nor settles.
+      // holds them dissolved, which neither rises nor settles.  The move of
+      // the step took the droplets on at their own speed past the moment
+      // they were gone (a share d^2 / fall of this piece): the parcel stays
+      // where they dissolved, at the depth they had then, so that where the
+      // dissolved chemical lies does not hang on the step.
+      if (state[j] == indp_column && z && fall > 0.0) {
+        const double piece = static_cast<double>(weathering_seconds(spill));
+        const double after = piece * (1.0 - d2 / fall) + dissolution_time_after_piece();
+        const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
+        double metres = z[j] * factor - w * after;
+        float floor_depth = 0.0f;
+        if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+          metres = std::min(metres, above_floor(floor_depth));
+        }
+        z[j] = std::max(metres, 0.0) / factor;
+      }
       equiv[j] = 0.0f;
       diam[j] = 0.0;
       if (rise) rise[j] = 0.0;
@@ -447,8 +482,6 @@ void dissolve_3d(int32_t spill) {
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
-  const bool blowout = var_run.blowout__y_n == 1;
-  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
   auto in_column = [&](int64_t j) -> double {
     const double slip = blowout ? (rise ? std::fabs(rise[j]) : 0.0) : std::fabs(droplet_velocity(buoyancy, diam[j]));
     return passed(j, slip);

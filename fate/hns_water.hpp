@@ -80,6 +80,13 @@ void dissolve_2d(int32_t spill, farray<double, 1>& slick_area);
 // states, and droplets of diameter 0 or of mass 0, dissolve nothing.
 void dissolve_3d(int32_t spill);
 
+// Seconds of the step left after the piece that dissolve_3d works on (0
+// for a step worked whole, or the last piece): the droplets the step's move
+// took on past the moment they were gone are put back where they dissolved.
+// Set by the engine before each piece.
+void set_dissolution_time_after_piece(double seconds);
+double dissolution_time_after_piece();
+
 // Time (s) in which a droplet of diameter d (m) of the chemical of `spill`
 // dissolves wholly in still water, rho d^2 / (8 D S): the product's density,
 // its diffusivity in the water as the 3-D dissolution takes it and its

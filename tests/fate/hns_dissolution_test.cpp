@@ -90,7 +90,8 @@ TEST(HnsDissolution, SlickTermWithTheComputedAndTheFixedCoefficient) {
     EXPECT_NEAR(var4.mass_surf(1), r.floating - r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_cumul(1), 2.0 + r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_surf_cumul(1), 1.0 + r.dissolved, tol) << r.what;
-    EXPECT_EQ(var4.mass_diss_column_cumul(1), 0.0f) << r.what;
+    // The floor-borne part: nothing lies on the floor here.
+    EXPECT_EQ(var4.mass_diss_column_cumul(1), 0.5) << r.what;
     EXPECT_GE(var4.mass_surf(1), 0.0) << r.what;
   }
 }
