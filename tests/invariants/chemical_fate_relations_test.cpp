@@ -195,7 +195,9 @@ TEST(ChemicalFateRelations, TheWavesDropletsDissolveByTheShrinkingSphereLawInBot
   // volume up to the median size, counted as pi r^3 droplets of fixed
   // size) against 0.17 % in 3-D; a made-up floater of 0.05 mg/L 23.6 %
   // against 2.4 %.  The engines relation for the dissolved share of a
-  // floater: within 3 points of the release.
+  // floater: within 3 points of the release.  (What dissolved, the
+  // chemical's Henry constant being high, partly goes on to the air from
+  // the surface layer: the volatilised share is counted with it.)
   for (const double solubility : {0.0037, 0.05}) {
     sea_case c;
     c.what = dodecane(solubility);
@@ -208,20 +210,123 @@ TEST(ChemicalFateRelations, TheWavesDropletsDissolveByTheShrinkingSphereLawInBot
     ASSERT_EQ(two.size(), 49u);
     ASSERT_EQ(three.size(), 49u);
     const std::string at = std::to_string(solubility) + " mg/L";
-    EXPECT_NEAR(two[48].at("dispersed (%)") + two[48].at("dissolved (%)"), 39.0, 2.0) << at;
-    EXPECT_NEAR(three[48].at("column (%)") + three[48].at("dissolved (%)"), 39.0, 2.0) << at;
+    const auto gone = [](const property_row& r) { return r.at("dissolved (%)") + r.at("volatilized (%)"); };
+    EXPECT_NEAR(two[48].at("dispersed (%)") + gone(two[48]), 39.0, 2.0) << at;
+    EXPECT_NEAR(three[48].at("column (%)") + gone(three[48]), 39.0, 2.0) << at;
     if (solubility == 0.0037) {
       double hand = 0.0;
       for (std::size_t h = 1; h <= 48; ++h) {
-        const auto entrained = [&](std::size_t i) { return two[i].at("dispersed (kg)") + two[i].at("dissolved (kg)"); };
+        const auto entrained = [&](std::size_t i) {
+          return two[i].at("dispersed (kg)") + two[i].at("dissolved (kg)") + two[i].at("volatilized (kg)");
+        };
         hand += (entrained(h) - entrained(h - 1)) * dodecane_share_lost((48.0 - h + 0.5) * 3600.0, 0.0037e-3);
       }
       hand *= 100.0 / 20000.0;
       EXPECT_NEAR(hand, 0.47, 0.02);
-      EXPECT_NEAR(two[48].at("dissolved (%)"), hand, 0.1 * hand) << at;
+      EXPECT_NEAR(gone(two[48]), hand, 0.1 * hand) << at;
     }
     for (const std::size_t h : {12u, 24u, 48u}) {
-      EXPECT_NEAR(three[h].at("dissolved (%)"), two[h].at("dissolved (%)"), 3.0) << at << " at " << h << " h";
+      EXPECT_NEAR(gone(three[h]), gone(two[h]), 3.0) << at << " at " << h << " h";
+    }
+  }
+}
+
+// The two-film transfer velocity Kv (m/s) of a chemical of molar mass mw
+// (g/mol), vapour pressure p (kPa) and solubility s (mg/L) at 20 C: Henry
+// constant H = p / (s / mw), H' = H / (R T), film coefficients of 20 and
+// 3000 cm/h scaled by sqrt(44 / mw) and sqrt(18 / mw) (Liss and Slater),
+// 1 / Kv = 1 / kL + 1 / (H' kG).
+double two_film_kv(double mw, double p, double s) {
+  const double h = 1000.0 * p / (s * 1e-3 / mw);
+  const double hd = h / (8314.0 * 293.15);
+  const double kl = std::sqrt(44.0 / mw) * 20.0 / 360000.0;
+  const double kg = std::sqrt(18.0 / mw) * 3000.0 / 360000.0;
+  return kl * hd * kg / (kl + hd * kg);
+}
+
+const chemical o_xylene{"o-xylene", "880.0 20.0 0.9 20.0 178.0 25.0 0.88 25.0 106.17 1.0"};
+const chemical trichloroethylene{"trichloroethylene", "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"};
+
+TEST(ChemicalFateRelations, DissolvedChemicalInTheSurfaceLayerGoesToTheAirWhateverItsSource) {
+  // o-xylene, 20 t, 8 m/s, waves of 1.5 m (a mixing layer of half their
+  // height, 0.75 m), 2-D: the slick is gone by 11 h; what dissolved from
+  // its droplets stays in the breaking layer and goes to the air by the
+  // two-film law, Kv = 3.41e-5 m/s, an e-folding time of 0.75 / Kv =
+  // 6.1 h.  Before the mend it kept 2.43 % dissolved from 24 to 48 h: only
+  // the slick's dissolved share volatilised.
+  const double kv = two_film_kv(106.17, 0.88, 178.0);
+  EXPECT_NEAR(kv, 3.411e-5, 0.001e-5);
+  const double e_folding = 0.75 / kv / 3600.0;
+  EXPECT_NEAR(e_folding, 6.107, 0.001);
+  {
+    sea_case c;
+    c.what = o_xylene;
+    c.waves = 1.5;
+    c.hours = 24;
+    const auto rows = run_rows(c);
+    ASSERT_EQ(rows.size(), 25u);
+    ASSERT_EQ(rows[12].at("surface (kg)"), 0.0);
+    const double ratio = rows[12].at("dissolved (kg)") / rows[24].at("dissolved (kg)");
+    EXPECT_NEAR(12.0 / std::log(ratio), e_folding, 0.02 * e_folding);
+  }
+  // Trichloroethylene (dense: on the floor in 2-D) in water 5 m deep,
+  // 15 m/s, waves of 2 m (a layer of 1 m): the chemical that dissolves
+  // from the floor fills the 2-D column, and the layer holds 1 / 5 of it:
+  // it goes to the air at Kv / 5 m a second (Kv = 3.12e-5 m/s, an
+  // e-folding time of 44.6 h), from 6 to 12 h the mean dissolved share
+  // times 6 h x Kv / 5 m.  In 100 m of water a twentieth of that.  Before
+  // the mend nothing volatilised by any route.
+  const double kv_tce = two_film_kv(131.39, 7.8, 1280.0);
+  EXPECT_NEAR(kv_tce, 3.116e-5, 0.001e-5);
+  for (const double depth : {5.0, 100.0}) {
+    sea_case c;
+    c.what = trichloroethylene;
+    c.wind = 15.0;
+    c.waves = 2.0;
+    c.hours = 12;
+    temp_dir dir;
+    set_up_sea(c);
+    char d[16];
+    std::snprintf(d, sizeof d, "%.1f", depth);
+    std::string depths = read_file("grid.dat");
+    for (std::size_t p = depths.find("100.0"); p != std::string::npos; p = depths.find("100.0", p + 1)) {
+      depths.replace(p, 5, d);
+    }
+    write_file("grid.dat", depths);
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    ASSERT_EQ(rows.size(), 13u);
+    const double mean = 0.5 * (rows[6].at("dissolved (%)") + rows[12].at("dissolved (%)"));
+    const double hand = mean * 6.0 * 3600.0 * kv_tce / depth;
+    const double run = rows[12].at("volatilized (%)") - rows[6].at("volatilized (%)");
+    EXPECT_NEAR(run, hand, 0.05 * hand + 0.005) << depth << " m";
+    EXPECT_GT(rows[12].at("dissolved (%)"), 20.0) << depth << " m";
+  }
+  // 3-D: the same trichloroethylene poured at the surface breaks into
+  // droplets that dissolve within the hour near the surface (no vertical
+  // mixing here): the share of it within the layer goes to the air, at most
+  // all the dissolved chemical at the layer's rate.  Released 50 m down it
+  // dissolves there: nothing goes to the air.
+  for (const double depth : {0.0, 50.0}) {
+    sea_case c;
+    c.dims = 2;
+    c.what = trichloroethylene;
+    c.wind = 15.0;
+    c.waves = 2.0;
+    c.hours = 3;
+    c.kz = 0.0;
+    c.depth = depth;
+    const auto rows = run_rows(c);
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t h = 1; h < 4; ++h) {
+      const double vol = rows[h].at("volatilized (%)");
+      if (depth > 0.0) {
+        EXPECT_EQ(vol, 0.0) << "released 50 m down, at " << h << " h";
+        continue;
+      }
+      EXPECT_GT(vol, 1.0) << "at the surface, at " << h << " h";
+      const double all = (rows[h].at("dissolved (%)") + vol) * -std::expm1(-kv_tce / 1.0 * 3600.0 * h);
+      EXPECT_LE(vol, all) << "at the surface, at " << h << " h";
     }
   }
 }
