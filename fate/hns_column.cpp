@@ -82,7 +82,15 @@ void leave_surface(int32_t spill, double water, Spent spent) {
   if (n == 0) return;
   const double air = std::max(var4.masaevp(spill), 0.0);
   const double gone = air + std::max(water, 0.0);
-  const auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  // Chemical in the water is held by a particle there, however small its
+  // share: were every particle to go to the air, the dissolved chemical
+  // would be in no grid row.
+  if (water > 0.0 && to_air >= n) {
+    bool held = false;
+    for (int32_t j = 0; j < np && !held; ++j) held = state[j] == indp_column || state[j] == indp_floor;
+    if (!held) to_air = n - 1;
+  }
   int32_t k = 0;
   for (int32_t j = 0; j < np; ++j) {
     if (state[j] != indp_surf || !spent(j)) continue;

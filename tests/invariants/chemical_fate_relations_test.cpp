@@ -331,5 +331,57 @@ TEST(ChemicalFateRelations, DissolvedChemicalInTheSurfaceLayerGoesToTheAirWhatev
   }
 }
 
+TEST(ChemicalFateRelations, TheGridFilesHoldTheDissolvedChemicalOfASpentSlick) {
+  // The benzene example: its slick is gone within 20 minutes, nearly all
+  // of it to the air, and the particles leave the surface in the shares of
+  // the air and the water; rounded, all 200 went to the air, and the 11 kg
+  // dissolved at 0.5 h were in no grid row (the grid files held 0).  The
+  // dissolved mass per area of each half-hourly grid file, over the cells'
+  // area (0.01 degree square at the mean latitude 43.05 N), adds up to the
+  // dissolved mass of the property row of its time.
+  temp_dir dir;
+  copy_example("costa_da_morte_benzene");
+  run_ok("BENZ");
+  const auto rows = read_property_rows("BENZ_properties_001.txt");
+  const double cell = 0.01 * metres_per_degree_lon(43.05) * 0.01 * metres_per_degree;
+  for (const int minutes : {30, 60, 180, 360}) {
+    char name[40];
+    std::snprintf(name, sizeof name, "BENZ_grid_001_%06d.txt", minutes);
+    double held = 0.0;
+    for (const auto& r : result_rows(name)) held += r[4] * cell;
+    double dissolved = -1.0;
+    for (const auto& r : rows) {
+      if (std::fabs(r.at("time") - minutes / 60.0) < 1e-6) dissolved = r.at("dissolved (kg)");
+    }
+    ASSERT_GT(dissolved, 1.0) << minutes << " min";
+    EXPECT_NEAR(held, dissolved, 0.02 * dissolved) << minutes << " min";
+  }
+}
+
+TEST(ChemicalFateRelations, ADenseChemicalFromABlowoutHasNoSlickArea) {
+  // Trichloroethylene from a blowout 60 m down: its drops settle (a
+  // negative speed in the droplet file) and nothing ever floats; the rows
+  // printed the jet-end disc (pi 5^2 = 78.5 m2) as its slick's area with
+  // 0 kg afloat.
+  sea_case c;
+  c.dims = 2;
+  c.what = trichloroethylene;
+  c.hours = 3;
+  c.particles = 20;
+  temp_dir dir;
+  set_up_sea(c);
+  replace_text("HNS3.run", "forward\n1\n2\n0\n", "forward\n1\n2\n1\n");
+  write_file("FinalJetAxisPosition.txt", "jet-end longitude, latitude, depth (m), radius (m)\n-9.0 43.0 60.0 5.0\n");
+  write_file("DropletDiametersAndFlotSpeed.txt",
+             "diameter (m), rise speed (m/s)\n" + lines(20, "0.001 -0.02"));
+  run_ok("HNS3");
+  const auto rows = read_property_rows("HNS3_properties_001.txt");
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.at("surface (kg)"), 0.0) << r.at("time");
+    EXPECT_EQ(r.at("area"), 0.0) << r.at("time");
+  }
+}
+
 }  // namespace
 }  // namespace orvel
