@@ -136,6 +136,10 @@ void start_up(const std::string& clave) {
     allocate_run_arrays();
     print_banner();
     if (var_cfg.obj__floating_fuel_hns == 3) print_chemical_classes();
+    if (const std::string waves = zero_wave_height_text(); !waves.empty()) {
+      std::cout << free_line(waves) << '\n';
+      std::cout.flush();
+    }
     if (engine.engine) engine.engine(clave, coord_str);
     report_no_data_files(std::cerr);
     first_results_stand(true);
@@ -438,10 +442,13 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
                      : "gas: it goes into the air, where no process acts and no column of the property file shows "
                        "it (its rows read 0 kg and a balance of 0.00)";
     case hnsclass_gas_dissolver:
-      return three_d ? "gas-dissolver: it floats and evaporates; released at the surface it does not dissolve or "
-                       "sorb; released at a depth its droplets rise as fast as bubbles of their size and dissolve on "
-                       "their way, and what comes up floats and evaporates"
-                     : "gas-dissolver: it floats and evaporates; released at the surface it does not dissolve or sorb";
+      return three_d ? "gas-dissolver: a liquefied gas: released at the surface it spreads at once to the minimum "
+                       "thickness of a slick, lighter or denser than the water, and boils off from there without "
+                       "dissolving or sorbing; released at a depth its droplets rise as fast as bubbles of their "
+                       "size and dissolve on their way, and what comes up floats and evaporates"
+                     : "gas-dissolver: a liquefied gas: released at the surface it spreads at once to the minimum "
+                       "thickness of a slick, lighter or denser than the water, and boils off from there without "
+                       "dissolving or sorbing";
     case hnsclass_evaporator:
       name = "evaporator";
       break;

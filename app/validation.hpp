@@ -36,6 +36,12 @@ void check_options(const std::string& clave);
 // coastline with no point in the domain.
 void validate_before_writing(const std::string& clave, std::ostream& warnings);
 
+// The start-up line that says what a wave height of 0 in the uniform wave
+// series means and what to give for a calm sea, naming the first such
+// record; empty when no record of the series used holds 0 or no breaking
+// waves act.
+std::string zero_wave_height_text();
+
 // Bytes that the run-wide and engine arrays take for each particle of each
 // spill, and for each particle whatever the spill count, with `layers`
 // current layers: the memory estimate of the particle count.

@@ -620,4 +620,29 @@ void validate_before_writing(const std::string& clave, std::ostream& warnings) {
   warnings_of_the_run(warnings);
 }
 
+std::string zero_wave_height_text() {
+  // Every engine takes a height of 0 for the fully developed sea of the
+  // wind, whose breaking waves entrain the slick; a height a hair above 0
+  // breaks next to nothing.  The first such record is named, with what to
+  // give for a calm sea.
+  const auto& c = var_cfg;
+  if (c.wavestype__file_constant != 2 || c.verticaldispersion__y_n != 1 || c.wavesfilesorlines_number < 1) return {};
+  const std::string path = input_path("lstwaves.pre");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  list_reader r(path);
+  r.finite_only();
+  for (int32_t i = 1; i <= c.wavesfilesorlines_number && !r.at_end(); ++i) {
+    const int64_t line = r.line_number();
+    float height = 0.0f, direction = 0.0f, period = 0.0f;
+    r.read({"wave height", "wave direction", "wave period"}, height, direction, period);
+    if (height != 0.0f) continue;
+    return "Waves: lstwaves.pre:" + std::to_string(line) +
+           ": a wave height of 0 stands for the fully developed sea of the wind: the slick is entrained by the "
+           "breaking waves of that sea, as high as the wind makes them; for a calm sea give a small height instead "
+           "(0.001 m breaks next to nothing).";
+  }
+  return {};
+}
+
 }  // namespace orvel

@@ -30,10 +30,10 @@ void hns2d_engine::set_up() {
                                 sp.hnsbehaviourclass(s));
   }
   for (int32_t s = 1; s <= ns; ++s) {
-    calls.initialareahns(s, spill_tstart, sim);
     // The slick spreads down to half a millimetre whatever the scenario
     // says (the single-precision constant, widened).
     c.minspillthickness(s) = static_cast<double>(0.0005f);
+    calls.initialareahns(s, spill_tstart, sim);
     c.thick(s) = slick_thickness(c.vol0(s), sp.area_hns(s));
     slick_area(s) = static_cast<double>(sp.area_hns(s));
   }
@@ -47,6 +47,12 @@ void hns2d_engine::set_up() {
   }
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
+  // The pool of entrained droplets, class by class.
+  auto& h = var_hns_extra;
+  ensure(h.pool_mass, 10, ns);
+  ensure(h.pool_number, 10, ns);
+  h.pool_mass.fill(0.0);
+  h.pool_number.fill(0.0);
 }
 
 bool hns2d_engine::spreads(int32_t s, float t) const {

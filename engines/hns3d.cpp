@@ -305,8 +305,9 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
       m.diff_evp(s) = 0.0;
     }
     // Breaking waves of the wave height in use (the uniform series', or the
-    // field's at the slick): without waves nothing is entrained.
-    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0 && wave_height_in_use() != 0.0) {
+    // field's at the slick); a height of 0 stands for the fully developed
+    // sea of the wind, in every form of the waves and in every engine.
+    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0) {
       const double column = m.mass_column(s);
       calls.verticaldispersion_hns(s, slick_area);
       calls.entrainedparticlesredistribution_hns3d(s, slick_area);
@@ -317,7 +318,10 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     }
     // Sorption takes its mass from what dissolved in the piece.
     if (c.dissolution(s) == 1) {
+      set_dissolution_time_after_piece(static_cast<double>(whole) * static_cast<double>(n - 1 - i) /
+                                       static_cast<double>(n));
       calls.dissolve_3d(s);
+      set_dissolution_time_after_piece(0.0);
       if (c.sedimentation(s) == 1) calls.settling(s);
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);

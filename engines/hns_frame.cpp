@@ -106,8 +106,10 @@ void warn_spills_on_land() {
 bool hns_frame::nothing_afloat_3d(int32_t s) {
   // A release at a depth, or of droplets that cannot float, has no slick of
   // its own: its set-up area is where it was released.  (A blowout's area is
-  // the disc at the end of its jet, where its droplets come up.)
-  if (var_run.sim__2d_3d != 2 || var_run.blowout__y_n == 1) return false;
+  // the disc at the end of its jet, where its droplets come up; a dense
+  // chemical's droplets never come up, and it has no slick at all.)
+  if (var_run.sim__2d_3d != 2) return false;
+  if (var_run.blowout__y_n == 1 && !never_afloat(s)) return false;
   if (var_cfg.spillposition_z(s) == 0.0 && !never_afloat(s)) return false;
   const auto& m = var4;
   const double afloat = weathered_now(s) != 0 ? m.mass_surf(s) : m.mass_surf_ini(s);

@@ -74,7 +74,7 @@ namespace {
 // the mass that went into the water (`water` kg) take the air's state, the
 // others the water's, as parcels that hold what dissolved.
 template <typename Spent>
-void leave_surface(int32_t spill, double water, Spent spent) {
+void leave_surface(int32_t spill, double water, Spent spent, bool hold_water = false) {
   const int32_t np = var_run.particle_number;
   int32_t* state = var_part.indp.ptr(1, spill);
   int32_t n = 0;
@@ -82,7 +82,15 @@ void leave_surface(int32_t spill, double water, Spent spent) {
   if (n == 0) return;
   const double air = std::max(var4.masaevp(spill), 0.0);
   const double gone = air + std::max(water, 0.0);
-  const auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  // With `hold_water`, the dissolved chemical is held by a particle in the
+  // water, however small its share: were every particle to go to the air,
+  // it would be in no grid row.
+  if (hold_water && to_air >= n) {
+    bool held = false;
+    for (int32_t j = 0; j < np && !held; ++j) held = state[j] == indp_column || state[j] == indp_floor;
+    if (!held) to_air = n - 1;
+  }
   int32_t k = 0;
   for (int32_t j = 0; j < np; ++j) {
     if (state[j] != indp_surf || !spent(j)) continue;
@@ -129,8 +137,11 @@ void slick_spent_2d(int32_t spill) {
     }
   }
   if (m.mass_surf(spill) > 0.0) return;
+  // Dissolved chemical that the rows show (0.005 % of the release or more)
+  // keeps a particle in the water.
+  const bool dissolved = static_cast<double>(m.mass_diss_cumul(spill)) >= 5.0e-5 * reference_mass(spill);
   leave_surface(spill, static_cast<double>(m.mass_diss_cumul(spill)) + m.mass_disp_cumul(spill),
-                [](int32_t) { return true; });
+                [](int32_t) { return true; }, dissolved);
 }
 
 void carry_with_current_2d(int32_t spill) {

@@ -3,6 +3,7 @@
 // unit area (from a Sherwood number and the Hayduk-Laudie diffusivity)
 // times the solubility.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -204,7 +205,104 @@ float diffusivity_2d(int32_t spill) {
   return diffusivity(spill, cal.calibdisol_option == 1 ? cal.dissolparam * 1e-5f : 1.326e-4f);
 }
 
+
+// The ten droplet classes of the entrainment law for a slick of kinematic
+// viscosity nu (cSt): their centres (m), from a tenth of the median size to
+// 70 micrometres, and the shares of the entrained mass, as their rates,
+// d^0.7 (no share for a class of 70 micrometres or more).
+struct entrained_classes {
+  std::array<float, 10> d{};
+  std::array<double, 10> share{};
+};
+entrained_classes entrainment_classes(double nu) {
+  entrained_classes c;
+  const float d50 = median_droplet(nu);
+  const float dmin = 1e-7f * d50;
+  const float dd = (7e-5f - dmin) / 10.0f;
+  double sum = 0.0;
+  for (std::size_t k = 0; k < c.d.size(); ++k) {
+    const float d = static_cast<float>(k) * dd + (0.5f * dd + dmin);
+    c.d[k] = d;
+    c.share[k] = d > 0.0f && d < 7e-5f ? static_cast<double>(std::pow(d, 0.7f)) : 0.0;
+    sum += c.share[k];
+  }
+  for (auto& w : c.share) w = sum > 0.0 ? w / sum : 0.0;
+  return c;
+}
+
+// Whether the spill has the pool arrays of the 2-D entrained droplets.
+bool has_pool(int32_t spill) {
+  const auto& h = var_hns_extra;
+  return h.pool_mass.allocated() && h.pool_number.allocated() && h.pool_mass.size(1) == 10 &&
+         h.pool_number.size(1) == 10 && spill >= 1 && spill <= h.pool_mass.size(2) &&
+         spill <= h.pool_number.size(2);
+}
+
+// Mass (kg) that the 2-D pool of entrained droplets of the spill gives to
+// the sea over a step of dt seconds: diffusivity d (cm2/s), solubility
+// s_kgm3 (kg/m3), the water's kinematic viscosity nuf (m2/s) and the cube
+// root of the Schmidt number.  The pool first takes the dispersed total as
+// the balance books it (degradation takes from it too), its droplets
+// keeping their size.
+double dissolve_pool_2d(int32_t spill, float d, float s_kgm3, float dt, float nuf, float sc_third) {
+  auto& mb = var4;
+  if (!has_pool(spill)) return 0.0;
+  auto& h = var_hns_extra;
+  double* mass = h.pool_mass.ptr(1, spill);
+  double* number = h.pool_number.ptr(1, spill);
+  const double booked = std::max(mb.mass_disp_cumul(spill), 0.0);
+  double held = 0.0;
+  for (int k = 0; k < 10; ++k) held += mass[k];
+  if (!(booked > 0.0)) {
+    for (int k = 0; k < 10; ++k) mass[k] = number[k] = 0.0;
+    return 0.0;
+  }
+  if (!(held > 0.0)) {
+    // Dispersed mass that came in by no step's entrainment (a restart, a
+    // set-up): droplets of the law's classes, as if just entrained.
+    entrained_droplets_2d(spill, booked);
+    held = 0.0;
+    for (int k = 0; k < 10; ++k) held += mass[k];
+    if (!(held > 0.0)) return 0.0;
+  }
+  if (held != booked) {
+    const double r = booked / held;
+    for (int k = 0; k < 10; ++k) {
+      mass[k] *= r;
+      number[k] *= r;
+    }
+  }
+  const double rho = mb.dens(spill);
+  const double still_fall = still_water_shrink(rho, static_cast<double>(d * 1e-4f), static_cast<double>(s_kgm3),
+                                               static_cast<double>(dt));
+  if (!(still_fall > 0.0) || !(rho > 0.0)) return 0.0;
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, rho);
+  const double sphere = 3.14159265358979323846 / 6.0;
+  double lost = 0.0;
+  for (int k = 0; k < 10; ++k) {
+    if (!(mass[k] > 0.0) || !(number[k] > 0.0)) continue;
+    const double dk = std::cbrt(mass[k] / number[k] / (rho * sphere));
+    const float slip = static_cast<float>(std::fabs(droplet_velocity(buoyancy, dk)));
+    const double sh = static_cast<double>(sherwood(slip, static_cast<float>(dk), nuf, sc_third));
+    const double left = still_water_left(dk * dk, 0.5 * sh * still_fall);
+    const double gone = mass[k] - mass[k] * left;
+    lost += gone;
+    mass[k] -= gone;
+    if (!(left > 0.0)) mass[k] = number[k] = 0.0;
+  }
+  return std::min(lost, booked);
+}
+
+double& time_after_piece() {
+  static double t = 0.0;
+  return t;
+}
+
 }  // namespace
+
+void set_dissolution_time_after_piece(double seconds) { time_after_piece() = seconds > 0.0 ? seconds : 0.0; }
+
+double dissolution_time_after_piece() { return time_after_piece(); }
 
 float slick_dissolution_at_rate(int32_t spill) {
   if (var_run.sim__2d_3d == 2) return slick_dissolution(spill, diffusivity(spill, 1.326e-4f), true, slick_wind(spill));
@@ -240,9 +338,24 @@ double slick_dissolution_of_step(int32_t spill, double at_rate, double floating)
       .dissolved;
 }
 
+void entrained_droplets_2d(int32_t spill, double entrained) {
+  if (!(entrained > 0.0) || !has_pool(spill)) return;
+  const double rho = var4.dens(spill);
+  if (!(rho > 0.0)) return;
+  const entrained_classes c = entrainment_classes(var4.visc(spill));
+  auto& h = var_hns_extra;
+  const double sphere = 3.14159265358979323846 / 6.0;
+  for (std::size_t k = 0; k < c.d.size(); ++k) {
+    if (!(c.share[k] > 0.0)) continue;
+    const double dk = static_cast<double>(c.d[k]);
+    const double m = entrained * c.share[k];
+    h.pool_mass(static_cast<int32_t>(k) + 1, spill) += m;
+    h.pool_number(static_cast<int32_t>(k) + 1, spill) += m / (rho * sphere * dk * dk * dk);
+  }
+}
+
 void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   auto& mb = var4;
-  auto& vd = varverticaldispersion;
   const auto& cal = var_calib;
   const bool calibrated = cal.calibdisol_option == 1;
   const float d = diffusivity_2d(spill);
@@ -260,37 +373,16 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   float m_s = static_cast<float>(
       slick_dissolution_of_step(spill, static_cast<double>(slick_dissolution(spill, d, calibrated, u)), floating));
 
-  // Droplets: the dispersed volume shared equally over ten size classes,
-  // each droplet a sphere.  The droplets drift with the water: what passes
-  // them is not the current but their own rise (or settling) through it,
-  // which sets their Reynolds number.
-  // The classes are the spill's own; the record of the last spill's
-  // classes is left alone while spills share the threads.
-  const float d50 = median_droplet(mb.visc(spill));
-  const float dmax = std::min(1e-6f * d50, 7e-5f);
-  const float dmin = 1e-7f * d50;
-  const float dd = (dmax - dmin) / 10.0f;
-  const bool record = !among_units();
-  if (record) store_droplet_classes(d50, dmax);
-  const float vd_class = static_cast<float>(mb.mass_disp_cumul(spill) / mb.dens(spill)) / 10.0f;
+  // The entrained droplets: the pool of each class of the entrainment law
+  // (ten classes from a tenth of the median size to 70 micrometres, each
+  // holding its share d^0.7 of what the waves took), spheres that dissolve
+  // over their surface and shrink as the 3-D droplets do: the squared
+  // diameter falls by 4 Sh D S / rho a second, exact over the step for the
+  // Sherwood number of its start.  The droplets drift with the water: what
+  // passes them is not the current but their own rise (or settling)
+  // through it, which sets their Reynolds number.
   const float sc_third = std::pow(sc, 0.333333f);
-  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
-  double droplet_sum = 0.0;
-  for (std::size_t k = 0; k < vd.dropdiam.size(); ++k) {
-    const float dk = static_cast<float>(k) * dd + (0.5f * dd + dmin);
-    if (record) vd.dropdiam[k] = dk;
-    const float slip = static_cast<float>(std::fabs(droplet_velocity(buoyancy, static_cast<double>(dk))));
-    const float sh = sherwood(slip, dk, nuf, sc_third);
-    // Droplets of the class, each of volume pi r^3 as in the droplet tables;
-    // counted in double precision, as a gram of micrometre droplets already
-    // numbers more than 2^31.  A class of no size holds none.
-    const float r = dk / 2.0f;
-    if (!(dk > 0.0f)) continue;
-    const double n = std::round(static_cast<double>(vd_class / (3.14159f * (r * r * r))));
-    droplet_sum += static_cast<double>(sh * d_si / dk) * n * static_cast<double>(3.14159f) *
-                   static_cast<double>(dk * dk);
-  }
-  float m_d = static_cast<float>(static_cast<double>(s_kgm3 * dt) * droplet_sum);
+  const double m_d = dissolve_pool_2d(spill, d, s_kgm3, dt, nuf, sc_third);
 
   // Never more than there is.
   if (m_s < 0.0f) {
@@ -299,11 +391,6 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
     m_s = static_cast<float>(floating);
   }
   const double dispersed = mb.mass_disp_cumul(spill);
-  if (m_d < 0.0f) {
-    m_d = 0.0f;
-  } else if (static_cast<double>(m_d) > dispersed) {
-    m_d = static_cast<float>(dispersed);
-  }
   mb.mdissolved_surf(spill) = m_s;
 
   // Droplets on the sea floor (a chemical denser than the water), past
@@ -340,11 +427,14 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   }
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
 
-  mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - static_cast<double>(m_d));
+  mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - m_d);
   mb.mass_surf(spill) = std::max(0.0, floating - static_cast<double>(m_s));
-  mb.mass_diss_dt(spill) = static_cast<double>(m_s + m_d) + m_f;
+  mb.mass_diss_dt(spill) = static_cast<double>(m_s) + m_d + m_f;
   mb.mass_diss_cumul(spill) += mb.mass_diss_dt(spill);
-  mb.mass_diss_column_cumul(spill) = 0.0f;
+  // What dissolved from the floor is held apart from the rest: it fills
+  // the water column, not the surface layer alone.
+  mb.mdissolved_col(spill) = static_cast<float>(m_f);
+  mb.mass_diss_column_cumul(spill) += m_f;
   mb.mass_diss_surf_cumul(spill) += m_s;
 }
 
@@ -390,6 +480,13 @@ void dissolve_3d(int32_t spill) {
   double* mass = var4.massparticle.ptr(1, spill);
   float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
   const water_current water;
+  const bool blowout = var_run.blowout__y_n == 1;
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+  double* z = var_part.z_part.allocated() ? var_part.z_part.ptr(1, spill) : nullptr;
+  const double* x = var_part.x_part.allocated() ? var_part.x_part.ptr(1, spill) : nullptr;
+  const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
+  const double factor = var_mallas.factor;
+  if (!(x && y && factor > 0.0)) z = nullptr;
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
@@ -405,7 +502,22 @@ void dissolve_3d(int32_t spill) {
     const double left = still_water_left(d2, fall);
     if (!(left > 0.0)) {
       // Its droplets are gone: what is left is a parcel of the water that
-      // holds them dissolved, which neither rises nor settles.
+      // holds them dissolved, which neither rises nor settles.  The move of
+      // the step took the droplets on at their own speed past the moment
+      // they were gone (a share d^2 / fall of this piece): the parcel stays
+      // where they dissolved, at the depth they had then, so that where the
+      // dissolved chemical lies does not hang on the step.
+      if (state[j] == indp_column && z && fall > 0.0) {
+        const double piece = static_cast<double>(weathering_seconds(spill));
+        const double after = piece * (1.0 - d2 / fall) + dissolution_time_after_piece();
+        const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
+        double metres = z[j] * factor - w * after;
+        float floor_depth = 0.0f;
+        if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+          metres = std::min(metres, above_floor(floor_depth));
+        }
+        z[j] = std::max(metres, 0.0) / factor;
+      }
       equiv[j] = 0.0f;
       diam[j] = 0.0;
       if (rise) rise[j] = 0.0;
@@ -476,8 +588,6 @@ void dissolve_3d(int32_t spill) {
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
-  const bool blowout = var_run.blowout__y_n == 1;
-  const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
   auto in_column = [&](int64_t j) -> double {
     if (blowout) {
       const double slip = rise ? std::fabs(rise[j]) : 0.0;

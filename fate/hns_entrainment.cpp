@@ -179,11 +179,18 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
   // In 3-D the entrained mass stays with the particles that carry it into
   // the column (booked by the redistribution), not in the dispersed total:
   // counted in both it would be counted twice.
-  if (!three_d) mb.mass_disp_cumul(spill) += mb.massdisp(spill);
+  if (!three_d) {
+    mb.mass_disp_cumul(spill) += mb.massdisp(spill);
+    entrained_droplets_2d(spill, mb.massdisp(spill));
+  }
 }
 
 void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*slick_area*/) {
-  const double hb = static_cast<double>(0.70710677f) * wave_height_in_use();
+  // The breaking height of the step's entrainment rates: of the waves in
+  // use, or of the wind sea where the height is 0.
+  const double h = wave_height_in_use();
+  const double hb = h != 0.0 ? static_cast<double>(0.70710677f) * h
+                             : static_cast<double>(wind_breaking_height(var_currwindwave.wind10(spill)));
   var_currwindwave.hbreak = hb;
   auto& mb = var4;
   const double entrained = mb.massdisp(spill);

@@ -152,7 +152,16 @@ float hull_area(int32_t spill) {
 
 void initialareahns(int32_t spill, farray<double, 1>& tstart, int32_t sim) {
   auto& c = var_cfg;
-  if (c.spreading__y_n == 1 && c.spreadalgorithm__adios2_leher_hns == 3) {
+  const double minimum = c.minspillthickness.allocated() ? c.minspillthickness(spill) : 0.0;
+  if (is_gas(var_spill.hnsbehaviourclass(spill)) && minimum > 0.0) {
+    // A liquefied gas boils as it meets the sea: its pool spreads at once to
+    // the minimum thickness of a slick and boils off from there, whether its
+    // liquid is lighter or denser than the water (a dense one has no
+    // gravity spreading, and its pool would otherwise have no area to boil
+    // from).  Its density enters through its volume alone, so that what it
+    // does is continuous in the density across the water's.
+    var_spill.area_hns(spill) = static_cast<float>(c.vol0(spill) / minimum);
+  } else if (c.spreading__y_n == 1 && c.spreadalgorithm__adios2_leher_hns == 3) {
     // A disc of radius 2.81 sqrt(V).
     const double r = static_cast<double>(2.81f) * std::sqrt(c.vol0(spill));
     var_spill.area_hns(spill) = static_cast<float>(static_cast<double>(3.14159f) * (r * r));

@@ -12,6 +12,7 @@
 #include "fate/hns_water.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
+#include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -59,6 +60,57 @@ void settling(int32_t spill) {
   mb.mass_sed_cumul(spill) += ms;
 }
 
+namespace {
+
+// Share of the dissolved chemical that came from below the slick (from
+// droplets in the column and from the floor) that lies within the surface
+// mixing layer of h metres.  In 3-D that chemical is where the spill's
+// particles in the water are, each holding an even share of it (as the
+// grid files show it): the share of those particles (in the column or on
+// the floor) no deeper than the layer.  0 without such a particle.
+double share_in_layer_3d(int32_t spill, double h) {
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || !var_part.z_part.allocated()) return 0.0;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  const double* z = var_part.z_part.ptr(1, spill);
+  const double factor = var_mallas.factor;
+  const float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
+  const int64_t in_water = parallel_count(np, [=](int64_t j) {
+    return (state[j] == indp_column || state[j] == indp_floor) && !(equiv[j] > 0.0f);
+  });
+  if (in_water == 0) return 0.0;
+  const int64_t in_layer = parallel_count(np, [=](int64_t j) {
+    return (state[j] == indp_column || state[j] == indp_floor) && !(equiv[j] > 0.0f) && z[j] * factor <= h;
+  });
+  return static_cast<double>(in_layer) / static_cast<double>(in_water);
+}
+
+// Share of the floor-borne dissolved chemical of a 2-D spill within the
+// surface mixing layer of h metres: the 2-D water column is mixed over its
+// depth, so the chemical that dissolved at the floor fills it evenly, and
+// the layer holds h / depth of it (all of it where the water is no deeper
+// than the layer), the depth the mean at the spill's particles in the
+// water (in the column or on the floor).  0 without such a particle.
+double share_in_layer_2d(int32_t spill, double h) {
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || !(h > 0.0)) return 0.0;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  const double* x = var_part.x_part.ptr(1, spill);
+  const double* y = var_part.y_part.ptr(1, spill);
+  double sum = 0.0;
+  int64_t n = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_column && state[j] != indp_floor) continue;
+    float depth = 0.0f;
+    const double d = model_depth(x[j], y[j], depth) ? static_cast<double>(depth) : 0.0;
+    sum += d > h ? h / d : 1.0;
+    ++n;
+  }
+  return n == 0 ? 0.0 : sum / static_cast<double>(n);
+}
+
+}  // namespace
+
 void volatilize(int32_t spill) {
   auto& mb = var4;
   const auto& sp = var_spill;
@@ -85,8 +137,16 @@ void volatilize(int32_t spill) {
   // Henry constant, Pa m3/mol.
   const float mw = sp.hnsmolweight(spill);
   const float hc = (1000.0f * sp.vaporpressure(spill)) / ((sp.watersolubility(spill) * 0.001f) / mw);
+  const bool three_d = var_run.sim__2d_3d == 2;
+  // The dissolved chemical by where it came from: the slick's share, the
+  // share from the floor (2-D) or from below the slick (3-D, the droplets
+  // in the column and the floor), and in 2-D the rest, from the droplets
+  // the waves took, which stay in the breaking layer (2-D has no vertical
+  // mixing to take them below it, as the slick's share).
   const double ms = mb.mass_diss_surf_cumul(spill);
-  double v = 0.0;
+  const double mc = mb.mass_diss_column_cumul(spill);
+  const double md = three_d ? 0.0 : std::max(static_cast<double>(mb.mass_diss_cumul(spill)) - ms - mc, 0.0);
+  double v = 0.0, vc = 0.0, vd = 0.0;
   if (hc > 30.3975f) {
     // Liquid- and gas-film coefficients of 20 and 3000 cm/h scaled by the
     // molar mass, in m/s; the dimensionless Henry constant.
@@ -97,19 +157,34 @@ void volatilize(int32_t spill) {
     // dMs/dt = I - (Kv / h) Ms, integrated exactly over the step so that
     // the result does not depend on the step: the part that was there at
     // the start of the step loses 1 - e^-x of itself (x = Kv dt / h), the
-    // step's own input from the slick, which comes in along the step, loses
-    // 1 - (1 - e^-x) / x.
+    // step's own input, which comes in along the step, loses
+    // 1 - (1 - e^-x) / x.  Whatever its source, dissolved chemical within
+    // the layer goes to the air by this one law; none from below it.
     const double x = static_cast<double>(kv / h * weathering_seconds(spill));
     const double input = std::min(std::max(static_cast<double>(mb.mdissolved_surf(spill)), 0.0), std::max(ms, 0.0));
     v = std::min(ms, volatilised_over_step(ms - input, input, x));
+    if (mc > 0.0) {
+      const double share = three_d ? share_in_layer_3d(spill, static_cast<double>(h))
+                                   : share_in_layer_2d(spill, static_cast<double>(h));
+      const double in = std::min(std::max(static_cast<double>(mb.mdissolved_col(spill)), 0.0), mc);
+      vc = std::min(mc, share * volatilised_over_step(mc - in, in, x));
+    }
+    if (md > 0.0) {
+      const double step_in = static_cast<double>(mb.mass_diss_dt(spill)) -
+                             static_cast<double>(mb.mdissolved_surf(spill)) -
+                             static_cast<double>(mb.mdissolved_col(spill));
+      const double in = std::min(std::max(step_in, 0.0), md);
+      vd = std::min(md, volatilised_over_step(md - in, in, x));
+    }
   }
   mb.mass_diss_surf_cumul(spill) = ms - v;
-  if (var_run.sim__2d_3d == 1) {
-    mb.mass_diss_cumul(spill) -= v;
+  mb.mass_diss_column_cumul(spill) = mc - vc;
+  if (!three_d) {
+    mb.mass_diss_cumul(spill) -= v + vc + vd;
   } else {
     mb.mass_diss_cumul(spill) = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
   }
-  mb.mass_vol_cumul(spill) += v;
+  mb.mass_vol_cumul(spill) += v + vc + vd;
 }
 
 void degrade(int32_t spill) {

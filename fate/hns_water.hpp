@@ -40,16 +40,26 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area);
 // areas are not read.
 void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& slick_area);
 
+// Droplets that breaking waves took from a 2-D slick (`entrained` kg) join
+// the pool of entrained droplets of the spill: each of the ten classes of
+// the entrainment law (from a tenth of the median size to 70 micrometres)
+// takes its share d^0.7 of the mass, as spheres of its centre's diameter
+// (pool_mass, pool_number of var_hns_extra).  Nothing without the pool's
+// arrays or a density.
+void entrained_droplets_2d(int32_t spill, double entrained);
+
 // Dissolution of the step, 2-D: from the slick (a wind-driven mass-transfer
 // coefficient over the slick area areaparticlesurftotal, or the calibrated
-// kd) and from the dispersed mass mass_disp_cumul shared over ten droplet
-// classes (a current-driven Sherwood number), and from the mass on the sea
+// kd) and from the entrained droplets of the dispersed mass mass_disp_cumul
+// (the pool of entrained_droplets_2d, scaled to the dispersed mass as the
+// balance books it: shrinking spheres, their Sherwood number from their own
+// rise through the water), and from the mass on the sea
 // floor as droplets of 1 mm in still water (diffusion alone, integrated
 // exactly over the step).  The dissolved mass leaves mass_surf,
 // mass_disp_cumul and mass_floor for mass_diss_cumul; mass_diss_dt,
 // mdissolved_surf, mass_diss_surf_cumul; mass_diss_column_cumul is 0.  Also
-// currmean(spill), wind10(spill) when evaporation is off, and the droplet
-// class diameters of varverticaldispersion.  The slick areas are not read.
+// currmean(spill) and wind10(spill) when evaporation is off.  The slick
+// areas are not read.
 void dissolve_2d(int32_t spill, farray<double, 1>& slick_area);
 
 // Dissolution of the step, 3-D: the floating particles form the slick,
@@ -69,6 +79,13 @@ void dissolve_2d(int32_t spill, farray<double, 1>& slick_area);
 // the step's amounts are added up in double precision.  Particles in other
 // states, and droplets of diameter 0 or of mass 0, dissolve nothing.
 void dissolve_3d(int32_t spill);
+
+// Seconds of the step left after the piece that dissolve_3d works on (0
+// for a step worked whole, or the last piece): the droplets the step's move
+// took on past the moment they were gone are put back where they dissolved.
+// Set by the engine before each piece.
+void set_dissolution_time_after_piece(double seconds);
+double dissolution_time_after_piece();
 
 // Time (s) in which a droplet of diameter d (m) of the chemical of `spill`
 // dissolves wholly in still water, rho d^2 / (8 D S): the product's density,

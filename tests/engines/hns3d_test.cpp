@@ -457,19 +457,21 @@ TEST(Hns3d, FateSequenceAndItsSwitches) {
         "evaluo_hns(1)"},
        9.0},
       {"dispersed path: no re-sum", [] { var_cfg.spreading__y_n = 0; }, dispersed_all, 9.0},
-      {"wave height exactly 0: no entrainment",
+      // A height of 0 in the uniform series is the wind sea, as in the
+      // other engines: the waves entrain.
+      {"wave height exactly 0: the wind sea entrains",
        [] {
          var_cfg.spreading__y_n = 0;
          var_currwindwave.hwavec.fill(0.0);
        },
-       {"evaporacionhns(1)", "dissolve_3d(1)", "settling(1)", "volatilize(1)", "degrade(1)", "evaluo_hns(1)"}, 0.0},
-      {"wave fields from files, no wave at the slick: the height in use is 0",
+       dispersed_all, 9.0},
+      {"wave fields from files, a height of 0 at the slick: the wind sea entrains",
        [] {
          var_cfg.spreading__y_n = 0;
          var_cfg.wavestype__file_constant = 1;
          var_currwindwave.hwavec.fill(0.0);
        },
-       {"evaporacionhns(1)", "dissolve_3d(1)", "settling(1)", "volatilize(1)", "degrade(1)", "evaluo_hns(1)"}, 0.0},
+       dispersed_all, 9.0},
       {"entrainment off",
        [] {
          var_cfg.spreading__y_n = 0;

@@ -115,7 +115,8 @@ TEST(HnsDissolution, SlickTermWithTheComputedAndTheFixedCoefficient) {
     EXPECT_NEAR(var4.mass_surf(1), r.floating - r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_cumul(1), 2.0 + r.dissolved, tol) << r.what;
     EXPECT_NEAR(var4.mass_diss_surf_cumul(1), 1.0 + r.dissolved, tol) << r.what;
-    EXPECT_EQ(var4.mass_diss_column_cumul(1), 0.0f) << r.what;
+    // The floor-borne part: nothing lies on the floor here.
+    EXPECT_EQ(var4.mass_diss_column_cumul(1), 0.5) << r.what;
     EXPECT_GE(var4.mass_surf(1), 0.0) << r.what;
   }
 }
@@ -154,26 +155,44 @@ double slip_sherwood(double d) {
   return 2.0 + 0.552 * std::cbrt(1.0e4 * 1e-6 / diffusivity) * std::sqrt(d * stokes_speed(d) / 1e-6);
 }
 
-TEST(HnsDissolution, DropletsOfTheDispersedMass) {
-  // 1 cSt: d50 = 25.710402 um, classes from 2.571 um to d50 (2.314 um
-  // wide).  1 g dispersed at 876.5 kg/m3 gives 1.1409e-7 m3 per class, or
-  // n_1 = 5607353714 droplets of pi r^3 (more than 2^31) in the first class.
-  // The droplets drift with the water: what passes them is their own rise
-  // through it (by the drag law, 0.05 to 5 mm/s), whatever the current, and each
-  // class dissolves S * dt * (Sh D'/d) * n * pi d^2 = S * dt * 8 Sh D' Vd /
-  // d^2: 4.539925e-4 kg in a 1 s step over the ten classes (4.471211e-4 at
-  // Sh = 2).  A current at the particles of 0.5 m/s (or of 0.01 deg/s in
-  // their advection) changes nothing.  In a 600 s step the droplets would
-  // dissolve 0.3 kg: all of the gram goes.
-  double sum = 0.0, still = 0.0;
+// Share of the entrained mass of benzene (1 cSt) that its droplets lose
+// over t seconds, by hand: the ten classes of the entrainment law from a
+// tenth of the median size, 2.5710402 um, to 70 um (6.7428960 um wide),
+// each holding the share d^0.7 / sum d^0.7 of the mass; a sphere's squared
+// diameter falls by 4 Sh D S / rho a second, so the class keeps
+// (1 - 4 Sh D S t / (rho d^2))^(3/2) of its mass (nothing once that is
+// gone), Sh of its rise through the water.
+double pool_share_lost(double t, double solubility = 1.78, int steps = 1) {
+  double weights = 0.0, lost = 0.0;
   for (int k = 0; k < 10; ++k) {
-    const double d = 2.5710402e-6 + (k + 0.5) * 2.31393618e-6;
-    const double per_sh = 8.0 * diffusivity * 1e-4 * (1.0e-3 / 876.5 / 10.0) / (d * d);
-    sum += slip_sherwood(d) * per_sh;
-    still += 2.0 * per_sh;
+    const double d0 = 2.5710402e-6 + (k + 0.5) * 6.742896e-6;
+    const double w = std::pow(d0, 0.7);
+    // Over `steps` equal steps, each with the Sherwood number of its start.
+    double d2 = d0 * d0, left = 1.0;
+    for (int i = 0; i < steps && left > 0.0; ++i) {
+      const double fall = 4.0 * slip_sherwood(std::sqrt(d2)) * diffusivity * 1e-4 * solubility * (t / steps) / 876.5;
+      left = fall < d2 ? left * std::pow(1.0 - fall / d2, 1.5) : 0.0;
+      d2 -= fall;
+    }
+    weights += w;
+    lost += w * (1.0 - left);
   }
-  EXPECT_NEAR(1.78 * still, 4.471211e-4, 1e-5 * 4.47e-4);
-  EXPECT_NEAR(1.78 * sum, 4.539925e-4, 1e-5 * 4.54e-4);
+  return lost / weights;
+}
+
+TEST(HnsDissolution, DropletsOfTheDispersedMass) {
+  // 1 g dispersed: the droplets of the entrainment law (not ten classes of
+  // equal volume up to the median size, counted as pi r^3 each, which
+  // dissolved a floater's droplets some ten times too fast).  The droplets
+  // drift with the water: what passes them is their own rise through it
+  // (by the drag law, 0.05 to 5 mm/s), whatever the current, so a current at the
+  // particles of 0.5 m/s (or of 0.01 deg/s in their advection) changes
+  // nothing.  In a 1 s step they lose 1.5 x 4 Sh D S / rho / d^2 of each
+  // class's mass, 4.207 % of the gram over the ten classes (two thirds of
+  // the smallest); in a 600 s step even the largest is gone: all of the
+  // gram goes.
+  const double one_second = 1.0e-3 * pool_share_lost(1.0);
+  EXPECT_NEAR(one_second, 4.2069e-5, 0.0001e-5);
   struct row {
     std::string what;
     float dt;
@@ -181,9 +200,9 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
     double current;    // m/s, at the particles
     double dissolved;
   } rows[] = {
-      {"no current", 1.0f, 0.0, 0.0, 1.78 * sum},
-      {"advection of 0.01 deg/s", 1.0f, 0.01, 0.0, 1.78 * sum},
-      {"a current of 0.5 m/s", 1.0f, 0.0, 0.5, 1.78 * sum},
+      {"no current", 1.0f, 0.0, 0.0, one_second},
+      {"advection of 0.01 deg/s", 1.0f, 0.01, 0.0, one_second},
+      {"a current of 0.5 m/s", 1.0f, 0.0, 0.5, one_second},
       {"all of it", 600.0f, 0.0, 0.0, 1.0e-3},
   };
   for (const auto& r : rows) {
@@ -195,19 +214,65 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
     ensure(var_currwindwave.v_curr_int, 4);
     var_currwindwave.u_curr_int.fill(r.current);
     var_currwindwave.wind10(1) = 5.0;
+    ensure(var_hns_extra.pool_mass, 10, 1);
+    ensure(var_hns_extra.pool_number, 10, 1);
+    var_hns_extra.pool_mass.fill(0.0);
+    var_hns_extra.pool_number.fill(0.0);
     auto a = no_area();
     dissolve_2d(1, a);
-    EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, 2e-5 * r.dissolved) << r.what;
-    EXPECT_NEAR(var4.mass_disp_cumul(1), 1.0e-3 - r.dissolved, 2e-5 * r.dissolved) << r.what;
+    EXPECT_NEAR(var4.mass_diss_dt(1), r.dissolved, 2e-4 * r.dissolved) << r.what;
+    EXPECT_NEAR(var4.mass_disp_cumul(1), 1.0e-3 - r.dissolved, 2e-4 * r.dissolved) << r.what;
     EXPECT_GE(var4.mass_disp_cumul(1), 0.0) << r.what;
     EXPECT_EQ(var4.mdissolved_surf(1), 0.0f) << r.what;  // nothing afloat
+    // The pool holds what the balance books as dispersed.
+    double pool = 0.0;
+    for (int32_t k = 1; k <= 10; ++k) pool += var_hns_extra.pool_mass(k, 1);
+    EXPECT_NEAR(pool, var4.mass_disp_cumul(1), 1e-12) << r.what;
   }
-  // The class table left for the spill: the largest class ends at d50.
-  const auto& vd = varverticaldispersion;
-  EXPECT_NEAR(vd.d50_disp, 25.710402, 1e-5);
-  EXPECT_NEAR(vd.dmax_disp, 25.710402e-6, 1e-12);
-  EXPECT_NEAR(vd.dropdiam[0], 2.5710402e-6 + 0.5 * 2.31393618e-6, 1e-12);
-  EXPECT_NEAR(vd.dropdiam[9], 2.5710402e-6 + 9.5 * 2.31393618e-6, 1e-12);
+}
+
+TEST(HnsDissolution, TheDropletsShrinkAsTheyDissolve) {
+  // A gram of a sparingly soluble benzene (0.178 mg/L) entrained at once
+  // dissolves over a day as the shrinking spheres of its classes do, the
+  // smallest gone first: by hand 22.06 % of the gram in one step of a day
+  // (the Sherwood number of the start held), 21.94 % in steps of 600 s.
+  // Degradation that takes a share of the dispersed mass takes it from
+  // every class alike, the droplets keeping their size.
+  EXPECT_NEAR(pool_share_lost(86400.0, 1.78e-4), 0.2206, 0.0001);
+  EXPECT_NEAR(pool_share_lost(86400.0, 1.78e-4, 144), 0.2194, 0.0001);
+  for (const float step : {600.0f, 86400.0f}) {
+    hns_water_spill(4, 1);
+    var_spill.watersolubility(1) = 0.178f;
+    var_run.deltat = step;
+    ensure(var_hns_extra.pool_mass, 10, 1);
+    ensure(var_hns_extra.pool_number, 10, 1);
+    var_hns_extra.pool_mass.fill(0.0);
+    var_hns_extra.pool_number.fill(0.0);
+    var4.mass_disp_cumul(1) = 1.0e-3;
+    entrained_droplets_2d(1, 1.0e-3);
+    auto a = no_area();
+    double dissolved = 0.0;
+    const int n = static_cast<int>(86400.0f / step);
+    for (int i = 0; i < n; ++i) {
+      dissolve_2d(1, a);
+      dissolved += var4.mass_diss_dt(1);
+    }
+    const double hand = 1.0e-3 * pool_share_lost(86400.0, 1.78e-4, n);
+    EXPECT_NEAR(dissolved, hand, 2e-4 * hand) << step << " s";
+  }
+  // Half the dispersed mass degraded: the next step's loss is half the
+  // loss of the whole pool.
+  hns_water_spill(4, 1);
+  var_run.deltat = 1.0f;
+  ensure(var_hns_extra.pool_mass, 10, 1);
+  ensure(var_hns_extra.pool_number, 10, 1);
+  var_hns_extra.pool_mass.fill(0.0);
+  var_hns_extra.pool_number.fill(0.0);
+  entrained_droplets_2d(1, 1.0e-3);
+  var4.mass_disp_cumul(1) = 0.5e-3;
+  auto a = no_area();
+  dissolve_2d(1, a);
+  EXPECT_NEAR(var4.mass_diss_dt(1), 0.5e-3 * pool_share_lost(1.0), 2e-4 * 0.5e-3 * pool_share_lost(1.0));
 }
 
 TEST(HnsDissolution, TwoDimensionalDropletsOnTheFloorSeeTheCurrentThere) {

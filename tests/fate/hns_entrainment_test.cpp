@@ -105,9 +105,21 @@ TEST(HnsEntrainment, AreaAndTheDispersedTotalIn2DAnd3D) {
     var4.areaparticlesurftotal(1) = r.droplet_area;
     var4.mass_surf(1) = r.floating;
     var4.mass_disp_cumul(1) = 1.0;
+    ensure(var_hns_extra.pool_mass, 10, 1);
+    ensure(var_hns_extra.pool_number, 10, 1);
+    var_hns_extra.pool_mass.fill(0.0);
+    var_hns_extra.pool_number.fill(0.0);
     auto area = slick(1000.0);
     verticaldispersion_hns(1, area);
     const double tol = 2e-5 * mass_by_hand;
+    // In 2-D the entrained mass joins the pool of the waves' droplets, the
+    // largest class holding the most (its share d^0.7).
+    double pool = 0.0;
+    for (int32_t k = 1; k <= 10; ++k) pool += var_hns_extra.pool_mass(k, 1);
+    EXPECT_NEAR(pool, r.dims == 1 ? r.massdisp : 0.0, tol) << r.what;
+    if (r.dims == 1) {
+      EXPECT_GT(var_hns_extra.pool_mass(10, 1), var_hns_extra.pool_mass(1, 1)) << r.what;
+    }
     EXPECT_NEAR(var4.massdisp(1), r.massdisp, tol) << r.what;
     EXPECT_NEAR(var4.mass_surf(1), r.mass_surf, tol) << r.what;
     EXPECT_NEAR(var4.mass_disp_cumul(1), r.mass_disp_cumul, tol) << r.what;

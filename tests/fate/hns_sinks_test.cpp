@@ -71,7 +71,13 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
   // 0.17253 / 9.81 = 0.00879358 m, Kv 600 / h = 2.72099, v = 1.86838 kg, in
   // a calm as at 0.02 m/s and 1 m/s, whatever the vertical diffusion (a calm
   // took h = sqrt(2 Kz dt), 3.46410 m with Kz = 0.01 m2/s, v = 0.0137663
-  // kg, while 0.02 m/s took h = 7.2e-5 m and all 2 kg).
+  // kg, while 0.02 m/s took h = 7.2e-5 m and all 2 kg).  Whatever its
+  // source, dissolved chemical in the layer goes by the same law: in 2-D the
+  // droplet-borne 1.5 kg (of the 5 kg, less the slick's 2 kg and the
+  // floor's 1.5 kg) stay in the breaking layer and lose the same share; the
+  // floor-borne share and, in 3-D, the column-borne share lie where the
+  // spill's particles in the water are, and here none is (all afloat):
+  // nothing of them goes.
   struct row {
     std::string what;
     double waves, wind;
@@ -106,13 +112,49 @@ TEST(HnsVolatilisation, TwoFilmExchangeAcrossTheMixingLayer) {
       volatilize(1);
       const std::string what = r.what + (dims == 1 ? " (2-D)" : " (3-D)");
       const double tol = 2e-6 * (r.gone + 1.0);
-      EXPECT_NEAR(var4.mass_vol_cumul(1), 0.25 + r.gone, tol) << what;
+      // The droplet-borne 1.5 kg of 2-D lose the share r.gone / 2 as well.
+      const double droplets = dims == 1 ? 1.5 * r.gone / 2.0 : 0.0;
+      EXPECT_NEAR(var4.mass_vol_cumul(1), 0.25 + r.gone + droplets, tol) << what;
       EXPECT_NEAR(var4.mass_diss_surf_cumul(1), 2.0 - r.gone, tol) << what;
       EXPECT_EQ(var4.mass_diss_column_cumul(1), 1.5f) << what;
       // 2-D takes it from the total; 3-D rebuilds the total from its parts.
-      EXPECT_NEAR(var4.mass_diss_cumul(1), dims == 1 ? 5.0 - r.gone : 3.5 - r.gone, tol) << what;
+      EXPECT_NEAR(var4.mass_diss_cumul(1), dims == 1 ? 5.0 - r.gone - droplets : 3.5 - r.gone, tol) << what;
     }
   }
+}
+
+TEST(HnsVolatilisation, DissolvedChemicalBelowTheSlickGoesToTheAirFromWithinTheLayerOnly) {
+  // Benzene as above, waves of 2 m: a layer of h = 1 m, Kv 600 / h =
+  // 0.0239273.  3-D: 1.5 kg dissolved from droplets in the column, none
+  // from the slick, held evenly by the spill's particles in the water: of
+  // four, one afloat, one parcel 0.5 m down and one on a floor 0.8 m down
+  // (both in the layer), one parcel 30 m down: two thirds of the 1.5 kg
+  // lie in the layer and lose 1 - e^-x of themselves; the rest stays.
+  const double share = -std::expm1(-0.0239273);
+  hns_water_spill(4, 2);
+  sea_state(2.0, 5.0);
+  var_mallas.factor = 111120.0;
+  ensure(var_part.z_part, 4, 1);
+  const int32_t state[] = {1, 5, -1, 5};
+  const double depth[] = {0.0, 0.5, 0.8, 30.0};
+  for (int32_t j = 1; j <= 4; ++j) {
+    var_part.indp(j, 1) = state[j - 1];
+    var_part.z_part(j, 1) = depth[j - 1] / var_mallas.factor;
+  }
+  var4.mass_diss_surf_cumul(1) = 0.0;
+  var4.mass_diss_column_cumul(1) = 1.5;
+  var4.mass_diss_cumul(1) = 1.5;
+  var4.mass_vol_cumul(1) = 0.0;
+  volatilize(1);
+  const double gone = 1.5 * 2.0 / 3.0 * share;
+  EXPECT_NEAR(var4.mass_vol_cumul(1), gone, 3e-6);
+  EXPECT_NEAR(var4.mass_diss_column_cumul(1), 1.5 - gone, 3e-6);
+  EXPECT_NEAR(var4.mass_diss_cumul(1), 1.5 - gone, 3e-6);
+  // Every particle in the water 30 m down: nothing goes.
+  for (int32_t j = 2; j <= 4; ++j) var_part.z_part(j, 1) = 30.0 / var_mallas.factor;
+  var4.mass_vol_cumul(1) = 0.0;
+  volatilize(1);
+  EXPECT_EQ(var4.mass_vol_cumul(1), 0.0);
 }
 
 // Every decaying compartment of a spill, with values that single precision

@@ -59,7 +59,7 @@ inline void set_up_sea(const sea_case& c) {
                                   lines(c.hours + 1, "0.0 270.0 0.0 270.0"));
   write_file("lstcurr.pre", lines(c.hours + 1, "0.0 270.0"));
   char record[64];
-  std::snprintf(record, sizeof record, "%.2f 270.0 6.0", c.waves);
+  std::snprintf(record, sizeof record, "%g 270.0 6.0", c.waves);
   write_file("lstwaves.pre", lines(c.hours + 1, record));
   std::snprintf(record, sizeof record, "%.2f 270.0", c.wind);
   write_file("lstwinds.pre", lines(c.hours + 1, record));

@@ -189,9 +189,16 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
        "no column of the property file shows it; released at a depth it rises as bubbles of 5 mm (about 0.4 "
        "m/s) and goes into the air when it comes up.\n"},
       {" 682.0 15.0 0.25 15.0 482000.0 25.0 857.0 25.0 ", "2",
-       " Spill 1: behaviour class 2, gas-dissolver: it floats and evaporates; released at the surface it does not "
-       "dissolve or sorb; released at a depth its droplets rise as fast as bubbles of their size and dissolve on "
-       "their way, and what comes up floats and evaporates.\n"},
+       " Spill 1: behaviour class 2, gas-dissolver: a liquefied gas: released at the surface it spreads at once to "
+       "the minimum thickness of a slick, lighter or denser than the water, and boils off from there without "
+       "dissolving or sorbing; released at a depth its droplets rise as fast as bubbles of their size and dissolve "
+       "on their way, and what comes up floats and evaporates.\n"},
+      // Sulphur dioxide, a gas-dissolver whose liquid is denser than the
+      // water, boils off from the surface as a light one does.
+      {" 1460.0 20.0 0.3 20.0 107000.0 20.0 330.0 20.0 ", "1",
+       " Spill 1: behaviour class 2, gas-dissolver: a liquefied gas: released at the surface it spreads at once to "
+       "the minimum thickness of a slick, lighter or denser than the water, and boils off from there without "
+       "dissolving or sorbing.\n"},
       // Styrene's 0.67 kPa makes it a floater-evaporator; the class says
       // nothing of how fast it evaporates.
       {" 906.0 15.0 0.7 15.0 310.0 25.0 0.67 25.0 ", "1",
