@@ -492,10 +492,11 @@ void dissolve_3d(int32_t spill) {
   struct dissolved {
     double column = 0.0, floor = 0.0;
   };
-  // Particle j's droplets with their squared diameter fallen by `fall`;
-  // returns the mass it loses.  A droplet of no size or no mass has nothing
+  // Particle j's droplets with their squared diameter fallen by `fall`,
+  // gone (when they are) at the share `gone_at` of the piece; returns the
+  // mass it loses.  A droplet of no size or no mass has nothing
   // to dissolve.
-  auto shrink = [&](int64_t j, double fall) -> double {
+  auto shrink = [&](int64_t j, double fall, double gone_at) -> double {
     if (!dissolving || !(diam[j] > 0.0) || !(mass[j] > 0.0)) return 0.0;
     const double carried = static_cast<double>(equiv[j]) * mass[j];
     const double d2 = diam[j] * diam[j];
@@ -504,12 +505,12 @@ void dissolve_3d(int32_t spill) {
       // Its droplets are gone: what is left is a parcel of the water that
       // holds them dissolved, which neither rises nor settles.  The move of
       // the step took the droplets on at their own speed past the moment
-      // they were gone (a share d^2 / fall of this piece): the parcel stays
+      // they were gone (the share gone_at of this piece): the parcel stays
       // where they dissolved, at the depth they had then, so that where the
       // dissolved chemical lies does not hang on the step.
       if (state[j] == indp_column && z && fall > 0.0) {
         const double piece = static_cast<double>(weathering_seconds(spill));
-        const double after = piece * (1.0 - d2 / fall) + dissolution_time_after_piece();
+        const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
         double metres = z[j] * factor - w * after;
         float floor_depth = 0.0f;
@@ -539,7 +540,7 @@ void dissolve_3d(int32_t spill) {
     double gone = 1.0;
     const double fall = fall_following(diam[j] * diam[j], still_fall, sh, gone);
     if (gone_at) *gone_at = gone;
-    return shrink(j, fall);
+    return shrink(j, fall, gone);
   };
   // A droplet resting on the floor: the current at the floor passes it.
   // Once its droplets are gone it is a parcel of the water just above the
@@ -562,7 +563,6 @@ void dissolve_3d(int32_t spill) {
   double* px = var_part.x_part.ptr(1, spill);
   double* py = var_part.y_part.ptr(1, spill);
   double* pz = var_part.z_part.ptr(1, spill);
-  const double factor = var_mallas.factor;
   const double step_s = static_cast<double>(weathering_seconds(spill));
   auto leave_floor = [&](int64_t j, double rest) {
     float depth = 0.0f;

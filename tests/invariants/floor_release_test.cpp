@@ -80,7 +80,9 @@ TEST(InvariantFloorRelease, TheDissolvedPlumeMovesWithTheWaterWhateverTheStep) {
         const double floor_share = rows[static_cast<std::size_t>(h)].at("floor (%)");
         EXPECT_GT(rows[static_cast<std::size_t>(h)].at("dissolved (%)"), 99.99) << what << ", " << h << " h";
         // Particles and the balance: none on the floor while it books 0.
-        if (floor_share < 0.005) EXPECT_EQ(on_floor, 0) << what << ", " << h << " h";
+        if (floor_share < 0.005) {
+          EXPECT_EQ(on_floor, 0) << what << ", " << h << " h";
+        }
         ASSERT_EQ(parcels, c.particles) << what << ", " << h << " h";
         EXPECT_NEAR(north / parcels, current * 3600.0 * h, 1.0) << what << ", " << h << " h";
       }

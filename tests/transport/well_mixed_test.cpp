@@ -243,7 +243,9 @@ TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
     for (int32_t i = 1; i <= np; ++i) {
       const bool afloat = var_part.indp(i, 1) == 1;
       caught += afloat ? 1 : 0;
-      if (afloat) EXPECT_EQ(var_part.z_part(i, 1), 0.0);
+      if (afloat) {
+        EXPECT_EQ(var_part.z_part(i, 1), 0.0);
+      }
     }
     EXPECT_NEAR(caught / static_cast<double>(np), expected, 0.02) << steps << " steps of " << dt << " s";
   }
