@@ -229,6 +229,8 @@ scenario draw(uint64_t seed, int index) {
   s.sorption = r.chance(0.7);
   s.degrades = r.chance(0.7);
   s.continuity = r.below(6);
+  s.files = r.chance(0.5) ? 0 : 1 + r.below(7);
+  s.file_layout = r.below(2);
   const double fa = r.uniform(0.0, 2.0 * 3.14159265358979323846), fs_ = r.uniform(0.2, 0.5);
   s.frame_east = fs_ * std::sin(fa);
   s.frame_north = fs_ * std::cos(fa);
@@ -273,7 +275,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(land),
       SWEEP_I(coastline), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
-      SWEEP_I(degrades), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
+      SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
   };
   return f;
 }
@@ -352,6 +354,12 @@ std::string repeat(int n, const std::string& line) {
 
 constexpr int nodes = 21;
 
+// The east and north parts of a speed from the direction it comes from.
+void toward_parts(double speed, double from, double& east, double& north) {
+  east = -speed * std::sin(from * 3.14159265358979323846 / 180.0);
+  north = -speed * std::cos(from * 3.14159265358979323846 / 180.0);
+}
+
 double lon0(const scenario& s) { return -9.0 - 10 * s.dx; }
 double lat0(const scenario& s) { return 43.0 - 10 * s.dy; }
 
@@ -404,13 +412,92 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   const std::string release = s.pulses ? "2\n1\n" + f(s.duration_h, 6) + " " + std::to_string(s.interval_s) + "\n"
                                        : "1\n1\n0 0\n";
   const std::string ns = std::to_string(n);
+  // Uniform series, or the same uniform fields as files on the model's
+  // nodes (records 22 to 38).
+  const bool wind_files = s.files & 1, wave_files = s.files & 2, current_files = (s.files & 4) && s.dims == 1;
+  const std::string nodes_n = std::to_string(nodes * nodes);
+  const std::string grid6 = f(lon0(s), 6) + " " + f(lat0(s), 6) + " " + f(s.dx, 6) + " " + f(s.dy, 6) + " 21 21";
+  std::vector<int> order(nodes * nodes);
+  for (int k = 0; k < nodes * nodes; ++k) order[k] = k;
+  {
+    rng shuffle(s.seed * 31 + static_cast<uint64_t>(s.index));
+    for (int k = nodes * nodes - 1; k > 0; --k) std::swap(order[k], order[shuffle.below(k + 1)]);
+  }
+  auto node_list = [&](const std::string& values) {
+    std::string out;
+    for (const int k : order) out += f(lon0(s) + (k % nodes) * s.dx, 6) + " " + f(lat0(s) + (k / nodes) * s.dy, 6) + " " + values + "\n";
+    return out;
+  };
+  auto grid_rows = [&](const std::string& value) {
+    std::string out;
+    for (int j = 0; j < nodes; ++j) out += repeat(1, [&] { std::string r; for (int i = 0; i < nodes; ++i) r += (i ? " " : "") + value; return r; }());
+    return out;
+  };
+  std::string forcing;
+  if (current_files) {
+    double ue, vn;
+    toward_parts(s.current, s.current_from, ue, vn);
+    std::string ul, vl;
+    for (int k = 1; k <= n; ++k) {
+      const std::string u = "u_" + std::to_string(k) + ".txt", v = "v_" + std::to_string(k) + ".txt";
+      put(dir / u, node_list(f(ue, 6)));
+      put(dir / v, node_list(f(vn, 6)));
+      ul += u + "\n";
+      vl += v + "\n";
+    }
+    put(dir / "U_lstcurr.pre", ul);
+    put(dir / "V_lstcurr.pre", vl);
+    forcing += "1 1 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n" + nodes_n + " " + nodes_n + " 0\n" + grid6 + "\n" + grid6 + "\n";
+  } else {
+    forcing += "2 0 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n";
+  }
+  if (wave_files) {
+    std::string list;
+    for (int k = 1; k <= n; ++k) {
+      const std::string w = "waves_" + std::to_string(k) + ".txt";
+      put(dir / w, node_list(f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3)));
+      list += w + "\n";
+    }
+    forcing += "1 1\n1\n1 " + ns + "\n" + nodes_n + "\n" + grid6 + "\n";
+    put(dir / "lstwaves.pre", list);
+  } else {
+    forcing += "2 0\n1\n1 " + ns + "\n0\n0 0 0 0 0 0\n";
+    put(dir / "lstwaves.pre", repeat(n, f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3)));
+  }
+  if (wind_files) {
+    double ue, vn;
+    toward_parts(s.wind, s.wind_from, ue, vn);
+    std::string list, ul, vl;
+    for (int k = 1; k <= n; ++k) {
+      if (s.file_layout == 1) {
+        const std::string u = "wu_" + std::to_string(k) + ".txt", v = "wv_" + std::to_string(k) + ".txt";
+        put(dir / u, grid_rows(f(ue, 6)));
+        put(dir / v, grid_rows(f(vn, 6)));
+        ul += u + "\n";
+        vl += v + "\n";
+      } else {
+        const std::string w = "wind_" + std::to_string(k) + ".txt";
+        put(dir / w, node_list(f(ue, 6) + " " + f(vn, 6)));
+        list += w + "\n";
+      }
+    }
+    if (s.file_layout == 1) {
+      put(dir / "U_lstwinds.pre", ul);
+      put(dir / "V_lstwinds.pre", vl);
+      forcing += "1 1\n2\n1 " + ns + "\n0\n" + grid6 + "\n";
+    } else {
+      put(dir / "lstwinds.pre", list);
+      forcing += "1 1\n1\n1 " + ns + "\n" + nodes_n + "\n" + grid6 + "\n";
+    }
+  } else {
+    forcing += "2 0\n1\n1 " + ns + "\n0\n0 0 0 0 0 0\n";
+    put(dir / "lstwinds.pre", repeat(n, f(s.wind, 4) + " " + f(s.wind_from, 4)));
+  }
   const std::string cfg =
       "* generated case\ngrid.dat\n2\n" + f(lon0(s), 6) + " " + f(lat0(s), 6) + " " + f(s.dx, 6) + " " +
       f(s.dy, 6) + " 0.0 21 21 1 43.0\n* concentrations\nconc.dat\n1\n1\nnot read\n0\n* processes\n" + processes +
       "* release\n" + release + spill + "\n" + num(s.sediment) + " 2.5 " + num(s.degradation) + "\n* horizon\n" +
-      std::to_string(s.hours) + "\n* forcing: uniform series, hourly\n2 0 0 0 0 0\n1\n1 1\n1 " + ns +
-      " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 " + ns + "\n0\n0 0 0 0 0 0\n2 0\n1\n1 " + ns +
-      "\n0\n0 0 0 0 0 0\n* drift\n1.0 " + num(s.drag) + " 0.0 0.0 " + (s.walk ? "1 " : "0 ") + num(s.kh) + " " +
+      std::to_string(s.hours) + "\n* forcing, hourly\n" + forcing + "* drift\n1.0 " + num(s.drag) + " 0.0 0.0 " + (s.walk ? "1 " : "0 ") + num(s.kh) + " " +
       num(s.kz) + " " + num(s.slope) + "\n./\n";
   put(dir / "SWEP.cfg", cfg);
   const std::string run = "* generated case\n" + std::string(s.river ? "2" : "1") + "\n" + std::to_string(s.dims) +
@@ -421,11 +508,11 @@ void write_scenario(const scenario& s, const fs::path& dir) {
                           "\n* outputs\n0. 3600. 3600. 3600\n1 0 1\n";
   put(dir / "SWEP.run", run);
   const std::string cur = f(s.current, 6) + " " + f(s.current_from, 4);
-  put(dir / "lstcurr.pre", repeat(n, cur));
-  put(dir / "lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" +
-                                 repeat(n, cur + " " + f(s.column_current, 6) + " " + f(s.column_from, 4)));
-  put(dir / "lstwinds.pre", repeat(n, f(s.wind, 4) + " " + f(s.wind_from, 4)));
-  put(dir / "lstwaves.pre", repeat(n, f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3)));
+  if (!current_files) {
+    put(dir / "lstcurr.pre", repeat(n, cur));
+    put(dir / "lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" +
+                                   repeat(n, cur + " " + f(s.column_current, 6) + " " + f(s.column_from, 4)));
+  }
   if (s.where == release_point::blowout) {
     put(dir / "FinalJetAxisPosition.txt", "jet-end longitude, latitude, depth (m), radius (m)\n" + f(s.lon, 6) + " " +
                                               f(s.lat, 6) + " " + f(s.release_depth, 3) + " 20.0\n");
@@ -1133,6 +1220,50 @@ class checker {
     }
   }
 
+  // Data source: the same uniform fields as field files and as series.
+  void data_source(const scenario& c0, const ran& base) {
+    const int files = c0.files & (c0.dims == 1 ? 7 : 3);
+    if (files == 0) return;
+    scenario series = c0;
+    series.files = 0;
+    const ran b = run(series, "series");
+    mark("source");
+    if (!b.ok()) {
+      fail("source.run", "the series run ends with status " + std::to_string(b.out.status) + ": " +
+                             b.out.err.substr(0, 300));
+      return;
+    }
+    const std::string form = std::string(files & 1 ? (c0.file_layout ? " wind grid files" : " wind node lists") : "") +
+                             (files & 2 ? " wave node lists" : "") + (files & 4 ? " current node lists" : "");
+    // A start-up that warns of what the files change is the documented outcome.
+    const bool warned = base.out.err.find("warning") != std::string::npos &&
+                        base.out.err != b.out.err;
+    const double pos = b_.at("frame.position");
+    for (std::size_t h = 0; h < base.parts.size() && h < b.parts.size(); ++h) {
+      if (base.parts[h].size() != b.parts[h].size()) {
+        fail("source.particles", "at " + std::to_string(h) + " h " + std::to_string(base.parts[h].size()) +
+                                     " particles from files against " + std::to_string(b.parts[h].size()));
+        return;
+      }
+      for (std::size_t k = 0; k < b.parts[h].size(); ++k) {
+        const particle& p = base.parts[h][k];
+        const particle& q = b.parts[h][k];
+        const double d = std::hypot((q.lon - p.lon) * deg_lon_m(43.0), (q.lat - p.lat) * deg_lat_m);
+        if ((d > pos || q.state != p.state) && !warned) {
+          fail("source.particles", "particle " + std::to_string(k + 1) + " at " + std::to_string(h) + " h lies " +
+                                       f(d, 2) + " m from its place with series (state " + std::to_string(p.state) +
+                                       " against " + std::to_string(q.state) + "), from" + form);
+          return;
+        }
+      }
+    }
+    std::string where;
+    const double gap = largest_share_gap(base, b, where);
+    if (gap > b_.at("frame.share") && !warned) {
+      fail("source.balance", "from" + form + " against series: " + f(gap, 3) + " points, " + where);
+    }
+  }
+
   void all() {
     const ran base = run(s_, "base");
     if (base.out.status == 2) {
@@ -1155,6 +1286,7 @@ class checker {
     if (wanted("step")) step_and_start(s_);
     if (wanted("engines")) engines(s_);
     if (wanted("continuity")) continuity(s_);
+    if (wanted("source")) data_source(s_, base);
   }
 
  private:

@@ -95,6 +95,11 @@ struct scenario {
   double land = 0.0;
   bool coastline = false;
   int particles = 10;
+  // Forcing form of the data-source pair: which of wind (1), waves (2) and
+  // currents (4, 2-D only) come as field files, and as node lists in a
+  // shuffled order (0) or as grid files (1, wind only).
+  int files = 0;
+  int file_layout = 0;
   // The input that the continuity pair takes to 0 and a hair above it.
   int continuity = 0;
   // A uniform current added for the frame pair (m/s, toward the east and north).

@@ -95,6 +95,9 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
     if (s.walk) seen["random walk"]++;
     if (s.kz == 0.0) seen["Kz 0"]++;
     if (s.dx != s.dy) seen["cells not square"]++;
+    if (s.files & 1) seen[s.file_layout ? "wind grid files" : "wind node lists"]++;
+    if (s.files & 2) seen["wave node lists"]++;
+    if ((s.files & 4) && s.dims == 1) seen["current node lists"]++;
     if (s.object == 2 && s.what.source != "drawn") seen["real oil"]++;
     if (s.object == 2 && s.what.source == "drawn") seen["drawn oil"]++;
     if (s.object == 3 && s.what.source != "drawn") seen["real chemical"]++;
@@ -111,7 +114,8 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
        {"object 2-D", "object 3-D", "oil 2-D", "oil 3-D", "chemical 2-D", "chemical 3-D", "where 0", "where 1",
         "where 2", "where 3", "river", "pulses", "late start", "runge-kutta", "step 10", "step 3600",
         "land of depth 0", "land below 0", "coastline file", "waves 0", "waves a hair", "waves given", "wind 0",
-        "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "real oil", "drawn oil",
+        "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
+        "wind node lists", "wave node lists", "current node lists", "real oil", "drawn oil",
         "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
         "solubility over 1e5 mg/L", "viscosity over 1000 cSt"}) {
     EXPECT_GE(seen[want], 3) << want;
@@ -241,7 +245,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
   for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
-                          "continuity"}) {
+                          "continuity", "source"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
 #endif
