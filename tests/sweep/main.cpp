@@ -23,7 +23,7 @@ namespace {
 void usage() {
   std::cerr << "usage: orvel_sweep [--cases N] [--seed S] [--first K] [--case K] [--replay CASE-TEXT] [--jobs J]\n"
                "                   [--binary ORVEL] [--bounds docs/physics.md] [--work DIR] [--keep] [--no-shrink]\n"
-               "                   [--reproduce COMMAND]\n";
+               "                   [--only CHECK] [--reproduce COMMAND]\n";
 }
 
 // What shrinking changed, field by field.
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   bool one = false, keep = false, do_shrink = true;
   uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
   std::string replay, reproduce = "scripts/sweep";
+  std::vector<std::string> only;
   fs::path binary = ORVEL_BINARY, bounds_file = fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md";
   fs::path work;
   for (int i = 1; i < argc; ++i) {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     else if (a == "--work") work = value();
     else if (a == "--keep") keep = true;
     else if (a == "--no-shrink") do_shrink = false;
+    else if (a == "--only") only.push_back(value());
     else if (a == "--reproduce") reproduce = value();
     else {
       usage();
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     own_work = !keep;
   }
   fs::create_directories(work);
-  sweep_options o{fs::absolute(binary), fs::absolute(work), keep, {}};
+  sweep_options o{fs::absolute(binary), fs::absolute(work), keep, only};
 
   std::vector<scenario> todo;
   if (!replay.empty()) {

@@ -572,7 +572,7 @@ const std::vector<std::string>& required_bounds() {
       "balance.closure",  "balance.sum",        "balance.printed",   "frame.share",      "frame.position",
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
-      "particles.state_share", "particles.empty", "continuity.share", "settling.speed",
+      "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer",
   };
   return keys;
 }
@@ -1264,6 +1264,53 @@ class checker {
     }
   }
 
+  // Well mixed: parcels of a dissolved chemical released in the middle of
+  // the column, after several mixing times H^2 / Kz, lie evenly through it,
+  // whatever the diffusivity profile.
+  void well_mixed(const scenario& c0) {
+    if (c0.dims != 2 || c0.river) return;
+    scenario w = c0;
+    w.object = 3;
+    w.what = chemicals()[16];  // methanol: its droplets dissolve within seconds
+    w.where = release_point::column;
+    w.sea_depth = std::clamp(c0.sea_depth, 5.0, 60.0);
+    w.release_depth = 0.5 * w.sea_depth;
+    w.pulses = false;
+    w.start_h = 0.0;
+    w.coast = false;
+    // The vertical walk goes with the random walk switched on.
+    w.walk = true;
+    w.kh = 0.01;
+    w.files = 0;
+    w.particles = 200;
+    w.hours = 4;
+    w.step = std::min(c0.step, 300);
+    w.kz = std::min(1.0, std::max(c0.kz, 0.6 * w.sea_depth * w.sea_depth / (3600.0 * w.hours)));
+    const ran r = run(w, "well_mixed");
+    if (!r.ok() || r.parts.empty()) return;
+    mark("wellmixed");
+    const auto& last = r.parts.back();
+    int layers[4] = {0, 0, 0, 0}, n = 0;
+    for (const auto& p : last) {
+      if (p.state != 5) continue;
+      ++layers[std::clamp(static_cast<int>(4.0 * p.depth / w.sea_depth), 0, 3)];
+      ++n;
+    }
+    if (n < 100) return;
+    const double bound = b_.at("wellmixed.layer");
+    for (int k = 0; k < 4; ++k) {
+      const double share = static_cast<double>(layers[k]) / n;
+      if (std::fabs(share - 0.25) > bound) {
+        fail("wellmixed.layers", "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
+                                     std::to_string(w.hours) + " h the quarters of the column hold " +
+                                     std::to_string(layers[0]) + ", " + std::to_string(layers[1]) + ", " +
+                                     std::to_string(layers[2]) + ", " + std::to_string(layers[3]) + " of " +
+                                     std::to_string(n) + " parcels");
+        return;
+      }
+    }
+  }
+
   void all() {
     const ran base = run(s_, "base");
     if (base.out.status == 2) {
@@ -1287,6 +1334,7 @@ class checker {
     if (wanted("engines")) engines(s_);
     if (wanted("continuity")) continuity(s_);
     if (wanted("source")) data_source(s_, base);
+    if (wanted("wellmixed")) well_mixed(s_);
   }
 
  private:
