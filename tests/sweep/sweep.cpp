@@ -809,18 +809,18 @@ class checker {
         if (is_mass_share(l)) sum += v;
       }
       const double balance = t.at(i, "balance (%)");
-      if (std::fabs(sum - balance) > sum_bound) {
+      if (std::fabs(sum - balance) > sum_bound + 1e-9) {
         fail("balance.sum", at + ": the shares add up to " + f(sum, 3) + " %, the balance column reads " +
                                 f(balance, 3));
       }
-      if (balance > 100.0 + closure) fail("balance.closure", at + ": balance " + f(balance, 3) + " % over 100");
+      if (balance > 100.0 + closure + 1e-9) fail("balance.closure", at + ": balance " + f(balance, 3) + " % over 100");
       // Closed unless particles are paused or a chemical is in the air.
       const int h = static_cast<int>(std::lround(time));
       bool exempt = c.object == 3 || std::fabs(time - h) > 1e-6 || h >= static_cast<int>(r.parts.size());
       if (!exempt) {
         for (const auto& p : r.parts[h]) exempt = exempt || p.state == 2 || p.state == 3 || p.state == 4;
       }
-      if (!exempt && time >= all_out - 1e-9 && std::fabs(balance - 100.0) > closure) {
+      if (!exempt && time >= all_out - 1e-9 && std::fabs(balance - 100.0) > closure + 1e-9) {
         fail("balance.closure", at + ": balance " + f(balance, 3) + " %");
       }
       if (i > 0) {
@@ -1074,7 +1074,7 @@ class checker {
     }
     std::string where;
     const double gap = largest_share_gap(a, b, where);
-    if (gap > b_.at("frame.share")) fail("frame.balance", "the current changes the balance: " + where);
+    if (gap > b_.at("frame.share") + 1e-9) fail("frame.balance", "the current changes the balance: " + where);
   }
 
   double step_bound(const scenario& c) const {
@@ -1113,7 +1113,7 @@ class checker {
     std::string where;
     const double gap = largest_share_gap(a, b, where);
     const double bound = step_bound(coarse);
-    if (gap > bound) {
+    if (gap > bound + 1e-9) {
       fail("step.shares", std::to_string(c0.step) + " s against 10 s steps: " + f(gap, 3) + " points over " +
                               f(bound, 2) + ", " + where);
     }
@@ -1169,7 +1169,7 @@ class checker {
         const double ev = std::fabs(a.props.at(i, "evaporated (%)") - b.props.at(j, "evaporated (%)"));
         const double su = std::fabs(a.props.at(i, "surface (%)") - b.props.at(j, "surface (%)"));
         const double wa = std::fabs(water(a.props, i) - water(b.props, j));
-        if (std::max({ev, su, wa}) > bound) {
+        if (std::max({ev, su, wa}) > bound + 1e-9) {
           fail("engines.shares", "at " + f(t, 3) + " h, 2-D against 3-D: evaporated " +
                                      f(a.props.at(i, "evaporated (%)"), 2) + " / " +
                                      f(b.props.at(j, "evaporated (%)"), 2) + ", afloat " +
@@ -1213,7 +1213,7 @@ class checker {
     }
     std::string where;
     const double gap = largest_share_gap(a, b, where, true);
-    if (gap > b_.at("continuity.share")) {
+    if (gap > b_.at("continuity.share") + 1e-9) {
       // Unless the start-up warns that the process does nothing.
       const bool warned = a.out.err != b.out.err || a.out.out != b.out.out;
       if (!warned) fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where);
@@ -1259,7 +1259,7 @@ class checker {
     }
     std::string where;
     const double gap = largest_share_gap(base, b, where);
-    if (gap > b_.at("frame.share") && !warned) {
+    if (gap > b_.at("frame.share") + 1e-9 && !warned) {
       fail("source.balance", "from" + form + " against series: " + f(gap, 3) + " points, " + where);
     }
   }

@@ -196,10 +196,25 @@ TEST(SweepBounds, ThePhysicsDocStatesEveryBoundTheSweepReads) {
   }
 }
 
-// Cases of the fixed seed that show faults still open on this branch, by
-// index, with the relation each breaks: they run and are reported, and the
-// test says when one starts to hold so that it can leave the list.
-const std::map<int, std::string> open_cases = {};
+// Cases of the fixed seed that show faults still open on this branch
+// (tests/sweep/open_cases.txt): case index and check, with the fault's
+// family.  They run and are reported; the test says when one starts to hold
+// so that it can leave the list.
+std::map<std::pair<int, std::string>, std::string> open_cases() {
+  std::map<std::pair<int, std::string>, std::string> out;
+  std::istringstream in(testing::read_file(fs::path(ORVEL_SOURCE_DIR) / "tests" / "sweep" / "open_cases.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream l(line);
+    int index = -1;
+    std::string check, family;
+    l >> index >> check;
+    std::getline(l, family);
+    out[{index, check}] = family;
+  }
+  return out;
+}
 
 constexpr uint64_t fixed_seed = 20261212;
 
@@ -207,7 +222,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
 #ifdef ORVEL_SANITIZED_BUILD
   const int cases = 16;
 #else
-  const int cases = 160;
+  const int cases = 200;
 #endif
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
@@ -221,23 +236,27 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   for (int j = 0; j < 2; ++j) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
   std::map<std::string, int> applied;
+  const auto open = open_cases();
+  std::set<std::pair<int, std::string>> seen_open;
   int refused = 0;
   for (const auto& r : results) {
     refused += r.refused;
     for (const auto& c : r.checked) applied[c]++;
-    const bool known = open_cases.count(r.s.index) != 0;
     for (const auto& f : r.findings) {
-      if (known) {
-        std::cout << "open case " << r.s.index << " (" << open_cases.at(r.s.index) << "): " << f.check << ": "
-                  << f.what << "\n";
+      const auto it = open.find({r.s.index, f.check});
+      if (it != open.end()) {
+        seen_open.insert(it->first);
+        std::cout << "open case " << r.s.index << " (" << it->second << "): " << f.check << ": " << f.what << "\n";
         continue;
       }
       ADD_FAILURE() << "seed " << fixed_seed << " case " << r.s.index << ": " << r.s.describe() << "\n  " << f.check
                     << ": " << f.what << "\n  reproduce: scripts/sweep --seed " << fixed_seed << " --case "
                     << r.s.index;
     }
-    if (known && r.findings.empty()) {
-      std::cout << "open case " << r.s.index << " now holds: take it off the list\n";
+  }
+  for (const auto& [key, family] : open) {
+    if (key.first < cases && seen_open.count(key) == 0) {
+      std::cout << "open case " << key.first << " " << key.second << " now holds: take it off the list\n";
     }
   }
   // The cases reach the model (few are refused) and every relation applies
