@@ -190,7 +190,7 @@ scenario draw(uint64_t seed, int index) {
   s.dy = r.uniform(0.05, 0.15);
   s.lon = -9.0 + r.uniform(-0.3, 0.3) * s.dx;
   s.lat = 43.0 + r.uniform(-0.3, 0.3) * s.dy;
-  s.current = r.chance(0.3) ? 0.0 : r.uniform(0.0, 1.0);
+  s.current = r.chance(0.3) ? 0.0 : r.uniform(0.0, 1.5);
   s.current_from = r.uniform(0.0, 360.0);
   s.column_current = r.chance(0.5) ? s.current : r.uniform(0.0, 0.5);
   s.column_from = r.chance(0.5) ? s.current_from : r.uniform(0.0, 360.0);
@@ -231,6 +231,10 @@ scenario draw(uint64_t seed, int index) {
   s.continuity = r.below(6);
   s.files = r.chance(0.5) ? 0 : 1 + r.below(7);
   s.file_layout = r.below(2);
+  if (r.chance(0.5)) {
+    s.wind_shear_east = r.uniform(-20.0, 20.0);
+    s.wind_shear_north = r.uniform(-20.0, 20.0);
+  }
   const double fa = r.uniform(0.0, 2.0 * 3.14159265358979323846), fs_ = r.uniform(0.2, 0.5);
   s.frame_east = fs_ * std::sin(fa);
   s.frame_north = fs_ * std::cos(fa);
@@ -275,7 +279,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(land),
       SWEEP_I(coastline), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
-      SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
+      SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
   };
   return f;
 }
@@ -423,16 +427,25 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     rng shuffle(s.seed * 31 + static_cast<uint64_t>(s.index));
     for (int k = nodes * nodes - 1; k > 0; --k) std::swap(order[k], order[shuffle.below(k + 1)]);
   }
-  auto node_list = [&](const std::string& values) {
+  // Node lists in the shuffled order, and grid files (the northernmost row
+  // first), of the values that `at` gives node (i, j).
+  auto node_list = [&](const std::function<std::string(int, int)>& at) {
     std::string out;
-    for (const int k : order) out += f(lon0(s) + (k % nodes) * s.dx, 6) + " " + f(lat0(s) + (k / nodes) * s.dy, 6) + " " + values + "\n";
+    for (const int k : order) {
+      out += f(lon0(s) + (k % nodes) * s.dx, 6) + " " + f(lat0(s) + (k / nodes) * s.dy, 6) + " " +
+             at(k % nodes, k / nodes) + "\n";
+    }
     return out;
   };
-  auto grid_rows = [&](const std::string& value) {
+  auto grid_rows = [&](const std::function<std::string(int, int)>& at) {
     std::string out;
-    for (int j = 0; j < nodes; ++j) out += repeat(1, [&] { std::string r; for (int i = 0; i < nodes; ++i) r += (i ? " " : "") + value; return r; }());
+    for (int j = nodes - 1; j >= 0; --j) {
+      for (int i = 0; i < nodes; ++i) out += (i ? " " : "") + at(i, j);
+      out += "\n";
+    }
     return out;
   };
+  auto same = [](const std::string& v) { return [v](int, int) { return v; }; };
   std::string forcing;
   if (current_files) {
     double ue, vn;
@@ -440,8 +453,8 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     std::string ul, vl;
     for (int k = 1; k <= n; ++k) {
       const std::string u = "u_" + std::to_string(k) + ".txt", v = "v_" + std::to_string(k) + ".txt";
-      put(dir / u, node_list(f(ue, 6)));
-      put(dir / v, node_list(f(vn, 6)));
+      put(dir / u, node_list(same(f(ue, 6))));
+      put(dir / v, node_list(same(f(vn, 6))));
       ul += u + "\n";
       vl += v + "\n";
     }
@@ -455,7 +468,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     std::string list;
     for (int k = 1; k <= n; ++k) {
       const std::string w = "waves_" + std::to_string(k) + ".txt";
-      put(dir / w, node_list(f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3)));
+      put(dir / w, node_list(same(f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3))));
       list += w + "\n";
     }
     forcing += "1 1\n1\n1 " + ns + "\n" + nodes_n + "\n" + grid6 + "\n";
@@ -467,17 +480,21 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   if (wind_files) {
     double ue, vn;
     toward_parts(s.wind, s.wind_from, ue, vn);
+    // The wind at node (i, j): the drawn wind plus its shear from the grid's
+    // centre.
+    auto wu = [&](int i, int) { return f(ue + s.wind_shear_east * (i - 10) * s.dx, 6); };
+    auto wv = [&](int, int j) { return f(vn + s.wind_shear_north * (j - 10) * s.dy, 6); };
     std::string list, ul, vl;
     for (int k = 1; k <= n; ++k) {
       if (s.file_layout == 1) {
         const std::string u = "wu_" + std::to_string(k) + ".txt", v = "wv_" + std::to_string(k) + ".txt";
-        put(dir / u, grid_rows(f(ue, 6)));
-        put(dir / v, grid_rows(f(vn, 6)));
+        put(dir / u, grid_rows(wu));
+        put(dir / v, grid_rows(wv));
         ul += u + "\n";
         vl += v + "\n";
       } else {
         const std::string w = "wind_" + std::to_string(k) + ".txt";
-        put(dir / w, node_list(f(ue, 6) + " " + f(vn, 6)));
+        put(dir / w, node_list([&](int i, int j) { return wu(i, j) + " " + wv(i, j); }));
         list += w + "\n";
       }
     }
@@ -883,6 +900,7 @@ class checker {
     c.walk = false;
     c.kh = 0.0;
     c.coast = false;
+    c.wind_shear_east = c.wind_shear_north = 0.0;
     if (c.object != 1) c.spreading = false;
     if (c.text() == c0.text()) {
       hand_drift(c, base);
@@ -930,6 +948,43 @@ class checker {
     }
   }
 
+  // With the vertical walk on, a particle in the water column does not stay
+  // at the very top of it (depth 0) from one hourly output to the next.
+  void column_top(const scenario& c, const ran& r) {
+    if (c.dims != 2 || !c.walk || c.kz <= 0.0) return;
+    mark("column");
+    for (std::size_t h = 1; h < r.parts.size(); ++h) {
+      const auto& a = r.parts[h - 1];
+      const auto& b = r.parts[h];
+      for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        if (a[k].spill != b[k].spill || a[k].sub != b[k].sub) break;
+        if (a[k].state == 5 && b[k].state == 5 && a[k].depth == 0.0 && b[k].depth == 0.0) {
+          fail("column.top", "particle " + std::to_string(k + 1) + " stays at depth 0 in the water column from " +
+                                 std::to_string(h - 1) + " to " + std::to_string(h) + " h with Kz " + f(c.kz, 5));
+          return;
+        }
+      }
+    }
+  }
+
+  // No particle afloat or in the water column more than half a cell inside
+  // the land (the nodes from the coast's longitude east are land).
+  void coast_land(const scenario& c, const ran& r) {
+    if (!c.coast) return;
+    mark("coast");
+    for (std::size_t h = 0; h < r.parts.size(); ++h) {
+      for (std::size_t k = 0; k < r.parts[h].size(); ++k) {
+        const particle& p = r.parts[h][k];
+        if ((p.state == 1 || p.state == 5) && p.lon > c.coast_lon + 0.5 * c.dx) {
+          fail("coast.land", "particle " + std::to_string(k + 1) + " at " + std::to_string(h) + " h in state " +
+                                 std::to_string(p.state) + " lies " +
+                                 f((p.lon - c.coast_lon) * deg_lon_m(43.0), 1) + " m inside the land");
+          return;
+        }
+      }
+    }
+  }
+
   // What the start-up says the release will do, against what it does.
   void startup_words(const scenario& c, const ran& r) {
     if (c.object != 3) return;
@@ -945,6 +1000,19 @@ class checker {
     const bool floor = line.find("on the sea floor as droplets") != std::string::npos ||
                        line.find("its droplets never float") != std::string::npos;
     const bool floats = !air && !floor && line.find("floats") != std::string::npos;
+    // The published behaviour: a liquid denser than the water (at the
+    // water's temperature, thermal coefficient 8e-4 per kelvin) does not
+    // float, and one lighter than it that is no gas does not lie on the floor.
+    const double rho = c.what.density * (1.0 - 8e-4 * (c.water_t - c.what.density_t));
+    const bool dense = rho > c.water_density() * (1.0 + 1e-4);
+    const bool light = rho < c.water_density() * (1.0 - 1e-4);
+    if (dense && floats) fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " +
+                                                   f(c.water_density(), 0) + " kg/m3, yet the start-up says \"" +
+                                                   line.substr(0, 120) + "...\"");
+    if (light && floor && c.what.vapour <= 101.3) {
+      fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " + f(c.water_density(), 0) +
+                                " kg/m3, yet the start-up puts it on the sea floor");
+    }
     if (c.start_h != 0.0 || c.where != release_point::surface || r.parts.empty() || r.parts[0].empty()) return;
     std::map<int, int> first;
     for (const auto& p : r.parts[0]) ++first[p.state];
@@ -1024,11 +1092,12 @@ class checker {
     scenario still = c0;
     still.walk = false;
     still.kh = 0.0;
+    still.wind_shear_east = still.wind_shear_north = 0.0;
     // A 2-D oil slick's Fay spreading walks its particles along their motion,
     // as the random walk does: a current turns its axes.
     const bool fay = c0.object == 2 && c0.dims == 1 && c0.spreading;
     still.spreading = still.spreading && !fay;
-    const ran a = c0.walk || fay ? run(still, "frame_still") : base;
+    const ran a = still.text() != c0.text() ? run(still, "frame_still") : base;
     if (!a.ok()) return;
     for (const auto& ps : a.parts) {
       for (const auto& p : ps) {
@@ -1192,7 +1261,9 @@ class checker {
 
   void continuity(const scenario& c0) {
     if (c0.object == 1 || c0.coast || c0.river) return;
-    scenario zero = c0, hair = c0;
+    scenario zero = c0;
+    zero.wind_shear_east = zero.wind_shear_north = 0.0;
+    scenario hair = zero;
     std::string name;
     switch (c0.continuity) {
       case 0: zero.wind = 0.0; hair.wind = 0.02; name = "wind"; break;
@@ -1224,16 +1295,24 @@ class checker {
   void data_source(const scenario& c0, const ran& base) {
     const int files = c0.files & (c0.dims == 1 ? 7 : 3);
     if (files == 0) return;
+    // A wind that varies across the grid has no series: the same field in
+    // the other layout (node lists against grid files).
+    const bool sheared = (files & 1) && (c0.wind_shear_east != 0.0 || c0.wind_shear_north != 0.0);
     scenario series = c0;
-    series.files = 0;
-    const ran b = run(series, "series");
+    if (sheared) {
+      series.file_layout = 1 - c0.file_layout;
+    } else {
+      series.files = 0;
+    }
+    const ran b = run(series, sheared ? "other_layout" : "series");
     mark("source");
     if (!b.ok()) {
       fail("source.run", "the series run ends with status " + std::to_string(b.out.status) + ": " +
                              b.out.err.substr(0, 300));
       return;
     }
-    const std::string form = std::string(files & 1 ? (c0.file_layout ? " wind grid files" : " wind node lists") : "") +
+    const std::string form = std::string(sheared ? " a varying wind" : "") +
+                             (files & 1 ? (c0.file_layout ? " wind grid files" : " wind node lists") : "") +
                              (files & 2 ? " wave node lists" : "") + (files & 4 ? " current node lists" : "");
     // A start-up that warns of what the files change is the documented outcome.
     const bool warned = base.out.err.find("warning") != std::string::npos &&
@@ -1251,7 +1330,7 @@ class checker {
         const double d = std::hypot((q.lon - p.lon) * deg_lon_m(43.0), (q.lat - p.lat) * deg_lat_m);
         if ((d > pos || q.state != p.state) && !warned) {
           fail("source.particles", "particle " + std::to_string(k + 1) + " at " + std::to_string(h) + " h lies " +
-                                       f(d, 2) + " m from its place with series (state " + std::to_string(p.state) +
+                                       f(d, 2) + " m from its place with the other form (state " + std::to_string(p.state) +
                                        " against " + std::to_string(q.state) + "), from" + form);
           return;
         }
@@ -1260,7 +1339,7 @@ class checker {
     std::string where;
     const double gap = largest_share_gap(base, b, where);
     if (gap > b_.at("frame.share") + 1e-9 && !warned) {
-      fail("source.balance", "from" + form + " against series: " + f(gap, 3) + " points, " + where);
+      fail("source.balance", "from" + form + " against the other form: " + f(gap, 3) + " points, " + where);
     }
   }
 
@@ -1328,6 +1407,8 @@ class checker {
     if (wanted("particles")) particles_balance(s_, base);
     if (wanted("drift")) hand_drift_pair(s_, base);
     if (wanted("startup")) startup_words(s_, base);
+    if (wanted("coast")) coast_land(s_, base);
+    if (wanted("column")) column_top(s_, base);
     if (wanted("settling")) settling_words(s_, base);
     if (wanted("frame")) frame(s_, base);
     if (wanted("step")) step_and_start(s_);

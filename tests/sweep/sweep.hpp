@@ -100,6 +100,10 @@ struct scenario {
   // shuffled order (0) or as grid files (1, wind only).
   int files = 0;
   int file_layout = 0;
+  // A wind field from files that varies across the grid (m/s per degree
+  // east and north); the data-source pair then gives the same field in the
+  // other layout.
+  double wind_shear_east = 0.0, wind_shear_north = 0.0;
   // The input that the continuity pair takes to 0 and a hair above it.
   int continuity = 0;
   // A uniform current added for the frame pair (m/s, toward the east and north).

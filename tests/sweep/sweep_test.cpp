@@ -98,6 +98,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
     if (s.files & 1) seen[s.file_layout ? "wind grid files" : "wind node lists"]++;
     if (s.files & 2) seen["wave node lists"]++;
     if ((s.files & 4) && s.dims == 1) seen["current node lists"]++;
+    if ((s.files & 1) && s.wind_shear_east != 0.0) seen["varying wind from files"]++;
     if (s.object == 2 && s.what.source != "drawn") seen["real oil"]++;
     if (s.object == 2 && s.what.source == "drawn") seen["drawn oil"]++;
     if (s.object == 3 && s.what.source != "drawn") seen["real chemical"]++;
@@ -115,7 +116,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
         "where 2", "where 3", "river", "pulses", "late start", "runge-kutta", "step 10", "step 3600",
         "land of depth 0", "land below 0", "coastline file", "waves 0", "waves a hair", "waves given", "wind 0",
         "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
-        "wind node lists", "wave node lists", "current node lists", "real oil", "drawn oil",
+        "wind node lists", "wave node lists", "current node lists", "varying wind from files", "real oil", "drawn oil",
         "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
         "solubility over 1e5 mg/L", "viscosity over 1000 cSt"}) {
     EXPECT_GE(seen[want], 3) << want;
@@ -264,7 +265,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
   for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
-                          "continuity", "source", "wellmixed"}) {
+                          "continuity", "source", "wellmixed", "coast", "column"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
 #endif
