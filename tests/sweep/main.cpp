@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,12 +121,18 @@ int main(int argc, char** argv) {
   }
   std::atomic<int> next{0}, failed{0}, refused{0}, runs{0};
   std::mutex print;
+  std::set<std::string> shrunk_checks;
   auto worker = [&] {
     for (int k = next++; k < static_cast<int>(todo.size()); k = next++) {
       const scenario& s = todo[k];
       case_result r = run_case(s, b, o);
       runs += r.runs;
       if (r.refused) ++refused;
+      if (r.refused && !one && replay.empty()) {
+        std::lock_guard<std::mutex> l(print);
+        std::cout << "refused: seed " << s.seed << " case " << s.index << ": " << s.describe() << "\n  "
+                  << r.refusal.substr(0, r.refusal.find('\n')) << "\n";
+      }
       if (r.findings.empty()) {
         if (one || !replay.empty()) {
           std::lock_guard<std::mutex> l(print);
@@ -139,7 +146,13 @@ int main(int argc, char** argv) {
       std::vector<std::string> reproducers;
       for (const auto& f : r.findings) {
         std::string line = reproduce + " --seed " + std::to_string(s.seed) + " --case " + std::to_string(s.index);
-        if (do_shrink) {
+        // Each check's first failure is shrunk; the others name their case.
+        bool first_of_check = false;
+        {
+          std::lock_guard<std::mutex> l(print);
+          first_of_check = shrunk_checks.insert(f.check).second;
+        }
+        if (do_shrink && first_of_check) {
           const scenario small = shrink(s, f.check, b, o);
           line = "(shrunk: " + changes(s, small) + ")\n      " + reproduce + " --replay '" + small.text() + "'";
         }

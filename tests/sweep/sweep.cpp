@@ -219,6 +219,7 @@ scenario draw(uint64_t seed, int index) {
     s.wind = std::max(s.wind, 8.0);
     s.current_from = r.uniform(225.0, 315.0);
   }
+  s.on_land = s.coast && s.where != release_point::blowout && r.chance(0.15);
   s.particles = 4 + r.below(27);
   s.spreading = r.chance(0.8);
   s.evaporation = r.chance(0.85);
@@ -277,7 +278,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(column_from), SWEEP_D(wind), SWEEP_D(wind_from), SWEEP_D(waves), SWEEP_D(waves_from),
       SWEEP_D(period), SWEEP_D(drag), SWEEP_I(walk), SWEEP_D(kh), SWEEP_D(kz), SWEEP_D(water_t), SWEEP_D(air_t),
       SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(land),
-      SWEEP_I(coastline), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
+      SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
       SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
   };
@@ -405,7 +406,8 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   }
   const substance& w = s.what;
   const double depth = s.dims == 2 ? s.release_depth : 0.0;
-  const std::string spill = "1 " + f(s.start_h, 6) + " " + f(s.mass, 4) + " " + f(s.lon, 6) + " " + f(s.lat, 6) +
+  const double release_lon = s.coast && s.on_land ? s.coast_lon + 2.0 * s.dx : s.lon;
+  const std::string spill = "1 " + f(s.start_h, 6) + " " + f(s.mass, 4) + " " + f(release_lon, 6) + " " + f(s.lat, 6) +
                             " " + f(depth, 4) + " " + f(s.side, 3) + " " + f(s.side, 3) + " 0.01 " +
                             (s.object == 3 ? "0.0005 " : "0.0001 ") + f(s.mass / w.density, 6) + " " +
                             std::to_string(w.crude) + " " + f(w.density, 4) + " " + f(w.density_t, 2) + " " +
@@ -972,6 +974,19 @@ class checker {
   void coast_land(const scenario& c, const ran& r) {
     if (!c.coast) return;
     mark("coast");
+    // A release on land is beached from its start.
+    if (c.on_land) {
+      for (std::size_t h = 0; h < r.parts.size(); ++h) {
+        for (std::size_t k = 0; k < r.parts[h].size(); ++k) {
+          if (r.parts[h][k].state != 0) {
+            fail("coast.release", "released two cells inside land of depth " + f(c.land, 2) + " m, particle " +
+                                      std::to_string(k + 1) + " at " + std::to_string(h) + " h is in state " +
+                                      std::to_string(r.parts[h][k].state));
+            return;
+          }
+        }
+      }
+    }
     for (std::size_t h = 0; h < r.parts.size(); ++h) {
       for (std::size_t k = 0; k < r.parts[h].size(); ++k) {
         const particle& p = r.parts[h][k];
@@ -1013,7 +1028,9 @@ class checker {
       fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " + f(c.water_density(), 0) +
                                 " kg/m3, yet the start-up puts it on the sea floor");
     }
-    if (c.start_h != 0.0 || c.where != release_point::surface || r.parts.empty() || r.parts[0].empty()) return;
+    if (c.start_h != 0.0 || c.where != release_point::surface || c.on_land || r.parts.empty() || r.parts[0].empty()) {
+      return;
+    }
     std::map<int, int> first;
     for (const auto& p : r.parts[0]) ++first[p.state];
     int ever_afloat = 0;
@@ -1353,7 +1370,12 @@ class checker {
     w.what = chemicals()[16];  // methanol: its droplets dissolve within seconds
     w.where = release_point::column;
     w.sea_depth = std::clamp(c0.sea_depth, 5.0, 60.0);
-    w.release_depth = 0.5 * w.sea_depth;
+    // From mid-depth, or poured at the surface into breaking waves (its
+    // parcels then start at the top of the column).
+    const bool from_top = c0.index % 2 == 1;
+    w.where = from_top ? release_point::surface : release_point::column;
+    w.release_depth = from_top ? 0.0 : 0.5 * w.sea_depth;
+    if (from_top) w.waves = std::max(w.waves, 1.5);
     w.pulses = false;
     w.start_h = 0.0;
     w.coast = false;
@@ -1368,6 +1390,7 @@ class checker {
     const ran r = run(w, "well_mixed");
     if (!r.ok() || r.parts.empty()) return;
     mark("wellmixed");
+    column_top(w, r);
     const auto& last = r.parts.back();
     int layers[4] = {0, 0, 0, 0}, n = 0;
     for (const auto& p : last) {
@@ -1398,6 +1421,14 @@ class checker {
       if (base.out.err.rfind("orvel: error: ", 0) != 0 && base.out.err.find("abort") == std::string::npos) {
         fail("refusal.message", "status 2 without a message naming the file: " + base.out.err.substr(0, 300));
       }
+      // The refusals that a drawn case may meet by design; any other refusal
+      // of a drawn case (every input in its range) is a fault.
+      static const char* const by_design[] = {
+          "the droplet size classes would have no width",  // a 3-D chemical of some 2e4 cSt or more
+      };
+      bool known = false;
+      for (const char* k : by_design) known = known || base.out.err.find(k) != std::string::npos;
+      if (!known) fail("run.refused", "a case of inputs in range refused: " + base.out.err.substr(0, 300));
       return;
     }
     if (!base.ok()) {
@@ -1455,7 +1486,7 @@ scenario shrink(const scenario& s, const std::string& check, const bounds& b, co
       [](scenario& c) { if (!c.pulses) return false; c.pulses = false; return true; },
       [](scenario& c) { if (c.start_h == 0.0) return false; c.start_h = 0.0; return true; },
       [](scenario& c) { if (!c.walk) return false; c.walk = false; c.kh = 0.0; return true; },
-      [](scenario& c) { if (!c.coast) return false; c.coast = false; return true; },
+      [](scenario& c) { if (!c.coast || c.on_land) return false; c.coast = false; return true; },
       [](scenario& c) { if (c.wind == 0.0) return false; c.wind = 0.0; return true; },
       [](scenario& c) { if (c.waves == 0.0) return false; c.waves = 0.0; return true; },
       [](scenario& c) { if (c.current == 0.0 && c.column_current == 0.0) return false; c.current = c.column_current = 0.0; return true; },

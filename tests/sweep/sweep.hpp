@@ -94,6 +94,8 @@ struct scenario {
   double coast_lon = -8.7;
   double land = 0.0;
   bool coastline = false;
+  // Released on the land, two cells inside it.
+  bool on_land = false;
   int particles = 10;
   // Forcing form of the data-source pair: which of wind (1), waves (2) and
   // currents (4, 2-D only) come as field files, and as node lists in a
