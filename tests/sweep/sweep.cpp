@@ -740,6 +740,19 @@ struct ran {
   bool ok() const { return out.status == 0; }
 };
 
+// The refusals that a drawn case may meet by design; any other refusal of a
+// drawn case (every input in its range) is a fault.
+bool refused_by_design(const run_output& r) {
+  static const char* const by_design[] = {
+      "the droplet size classes would have no width",  // a 3-D chemical of some 2e4 cSt or more
+  };
+  if (r.status != 2) return false;
+  for (const char* k : by_design) {
+    if (r.err.find(k) != std::string::npos) return true;
+  }
+  return false;
+}
+
 class checker {
  public:
   checker(const scenario& s, const bounds& b, const sweep_options& o, case_result& res)
@@ -1222,7 +1235,10 @@ class checker {
     const ran b = run(three, "engines_3d");
     mark("engines");
     if (!a.ok() || !b.ok()) {
-      if (a.ok() != b.ok()) fail("engines.run", "one engine runs and the other does not");
+      if (a.ok() != b.ok() && !refused_by_design(a.out) && !refused_by_design(b.out)) {
+        fail("engines.run", "one engine runs and the other does not: " + a.out.err.substr(0, 200) +
+                                b.out.err.substr(0, 200));
+      }
       return;
     }
     if (c0.object == 1) {
@@ -1421,14 +1437,7 @@ class checker {
       if (base.out.err.rfind("orvel: error: ", 0) != 0 && base.out.err.find("abort") == std::string::npos) {
         fail("refusal.message", "status 2 without a message naming the file: " + base.out.err.substr(0, 300));
       }
-      // The refusals that a drawn case may meet by design; any other refusal
-      // of a drawn case (every input in its range) is a fault.
-      static const char* const by_design[] = {
-          "the droplet size classes would have no width",  // a 3-D chemical of some 2e4 cSt or more
-      };
-      bool known = false;
-      for (const char* k : by_design) known = known || base.out.err.find(k) != std::string::npos;
-      if (!known) fail("run.refused", "a case of inputs in range refused: " + base.out.err.substr(0, 300));
+      if (!refused_by_design(base.out)) fail("run.refused", "a case of inputs in range refused: " + base.out.err.substr(0, 300));
       return;
     }
     if (!base.ok()) {
