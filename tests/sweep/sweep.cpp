@@ -33,6 +33,15 @@ rng::rng(uint64_t seed) {
   for (auto& s : s_) s = splitmix64(st);
 }
 
+rng rng::from_state(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) {
+  rng r(0);
+  r.s_[0] = s0;
+  r.s_[1] = s1;
+  r.s_[2] = s2;
+  r.s_[3] = s3;
+  return r;
+}
+
 static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 uint64_t rng::next() {

@@ -19,6 +19,8 @@ namespace orvel::sweep {
 class rng {
  public:
   explicit rng(uint64_t seed);
+  // The generator in a given state (the published test vectors start so).
+  static rng from_state(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3);
   uint64_t next();
   // Uniform in [0, 1) with 53 bits.
   double unit();

@@ -28,6 +28,12 @@ TEST(SweepDraws, SplitMixAndXoshiroGiveTheirPublishedSequences) {
   EXPECT_EQ(splitmix64(state), 0xe220a8397b1dcdafULL);
   EXPECT_EQ(splitmix64(state), 0x6e789e6aa1b965f4ULL);
   EXPECT_EQ(splitmix64(state), 0x06c45d188009454fULL);
+  // xoshiro256** from the state {1, 2, 3, 4} (Blackman and Vigna's
+  // reference code, worked by hand for the first three).
+  rng x = rng::from_state(1, 2, 3, 4);
+  EXPECT_EQ(x.next(), 11520u);
+  EXPECT_EQ(x.next(), 0u);
+  EXPECT_EQ(x.next(), 1509978240u);
   // The same seed, the same draws; unit() in [0, 1), below(n) in [0, n).
   rng a(42), b(42), c(43);
   bool differ = false;
