@@ -74,7 +74,7 @@ TEST(SweepDraws, ACaseIsTheSameForItsSeedAndReplaysFromItsText) {
   EXPECT_THROW(scenario::parse("particles"), std::runtime_error);
 }
 
-// Every corner of the input space that the issue lists is drawn within a
+// Every corner of the input space the model accepts is drawn within a
 // few hundred cases of any seed.
 TEST(SweepDraws, TheCasesCoverTheInputSpace) {
   std::map<std::string, int> seen;
