@@ -600,7 +600,7 @@ const std::vector<std::string>& required_bounds() {
       "balance.closure",  "balance.sum",        "balance.printed",   "frame.share",      "frame.position",
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
-      "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer",
+      "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
   };
   return keys;
 }
@@ -1438,6 +1438,56 @@ class checker {
     }
   }
 
+  // Mackay-Matsugu evaporation worked by hand: a floating chemical in 2-D
+  // with every other process off and no spreading keeps the area it starts
+  // with while thicker than its minimum; it loses K A P M / (R T) a second,
+  // K = a U^(7/9) L^(-1/9) Sc^(-2/3), L = sqrt(4 A / pi), Sc = 1.5e-5 /
+  // (2.3e-5 sqrt(18 / M)), a = 0.0048, U no less than the calm-wind 1 m/s.
+  void evaporation_law(const scenario& c0) {
+    if (c0.object != 3) return;
+    const substance& w = c0.what;
+    if (w.density >= c0.water_density() * 0.98 || w.vapour >= 100.0) return;
+    scenario e = c0;
+    e.dims = 1;
+    e.river = false;
+    e.where = release_point::surface;
+    e.release_depth = 0.0;
+    e.pulses = false;
+    e.start_h = 0.0;
+    e.coast = false;
+    e.walk = false;
+    e.kh = 0.0;
+    e.files = 0;
+    e.waves = 0.0;
+    e.hours = 1;
+    e.spreading = e.dispersion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
+    e.evaporation = true;
+    e.what.max_evaporated = 100.0;
+    const ran r = run(e, "evaporation");
+    if (!r.ok() || r.props.rows.size() < 2) return;
+    const double area = r.props.at(0, "area (m2)");
+    if (area <= 0.0) return;
+    const double u = std::max(e.wind, 1.0);
+    const double l = std::sqrt(4.0 * area / pi);
+    const double sc = 1.5e-5 / (2.3e-5 * std::sqrt(18.0 / w.molar_mass));
+    const double k = 0.0048 * std::pow(u, 7.0 / 9.0) * std::pow(l, -1.0 / 9.0) * std::pow(sc, -2.0 / 3.0);
+    const double t_k = e.air_t + 273.15;
+    const double flux = k * w.vapour * 1000.0 * (w.molar_mass / 1000.0) / (8.314 * t_k);
+    const double lost = flux * area * 3600.0;
+    // Only while the slick stays thicker than its minimum (0.5 mm in 2-D).
+    const double rho = w.density * (1.0 - 8e-4 * (e.water_t - w.density_t));
+    if ((e.mass - lost) / rho / area < 0.0005 * 1.2 || lost < 0.001 * e.mass) return;
+    mark("evaporation");
+    const double hand = 100.0 * lost / e.mass;
+    const double model = r.props.at(1, "evaporated (%)");
+    const double bound = b_.at("evaporation.rate");
+    if (std::fabs(model - hand) > bound * hand + 0.01) {
+      fail("evaporation.hand", "evaporated at 1 h " + f(model, 3) + " %, the Mackay-Matsugu law " + f(hand, 3) +
+                                   " % (wind " + f(u, 2) + " m/s, slick of " + f(area, 1) + " m2, air at " +
+                                   f(e.air_t, 1) + " C)");
+    }
+  }
+
   void all() {
     const ran base = run(s_, "base");
     if (base.out.status == 2) {
@@ -1465,6 +1515,7 @@ class checker {
     if (wanted("continuity")) continuity(s_);
     if (wanted("source")) data_source(s_, base);
     if (wanted("wellmixed")) well_mixed(s_);
+    if (wanted("evaporation")) evaporation_law(s_);
   }
 
  private:
