@@ -248,6 +248,7 @@ scenario draw(uint64_t seed, int index) {
   const double fa = r.uniform(0.0, 2.0 * 3.14159265358979323846), fs_ = r.uniform(0.2, 0.5);
   s.frame_east = fs_ * std::sin(fa);
   s.frame_north = fs_ * std::cos(fa);
+  s.strip = s.coast && !s.on_land && r.chance(0.3);
   return s;
 }
 
@@ -287,7 +288,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(column_from), SWEEP_D(wind), SWEEP_D(wind_from), SWEEP_D(waves), SWEEP_D(waves_from),
       SWEEP_D(period), SWEEP_D(drag), SWEEP_I(walk), SWEEP_D(kh), SWEEP_D(kz), SWEEP_D(water_t), SWEEP_D(air_t),
       SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(land),
-      SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
+      SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(strip), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
       SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
   };
@@ -386,7 +387,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   for (int j = 0; j < nodes; ++j) {
     for (int i = 0; i < nodes; ++i) {
       const double lon = lon0(s) + i * s.dx;
-      const bool land = s.coast && lon >= s.coast_lon - 1e-9;
+      const bool land = s.coast && lon >= s.coast_lon - 1e-9 && (!s.strip || lon < s.coast_lon + 0.5 * s.dx);
       grid += (i ? " " : "") + f(land ? s.land : s.sea_depth, 3);
     }
     grid += "\n";
@@ -992,7 +993,8 @@ class checker {
   }
 
   // No particle afloat or in the water column more than half a cell inside
-  // the land (the nodes from the coast's longitude east are land).
+  // the land (the nodes from the coast's longitude east are land), nor, past
+  // a strip of land, in the water beyond it: it crossed the land.
   void coast_land(const scenario& c, const ran& r) {
     if (!c.coast) return;
     mark("coast");
@@ -1015,7 +1017,8 @@ class checker {
         if ((p.state == 1 || p.state == 5) && p.lon > c.coast_lon + 0.5 * c.dx) {
           fail("coast.land", "particle " + std::to_string(k + 1) + " at " + std::to_string(h) + " h in state " +
                                  std::to_string(p.state) + " lies " +
-                                 f((p.lon - c.coast_lon) * deg_lon_m(43.0), 1) + " m inside the land");
+                                 f((p.lon - c.coast_lon) * deg_lon_m(43.0), 1) + " m east of the coast" +
+                                 (c.strip ? ", inside or past the strip of land" : ", inside the land"));
           return;
         }
       }
@@ -1555,7 +1558,7 @@ scenario shrink(const scenario& s, const std::string& check, const bounds& b, co
       [](scenario& c) { if (!c.pulses) return false; c.pulses = false; return true; },
       [](scenario& c) { if (c.start_h == 0.0) return false; c.start_h = 0.0; return true; },
       [](scenario& c) { if (!c.walk) return false; c.walk = false; c.kh = 0.0; return true; },
-      [](scenario& c) { if (!c.coast || c.on_land) return false; c.coast = false; return true; },
+      [](scenario& c) { if (!c.coast || c.on_land) return false; c.coast = false; c.strip = false; return true; },
       [](scenario& c) { if (c.wind == 0.0) return false; c.wind = 0.0; return true; },
       [](scenario& c) { if (c.waves == 0.0) return false; c.waves = 0.0; return true; },
       [](scenario& c) { if (c.current == 0.0 && c.column_current == 0.0) return false; c.current = c.column_current = 0.0; return true; },

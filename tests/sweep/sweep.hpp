@@ -98,6 +98,8 @@ struct scenario {
   bool coastline = false;
   // Released on the land, two cells inside it.
   bool on_land = false;
+  // The land a strip of one node's width, open water beyond it.
+  bool strip = false;
   int particles = 10;
   // Forcing form of the data-source pair: which of wind (1), waves (2) and
   // currents (4, 2-D only) come as field files, and as node lists in a

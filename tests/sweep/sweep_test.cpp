@@ -93,6 +93,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
     if (s.coast && s.land < 0.0) seen["land below 0"]++;
     if (s.coast && s.coastline) seen["coastline file"]++;
     if (s.coast && s.on_land) seen["released on land"]++;
+    if (s.coast && s.strip) seen["a strip of land"]++;
     if (s.waves == 0.0) seen["waves 0"]++;
     if (s.waves == 0.01) seen["waves a hair"]++;
     if (s.waves > 1.0) seen["waves given"]++;
@@ -121,7 +122,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
   for (const char* want :
        {"object 2-D", "object 3-D", "oil 2-D", "oil 3-D", "chemical 2-D", "chemical 3-D", "where 0", "where 1",
         "where 2", "where 3", "river", "pulses", "late start", "runge-kutta", "step 10", "step 3600",
-        "land of depth 0", "land below 0", "coastline file", "released on land", "waves 0", "waves a hair", "waves given", "wind 0",
+        "land of depth 0", "land below 0", "coastline file", "released on land", "a strip of land", "waves 0", "waves a hair", "waves given", "wind 0",
         "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
         "wind node lists", "wave node lists", "current node lists", "varying wind from files", "real oil", "drawn oil",
         "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
