@@ -817,7 +817,9 @@ class checker {
     const table& t = r.props;
     for (const auto& x : t.bad) fail("values.finite", label + ": " + x);
     // A 2-D oil run with every process off only drifts, and writes none.
-    const bool weathers = c.object == 3 || (c.object == 2 && (c.evaporation || c.emulsion || c.dispersion));
+    const bool weathers =
+        (c.object == 3 && (c.evaporation || c.dispersion || c.dissolution || c.volatilisation || c.degrades)) ||
+        (c.object == 2 && (c.evaporation || c.emulsion || c.dispersion));
     if (weathers && !t.present) fail("values.present", label + ": no property file");
     for (int h = 0; h < static_cast<int>(r.parts.size()); ++h) {
       for (const auto& p : r.parts[h]) {
