@@ -1,0 +1,189 @@
+// A seeded sweep of generated scenarios: each case is drawn from the inputs
+// the model accepts (engine, release point and layout, step and scheme,
+// substance, sea, coast), written as a scenario folder, run by the orvel
+// binary together with the partner runs each relation needs, and checked
+// against the relations and hand laws whose bounds docs/physics.md states.
+// The same seed gives the same cases on every machine: the draws come from
+// the generator written here, never from the standard distributions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvel::sweep {
+
+// splitmix64 to seed, xoshiro256** to draw.
+class rng {
+ public:
+  explicit rng(uint64_t seed);
+  // The generator in a given state (the published test vectors start so).
+  static rng from_state(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3);
+  uint64_t next();
+  // Uniform in [0, 1) with 53 bits.
+  double unit();
+  double uniform(double a, double b) { return a + (b - a) * unit(); }
+  // Log-uniform between two positive values.
+  double log_uniform(double a, double b);
+  // Uniform integer in [0, n).
+  int below(int n);
+  bool chance(double p) { return unit() < p; }
+
+ private:
+  uint64_t s_[4];
+};
+
+uint64_t splitmix64(uint64_t& state);
+
+enum class release_point { surface, column, floor, blowout };
+
+// A substance as the spill line takes it (items 12 to 25).
+struct substance {
+  std::string name;
+  std::string source;  // where its values come from, or "drawn"
+  int crude = 0;       // oil: 0 crude, 1 refined
+  double density = 900.0, density_t = 15.0;
+  double cst = 10.0, cst_t = 15.0;
+  double solubility = 0.0;  // mg/L
+  double vapour = 0.0;      // kPa
+  double molar_mass = 100.0;
+  double organic = 1.0;
+  double max_evaporated = 30.0;  // %
+  double max_water = 70.0;       // %
+};
+
+// The real oils and chemicals the sweep draws from.
+const std::vector<substance>& oils();
+const std::vector<substance>& chemicals();
+
+struct scenario {
+  uint64_t seed = 0;
+  int index = 0;
+  int object = 2;  // 1 floating object, 2 oil, 3 chemical
+  int dims = 1;    // 1 two-dimensional, 2 three-dimensional
+  bool river = false;
+  double slope = 0.0;
+  release_point where = release_point::surface;
+  double release_depth = 0.0;
+  double sea_depth = 40.0;
+  bool pulses = false;
+  double duration_h = 1.0;
+  int interval_s = 3600;
+  double start_h = 0.0;
+  int step = 600;
+  bool runge_kutta = false;
+  substance what;
+  double mass = 20000.0;
+  double side = 0.0;  // release rectangle's sides, m
+  // Grid spacing (degrees) and the release's offset from the grid's centre.
+  double dx = 0.1, dy = 0.1;
+  double lon = -9.0, lat = 43.0;
+  // Forcing: speeds and the direction each comes from (degrees from north).
+  double current = 0.0, current_from = 270.0;
+  double column_current = 0.0, column_from = 270.0;
+  double wind = 0.0, wind_from = 270.0;
+  double waves = 0.0, waves_from = 270.0, period = 6.0;
+  double drag = 0.03;
+  bool walk = false;
+  double kh = 0.0, kz = 0.0;
+  double water_t = 15.0, air_t = 20.0;
+  double degradation = 0.1, sediment = 10.0;
+  // Coast: none, or land from `coast_lon` eastward of depth `land`, found by
+  // the bathymetry alone or with a coastline file.
+  bool coast = false;
+  double coast_lon = -8.7;
+  double land = 0.0;
+  bool coastline = false;
+  // Released on the land, two cells inside it.
+  bool on_land = false;
+  // The land a strip of one node's width, open water beyond it.
+  bool strip = false;
+  int particles = 10;
+  // Forcing form of the data-source pair: which of wind (1), waves (2) and
+  // currents (4, 2-D only) come as field files, and as node lists in a
+  // shuffled order (0) or as grid files (1, wind only).
+  int files = 0;
+  int file_layout = 0;
+  // A wind field from files that varies across the grid (m/s per degree
+  // east and north); the data-source pair then gives the same field in the
+  // other layout.
+  double wind_shear_east = 0.0, wind_shear_north = 0.0;
+  // The input that the continuity pair takes to 0 and a hair above it.
+  int continuity = 0;
+  // A uniform current added for the frame pair (m/s, toward the east and north).
+  double frame_east = 0.3, frame_north = 0.2;
+  int hours = 3;
+  // Processes.
+  bool spreading = true, evaporation = true, emulsion = true, dispersion = true;
+  bool dissolution = true, volatilisation = true, sorption = true, degrades = true;
+
+  double water_density() const { return river ? 1000.0 : 1025.0; }
+  // One line of key=value pairs that replays the case exactly.
+  std::string text() const;
+  static scenario parse(const std::string& text);
+  std::string describe() const;
+};
+
+// Case `index` of seed `seed`.
+scenario draw(uint64_t seed, int index);
+
+// Writes the scenario (key SWEP) into `dir`, which must exist.
+void write_scenario(const scenario& s, const std::filesystem::path& dir);
+
+// The bounds of docs/physics.md's "## Bounds" table, by key.
+class bounds {
+ public:
+  static bounds parse(const std::string& markdown);
+  static bounds load(const std::filesystem::path& file);
+  double at(const std::string& key) const;  // throws naming the key when missing
+  bool has(const std::string& key) const { return values_.count(key) != 0; }
+  const std::map<std::string, double>& values() const { return values_; }
+
+ private:
+  std::map<std::string, double> values_;
+};
+
+// The keys the sweep reads.
+const std::vector<std::string>& required_bounds();
+
+struct run_output {
+  int status = -1;
+  std::string out, err;
+  std::filesystem::path dir;
+};
+
+// Runs `binary` on key SWEP in `dir`.
+run_output run_model(const std::filesystem::path& binary, const std::filesystem::path& dir);
+
+struct finding {
+  std::string check;  // the relation or law
+  std::string what;
+};
+
+struct case_result {
+  scenario s;
+  bool refused = false;  // every run refused at start-up, with a message
+  std::string refusal;
+  int runs = 0;
+  std::vector<finding> findings;
+  std::vector<std::string> checked;  // the relations and laws that applied
+};
+
+struct sweep_options {
+  std::filesystem::path binary;
+  std::filesystem::path work;  // folder for the case folders
+  bool keep = false;           // keep the case folders
+  std::vector<std::string> only_checks;  // empty: every check
+};
+
+// Runs the case and every partner run its relations need; checks them.
+case_result run_case(const scenario& s, const bounds& b, const sweep_options& o);
+
+// Shrinks a failing case toward the simplest that still fails `check`:
+// fewer particles, a shorter horizon, one release, no wind, waves, current
+// or diffusion, no coast.  Returns the smallest failing case found.
+scenario shrink(const scenario& s, const std::string& check, const bounds& b, const sweep_options& o);
+
+}  // namespace orvel::sweep

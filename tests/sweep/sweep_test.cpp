@@ -1,0 +1,283 @@
+// The sweep of generated cases: its draws are the same everywhere for a
+// seed, cover the input space, replay from their one-line form; the bounds
+// table is read from docs/physics.md; and a fixed seed's cases hold every
+// relation and hand law (the test command's share of the sweep; scripts/sweep
+// runs any budget and seed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/test_support.hpp"
+#include "tests/sweep/sweep.hpp"
+
+namespace orvel {
+namespace {
+
+using namespace sweep;
+namespace fs = std::filesystem;
+
+TEST(SweepDraws, SplitMixAndXoshiroGiveTheirPublishedSequences) {
+  // splitmix64 from a state of 0 (Vigna's reference code).
+  uint64_t state = 0;
+  EXPECT_EQ(splitmix64(state), 0xe220a8397b1dcdafULL);
+  EXPECT_EQ(splitmix64(state), 0x6e789e6aa1b965f4ULL);
+  EXPECT_EQ(splitmix64(state), 0x06c45d188009454fULL);
+  // xoshiro256** from the state {1, 2, 3, 4} (Blackman and Vigna's
+  // reference code, worked by hand for the first three).
+  rng x = rng::from_state(1, 2, 3, 4);
+  EXPECT_EQ(x.next(), 11520u);
+  EXPECT_EQ(x.next(), 0u);
+  EXPECT_EQ(x.next(), 1509978240u);
+  // The same seed, the same draws; unit() in [0, 1), below(n) in [0, n).
+  rng a(42), b(42), c(43);
+  bool differ = false;
+  for (int i = 0; i < 1000; ++i) {
+    const uint64_t x = a.next();
+    EXPECT_EQ(x, b.next());
+    differ = differ || x != c.next();
+  }
+  EXPECT_TRUE(differ);
+  rng r(7);
+  double mean = 0.0;
+  std::set<int> seen;
+  for (int i = 0; i < 20000; ++i) {
+    const double u = r.unit();
+    ASSERT_GE(u, 0.0);
+    ASSERT_LT(u, 1.0);
+    mean += u / 20000.0;
+    const int k = r.below(13);
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, 13);
+    seen.insert(k);
+    const double l = r.log_uniform(1e-3, 1e6);
+    ASSERT_GE(l, 1e-3 * (1 - 1e-12));
+    ASSERT_LE(l, 1e6 * (1 + 1e-12));
+  }
+  EXPECT_NEAR(mean, 0.5, 0.01);  // 4 standard errors of 20,000 uniform draws
+  EXPECT_EQ(seen.size(), 13u);
+}
+
+TEST(SweepDraws, ACaseIsTheSameForItsSeedAndReplaysFromItsText) {
+  for (int k = 0; k < 50; ++k) {
+    const scenario s = draw(20261212, k);
+    EXPECT_EQ(s.text(), draw(20261212, k).text());
+    EXPECT_NE(s.text(), draw(20261213, k).text());
+    EXPECT_EQ(scenario::parse(s.text()).text(), s.text()) << k;
+  }
+  EXPECT_THROW(scenario::parse("particles=4;nonsense=1"), std::runtime_error);
+  EXPECT_THROW(scenario::parse("particles"), std::runtime_error);
+}
+
+// Every corner of the input space the model accepts is drawn within a
+// few hundred cases of any seed.
+TEST(SweepDraws, TheCasesCoverTheInputSpace) {
+  std::map<std::string, int> seen;
+  for (int k = 0; k < 600; ++k) {
+    const scenario s = draw(99, k);
+    const char* objects[] = {"", "object", "oil", "chemical"};
+    seen[std::string(objects[s.object]) + (s.dims == 1 ? " 2-D" : " 3-D")]++;
+    seen[std::string("where ") + std::to_string(static_cast<int>(s.where))]++;
+    if (s.river) seen["river"]++;
+    if (s.pulses) seen["pulses"]++;
+    if (s.start_h > 0.0) seen["late start"]++;
+    if (s.runge_kutta) seen["runge-kutta"]++;
+    if (s.step == 10) seen["step 10"]++;
+    if (s.step == 3600) seen["step 3600"]++;
+    if (s.coast && s.land == 0.0) seen["land of depth 0"]++;
+    if (s.coast && s.land < 0.0) seen["land below 0"]++;
+    if (s.coast && s.coastline) seen["coastline file"]++;
+    if (s.coast && s.on_land) seen["released on land"]++;
+    if (s.coast && s.strip) seen["a strip of land"]++;
+    if (s.waves == 0.0) seen["waves 0"]++;
+    if (s.waves == 0.01) seen["waves a hair"]++;
+    if (s.waves > 1.0) seen["waves given"]++;
+    if (s.wind == 0.0) seen["wind 0"]++;
+    if (s.wind > 20.0) seen["wind over 20"]++;
+    if (s.current > 0.8) seen["current over 0.8"]++;
+    if (s.walk) seen["random walk"]++;
+    if (s.kz == 0.0) seen["Kz 0"]++;
+    if (s.dx != s.dy) seen["cells not square"]++;
+    if (s.files & 1) seen[s.file_layout ? "wind grid files" : "wind node lists"]++;
+    if (s.files & 2) seen["wave node lists"]++;
+    if ((s.files & 4) && s.dims == 1) seen["current node lists"]++;
+    if ((s.files & 1) && s.wind_shear_east != 0.0) seen["varying wind from files"]++;
+    if (s.object == 2 && s.what.source != "drawn") seen["real oil"]++;
+    if (s.object == 2 && s.what.source == "drawn") seen["drawn oil"]++;
+    if (s.object == 3 && s.what.source != "drawn") seen["real chemical"]++;
+    if (s.object == 3 && s.what.source == "drawn") {
+      seen["drawn chemical"]++;
+      if (s.what.density > 1025.0) seen["denser than water"]++;
+      if (s.what.vapour > 100.0) seen["liquefied gas"]++;
+      if (s.what.solubility < 1e-2) seen["solubility under 0.01 mg/L"]++;
+      if (s.what.solubility > 1e5) seen["solubility over 1e5 mg/L"]++;
+      if (s.what.cst > 1000.0) seen["viscosity over 1000 cSt"]++;
+    }
+  }
+  for (const char* want :
+       {"object 2-D", "object 3-D", "oil 2-D", "oil 3-D", "chemical 2-D", "chemical 3-D", "where 0", "where 1",
+        "where 2", "where 3", "river", "pulses", "late start", "runge-kutta", "step 10", "step 3600",
+        "land of depth 0", "land below 0", "coastline file", "released on land", "a strip of land", "waves 0", "waves a hair", "waves given", "wind 0",
+        "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
+        "wind node lists", "wave node lists", "current node lists", "varying wind from files", "real oil", "drawn oil",
+        "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
+        "solubility over 1e5 mg/L", "viscosity over 1000 cSt"}) {
+    EXPECT_GE(seen[want], 3) << want;
+  }
+}
+
+TEST(SweepDraws, TheScenarioFilesHoldTheCase) {
+  testing::temp_dir dir;
+  scenario s = draw(5, 3);
+  s.object = 3;
+  s.what = chemicals()[1];
+  s.pulses = false;
+  s.coast = true;
+  s.coastline = true;
+  s.coast_lon = -9.0 + 2 * s.dx;
+  s.land = -5.0;
+  write_scenario(s, dir.path());
+  // The spill line: 28 values, the mass and the density as drawn.
+  const std::string cfg = testing::read_file(dir.path() / "SWEP.cfg");
+  std::istringstream in(cfg);
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("1 ", 0) != 0) continue;
+    std::istringstream v(line);
+    std::vector<double> items;
+    double x;
+    while (v >> x) items.push_back(x);
+    if (items.size() != 28) continue;
+    found = true;
+    EXPECT_NEAR(items[2], s.mass, 1e-3);
+    EXPECT_NEAR(items[12], 861.0, 1e-9);
+    EXPECT_NEAR(items[10], s.mass / 861.0, 1e-5);
+  }
+  EXPECT_TRUE(found) << cfg;
+  // Land from the coast's node eastward, at its depth; a coastline along it.
+  const std::string grid = testing::read_file(dir.path() / "grid.dat");
+  std::istringstream g(grid);
+  std::getline(g, line);
+  std::istringstream row(line);
+  std::vector<double> depths;
+  double d;
+  while (row >> d) depths.push_back(d);
+  ASSERT_EQ(depths.size(), 21u);
+  EXPECT_NEAR(depths[11], s.sea_depth, 1e-3);
+  EXPECT_EQ(depths[12], -5.0);
+  EXPECT_EQ(depths[20], -5.0);
+  EXPECT_NE(testing::read_file(dir.path() / "costa.dat").find(std::to_string(s.coast_lon).substr(0, 6)),
+            std::string::npos);
+}
+
+TEST(SweepBounds, TheTableIsReadFromItsSectionAndAMissingKeyIsNamed) {
+  const std::string md =
+      "# Physics\n\n## Other\n\n| Key | Bound | Unit | What |\n|---|---|---|---|\n| `step.oil2d` | 9 | points | not "
+      "this section |\n\n## Bounds\n\n| Key | Bound | Unit | What it bounds |\n|---|---|---|---|\n"
+      "| `step.oil2d` | 0.1 | points | oil |\n| `frame.position` | 0.5 | m | frame |\n";
+  const bounds b = bounds::parse(md);
+  EXPECT_EQ(b.at("step.oil2d"), 0.1);
+  EXPECT_EQ(b.at("frame.position"), 0.5);
+  EXPECT_EQ(b.values().size(), 2u);
+  try {
+    b.at("engines.share");
+    ADD_FAILURE() << "no throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("`engines.share`"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(bounds::parse("## Bounds\n| `a.b` | lots | m | x |\n"), std::runtime_error);
+  EXPECT_THROW(bounds::parse("## Bounds\n| `a.b` | 1 | m | x |\n| `a.b` | 2 | m | x |\n"), std::runtime_error);
+}
+
+TEST(SweepBounds, ThePhysicsDocStatesEveryBoundTheSweepReads) {
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  for (const auto& k : required_bounds()) {
+    EXPECT_TRUE(b.has(k)) << k;
+    if (b.has(k)) {
+      EXPECT_GT(b.at(k), 0.0) << k;
+    }
+  }
+}
+
+// Cases of the fixed seed that show faults still open on this branch
+// (tests/sweep/open_cases.txt): case index and check, with the fault's
+// family.  They run and are reported; the test says when one starts to hold
+// so that it can leave the list.
+std::map<std::pair<int, std::string>, std::string> open_cases() {
+  std::map<std::pair<int, std::string>, std::string> out;
+  std::istringstream in(testing::read_file(fs::path(ORVEL_SOURCE_DIR) / "tests" / "sweep" / "open_cases.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream l(line);
+    int index = -1;
+    std::string check, family;
+    l >> index >> check;
+    std::getline(l, family);
+    out[{index, check}] = family;
+  }
+  return out;
+}
+
+constexpr uint64_t fixed_seed = 20261212;
+
+TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
+#ifdef ORVEL_SANITIZED_BUILD
+  const int cases = 16;
+#else
+  const int cases = 200;
+#endif
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {}};
+  std::vector<case_result> results(cases);
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int k = next++; k < cases; k = next++) results[k] = run_case(draw(fixed_seed, k), b, o);
+  };
+  std::vector<std::thread> pool;
+  for (int j = 0; j < 2; ++j) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  std::map<std::string, int> applied;
+  const auto open = open_cases();
+  std::set<std::pair<int, std::string>> seen_open;
+  int refused = 0;
+  for (const auto& r : results) {
+    refused += r.refused;
+    for (const auto& c : r.checked) applied[c]++;
+    for (const auto& f : r.findings) {
+      const auto it = open.find({r.s.index, f.check});
+      if (it != open.end()) {
+        seen_open.insert(it->first);
+        std::cout << "open case " << r.s.index << " (" << it->second << "): " << f.check << ": " << f.what << "\n";
+        continue;
+      }
+      ADD_FAILURE() << "seed " << fixed_seed << " case " << r.s.index << ": " << r.s.describe() << "\n  " << f.check
+                    << ": " << f.what << "\n  reproduce: scripts/sweep --seed " << fixed_seed << " --case "
+                    << r.s.index;
+    }
+  }
+  for (const auto& [key, family] : open) {
+    if (key.first < cases && seen_open.count(key) == 0) {
+      std::cout << "open case " << key.first << " " << key.second << " now holds: take it off the list\n";
+    }
+  }
+  // The cases reach the model (few are refused) and every relation applies
+  // to some of them.
+  EXPECT_LE(refused, cases / 10);
+#ifndef ORVEL_SANITIZED_BUILD
+  for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
+                          "continuity", "source", "wellmixed", "coast", "column", "evaporation"}) {
+    EXPECT_GE(applied[rel], 2) << rel;
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace orvel
