@@ -431,6 +431,10 @@ TEST(ExampleFigures, BenzeneReadmeHoldsTheRunsFigures) {
   readme.given("0.01-degree cell");
   readme.given("every 10 minutes");
 
+  doc_figures new_area("docs/new-area.md");
+  new_area.result("in the benzene example every particle is in the air from {} hours on, within {} km of the release",
+                  {air_everywhere_after ? hours(in_air) : "(not all)", fixed(farthest_km, 1)});
+
   doc_figures top("README.md");
   top.result("10 t of benzene 2 km off the coast: {} % evaporates within {} minutes",
              {fixed(rows[gone].at("evaporated (%)"), 2), fixed(rows[gone].at("time") * 60.0, 0)});
@@ -481,6 +485,10 @@ TEST(ExampleFigures, DissolverReadmeHoldsTheRunsFigures) {
   readme.given("states: 1 afloat, 5 in the water column, 0 beached");
   readme.given("0.01-degree cell");
   readme.expect_every_figure_checked();
+
+  doc_figures new_area("docs/new-area.md");
+  new_area.result("The dissolver example (10 mg/L, log Kow 0.88) sorbs {} kg of its 20 t",
+                  {fixed(rows[24].at("sedimented (kg)"), 1)});
 
   doc_figures top("README.md");
   top.result("its fine droplets dissolve in the water column within minutes, {} % dissolved at 1 h",
