@@ -495,5 +495,93 @@ TEST(ExampleFigures, DissolverReadmeHoldsTheRunsFigures) {
              {fixed(rows[1].at("dissolved (%)"), 1)});
 }
 
+// The case of docs/new-area.md: uniform forcing, so the drift has a hand
+// value, the current and 3 % of the wind, 0.10 + 0.21 m/s from the
+// south-east, turned into degrees with the grid's mean latitude.
+TEST(ExampleFigures, GulfReadmeAndTheNewAreaPathHoldTheRunsFigures) {
+  temp_dir dir;
+  run_example("gulf_of_mexico", "GULF");
+  const auto rows = read_property_rows("GULF_properties_001.txt");
+  ASSERT_EQ(rows.size(), 121u);
+  const double speed = 0.10 + 0.03 * 7.0;
+  const double metres = speed * 86400.0 / std::sqrt(2.0);
+  const double hand_lon = -88.39 - metres / metres_per_degree_lon(29.5);
+  const double hand_lat = 28.74 + metres / metres_per_degree;
+  EXPECT_NEAR(rows[24].at("centre_of_mass_lon"), hand_lon, 5e-4);
+  EXPECT_NEAR(rows[24].at("centre_of_mass_lat"), hand_lat, 5e-4);
+  const std::size_t spread_end = first_row(rows, [&](const property_row& r) {
+    const auto k = static_cast<std::size_t>(r.at("time"));
+    return k + 1 < rows.size() && rows[k + 1].at("area") == r.at("area");
+  });
+  const std::size_t at_most =
+      first_row(rows, [&](const property_row& r) { return r.at("evaporated (%)") == rows.back().at("evaporated (%)"); });
+  const std::size_t ashore = first_row(rows, [](const property_row& r) { return r.at("beached (kg)") > 0.0; });
+  auto lon = [](const property_row& r) { return fixed(-r.at("centre_of_mass_lon"), 4); };
+  auto lat = [](const property_row& r) { return fixed(r.at("centre_of_mass_lat"), 4); };
+
+  doc_figures readme("examples/gulf_of_mexico/README.md");
+  readme.result("{} km west and {} km north in a day, which at the grid's mean latitude of 29.5 N puts the centre at {} "
+                "W, {} N by hand; the run's centre of mass at 24 hours is {} W, {} N",
+                {fixed(metres / 1000.0, 2), fixed(metres / 1000.0, 2), fixed(-hand_lon, 4), fixed(hand_lat, 4),
+                 lon(rows[24]), lat(rows[24])});
+  readme.result("The slick spreads for {} hours, from {} m2 to {} m2; it evaporates {} % in the first hour, {} % in a "
+                "day and the oil's maximum of 30 % by {} hours, takes up water to {} % within a day and disperses {} %",
+                {std::to_string(spread_end), grouped(rows[0].at("area"), 2), grouped(rows[spread_end].at("area"), 3),
+                 fixed(rows[1].at("evaporated (%)"), 2), fixed(rows[24].at("evaporated (%)"), 2),
+                 std::to_string(at_most), fixed(rows[24].at("emulsified (%)"), 0),
+                 fixed(rows.back().at("dispersed (%)"), 2)});
+  readme.result("oil comes ashore from {} hours, and at 120 hours {} % of the oil is beached and {} % still afloat, its "
+                "centre of mass at {} W, {} N",
+                {std::to_string(ashore), fixed(rows[120].at("beached (%)"), 2), fixed(rows[120].at("surface (%)"), 2),
+                 lon(rows[120]), lat(rows[120])});
+  readme.result("the 500 t at every row (`balance (%)` {})", {balance_of_every_row(rows)});
+  readme.given("500 t of a medium crude of 900 kg/m3 and 200 cSt is spilt at the surface at the Deepwater Horizon "
+               "site, 88.39 W, 28.74 N, and followed for five days with 500 particles in 2-D.");
+  readme.given("a current of 0.10 m/s and a wind of 7 m/s, both from the south-east, and waves of 1 m.");
+  readme.given("The current and 3 % of the wind carry the slick north-west at 0.31 m/s");
+  readme.given("GSHHG 2.3.7 (P. Wessel and W. H. F. Smith, LGPL-3+)");
+  readme.given("(positions and states every 6 hours)");
+  readme.expect_every_figure_checked();
+
+  doc_figures top("README.md");
+  top.result("500 t of crude at the Deepwater Horizon site under uniform forcing comes ashore on Breton Island from {} h",
+             {std::to_string(ashore)});
+
+  doc_figures path("docs/new-area.md");
+  path.result("the run's centre of mass at 24 h is {} W, {} N", {lon(rows[24]), lat(rows[24])});
+  path.result("0.1950 degrees of longitude and 0.1701 of latitude, {} W, {} N", {fixed(-hand_lon, 4), fixed(hand_lat, 4)});
+  path.result("The slick spreads for {} hours ({} to {} m2), evaporates {} % in the first hour, {} % in a day and its "
+              "maximum of 30 % by {} h, takes up water to {} % within a day, and disperses {} %",
+              {std::to_string(spread_end), grouped(rows[0].at("area"), 2), grouped(rows[spread_end].at("area"), 3),
+               fixed(rows[1].at("evaporated (%)"), 1), fixed(rows[24].at("evaporated (%)"), 1), std::to_string(at_most),
+               fixed(rows[24].at("emulsified (%)"), 0), fixed(rows.back().at("dispersed (%)"), 2)});
+  path.result("oil comes ashore from {} h on Breton Island", {std::to_string(ashore)});
+  path.result("at 120 h {} % of the oil is beached there and {} % still afloat, {} W, {} N",
+              {fixed(rows[120].at("beached (%)"), 2), fixed(rows[120].at("surface (%)"), 2), fixed(-rows[120].at("centre_of_mass_lon"), 2),
+               fixed(rows[120].at("centre_of_mass_lat"), 2)});
+
+  // The horizontal diffusivity at 1, 10 (the example's) and 100 m2/s.
+  std::vector<std::vector<property_row>> kh;
+  std::string now = "10.0";
+  for (const char* k : {"1.0", "10.0", "100.0"}) {
+    replace_text("GULF.cfg", "1.0 0.03 0.0 0.0 1 " + now + " ", "1.0 0.03 0.0 0.0 1 " + std::string(k) + " ");
+    now = k;
+    run_ok("GULF");
+    kh.push_back(read_property_rows("GULF_properties_001.txt"));
+    ASSERT_EQ(kh.back().size(), 121u);
+  }
+  auto apart_km = [&](std::size_t a, std::size_t b, std::size_t row) {
+    const double dx = (kh[a][row].at("centre_of_mass_lon") - kh[b][row].at("centre_of_mass_lon")) * metres_per_degree_lon(29.5);
+    const double dy = (kh[a][row].at("centre_of_mass_lat") - kh[b][row].at("centre_of_mass_lat")) * metres_per_degree;
+    return std::hypot(dx, dy) / 1000.0;
+  };
+  const double apart_72 = std::max({apart_km(0, 1, 72), apart_km(0, 2, 72), apart_km(1, 2, 72)});
+  path.result("give centres of mass within {} km of each other at 72 h", {fixed(std::ceil(apart_72 * 100.0) / 100.0, 2)});
+  path.result("at 120 h, once it meets Breton Island, {}, {} and {} % of the oil is ashore and the centres lie {} and {} "
+              "km from that of Kh 1",
+              {trimmed(kh[0][120].at("beached (%)")), fixed(kh[1][120].at("beached (%)"), 2),
+               fixed(kh[2][120].at("beached (%)"), 2), fixed(apart_km(1, 0, 120), 1), fixed(apart_km(2, 0, 120), 1)});
+}
+
 }  // namespace
 }  // namespace orvel
