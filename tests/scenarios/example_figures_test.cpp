@@ -540,7 +540,9 @@ TEST(ExampleFigures, GulfReadmeAndTheNewAreaPathHoldTheRunsFigures) {
   readme.given("a current of 0.10 m/s and a wind of 7 m/s, both from the south-east, and waves of 1 m.");
   readme.given("The current and 3 % of the wind carry the slick north-west at 0.31 m/s");
   readme.given("GSHHG 2.3.7 (P. Wessel and W. H. F. Smith, LGPL-3+)");
-  readme.given("(positions and states every 6 hours)");
+  readme.given("presence per cell, every 6 hours)");
+  EXPECT_EQ(hours(first_minute("GULF", 60, 7200, false, [](const particle_row& p) { return p.state == 0; })),
+            std::to_string(ashore));
   readme.expect_every_figure_checked();
 
   doc_figures top("README.md");
