@@ -35,6 +35,9 @@ struct land_rule {
   kind k = kind::none;
   double loni = 0.0, lons = 0.0, lati = 0.0, lats = 0.0;  // the domain box
   bool model = false, current = false;                   // the grids the test reads
+  // The origins and inverse spacings of the grids the test reads, for the
+  // quick look at whether a path leaves its cells.
+  double mx0 = 0.0, mxi = 0.0, my0 = 0.0, myi = 0.0, cx0 = 0.0, cxi = 0.0, cy0 = 0.0, cyi = 0.0;
 
   // The rule of the run, with the domain box in var_mallas (after any
   // reset to the current grid).
@@ -56,6 +59,15 @@ struct land_rule {
     r.model = r.k == kind::depth || r.k == kind::wetdry_2 || r.k == kind::radar_2;
     r.current = r.k != kind::none && r.k != kind::depth;
     if (r.model && !g.d.allocated()) r.k = kind::none;
+    const auto& f = var_mallasforz;
+    r.mx0 = g.grid0_x;
+    r.mxi = 1.0 / g.deltax;
+    r.my0 = g.grid0_y;
+    r.myi = 1.0 / g.deltay;
+    r.cx0 = f.gridformatcurru_0x;
+    r.cxi = 1.0 / f.gridformatcurru_deltax;
+    r.cy0 = f.gridformatcurru_0y;
+    r.cyi = 1.0 / f.gridformatcurru_deltay;
     return r;
   }
 
@@ -107,10 +119,27 @@ struct land_rule {
   // first point of the path on land, within rounding of the coast it
   // crossed (the start itself for a path that starts on land).
   bool meets(double x0, double y0, double x1, double y1, double& xm, double& ym) const {
-    if (k == kind::none || !(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) {
-      return false;
-    }
-    if (same_cells(x0, y0, x1, y1)) return false;
+    if (k == kind::none || same_cells(x0, y0, x1, y1)) return false;
+    return walk_path(x0, y0, x1, y1, xm, ym);
+  }
+
+  // The quick look, which settles most moves: true when both ends lie well
+  // inside one cell of every grid the test reads (the cells of the lookups
+  // are convex: the whole path then lies in the cells of its start).  The
+  // cell indices are formed with the inverse spacings, a few last places
+  // off the lookups' quotients: ends within a millionth of a cell of its
+  // lines, or outside the grids' first quadrant, take the walk along the
+  // path instead.
+  bool same_cells(double x0, double y0, double x1, double y1) const {
+    if (model && !(same_index(x0, x1, mx0, mxi) & same_index(y0, y1, my0, myi))) return false;
+    if (current && !(same_index(x0, x1, cx0, cxi) & same_index(y0, y1, cy0, cyi))) return false;
+    return true;
+  }
+
+  // The walk along a path that leaves its cells (meets without the quick
+  // look), kept out of line: the particle loops stay small.
+  [[gnu::noinline]] bool walk_path(double x0, double y0, double x1, double y1, double& xm, double& ym) const {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
     // The stretch of the path inside the domain box (outside it nothing is
     // land), which bounds the crossings to those of the grids.
     const double dx = x1 - x0, dy = y1 - y0;
@@ -149,27 +178,17 @@ struct land_rule {
   }
 
  private:
-  // True when both ends lie in the same cell of every grid the test reads
-  // (the cells of the lookups, which are convex: the whole path then lies
-  // in the cells of its start).
-  bool same_cells(double x0, double y0, double x1, double y1) const {
-    const auto& g = var_mallas;
-    if (model && !(same_index(x0, x1, g.grid0_x, g.deltax) && same_index(y0, y1, g.grid0_y, g.deltay))) {
-      return false;
-    }
-    if (current) {
-      const auto& f = var_mallasforz;
-      if (!(same_index(x0, x1, f.gridformatcurru_0x, f.gridformatcurru_deltax) &&
-            same_index(y0, y1, f.gridformatcurru_0y, f.gridformatcurru_deltay))) {
-        return false;
-      }
-    }
-    return true;
-  }
-  static bool same_index(double a, double b, double origin, double spacing) {
-    const double qa = (a - origin) / spacing, qb = (b - origin) / spacing;
-    if (!(qa > -2.0e9 && qa < 2.0e9 && qb > -2.0e9 && qb < 2.0e9)) return qa == qb;
-    return static_cast<int64_t>(qa) == static_cast<int64_t>(qb) && (qa < 0.0) == (qb < 0.0);
+  // True when [min(qa, qb) - margin, max(qa, qb) + margin] lies in one cell
+  // (whole-number part), both quotients non-negative and below 1e9 (a
+  // quotient that is not a number fails these).  Without branches on the
+  // order of the ends, which a random walk makes unpredictable.
+  static bool same_index(double a, double b, double origin, double inverse) {
+    constexpr double margin = 1e-6;
+    const double qa = (a - origin) * inverse, qb = (b - origin) * inverse;
+    const bool inside = (qa - margin >= 0.0) & (qb - margin >= 0.0) & (qa < 1.0e9) & (qb < 1.0e9);
+    const bool one = (static_cast<int64_t>(qa - margin) == static_cast<int64_t>(qb + margin)) &
+                     (static_cast<int64_t>(qb - margin) == static_cast<int64_t>(qa + margin));
+    return inside & one;
   }
   // Liang-Barsky: the part of [t0, t1] where p t <= q.
   static bool clip(double p, double q, double& t0, double& t1) {

@@ -99,8 +99,12 @@ struct spill_update {
   // land, nor carried across it, whatever the step.  Returns true when the
   // path met land.
   bool ashore(int64_t j, double x, double y) {
+    if (!land.active() || land.same_cells(x, y, v.x[j], v.y[j])) return false;
+    return ashore_from(j, x, y);
+  }
+  [[gnu::noinline]] bool ashore_from(int64_t j, double x, double y) {
     double xm = 0.0, ym = 0.0;
-    if (!land.meets(x, y, v.x[j], v.y[j], xm, ym)) return false;
+    if (!land.walk_path(x, y, v.x[j], v.y[j], xm, ym)) return false;
     v.x[j] = xm;
     v.y[j] = ym;
     if (mode == 1 && (!three_d || grid == 0 || never_wet(xm, ym))) {

@@ -261,6 +261,34 @@ TEST(LandPath, AMoveOverTheCoastStopsWhereItsPathMeetsIt) {
   }
 }
 
+// The coast-polygon algorithm: a path that crosses no polygon (here there
+// is none) but meets the grid's land stops there and is searched from
+// there, in the step that takes it there.
+TEST(LandPath, APathThatCrossesNoPolygonButMeetsLand) {
+  for (const bool spreading : {false, true}) {
+    fresh_state fs;
+    const float dt = 3600.0f;
+    spill_of(1, 0.3 / dt, 0.0, dt, false);
+    var_run.search_land__mask_maskandcoast = 2;
+    var_run.searchcoastalgorithm__lr_hr = 2;
+    var_cfg.spreadalgorithm__adios2_leher_hns = 1;
+    farray<coast_polygon, 1> polys{"coord_str"};
+    var_part.x_part(1, 1) = 300.9;
+    var_part.y_part(1, 1) = 40.5 + cell / 8.0;
+    srand(5);
+    if (spreading) {
+      busca_parts_inter_spread(1, 2, 0.0, 0.0);
+      posicion_2d_local_spread(1, 2, polys);
+    } else {
+      busca_parts_intersect(1, 2);
+      posicion_2d_local(1, 2, polys);
+    }
+    EXPECT_EQ(var_part.indp(1, 1), 0) << "spreading " << spreading;
+    EXPECT_EQ(var_part.x_part(1, 1), coast_x) << "spreading " << spreading;
+    EXPECT_EQ(var_part.y_part(1, 1), 40.5) << "spreading " << spreading;
+  }
+}
+
 // A whole spill, some particles carried over the island, over the bank
 // and out of the grid, onto the coast, or kept at sea, on several threads:
 // each stops where its path meets land (none is lost past the bank, none
