@@ -186,8 +186,16 @@ struct land_rule {
     constexpr double margin = 1e-6;
     const double qa = (a - origin) * inverse, qb = (b - origin) * inverse;
     const bool inside = (qa - margin >= 0.0) & (qb - margin >= 0.0) & (qa < 1.0e9) & (qb < 1.0e9);
-    const bool one = (static_cast<int64_t>(qa - margin) == static_cast<int64_t>(qb + margin)) &
-                     (static_cast<int64_t>(qb - margin) == static_cast<int64_t>(qa + margin));
+    // Converted within the range of the integers (one compare and one
+    // select each; a quotient that is not a number becomes 1e9): the test
+    // above has failed for any quotient these change.
+    double ca = qa < 1.0e9 ? qa : 1.0e9, cb = qb < 1.0e9 ? qb : 1.0e9;
+    ca = ca > -1.0 ? ca : -1.0;
+    cb = cb > -1.0 ? cb : -1.0;
+    // No branch on the order of the ends, which a random walk makes
+    // unpredictable.
+    const bool one = (static_cast<int64_t>(ca - margin) == static_cast<int64_t>(cb + margin)) &
+                     (static_cast<int64_t>(cb - margin) == static_cast<int64_t>(ca + margin));
     return inside & one;
   }
   // Liang-Barsky: the part of [t0, t1] where p t <= q.

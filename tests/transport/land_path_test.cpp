@@ -15,6 +15,7 @@
 
 #include "common/parallel.hpp"
 #include "tests/transport/transport_setup.hpp"
+#include "transport/diffusion.hpp"
 #include "transport/position.hpp"
 #include "transport/random.hpp"
 #include "transport/states.hpp"
@@ -107,7 +108,8 @@ bool state_update_land(double x, double y) {
 // over wet/dry and radar grids in both land-search modes: a model grid and
 // a current grid of other spacing and origin, with depths of land, sea and
 // exactly 0, masks 0, 1 and 2, cells wet in some record or never, looked at
-// in random points, on the cell lines and at the box's limits.
+// in random points, on the cell lines and at the box's limits; and the first
+// point on land of random paths against a dense look along each.
 TEST(LandPath, TheLandTestIsTheStateUpdates) {
   struct grid_kind {
     int32_t variable, kind, mode;
@@ -116,7 +118,7 @@ TEST(LandPath, TheLandTestIsTheStateUpdates) {
   for (const auto& g : kinds) {
     fresh_state fs;
     set_spills(1, 1);
-    set_grid(300.0, 40.0, 0.1, 0.1, 9, 7);
+    set_grid(300.0, 40.03, 0.1, 0.1, 9, 7);
     var_cfg.currentgrid_variable__y_n = g.variable;
     var_cfg.variablecurrgrid__wetdry_radar = g.kind;
     var_run.search_land__mask_maskandcoast = g.mode;
@@ -135,9 +137,9 @@ TEST(LandPath, TheLandTestIsTheStateUpdates) {
       seed = seed * 1664525u + 1013904223u;
       return seed >> 8;
     };
-    const float depths[] = {-3.0f, 0.0f, 20.0f, 20.0f};
+    const float depths[] = {-3.0f, 0.0f, 20.0f, 20.0f, 20.0f, 20.0f};
     for (int32_t i = 1; i <= 9; ++i) {
-      for (int32_t j = 1; j <= 7; ++j) var_mallas.d(i, j) = depths[next() % 4];
+      for (int32_t j = 1; j <= 7; ++j) var_mallas.d(i, j) = depths[next() % 6];
     }
     for (int32_t i = 1; i <= 5; ++i) {
       for (int32_t j = 1; j <= 5; ++j) {
@@ -161,12 +163,50 @@ TEST(LandPath, TheLandTestIsTheStateUpdates) {
       double y = 39.95 + 0.8 * (next() % 100000) / 100000.0;
       if (k % 3 == 1) x = 300.0 + 0.1 * (next() % 10);     // on a model cell line
       if (k % 3 == 2) y = 40.05 + 0.125 * (next() % 6);    // on a current cell line
+      if (k % 5 == 3) y = 40.03 + 0.1 * (next() % 7);      // on a model cell line
       const bool want = state_update_land(x, y);
       ASSERT_EQ(land.at(x, y), want) << what << " at (" << x << ", " << y << ")";
       (want ? on_land : at_sea) += 1;
     }
     EXPECT_GT(on_land, 100) << what;
     EXPECT_GT(at_sea, 100) << what;
+    // Paths from the sea: the first point on land against a look at 20000
+    // points along each.
+    int32_t met = 0, missed_clip = 0;
+    for (int k = 0; k < 400; ++k) {
+      const double x0 = 299.95 + 1.0 * (next() % 100000) / 100000.0;
+      const double y0 = 39.95 + 0.8 * (next() % 100000) / 100000.0;
+      if (land.at(x0, y0)) continue;
+      const double x1 = x0 + 0.4 * ((next() % 20001) / 10000.0 - 1.0);
+      const double y1 = y0 + 0.4 * ((next() % 20001) / 10000.0 - 1.0);
+      constexpr int looks = 20000;
+      int first = -1;
+      for (int q = 1; q <= looks && first < 0; ++q) {
+        const double t = static_cast<double>(q) / looks;
+        if (land.at(x0 + t * (x1 - x0), y0 + t * (y1 - y0))) first = q;
+      }
+      double xm = 0.0, ym = 0.0;
+      const bool meets = land.meets(x0, y0, x1, y1, xm, ym);
+      const std::string path = what + ", path (" + std::to_string(x0) + ", " + std::to_string(y0) + ") -> (" +
+                               std::to_string(x1) + ", " + std::to_string(y1) + ")";
+      if (first < 0) {
+        // Land that no look found: only a corner clipped by less than a
+        // look's length.
+        if (meets) ++missed_clip;
+        continue;
+      }
+      ASSERT_TRUE(meets) << path;
+      ++met;
+      EXPECT_TRUE(land.at(xm, ym)) << path;
+      const double len = std::hypot(x1 - x0, y1 - y0);
+      const double tm = std::hypot(xm - x0, ym - y0) / len;
+      EXPECT_LE(tm, static_cast<double>(first) / looks + 1e-12) << path;
+      EXPECT_GE(tm, static_cast<double>(first - 1) / looks - 1e-12) << path;
+      // On the path.
+      EXPECT_NEAR((xm - x0) * (y1 - y0) - (ym - y0) * (x1 - x0), 0.0, 1e-12) << path;
+    }
+    EXPECT_GT(met, 40) << what;
+    EXPECT_LT(missed_clip, 5) << what;
   }
 }
 
@@ -258,6 +298,33 @@ TEST(LandPath, AMoveOverTheCoastStopsWhereItsPathMeetsIt) {
         EXPECT_EQ(var_part.indp(1, 1), 2) << what << ": afloat on a sticking coast point, which lies on land";
       }
     }
+  }
+}
+
+// The same with the sea's walk found from each particle's drift as the
+// update moves it (a random walk of 0.01 m2/s: well under a metre in the
+// hour): the particle beaches on the coast in the step that crosses it.
+TEST(LandPath, AMoveOverTheCoastWithTheWalkFromTheDrift) {
+  for (const int32_t mode : {1, 2}) {
+    fresh_state fs;
+    const float dt = 3600.0f;
+    spill_of(1, 0.3 / dt, 0.0, dt, false);
+    var2.dxx.deallocate();
+    var2.dyy.deallocate();
+    var_run.search_land__mask_maskandcoast = mode;
+    auto& c = var_cfg;
+    c.turbdiffusion__y_n.allocate(1);
+    c.turbdiffusion__y_n(1) = 1;
+    c.diffusioncoeff_kh.allocate(1);
+    c.diffusioncoeff_kh(1) = 0.01f;
+    var_part.x_part(1, 1) = 300.9;
+    var_part.y_part(1, 1) = 40.5 + cell / 8.0;
+    var_disp = {};
+    srand(9);
+    walk_and_posicion_2d(1, 2);
+    EXPECT_EQ(var_part.indp(1, 1), 0) << "mode " << mode;
+    EXPECT_NEAR(var_part.x_part(1, 1), coast_x, 1e-11) << "mode " << mode;
+    EXPECT_NEAR(var_part.y_part(1, 1), mode == 1 ? 40.5 + cell / 8.0 : 40.5, 1e-5) << "mode " << mode;
   }
 }
 
