@@ -18,6 +18,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "control/state/var_cfg.hpp"
 #include "control/state/var_mallas.hpp"
@@ -131,8 +134,8 @@ struct land_rule {
   // lines, or outside the grids' first quadrant, take the walk along the
   // path instead.
   bool same_cells(double x0, double y0, double x1, double y1) const {
-    if (model && !(same_index(x0, x1, mx0, mxi) & same_index(y0, y1, my0, myi))) return false;
-    if (current && !(same_index(x0, x1, cx0, cxi) & same_index(y0, y1, cy0, cyi))) return false;
+    if (model && !same_cell(x0, y0, x1, y1, mx0, my0, mxi, myi)) return false;
+    if (current && !same_cell(x0, y0, x1, y1, cx0, cy0, cxi, cyi)) return false;
     return true;
   }
 
@@ -178,26 +181,35 @@ struct land_rule {
   }
 
  private:
-  // True when [min(qa, qb) - margin, max(qa, qb) + margin] lies in one cell
-  // (whole-number part), both quotients non-negative and below 1e9 (a
-  // quotient that is not a number fails these).  Without branches on the
-  // order of the ends, which a random walk makes unpredictable.
-  static bool same_index(double a, double b, double origin, double inverse) {
-    constexpr double margin = 1e-6;
-    const double qa = (a - origin) * inverse, qb = (b - origin) * inverse;
-    const bool inside = (qa - margin >= 0.0) & (qb - margin >= 0.0) & (qa < 1.0e9) & (qb < 1.0e9);
-    // Converted within the range of the integers (one compare and one
-    // select each; a quotient that is not a number becomes 1e9): the test
-    // above has failed for any quotient these change.
-    double ca = qa < 1.0e9 ? qa : 1.0e9, cb = qb < 1.0e9 ? qb : 1.0e9;
-    ca = ca > -1.0 ? ca : -1.0;
-    cb = cb > -1.0 ? cb : -1.0;
-    // No branch on the order of the ends, which a random walk makes
-    // unpredictable.
-    const bool one = (static_cast<int64_t>(ca - margin) == static_cast<int64_t>(cb + margin)) &
-                     (static_cast<int64_t>(cb - margin) == static_cast<int64_t>(ca + margin));
-    return inside & one;
+  // True when, along each axis, [min(qa, qb) - margin, max(qa, qb) + margin]
+  // of the two ends' quotients q = (coordinate - origin) * inverse lies in
+  // one cell (whole-number part), non-negative and below 1e9 (a quotient
+  // that is not a number fails).  Both axes at once where the processor has
+  // two-lane doubles, and without branches on the order of the ends, which
+  // a random walk makes unpredictable.  Either way the same answer.
+  static constexpr double margin = 1e-6, top = 1.0e9;
+  static bool same_cell(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy) {
+#if defined(__SSE2__)
+    const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
+    const __m128d qa = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y0, x0), origin), inverse);
+    const __m128d qb = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y1, x1), origin), inverse);
+    const __m128d m = _mm_set1_pd(margin);
+    const __m128d lo = _mm_sub_pd(_mm_min_pd(qa, qb), m), hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+    // Whole-number parts as 32-bit integers (the range above fits them).
+    const __m128i same = _mm_cmpeq_epi32(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+    return _mm_movemask_pd(inside) == 3 && (_mm_movemask_epi8(same) & 0xff) == 0xff;
+#else
+    return same_index(x0, x1, ox, ix) & same_index(y0, y1, oy, iy);
+#endif
   }
+  static bool same_index(double a, double b, double origin, double inverse) {
+    const double qa = (a - origin) * inverse, qb = (b - origin) * inverse;
+    const double lo = (qa < qb ? qa : qb) - margin, hi = (qa < qb ? qb : qa) + margin;
+    if (!(lo >= 0.0 && hi < top)) return false;
+    return static_cast<int64_t>(lo) == static_cast<int64_t>(hi);
+  }
+
   // Liang-Barsky: the part of [t0, t1] where p t <= q.
   static bool clip(double p, double q, double& t0, double& t1) {
     if (p == 0.0) return q >= 0.0;
@@ -222,7 +234,11 @@ struct land_rule {
       if (d == 0.0 || !(spacing > 0.0)) return;
       const double q = (a + from * d - origin) / spacing;
       step = d > 0.0 ? 1.0 : -1.0;
-      m = d > 0.0 ? std::floor(q) + 1.0 : std::ceil(q) - 1.0;
+      // The next whole number beyond q in the direction of travel (q is
+      // finite and within the grids' reach: the path was clipped to the
+      // box).
+      const double w = static_cast<double>(static_cast<int64_t>(q));  // toward zero
+      m = d > 0.0 ? (w > q ? w : w + 1.0) : (w < q ? w : w - 1.0);
       set_next(from);
     }
     void advance(double past) {
