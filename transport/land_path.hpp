@@ -118,9 +118,10 @@ struct land_rule {
     return false;
   }
 
-  // True when the path (x0, y0) -> (x1, y1) meets land; (xm, ym) is then the
-  // first point of the path on land, within rounding of the coast it
-  // crossed (the start itself for a path that starts on land).
+  // True when the path (x0, y0) -> (x1, y1) from the sea meets land; (xm,
+  // ym) is then the first point of the path on land, within rounding of
+  // the coast it crossed.  The start is taken to be at sea, as it is for
+  // every particle that moves: the cells of the start are not looked at.
   bool meets(double x0, double y0, double x1, double y1, double& xm, double& ym) const {
     if (k == kind::none || same_cells(x0, y0, x1, y1)) return false;
     return walk_path(x0, y0, x1, y1, xm, ym);
@@ -147,8 +148,10 @@ struct land_rule {
     // land), which bounds the crossings to those of the grids.
     const double dx = x1 - x0, dy = y1 - y0;
     double t0 = 0.0, t1 = 1.0;
-    if (!clip(-dx, x0 - loni, t0, t1) || !clip(dx, lons - x0, t0, t1) || !clip(-dy, y0 - lati, t0, t1) ||
-        !clip(dy, lats - y0, t0, t1)) {
+    const bool in_box = loni <= x0 && x0 <= lons && lati <= y0 && y0 <= lats && loni <= x1 && x1 <= lons &&
+                        lati <= y1 && y1 <= lats;
+    if (!in_box && (!clip(-dx, x0 - loni, t0, t1) || !clip(dx, lons - x0, t0, t1) ||
+                    !clip(-dy, y0 - lati, t0, t1) || !clip(dy, lats - y0, t0, t1))) {
       return false;
     }
     const auto& g = var_mallas;
@@ -168,7 +171,10 @@ struct land_rule {
       double next = t1;
       for (int w = 0; w < n; ++w) next = walks[w].next < next ? walks[w].next : next;
       const double mid = t + 0.5 * (next - t);
-      if (at(x0 + mid * dx, y0 + mid * dy)) {
+      // The stretch that holds the start lies in the start's cells, which
+      // are sea for a particle that moves (the state update of the step
+      // made a particle over land wait): it is not looked at again.
+      if (t > 0.0 && at(x0 + mid * dx, y0 + mid * dy)) {
         refine(x0, y0, dx, dy, t, mid, xm, ym);
         return true;
       }
