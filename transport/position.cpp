@@ -9,6 +9,7 @@
 #include "transport/diffusion.hpp"
 #include "transport/floor_carry.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/land_path.hpp"
 #include "transport/position_detail.hpp"
 #include "transport/together.hpp"
 
@@ -57,6 +58,9 @@ struct spill_update {
   int32_t mode, grid;
   bool stick, reference, move_z, walk;
   double loni, lons, lati, lats;
+  // Land as the state update finds it: a move whose path meets it stops
+  // there.
+  land_rule land;
   // The transport walk's diffusivities found from each particle's drift
   // (null: read from dxx, dyy).
   const drift_walk* drift = nullptr;
@@ -80,10 +84,40 @@ struct spill_update {
         loni(var_mallas.loni),
         lons(var_mallas.lons),
         lati(var_mallas.lati),
-        lats(var_mallas.lats) {}
+        lats(var_mallas.lats),
+        land(land_rule::of_run()) {}
 
   bool moves(double x, double y, int32_t st) const {
     return loni <= x && x <= lons && lati <= y && y <= lats && (st == 1 || (three_d && st == 5));
+  }
+  // A moved particle whose path from (x, y) meets land stops on the first
+  // point of the path on land: in land-search mode 1 it beaches there; in
+  // mode 2 it goes to the coast search from there at once (the search of a
+  // particle over land); where the coast rules leave a particle over land
+  // waiting (3-D over a time-varying grid in mode 1, a land cell that some
+  // record wets), it waits there in state 2.  It is never left afloat over
+  // land, nor carried across it, whatever the step.  Returns true when the
+  // path met land.
+  bool ashore(int64_t j, double x, double y) {
+    if (!land.active() || land.same_cells(x, y, v.x[j], v.y[j])) return false;
+    return ashore_from(j, x, y);
+  }
+  [[gnu::noinline]] bool ashore_from(int64_t j, double x, double y) {
+    double xm = 0.0, ym = 0.0;
+    if (!land.walk_path(x, y, v.x[j], v.y[j], xm, ym)) return false;
+    v.x[j] = xm;
+    v.y[j] = ym;
+    if (mode == 1 && (!three_d || grid == 0 || never_wet(xm, ym))) {
+      // Land from the mask only: beached where it meets land, in the
+      // spreading phase too (a particle left over land there would wait a
+      // step in no compartment).
+      v.indp[j] = indp_beached;
+    } else if (coast(xm, ym, indp_land)) {
+      coast_step(s, static_cast<int32_t>(j + 1), xm, ym, indp_land, mode, stick);
+    } else {
+      v.indp[j] = indp_land;
+    }
+    return true;
   }
   bool coast(double x, double y, int32_t st) const {
     if (st == 1 || !(loni < x && x <= lons && y > lati)) return false;
@@ -134,7 +168,7 @@ struct spill_update {
             known = true;
           }
           transport_move(c, v, j, x, y, r, last_d.dx, last_d.dy);
-          lose_if_outside(v, j, loni, lons, lati, lats);
+          if (!ashore(j, x, y)) lose_if_outside(v, j, loni, lons, lati, lats);
           continue;
         }
         const bool held = three_d && stays_in_water(c, v, j);
@@ -146,7 +180,14 @@ struct spill_update {
           transport_move(c, v, j, x, y, r);
           if (three_d) transport_move_z(c, v, j, r);
         }
-        if (held) keep_off_land(c, v, j, x, y);
+        // A particle that stays in the water is kept off land; any other
+        // stops where its path meets land.
+        if (held) {
+          keep_off_land(c, v, j, x, y);
+        } else if (ashore(j, x, y)) {
+          if (reference) lehr_reference(c, v, j, x, y);
+          continue;
+        }
         lose_if_outside(v, j, loni, lons, lati, lats);
       } else if (coast(x, y, st)) {
         if (to_coast) {

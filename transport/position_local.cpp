@@ -7,6 +7,7 @@
 
 #include "common/parallel.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/land_path.hpp"
 #include "transport/position.hpp"
 #include "transport/position_detail.hpp"
 
@@ -95,6 +96,7 @@ void resolve(int32_t s, bool spreading, const farray<coast_polygon, 1>& polys) {
   reset_domain_box();
   const int32_t np = var_run.particle_number;
   if (np < 1) return;
+  const land_rule land = land_rule::of_run();
   for (int32_t i = 1; i <= np; ++i) {
     const int32_t st = var_part.indp(i, s);
     const double xs = var_part.xp1(i, s), ys = var_part.yp1(i, s);
@@ -103,6 +105,16 @@ void resolve(int32_t s, bool spreading, const farray<coast_polygon, 1>& polys) {
       int32_t num = 0;
       busca_costa_interseccion_str(xs, ys, var_part.x_part(i, s), var_part.y_part(i, s), polys,
                                    var_part.x_part(i, s), var_part.y_part(i, s), var_part.indp(i, s), num);
+      // A path that crosses no coast polygon but meets land (where the
+      // polygons and the grid's land differ) stops on the first point of
+      // it on land and is searched from there as a particle over land.
+      double xm = 0.0, ym = 0.0;
+      if (num == 0 && land.meets(xs, ys, var_part.x_part(i, s), var_part.y_part(i, s), xm, ym)) {
+        var_part.x_part(i, s) = xm;
+        var_part.y_part(i, s) = ym;
+        nearest_coast(i, s, xm, ym, true);
+        continue;
+      }
       // A path that crosses no coast and leaves the box is lost.
       if (num == 0) lose_if_outside(i, s, var_mallas.loni, var_mallas.lons, var_mallas.lati, var_mallas.lats);
       if (num == 0 || spreading) continue;

@@ -333,6 +333,10 @@ TEST(PositionUpdate, BeachingAgainstAStraightCoastWithBothAlgorithms) {
     for (int hr = 0; hr <= 1; ++hr) {
       fresh_state fs;
       grid();
+      // Land east of the coast (columns 33 on).
+      for (int32_t i = 33; i <= 129; ++i) {
+        for (int32_t j = 1; j <= 65; ++j) var_mallas.d(i, j) = -5.0f;
+      }
       const int32_t np = 9;
       set_spills(np, 1, dt);
       var_run.search_land__mask_maskandcoast = 2;
@@ -355,10 +359,10 @@ TEST(PositionUpdate, BeachingAgainstAStraightCoastWithBothAlgorithms) {
           if (beached_at[i] == 0 && var_part.indp(i, 1) == 0) beached_at[i] = n;
       }
       for (int32_t i = 1; i <= np; ++i) {
-        // The crossing test stops the path during the step that crosses; the
-        // nearest-coast search puts the particle on the coast at the next
-        // step, once it stands over land.
-        EXPECT_EQ(beached_at[i], hr ? 64 : 65) << "particle " << i << (hr ? " polygons" : " points");
+        // Both stop the path during the step that crosses the coast: the
+        // crossing test on the polygon, the nearest-coast search from where
+        // the path meets the land cells.
+        EXPECT_EQ(beached_at[i], 64) << "particle " << i << (hr ? " polygons" : " points");
         EXPECT_EQ(var_part.x_part(i, 1), 300.5);
         const double y0 = 40.25 + i * cell * 3 / 4;
         EXPECT_EQ(var_part.y_part(i, 1), hr ? y0 : std::round((y0 - 40.0) / cell) * cell + 40.0);
