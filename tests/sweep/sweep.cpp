@@ -1,6 +1,8 @@
 // The sweep's generator, scenario writer, runner and checks (sweep.hpp).
 #include "tests/sweep/sweep.hpp"
 
+#include "tests/support/drag_law.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1077,8 +1079,9 @@ class checker {
   }
 
   // The settling speeds the start-up gives for a dense chemical's droplets,
-  // against Stokes' law for the sizes it gives (below a Reynolds number of
-  // 1) and the large-drop law sqrt(2 g' d) above.
+  // against the terminal speed of a sphere by the drag law, found here by
+  // bisection apart from the model (Stokes' law below a Reynolds number of
+  // about 0.1, less than it above).
   void settling_words(const scenario& c, const ran& r) {
     if (c.object != 3 || c.dims != 2) return;
     const std::string& out = r.out.out;
@@ -1088,25 +1091,19 @@ class checker {
     double dmin = 0, dmax = 0, vmin = 0, vmax = 0;
     if (std::sscanf(out.c_str() + a, "classes from %lf to %lf micrometres", &dmin, &dmax) != 2) return;
     if (std::sscanf(out.c_str() + b, "which settle at %lf to %lf m/h", &vmin, &vmax) != 2) return;
-    // Density at the water's temperature is the model's; take the density as
-    // given, whose thermal change over a few degrees is far below the bound.
     // The density brought to the water's temperature by the thermal
     // coefficient of liquids, 8e-4 per kelvin.
-    const double nu = 1.15e-6, g = 9.81;
+    const double nu = 1.15e-6;
     const double rho = c.what.density * (1.0 - 8e-4 * (c.water_t - c.what.density_t));
-    const double gp = rho / c.water_density() - 1.0;
-    if (gp <= 0.0) return;
-    auto law = [&](double d) { return gp * g * d * d / (18.0 * nu); };
+    if (!(rho > c.water_density())) return;
     const double bound = b_.at("settling.speed");
     mark("settling");
     for (const auto& [d, v] : {std::pair{dmin * 1e-6, vmin}, std::pair{dmax * 1e-6, vmax}}) {
-      const double hand = 3600.0 * law(d);
-      const double re = law(d) * d / nu;
-      // Stokes' law holds below Re 0.5; above it the drag law is another's.
-      if (re > 0.5) continue;
+      const double w = testing::drag_law_speed(d, rho, c.water_density());
+      const double hand = 3600.0 * w;
       if (std::fabs(v - hand) > bound * hand + 0.01) {
         fail("settling.hand", "the start-up gives " + f(v, 4) + " m/h for droplets of " + f(d * 1e6, 2) +
-                                  " micrometres, the settling law " + f(hand, 4) + " m/h (Re " + f(re, 3) + ")");
+                                  " micrometres, the drag law " + f(hand, 4) + " m/h (Re " + f(w * d / nu, 3) + ")");
       }
     }
   }
