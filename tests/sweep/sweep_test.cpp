@@ -307,6 +307,57 @@ TEST(SweepFamilies, AReleaseOnLandIsBeachedWholeWhateverTheLandsDepthAndTheEngin
   }
 }
 
+TEST(SweepFamilies, ACalmDissolvesAFloatingChemicalAsTheCalmWindSpeedDoes) {
+  // Evaporation off, so that the dissolution takes the wind over the slick
+  // itself (and the spreading, the waves' entrainment and the
+  // volatilisation, which take the wind too, off): a calm takes the calm-wind speed (wind_min, 1 m/s in these
+  // cases), as the evaporation does.  At 0 m/s every dissolved share is the
+  // one at 1 m/s, and a breath of air (0.02 m/s) moves it by little; the
+  // dissolution at 0 stopped (methanol 0.00 % against 29.69 % at 0.02 m/s).
+  for (const char* what : {"methanol", "MIBK", "p-xylene"}) {
+    for (const int dims : {1, 2}) {
+      std::map<double, std::vector<std::map<std::string, double>>> rows;
+      for (const double wind : {0.0, 0.02, 1.0}) {
+        scenario s = draw(1797104287, 31);
+        for (const auto& w : chemicals()) {
+          if (w.name == what) s.what = w;
+        }
+        ASSERT_EQ(s.what.name, what);
+        s.dims = dims;
+        s.pulses = false;
+        s.start_h = 0.0;
+        s.hours = 2;
+        s.step = 600;
+        s.particles = 6;
+        s.walk = false;
+        s.kh = 0.0;
+        s.coast = false;
+        s.evaporation = false;
+        s.dispersion = false;
+        s.volatilisation = false;
+        s.spreading = false;
+        s.files = 0;
+        s.wind_shear_east = s.wind_shear_north = 0.0;
+        s.wind = wind;
+        s.waves = 0.0;
+        testing::temp_dir dir;
+        write_scenario(s, dir.path());
+        const run_output out = run_model(ORVEL_BINARY, dir.path());
+        ASSERT_EQ(out.status, 0) << what << " " << dims << "-D, wind " << wind << "\n" << out.err;
+        rows[wind] = property_rows(dir.path() / "SWEP_properties_001.txt");
+      }
+      const std::string name = std::string(what) + (dims == 1 ? " 2-D" : " 3-D");
+      ASSERT_EQ(rows[0.0].size(), 3u) << name;
+      for (std::size_t h = 1; h < rows[0.0].size(); ++h) {
+        const double calm = rows[0.0][h].at("dissolved (%)");
+        EXPECT_GT(calm, 0.0) << name << " at " << h << " h";
+        EXPECT_EQ(calm, rows[1.0][h].at("dissolved (%)")) << name << " at " << h << " h";
+        EXPECT_NEAR(calm, rows[0.02][h].at("dissolved (%)"), 0.2) << name << " at " << h << " h";
+      }
+    }
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
