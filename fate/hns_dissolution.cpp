@@ -86,13 +86,16 @@ float floor_current(int32_t spill) {
 }
 
 // Wind over the slick: the evaporation of the step left it in wind10
-// unless evaporation is off; then the mean wind of all the particles.
+// unless evaporation is off; then the mean wind of all the particles, no
+// less than the calm-wind speed wind_min, as the evaporation takes it (in a
+// calm the air over the slick is stirred by its own convection; a wind of
+// exactly 0 stopped the dissolution while a breath of air kept it going).
 float slick_wind(int32_t spill) {
   auto& w = var_currwindwave;
   if (var_cfg.evaporo(spill) == 0) {
     w.wind10(spill) = static_cast<double>(mean_wind_of_particles(var_run.particle_number));
   }
-  return static_cast<float>(w.wind10(spill));
+  return std::max(static_cast<float>(w.wind10(spill)), var_calib.wind_min);
 }
 
 // Mass (kg) that the floating slick of the spill gives to the sea in the

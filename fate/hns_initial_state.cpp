@@ -28,11 +28,12 @@ struct ground {
     if (kind == ground_test::mask) frame = locate_mask_frame(node_precision::single_spacings);
   }
 
-  // True when the model cell under (x, y) is land (depth below 0).  A
-  // position outside the model grid, or a run without depths, is not tested.
+  // True when the model cell under (x, y) is land (depth 0 or less, the
+  // model grid's land mask).  A position outside the model grid, or a run
+  // without depths, is not tested.
   bool land(double x, double y) const {
     float depth = 0.0f;
-    return depths && model_depth(x, y, depth) && depth < 0.0f;
+    return depths && model_depth(x, y, depth) && depth <= 0.0f;
   }
 
   // True when the current-grid cell under (x, y) is dry.  A position outside
@@ -90,7 +91,7 @@ void place_in_disc(int32_t spill, const ground& g) {
 // over a dry cell of the current grid stays where it was drawn, waiting in
 // state 3 when a later record covers the cell (a tidal flat), else over
 // land in state 2 and counted in par_beached; one over land (the model depth of its cell
-// below 0) is beached there, as a surface particle on land is.
+// 0 or less) is beached there, as a surface particle on land is.
 void place_in_rectangle(int32_t spill, const ground& g) {
   auto& p = var_part;
   const auto& c = var_cfg;

@@ -148,8 +148,9 @@ void release_test::apply(int32_t particle, int32_t spill) const {
       }
       return;
     }
-    // Disc rules: a cell depth of exactly 0 counts as water.
-    if (depth < 0.0f && state == indp_surf) {
+    // Disc rules: a surface particle over land (cell depth 0 or less, the
+    // model grid's land mask) is beached, as with the rectangle rules.
+    if (depth <= 0.0f && state == indp_surf) {
       state = indp_beached;
       ++p.par_beached(spill);
     }

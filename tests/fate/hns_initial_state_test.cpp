@@ -274,7 +274,9 @@ TEST(HnsPlacement, ReleaseCellOnLandBeachesTheWholeSpill) {
   const land_case cases[] = {
       {"every cell land", [] { var_mallas.d.fill(-1.0f); }, 0, 50},
       {"land at the release cell only", [] { var_mallas.d(2, 2) = -0.5f; }, 0, 50},
-      {"a cell of depth 0 is water", [] { var_mallas.d.fill(0.0f); }, 1, 0},
+      // A cell of depth 0 is land, as the grid's land mask has it.
+      {"every cell of depth 0", [] { var_mallas.d.fill(0.0f); }, 0, 50},
+      {"depth 0 at the release cell only", [] { var_mallas.d(2, 2) = 0.0f; }, 0, 50},
       // Outside the domain box nothing would move them: counted outside.
       {"release point beyond the model grid", [] {
          var_mallas.d.fill(-1.0f);

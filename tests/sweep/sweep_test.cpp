@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/scenarios/scenario_support.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/sweep/sweep.hpp"
 
@@ -223,6 +224,138 @@ std::map<std::pair<int, std::string>, std::string> open_cases() {
     out[{index, check}] = family;
   }
   return out;
+}
+
+// The hourly rows of a property file, by the labels of its header.
+std::vector<std::map<std::string, double>> property_rows(const fs::path& file) {
+  std::istringstream in(testing::read_file(file));
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> keys;
+  std::istringstream head(line);
+  for (std::string k; std::getline(head, k, ',');) {
+    const auto b = k.find_first_not_of(' '), e = k.find_last_not_of(' ');
+    keys.push_back(b == std::string::npos ? "" : k.substr(b, e - b + 1));
+  }
+  std::vector<std::map<std::string, double>> rows;
+  while (std::getline(in, line)) {
+    std::istringstream v(line);
+    std::map<std::string, double> r;
+    std::size_t i = 0;
+    for (std::string f; std::getline(v, f, ',') && i < keys.size(); ++i) r[keys[i]] = std::strtod(f.c_str(), nullptr);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(SweepFamilies, AReleaseOnLandIsBeachedWholeWhateverTheLandsDepthAndTheEngine) {
+  // Released two cells inside land of depth 0 (the grid's land mask: depth
+  // 0 or less) or below it: in every engine each particle is beached from
+  // the start and, where the property file books the shore, it books all
+  // of the release (100 %) at every hourly row.  A depth of exactly 0 left
+  // the particles afloat, and a 2-D chemical booked 0 % beached with every
+  // particle beached.
+  struct member {
+    int object;
+    int dims;
+    const char* what;
+  };
+  const member members[] = {{2, 1, "Alaska North Slope crude"}, {2, 2, "Alaska North Slope crude"},
+                            {3, 1, "MIBK"}, {3, 2, "MIBK"}};
+  for (const auto& m : members) {
+    for (const double land : {0.0, -0.5}) {
+      scenario s = draw(11, 22);
+      s.object = m.object;
+      s.dims = m.dims;
+      for (const auto& w : m.object == 2 ? oils() : chemicals()) {
+        if (w.name == m.what) s.what = w;
+      }
+      ASSERT_EQ(s.what.name, m.what);
+      s.where = release_point::surface;
+      s.release_depth = 0.0;
+      s.pulses = false;
+      s.start_h = 0.0;
+      s.hours = 2;
+      s.particles = 6;
+      s.coast = true;
+      s.on_land = true;
+      s.strip = false;
+      s.land = land;
+      testing::temp_dir dir;
+      write_scenario(s, dir.path());
+      const std::string name = std::string(m.what) + (m.dims == 1 ? " 2-D" : " 3-D") + ", land at " +
+                               std::to_string(land) + " m";
+      const run_output out = run_model(ORVEL_BINARY, dir.path());
+      ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+      int files = 0;
+      for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string f = e.path().filename().string();
+        if (f.rfind("SWEP_particles_", 0) != 0) continue;
+        ++files;
+        const auto parts = testing::read_particles(e.path().string());
+        ASSERT_EQ(parts.size(), 6u) << name << ", " << f;
+        for (const auto& p : parts) EXPECT_EQ(p.state, 0) << name << ", " << f;
+      }
+      EXPECT_EQ(files, s.hours + 1) << name;
+      const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+      ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.hours + 1)) << name;
+      for (std::size_t h = 0; h < rows.size(); ++h) {
+        if (rows[h].count("beached (%)") == 0) continue;
+        EXPECT_NEAR(rows[h].at("beached (%)"), 100.0, 0.01) << name << " at " << h << " h";
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, ACalmDissolvesAFloatingChemicalAsTheCalmWindSpeedDoes) {
+  // Evaporation off, so that the dissolution takes the wind over the slick
+  // itself (and the spreading, the waves' entrainment and the
+  // volatilisation, which take the wind too, off): a calm takes the calm-wind speed (wind_min, 1 m/s in these
+  // cases), as the evaporation does.  At 0 m/s every dissolved share is the
+  // one at 1 m/s, and a breath of air (0.02 m/s) moves it by little; the
+  // dissolution at 0 stopped (methanol 0.00 % against 29.69 % at 0.02 m/s).
+  for (const char* what : {"methanol", "MIBK", "p-xylene"}) {
+    for (const int dims : {1, 2}) {
+      std::map<double, std::vector<std::map<std::string, double>>> rows;
+      for (const double wind : {0.0, 0.02, 1.0}) {
+        scenario s = draw(1797104287, 31);
+        for (const auto& w : chemicals()) {
+          if (w.name == what) s.what = w;
+        }
+        ASSERT_EQ(s.what.name, what);
+        s.dims = dims;
+        s.pulses = false;
+        s.start_h = 0.0;
+        s.hours = 2;
+        s.step = 600;
+        s.particles = 6;
+        s.walk = false;
+        s.kh = 0.0;
+        s.coast = false;
+        s.evaporation = false;
+        s.dispersion = false;
+        s.volatilisation = false;
+        s.spreading = false;
+        s.files = 0;
+        s.wind_shear_east = s.wind_shear_north = 0.0;
+        s.wind = wind;
+        s.waves = 0.0;
+        testing::temp_dir dir;
+        write_scenario(s, dir.path());
+        const run_output out = run_model(ORVEL_BINARY, dir.path());
+        ASSERT_EQ(out.status, 0) << what << " " << dims << "-D, wind " << wind << "\n" << out.err;
+        rows[wind] = property_rows(dir.path() / "SWEP_properties_001.txt");
+      }
+      const std::string name = std::string(what) + (dims == 1 ? " 2-D" : " 3-D");
+      ASSERT_EQ(rows[0.0].size(), 3u) << name;
+      for (std::size_t h = 1; h < rows[0.0].size(); ++h) {
+        const double calm = rows[0.0][h].at("dissolved (%)");
+        EXPECT_GT(calm, 0.0) << name << " at " << h << " h";
+        EXPECT_EQ(calm, rows[1.0][h].at("dissolved (%)")) << name << " at " << h << " h";
+        EXPECT_NEAR(calm, rows[0.02][h].at("dissolved (%)"), 0.2) << name << " at " << h << " h";
+      }
+    }
+  }
 }
 
 constexpr uint64_t fixed_seed = 20261212;

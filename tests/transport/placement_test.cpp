@@ -191,7 +191,9 @@ TEST(Release, DepthTestsOfRectangleAndDisc) {
       {"rectangle, 3-D release at 20 m over 15 m", false, 2, 20.0, 15.0f, 5, 0, 0, 20.0},
       {"rectangle, 2-D run ignores the release depth", false, 1, 20.0, 5.0f, 1, 0, 0, 20.0},
       {"disc over land", true, 1, 0.0, -2.0f, 0, 10, 0, 0.0},
-      {"disc over a cell of depth 0 (water)", true, 1, 0.0, 0.0f, 1, 0, 0, 0.0},
+      // A cell of depth 0 is land (the grid's land mask) under either rule.
+      {"disc over a cell of depth 0", true, 1, 0.0, 0.0f, 0, 10, 0, 0.0},
+      {"disc, 3-D release at 20 m over a cell of depth 0", true, 2, 20.0, 0.0f, -1, 0, 10, 20.0},
       {"disc, 3-D release at 20 m over 15 m: on the floor", true, 2, 20.0, 15.0f, -1, 0, 10, 15.0},
       {"disc, 3-D release at 20 m over 25 m", true, 2, 20.0, 25.0f, 5, 0, 0, 20.0},
       {"disc, 3-D release at 20 m over land", true, 2, 20.0, -2.0f, -1, 0, 10, 20.0},
