@@ -288,6 +288,19 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
   double* u = cw.uadv.ptr(1, spill);
   double* v = cw.vadv.ptr(1, spill);
   double* w = cw.wadv.ptr(1, spill);
+  // A slick does not sink: the model does not follow the sinking of an
+  // emulsion denser than the water, so what floats takes the vertical
+  // current but not the settling speed that such a density would give its
+  // droplets (it would be pushed under within the step and lose the wind's
+  // drift there, and still be shown afloat).  Depths and speeds are
+  // positive downward: a settling speed is positive.
+  const auto& wf_all = var_part.w_float;
+  const double* wf = wf_all.allocated() && wf_all.size(1) >= np && spill >= wf_all.lbound(2) &&
+                             spill <= wf_all.ubound(2)
+                         ? wf_all.ptr(1, spill)
+                         : nullptr;
+  const double factor = var_mallas.factor;
+  const bool unsink = wf != nullptr && factor > 0.0;
   // The surface is exhausted when no particle floats (seen on the way).
   std::atomic<bool> afloat{false};
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
@@ -300,7 +313,7 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
       if (state[p] == 1) {
         u[p] = uc[p] + uw[p];
         v[p] = vc[p] + vw[p];
-        w[p] = wc[p];
+        w[p] = unsink && wf[p] > 0.0 ? wc[p] - wf[p] / factor : wc[p];
       } else if (state[p] == 5) {
         u[p] = uc[p];
         v[p] = vc[p];

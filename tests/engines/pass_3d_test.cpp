@@ -452,6 +452,39 @@ TEST(Pass3d, SurfaceFlagAndVelocitySums) {
   }
 }
 
+TEST(Pass3d, WhatFloatsTakesNoSettlingSpeed) {
+  // An emulsion denser than the water gives its droplets a settling speed;
+  // the slick itself stays afloat and takes only the vertical current,
+  // while the same speed moves a particle in the column.  A rising speed
+  // is kept for both.  Speeds are positive downward.
+  for (const double speed : {0.02, -0.02}) {
+    run_3d();
+    recording_calls rec;
+    engine_3d e(rec);
+    e.after_set_up = [&] {
+      var_part.indp(1, 1) = 1;
+      var_part.indp(2, 1) = 5;
+      var_part.indp(3, 1) = 0;
+      auto& cw = var_currwindwave;
+      cw.uadv_corrientes.fill(0.0);
+      cw.vadv_corrientes.fill(0.0);
+      // The vertical current and the droplets' speed, in metres/factor.
+      cw.wadv_corrientes_y_float.fill((0.001 + speed) / var_mallas.factor);
+      cw.uadv_viento_oleaje.fill(0.0);
+      cw.vadv_viento_oleaje.fill(0.0);
+      var_part.w_float.allocate(var_run.particle_number, 1);
+      var_part.w_float.fill(speed);
+    };
+    e.chain = [](int32_t, float) {};
+    e.run();
+    const double current = 0.001 / var_mallas.factor;
+    const double with_speed = (0.001 + speed) / var_mallas.factor;
+    EXPECT_NEAR(var_currwindwave.wadv(1, 1), speed > 0.0 ? current : with_speed, 1e-12 * current) << speed;
+    EXPECT_EQ(var_currwindwave.wadv(2, 1), with_speed) << speed;
+    EXPECT_EQ(var_currwindwave.wadv(3, 1), 0.0) << speed;
+  }
+}
+
 // update_indp that moves particle 1 into the column and notes the current it
 // was given in the pass.
 struct sinking_calls : recording_calls {
