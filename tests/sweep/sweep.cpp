@@ -1198,7 +1198,9 @@ class checker {
     if (c.where == release_point::blowout) {
       return c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
     }
-    if (c.dims == 2 && c.waves > 0.0 && c.dispersion) return b_.at("step.chemical3d_waves");
+    // A wave height of 0 stands for the wind's fully developed sea: with any
+    // wind the waves break as with a height given.
+    if (c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion) return b_.at("step.chemical3d_waves");
     return b_.at("step.chemical");
   }
 
@@ -1429,7 +1431,9 @@ class checker {
       ++n;
     }
     if (n < 100) return;
-    const double bound = b_.at("wellmixed.layer");
+    // The bound is stated for 200 parcels: fewer (a pour at the surface loses
+    // some to the air) spread their shares by the root of the count.
+    const double bound = b_.at("wellmixed.layer") * std::sqrt(200.0 / n);
     for (int k = 0; k < 4; ++k) {
       const double share = static_cast<double>(layers[k]) / n;
       if (std::fabs(share - 0.25) > bound) {
