@@ -1048,7 +1048,10 @@ class checker {
     const double rho = c.what.density * (1.0 - 8e-4 * (c.water_t - c.what.density_t));
     const bool dense = rho > c.water_density() * (1.0 + 1e-4);
     const bool light = rho < c.water_density() * (1.0 - 1e-4);
-    if (dense && floats) fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " +
+    // A liquefied gas (its vapour pressure above the air's) boils off as a
+    // slick or comes up as bubbles, lighter or denser than the water as a
+    // liquid.
+    if (dense && floats && c.what.vapour <= 101.3) fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " +
                                                    f(c.water_density(), 0) + " kg/m3, yet the start-up says \"" +
                                                    line.substr(0, 120) + "...\"");
     if (light && floor && c.what.vapour <= 101.3) {
