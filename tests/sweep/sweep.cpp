@@ -1050,7 +1050,10 @@ class checker {
     const double rho = c.what.density * (1.0 - 8e-4 * (c.water_t - c.what.density_t));
     const bool dense = rho > c.water_density() * (1.0 + 1e-4);
     const bool light = rho < c.water_density() * (1.0 - 1e-4);
-    if (dense && floats) fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " +
+    // A liquefied gas (its vapour pressure above the air's) boils off as a
+    // slick or comes up as bubbles, lighter or denser than the water as a
+    // liquid.
+    if (dense && floats && c.what.vapour <= 101.3) fail("startup.words", "a liquid of " + f(rho, 1) + " kg/m3 in water of " +
                                                    f(c.water_density(), 0) + " kg/m3, yet the start-up says \"" +
                                                    line.substr(0, 120) + "...\"");
     if (light && floor && c.what.vapour <= 101.3) {
@@ -1195,7 +1198,9 @@ class checker {
     if (c.where == release_point::blowout) {
       return c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
     }
-    if (c.dims == 2 && c.waves > 0.0 && c.dispersion) return b_.at("step.chemical3d_waves");
+    // A wave height of 0 stands for the wind's fully developed sea: with any
+    // wind the waves break as with a height given.
+    if (c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion) return b_.at("step.chemical3d_waves");
     return b_.at("step.chemical");
   }
 
@@ -1426,7 +1431,9 @@ class checker {
       ++n;
     }
     if (n < 100) return;
-    const double bound = b_.at("wellmixed.layer");
+    // The bound is stated for 200 parcels: fewer (a pour at the surface loses
+    // some to the air) spread their shares by the root of the count.
+    const double bound = b_.at("wellmixed.layer") * std::sqrt(200.0 / n);
     for (int k = 0; k < 4; ++k) {
       const double share = static_cast<double>(layers[k]) / n;
       if (std::fabs(share - 0.25) > bound) {
