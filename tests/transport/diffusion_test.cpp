@@ -38,22 +38,25 @@ TEST(Dispersion2d, AlongAndAcrossTheMotionAt40N) {
   // 1.3752013e-10 deg2/s (hand value), disp_t a tenth of it, both in
   // degrees of longitude.  In metres the east diffusivity is dxx times the
   // square of a degree of longitude, the north one dyy times the square of a
-  // degree of latitude: K along the motion, K / 10 across it, whichever way
-  // the particle moves.
+  // degree of latitude.  They are the diffusivities of the walk's two draws
+  // along the axes of the along/across ellipse nearest east and nearest
+  // north (the position update turns the draws onto east and north): K
+  // along the motion, K / 10 across it, whichever way the particle moves.
   struct direction_case {
     const char* what;
     double u, v;
     double dxx_over_l, dyy_over_l;
   };
   const double c40 = std::cos(40.0 * 3.14159265358979323846 / 180.0);
-  const double diagonal = std::sqrt(2.0 / 101.0);  // 1 / sqrt(0.5 + 0.5 * 100)
   const direction_case cases[] = {
       {"east", 1e-6, 0.0, 1.0, 0.1},
       {"west", -1e-6, 0.0, 1.0, 0.1},
       {"north", 0.0, 1e-6, 0.1, 1.0},
       {"south", 0.0, -3e-6, 0.1, 1.0},
-      // 45 degrees in metres: the same speed in m/s east and north.
-      {"north-east", 1e-6, 1e-6 * c40, diagonal, diagonal},
+      // 30 and 240 degrees from east in metres: the along axis nearer
+      // east, then nearer north.
+      {"30 degrees", 1e-6, std::tan(30.0 * 3.14159265358979323846 / 180.0) * 1e-6 * c40, 1.0, 0.1},
+      {"240 degrees", -1e-6, -std::tan(60.0 * 3.14159265358979323846 / 180.0) * 1e-6 * c40, 0.1, 1.0},
   };
   for (const auto& c : cases) {
     moving(2, c.u, c.v, 40.0);
