@@ -8,7 +8,9 @@
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
 #include "tests/transport/particles_fixture.hpp"
+#include "transport/floor_carry.hpp"
 #include "transport/random.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 namespace {
@@ -340,6 +342,37 @@ TEST(RandomWalk, RiverVarianceIsTwoDDtAlongAndAcross) {
     EXPECT_NEAR(across / (2.0 * 0.6 * hu * dt), 1.0, 0.03) << north;
     release();
   }
+}
+
+// The floor particles a spill carries take the transport walk of their
+// drift: K along it, K / 10 across it, also when the drift runs on a
+// diagonal (45 degrees in metres); variances of one step against 2 D dt.
+TEST(RandomWalk, TheFloorCarryWalksAlongAndAcrossADiagonalDrift) {
+  const int32_t np = 20000;
+  const double k = 10.0, dt = 600.0;
+  const double cl = std::cos(43.0 * 3.14159265358979323846 / 180.0);
+  moving(np, 1e-6, 1e-6 * cl);
+  var_cfg.diffusioncoeff_kh(1) = static_cast<float>(k);
+  var_part.indp.allocate(np, 1);
+  for (int32_t i = 1; i <= np; ++i) {
+    var_part.indp(i, 1) = indp_floor;
+    var_part.x_part(i, 1) = 356.15;
+    var_part.y_part(i, 1) = 43.1;
+  }
+  dispersion_2d(1);
+  srand(0);
+  carry_floor_particles(1, var2.dxx.data(), var2.dyy.data(), [] { return rand(0); });
+  const double mx = metres_per_degree_lon(43.0);
+  double sa = 0.0, sc = 0.0, saa = 0.0, scc = 0.0;
+  for (int32_t i = 1; i <= np; ++i) {
+    const double e = (var_part.x_part(i, 1) - 356.15) * mx, n = (var_part.y_part(i, 1) - 43.1) * factor;
+    const double a = (e + n) / std::sqrt(2.0), c = (n - e) / std::sqrt(2.0);
+    sa += a, sc += c, saa += a * a, scc += c * c;
+  }
+  const double along = (saa - sa * sa / np) / (np - 1), across = (scc - sc * sc / np) / (np - 1);
+  EXPECT_NEAR(along / (2.0 * k * dt), 1.0, 0.04);
+  EXPECT_NEAR(across / (2.0 * 0.1 * k * dt), 1.0, 0.04);
+  release();
 }
 
 // var_disp is left as the last moving particle (in particle order) leaves
