@@ -1,8 +1,10 @@
 // Diffusivities of the random walk: horizontal ones per particle, split into
 // a part along the particle's motion and a tenth of it across (a river's
-// walk: its own pair of coefficients), in degrees
-// squared per second (the east one in degrees of longitude, the north one in
-// degrees of latitude, so that both are the same K in metres), and vertical
+// walk: its own pair of coefficients), as the diffusivities of the walk's
+// two draws along the ellipse axes nearest east and nearest north (turned
+// onto east and north by the position update), in degrees squared per
+// second (the first in degrees of longitude, the second in degrees of
+// latitude, so that both are the same K in metres), and vertical
 // ones by depth.  They live for one step:
 // allocated here, read and released by the position update.
 #pragma once
