@@ -59,7 +59,9 @@ along_scales scales_at(const horizontal_setup& h, Coefficient& coefficient, int3
 }
 
 // dxx, dyy of particles first .. last - 1 (from 0) of the spill, into dxx[j],
-// dyy[j], from the coefficient that `coefficient(particle)` gives (m2/s) for
+// dyy[j] (the diffusivities of the walk's two draws along the axes of the
+// along/across ellipse nearest east and north: see axes_of), from the
+// coefficient that `coefficient(particle)` gives (m2/s) for
 // each moving particle (`fixed`: that of a constant coefficient).  Returns
 // the last moving particle, -1 for none.
 template <typename Coefficient>
@@ -72,7 +74,7 @@ int64_t fill_horizontal(int32_t spill, const horizontal_setup& h, Coefficient co
   // moving exactly as the one before it (a uniform forcing) takes its
   // result.
   uint64_t last_u = 0, last_v = 0;
-  along_across last_d{0.0f, 0.0f};
+  diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
   bool known = false;
   int64_t last_mover = -1;
   for (int64_t j = first; j < last; ++j) {
@@ -84,7 +86,7 @@ int64_t fill_horizontal(int32_t spill, const horizontal_setup& h, Coefficient co
     const uint64_t bu = std::bit_cast<uint64_t>(u[j]), bv = std::bit_cast<uint64_t>(v[j]);
     if (!(k_constant && known && bu == last_u && bv == last_v)) {
       const along_scales a = k_constant ? fixed : scales_at(h, coefficient, static_cast<int32_t>(j + 1));
-      last_d = directional(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
+      last_d = diffusion_detail::axes_of(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
       last_u = bu;
       last_v = bv;
       known = true;

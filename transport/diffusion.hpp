@@ -1,8 +1,10 @@
 // Diffusivities of the random walk: horizontal ones per particle, split into
 // a part along the particle's motion and a tenth of it across (a river's
-// walk: its own pair of coefficients), in degrees
-// squared per second (the east one in degrees of longitude, the north one in
-// degrees of latitude, so that both are the same K in metres), and vertical
+// walk: its own pair of coefficients), as the diffusivities of the walk's
+// two draws along the ellipse axes nearest east and nearest north (turned
+// onto east and north by the position update), in degrees squared per
+// second (the first in degrees of longitude, the second in degrees of
+// latitude, so that both are the same K in metres), and vertical
 // ones by depth.  They live for one step:
 // allocated here, read and released by the position update.
 #pragma once
@@ -39,6 +41,43 @@ inline along_across directional(double u, double v, double cos_lat, double facto
           static_cast<float>(cos_lat * cos_lat / std::sqrt(ay * ay + by * by))};
 }
 
+// The walk of motion (u, v) drawn along and across the motion: two
+// independent draws along the axes of the along/across ellipse, turned onto
+// east and north, so that the variance is 2 D t along and across whatever
+// the direction of the motion.  Draw 0 is along the ellipse axis nearest
+// east, draw 1 along the one nearest north (the turn is at most 45 degrees
+// either way): motion along a grid axis takes no turn at all.  dx is the
+// diffusivity of draw 0 in degrees of longitude squared per second, dy that
+// of draw 1 in degrees of latitude squared per second (cos^2(latmean) of
+// the value in degrees of longitude); cs, sn the cosine and sine of the turn
+// from east in metres.
+struct walk_turn {
+  double cs, sn;
+};
+
+inline walk_turn turn_of(double u, double v, double cos_lat, double factor, bool* swapped = nullptr) {
+  const double theta = std::atan2(v * factor, u * factor * cos_lat);
+  constexpr double quarter = 1.5707963267948966;  // pi / 2, as atan2 gives it
+  const double k = std::nearbyint(theta / quarter);
+  const double phi = theta - k * quarter;  // exactly 0 for motion along an axis
+  if (swapped) *swapped = std::fmod(std::fabs(k), 2.0) == 1.0;
+  return {std::cos(phi), std::sin(phi)};
+}
+
+struct walk_axes {
+  float dx, dy;
+  walk_turn turn;
+};
+
+inline walk_axes axes_of(double u, double v, double cos_lat, double factor, double l, double t) {
+  bool swapped = false;
+  const walk_turn turn = turn_of(u, v, cos_lat, factor, &swapped);
+  const double ax = share(1.0, swapped ? t : l);
+  const double by = share(1.0, swapped ? l : t);
+  return {static_cast<float>(1.0 / std::sqrt(ax * ax)), static_cast<float>(cos_lat * cos_lat / std::sqrt(by * by)),
+          turn};
+}
+
 // disp_l and disp_t of coefficient k (m2/s).
 struct along_scales {
   float l, t;
@@ -58,10 +97,10 @@ struct drift_walk {
   double cos_lat = 1.0;
   double factor = 1.0;
   diffusion_detail::along_scales scales{0.0f, 0.0f};
-  // dxx, dyy of a particle of drift (u, v): nothing for one at rest.
-  diffusion_detail::along_across of(double u, double v) const {
-    if (u == 0.0 && v == 0.0) return {0.0f, 0.0f};
-    return diffusion_detail::directional(u, v, cos_lat, factor, scales.l, scales.t);
+  // The walk of a particle of drift (u, v): nothing for one at rest.
+  diffusion_detail::walk_axes of(double u, double v) const {
+    if (u == 0.0 && v == 0.0) return {0.0f, 0.0f, {1.0, 0.0}};
+    return diffusion_detail::axes_of(u, v, cos_lat, factor, scales.l, scales.t);
   }
 };
 

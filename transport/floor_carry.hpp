@@ -14,6 +14,7 @@
 #include "control/state/var_part.hpp"
 #include "control/state/var_run.hpp"
 #include "forcing/series.hpp"
+#include "transport/diffusion.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
 
@@ -36,7 +37,10 @@ inline int64_t floor_particles(int32_t spill) {
 // Moves each floor particle of the spill with the current at the particle
 // (times currentcoeff) and, with diffusivities dxx, dyy (particle j at
 // index j - 1; null for none), a velocity uniform in +-sqrt(C D / dt) along
-// each axis, drawn from `draw` (x first, particle by particle in order).  A
+// each axis of the walk (the along/across ellipse axes nearest east and
+// north, turned onto east and north by the particle's drift as the
+// transport walk is), drawn from `draw` (x first, particle by particle in
+// order).  A
 // move that would end on land or outside the model's box leaves the
 // particle where it is.
 template <typename Draw>
@@ -63,6 +67,11 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
     materialise_uniform(var_currwindwave.v_curr_int);
   }
   const bool walk = dxx != nullptr && dyy != nullptr;
+  // The drift the walk's diffusivities were found from, for their turn.
+  const bool drifts = w.uadv.allocated() && w.vadv.allocated() && w.uadv.size(1) >= np &&
+                      w.vadv.size(1) >= np && spill >= w.uadv.lbound(2) && spill <= w.uadv.ubound(2) &&
+                      spill >= w.vadv.lbound(2) && spill <= w.vadv.ubound(2);
+  const double cos_lat = cos_latmean();
   const bool depths = model_grid_read();
   const domain_box box = current_domain_box();
   for (int32_t j = 1; j <= np; ++j) {
@@ -73,8 +82,18 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
     if (walk) {
       // The transport walk of the surface particles: a velocity uniform in
       // +-sqrt(C D / dt) along each axis, x drawn first.
-      ex = 2.0 * static_cast<double>(draw() - 0.5f) * std::sqrt(walk_c * dxx[j - 1] / dt);
-      ey = 2.0 * static_cast<double>(draw() - 0.5f) * std::sqrt(walk_c * dyy[j - 1] / dt);
+      const double w0 = 2.0 * static_cast<double>(draw() - 0.5f) * std::sqrt(walk_c * dxx[j - 1] / dt);
+      const double w1 = 2.0 * static_cast<double>(draw() - 0.5f) * std::sqrt(walk_c * dyy[j - 1] / dt);
+      ex = w0;
+      ey = w1;
+      if (drifts && (dxx[j - 1] != 0.0 || dyy[j - 1] != 0.0)) {
+        const diffusion_detail::walk_turn t =
+            diffusion_detail::turn_of(w.uadv(j, spill), w.vadv(j, spill), cos_lat, factor);
+        if (t.sn != 0.0) {
+          ex = w0 * t.cs - (w1 / cos_lat) * t.sn;
+          ey = (w0 * cos_lat) * t.sn + w1 * t.cs;
+        }
+      }
     }
     const double xn = x[j - 1] + (u * current / mx + ex) * dt;
     const double yn = y[j - 1] + (v * current / factor + ey) * dt;

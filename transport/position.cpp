@@ -145,7 +145,7 @@ struct spill_update {
     // A particle drifting exactly as the one before it (a uniform forcing)
     // takes its diffusivities.
     uint64_t last_u = 0, last_v = 0;
-    diffusion_detail::along_across last_d{0.0f, 0.0f};
+    diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
     int64_t with_drift = -1;
     for (int64_t j = first; j < last; ++j) {
@@ -167,7 +167,7 @@ struct spill_update {
             last_v = bw;
             known = true;
           }
-          transport_move(c, v, j, x, y, r, last_d.dx, last_d.dy);
+          transport_move(c, v, j, x, y, r, last_d.dx, last_d.dy, last_d.turn);
           if (!ashore(j, x, y)) lose_if_outside(v, j, loni, lons, lati, lats);
           continue;
         }

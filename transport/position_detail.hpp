@@ -46,6 +46,7 @@ struct step_settings {
   bool floor;         // the sea floor ends a vertical step (over a fixed current grid, as in the state update)
   bool submerged;     // droplets that cannot float (a 3-D chemical denser than the water)
   double factor;      // metres per model depth unit
+  double cos_lat;     // cos(latmean): degrees of latitude to degrees of longitude of the same length
   // The interface of the vertical walk's two layers (3-D; 0 for none), in
   // model depth units, and the ratio of the walk's spread below it to that
   // above it, sqrt(K below / K above).
@@ -66,6 +67,7 @@ struct step_settings {
     floor = var_cfg.currentgrid_variable__y_n == 0;
     submerged = never_afloat(spill);
     factor = var_mallas.factor;
+    cos_lat = cos_latmean();
     const auto& kz = var_cfg.diffusioncoeff_kz;
     if (var_run.sim__2d_3d == 2 && kz.allocated() && spill >= kz.lbound(1) && spill <= kz.ubound(1)) {
       const vertical_layers l = vertical_layers_of(spill);
@@ -241,12 +243,20 @@ inline double rk_y(const spill_view& v, int64_t j) {
 }
 
 // Horizontal transport step of particle index j from (x, y): advection plus
-// walk, x drawn first, then y.
-// The walk's diffusivities dxx, dyy of the particle given.
+// walk, the draw along the ellipse axis nearest east first, then the one
+// nearest north, turned by `turn` onto east and north (no turn for motion
+// along a grid axis).  The walk's diffusivities dxx, dyy of the particle
+// given.
 inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r,
-                           double dxx, double dyy) {
-  const double wx = walk(c, dxx, r, 0);
-  const double wy = walk(c, dyy, r, 1);
+                           double dxx, double dyy, const diffusion_detail::walk_turn& turn) {
+  const double w0 = walk(c, dxx, r, 0);
+  const double w1 = walk(c, dyy, r, 1);
+  double wx = w0, wy = w1;
+  if (turn.sn != 0.0) {
+    // In metres east and north: w0 cos_lat and w1 (per degree of latitude).
+    wx = w0 * turn.cs - (w1 / c.cos_lat) * turn.sn;
+    wy = (w0 * c.cos_lat) * turn.sn + w1 * turn.cs;
+  }
   if (c.euler) {
     v.x[j] = (v.uadv[j] + wx) * c.dt + x;
     v.y[j] = (v.vadv[j] + wy) * c.dt + y;
@@ -257,7 +267,12 @@ inline void transport_move(const step_settings& c, spill_view& v, int64_t j, dou
 }
 
 inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r) {
-  transport_move(c, v, j, x, y, r, v.dxx[j], v.dyy[j]);
+  const double dxx = v.dxx[j], dyy = v.dyy[j];
+  // A particle without a walk needs no turn (nor its cost).
+  const diffusion_detail::walk_turn turn =
+      dxx == 0.0 && dyy == 0.0 ? diffusion_detail::walk_turn{1.0, 0.0}
+                               : diffusion_detail::turn_of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor);
+  transport_move(c, v, j, x, y, r, dxx, dyy, turn);
 }
 
 // A particle that a move took past a pole has left a grid that reaches it

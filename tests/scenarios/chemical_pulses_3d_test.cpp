@@ -120,7 +120,7 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
   // by hour, the shares of 4 t spilled at once (20.82 % evaporated at 1 h,
-  // 78.85 % at 12 h, 79.05 % while particles that crossed the coast within
+  // 78.87 % at 12 h, 79.05 % while particles that crossed the coast within
   // a step floated over land until the next: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
   // and dissolved at the speed of the current, 20.84 % and 81.28 %).  Which
@@ -152,7 +152,7 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
     }
   }
   EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.82, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.85, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.87, 0.011);
 }
 
 }  // namespace

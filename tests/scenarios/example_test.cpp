@@ -175,12 +175,15 @@ TEST(ScenarioExample, CostaDaMorteOilWeathersAndComesAshoreWithItsMassAccountedF
   EXPECT_EQ(last.at("emulsified (%)"), 0.0);
   EXPECT_GT(last.at("dispersed (kg)"), 0.0);
   EXPECT_GT(last.at("beached (%)"), 69.0);
-  // Ashore from 34 hours: a particle whose path crosses the coast within a
-  // step beaches in that step (with 60 s steps the first oil is ashore at
-  // 33 h, 34.01 % at 35 h against 30.51 % with the example's 600 s steps;
-  // 35 h and 17.77 % while a particle that crossed the coast stayed afloat
-  // over land until the next step).
-  EXPECT_EQ(first_ashore("MORT", 60, 2880), 34.0);
+  // The first particles ashore at 27 hours (0.29 %), the slick from 34-35
+  // hours: a particle whose path crosses the coast within a step beaches in
+  // that step (with 60 s steps also the first oil at 27 h, 35.99 % at 35 h
+  // against 31.50 % with the example's 600 s steps).  The walk spreads the
+  // slick by K along its drift and K / 10 across it whatever the drift's
+  // direction; drawn east and north by the diffusivities in those
+  // directions it spread this slick, drifting obliquely, by about 0.14 K
+  // either way, and the first oil came ashore at 34 h.
+  EXPECT_EQ(first_ashore("MORT", 60, 2880), 27.0);
   // Hourly grid files while oil floats (to 36 h): at 0 h the surface mass
   // per area of the cells, times the cells' areas, is the 300 t afloat, and
   // the cells count every particle.

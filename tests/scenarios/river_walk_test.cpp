@@ -10,7 +10,9 @@
 // the variance 2 D t.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,86 @@ TEST(RiverWalk, ARiverMixesByThePublishedCoefficientsNotTheSeas) {
   // The spill's coefficient does nothing in a river; it does at sea.
   EXPECT_EQ(run_walk(2, "50.0", "1e-4").last, runs[2].last);
   EXPECT_NE(runs[0].last, runs[1].last);
+}
+
+// The walk's covariance (m2) grown between two particle files: east-east,
+// east-north, north-north, and the mean displacement (m) east and north.
+struct spread {
+  double ee, en, nn, de, dn;
+};
+
+spread spread_between(const std::string& first, const std::string& last) {
+  const double east_scale = metres_per_degree_lon(43.0);  // the grid's mean latitude
+  auto moments = [&](const std::string& file) {
+    const auto rows = read_particles(file);
+    double se = 0.0, sn = 0.0, see = 0.0, sen = 0.0, snn = 0.0;
+    for (const auto& r : rows) {
+      const double e = r.lon * east_scale, n = r.lat * metres_per_degree;
+      se += e, sn += n, see += e * e, sen += e * n, snn += n * n;
+    }
+    const auto m = static_cast<double>(rows.size());
+    EXPECT_EQ(rows.size(), 500u) << file;
+    return spread{(see - se * se / m) / (m - 1.0), (sen - se * sn / m) / (m - 1.0), (snn - sn * sn / m) / (m - 1.0),
+                  se / m, sn / m};
+  };
+  const spread a = moments(first), b = moments(last);
+  return {b.ee - a.ee, b.en - a.en, b.nn - a.nn, b.de - a.de, b.dn - a.dn};
+}
+
+// A current that does not run along a grid axis: the walk is drawn along
+// and across the motion, so its variance along the motion and across it is
+// 2 D t whatever the current's direction (drawn east and north with the
+// diffusivities of the along/across ellipse in those directions, a current
+// at 45 degrees spread as a circle: along it 0.14 of the coefficient, across
+// it 1.41 times; at sea, with a tenth of K across, 0.14 K both ways).  The
+// directions are measured from the slick's own drift, not taken from the
+// input.  The same run on one thread and on several gives the same file.
+TEST(RiverWalk, TheWalkMixesAlongAndAcrossACurrentInAnyDirection) {
+  const double t = 6.0 * 3600.0;
+  const double hu = 100.0 * std::sqrt(9.81 * 100.0 * 1e-4);
+  struct direction_case {
+    const char* what;
+    int environment;
+    const char* direction;  // of the current record, degrees
+    double along, across;   // diffusivities by hand, m2/s
+  };
+  const direction_case cases[] = {
+      {"river, 30 degrees", 2, "30.0", 5.93 * hu, 0.6 * hu},
+      {"river, 45 degrees", 2, "45.0", 5.93 * hu, 0.6 * hu},
+      {"river, 120 degrees", 2, "120.0", 5.93 * hu, 0.6 * hu},
+      {"sea K 50, 45 degrees", 1, "45.0", 50.0, 5.0},
+  };
+  for (const auto& c : cases) {
+    std::string file_of[2];
+    for (const int threads : {1, 4}) {
+      temp_dir dir;
+      copy_scenario("drift");
+      set_line("DRFT.run", 2, std::to_string(c.environment));
+      set_line("DRFT.run", 12, "500 0");
+      set_line("DRFT.cfg", 46, "1.0 0.0 0.0 0.0 1 50.0 0.0 1e-4");
+      std::string current;
+      for (int k = 0; k < 6; ++k) current += std::string("0.5 ") + c.direction + "\n";
+      write_file("lstcurr.pre", current);
+      setenv("ORVEL_THREADS", std::to_string(threads).c_str(), 1);
+      const auto r = run_orvel(dir.path(), "DRFT");
+      unsetenv("ORVEL_THREADS");
+      ASSERT_EQ(r.status, 0) << r.err;
+      file_of[threads == 1 ? 0 : 1] = read_file("DRFT_particles_000360.txt");
+      if (threads != 1) continue;
+      const spread s = spread_between("DRFT_particles_000000.txt", "DRFT_particles_000360.txt");
+      const double drift = std::hypot(s.de, s.dn);
+      ASSERT_GT(drift, 5000.0) << c.what;  // 10.8 km in 6 h at 0.5 m/s
+      const double ue = s.de / drift, un = s.dn / drift;
+      // Not along a grid axis: the test is of a diagonal current.
+      EXPECT_GT(std::min(std::fabs(ue), std::fabs(un)), 0.45) << c.what;
+      const double along = ue * ue * s.ee + 2.0 * ue * un * s.en + un * un * s.nn;
+      const double across = un * un * s.ee - 2.0 * ue * un * s.en + ue * ue * s.nn;
+      // Within the sampling error of 500 particles (6 % on each variance).
+      EXPECT_NEAR(along / (2.0 * c.along * t), 1.0, 0.2) << c.what;
+      EXPECT_NEAR(across / (2.0 * c.across * t), 1.0, 0.2) << c.what;
+    }
+    EXPECT_EQ(file_of[0], file_of[1]) << c.what << ": one thread against four";
+  }
 }
 
 // A walk that is on but moves nothing is warned of at start-up, and so is a

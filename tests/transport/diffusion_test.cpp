@@ -8,7 +8,9 @@
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
 #include "tests/transport/particles_fixture.hpp"
+#include "transport/floor_carry.hpp"
 #include "transport/random.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 namespace {
@@ -38,22 +40,25 @@ TEST(Dispersion2d, AlongAndAcrossTheMotionAt40N) {
   // 1.3752013e-10 deg2/s (hand value), disp_t a tenth of it, both in
   // degrees of longitude.  In metres the east diffusivity is dxx times the
   // square of a degree of longitude, the north one dyy times the square of a
-  // degree of latitude: K along the motion, K / 10 across it, whichever way
-  // the particle moves.
+  // degree of latitude.  They are the diffusivities of the walk's two draws
+  // along the axes of the along/across ellipse nearest east and nearest
+  // north (the position update turns the draws onto east and north): K
+  // along the motion, K / 10 across it, whichever way the particle moves.
   struct direction_case {
     const char* what;
     double u, v;
     double dxx_over_l, dyy_over_l;
   };
   const double c40 = std::cos(40.0 * 3.14159265358979323846 / 180.0);
-  const double diagonal = std::sqrt(2.0 / 101.0);  // 1 / sqrt(0.5 + 0.5 * 100)
   const direction_case cases[] = {
       {"east", 1e-6, 0.0, 1.0, 0.1},
       {"west", -1e-6, 0.0, 1.0, 0.1},
       {"north", 0.0, 1e-6, 0.1, 1.0},
       {"south", 0.0, -3e-6, 0.1, 1.0},
-      // 45 degrees in metres: the same speed in m/s east and north.
-      {"north-east", 1e-6, 1e-6 * c40, diagonal, diagonal},
+      // 30 and 240 degrees from east in metres: the along axis nearer
+      // east, then nearer north.
+      {"30 degrees", 1e-6, std::tan(30.0 * 3.14159265358979323846 / 180.0) * 1e-6 * c40, 1.0, 0.1},
+      {"240 degrees", -1e-6, -std::tan(60.0 * 3.14159265358979323846 / 180.0) * 1e-6 * c40, 0.1, 1.0},
   };
   for (const auto& c : cases) {
     moving(2, c.u, c.v, 40.0);
@@ -337,6 +342,37 @@ TEST(RandomWalk, RiverVarianceIsTwoDDtAlongAndAcross) {
     EXPECT_NEAR(across / (2.0 * 0.6 * hu * dt), 1.0, 0.03) << north;
     release();
   }
+}
+
+// The floor particles a spill carries take the transport walk of their
+// drift: K along it, K / 10 across it, also when the drift runs on a
+// diagonal (45 degrees in metres); variances of one step against 2 D dt.
+TEST(RandomWalk, TheFloorCarryWalksAlongAndAcrossADiagonalDrift) {
+  const int32_t np = 20000;
+  const double k = 10.0, dt = 600.0;
+  const double cl = std::cos(43.0 * 3.14159265358979323846 / 180.0);
+  moving(np, 1e-6, 1e-6 * cl);
+  var_cfg.diffusioncoeff_kh(1) = static_cast<float>(k);
+  var_part.indp.allocate(np, 1);
+  for (int32_t i = 1; i <= np; ++i) {
+    var_part.indp(i, 1) = indp_floor;
+    var_part.x_part(i, 1) = 356.15;
+    var_part.y_part(i, 1) = 43.1;
+  }
+  dispersion_2d(1);
+  srand(0);
+  carry_floor_particles(1, var2.dxx.data(), var2.dyy.data(), [] { return rand(0); });
+  const double mx = metres_per_degree_lon(43.0);
+  double sa = 0.0, sc = 0.0, saa = 0.0, scc = 0.0;
+  for (int32_t i = 1; i <= np; ++i) {
+    const double e = (var_part.x_part(i, 1) - 356.15) * mx, n = (var_part.y_part(i, 1) - 43.1) * factor;
+    const double a = (e + n) / std::sqrt(2.0), c = (n - e) / std::sqrt(2.0);
+    sa += a, sc += c, saa += a * a, scc += c * c;
+  }
+  const double along = (saa - sa * sa / np) / (np - 1), across = (scc - sc * sc / np) / (np - 1);
+  EXPECT_NEAR(along / (2.0 * k * dt), 1.0, 0.04);
+  EXPECT_NEAR(across / (2.0 * 0.1 * k * dt), 1.0, 0.04);
+  release();
 }
 
 // var_disp is left as the last moving particle (in particle order) leaves

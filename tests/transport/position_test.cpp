@@ -143,17 +143,27 @@ TEST(PositionUpdate, RandomWalkDrawsXThenYThenZ) {
     srand(42);
     const float r1 = rand(0), r2 = rand(0), r3 = rand(0);
     const double c = 6.0, d = dt;  // a variance of 2 D dt, sea and river alike
-    const double wx = 2.0 * double(r1 - 0.5f) * std::sqrt(c * dxx / d);
-    const double wy = 2.0 * double(r2 - 0.5f) * std::sqrt(c * dyy / d);
+    const double w0 = 2.0 * double(r1 - 0.5f) * std::sqrt(c * dxx / d);
+    const double w1 = 2.0 * double(r2 - 0.5f) * std::sqrt(c * dyy / d);
+    // The two draws lie along the axes of the along/across ellipse of the
+    // motion (1, 2) x 1e-6 deg/s, at atan2(2, cos latmean) from east in
+    // metres: the along axis is nearer north, so the draws are turned by
+    // that angle less 90 degrees; in metres w0 is w0 cos(latmean) (a degree
+    // of longitude) and w1 is w1 (a degree of latitude).
+    const double cl = cos_latmean();
+    const double phi = std::atan2(2.0, cl) - std::atan2(1.0, 0.0);
+    const double wx = w0 * std::cos(phi) - (w1 / cl) * std::sin(phi);
+    const double wy = (w0 * cl) * std::sin(phi) + w1 * std::cos(phi);
     const double wz = 2.0 * double(r3 - 0.5f) * std::sqrt(c * dzz / d);
     srand(42);
     posicion_3d(1, 1);
-    EXPECT_EQ(var_part.x_part(1, 1), (1e-6 + wx) * d + 300.5);
-    EXPECT_EQ(var_part.y_part(1, 1), (2e-6 + wy) * d + 40.5);
+    EXPECT_NEAR(var_part.x_part(1, 1), (1e-6 + wx) * d + 300.5, 1e-12);
+    EXPECT_NEAR(var_part.y_part(1, 1), (2e-6 + wy) * d + 40.5, 1e-12);
+    EXPECT_GT(std::fabs(var_part.x_part(1, 1) - ((1e-6 + w0) * d + 300.5)), 1e-6) << "the draws are turned";
     EXPECT_EQ(var_part.z_part(1, 1), 20.0 / 111317.359375 + (3e-9 + wz) * d);
     EXPECT_EQ(var_part.indp(1, 1), 5);
     // The walk stays within its bounds.
-    EXPECT_LE(std::fabs(wx), std::sqrt(c * dxx / d));
+    EXPECT_LE(std::fabs(w0), std::sqrt(c * dxx / d));
   }
 }
 
