@@ -91,7 +91,9 @@ TEST(RiverWalk, ARiverMixesByThePublishedCoefficientsNotTheSeas) {
     // Against 2 D t, within the sampling error of 500 particles (a relative
     // standard error of sqrt(2 / 499) = 6 % on each variance).
     EXPECT_NEAR(r.along / (2.0 * c.along * t), 1.0, 0.2) << c.what;
-    if (c.environment == 2) EXPECT_NEAR(r.across / (2.0 * c.across * t), 1.0, 0.2) << c.what;
+    if (c.environment == 2) {
+      EXPECT_NEAR(r.across / (2.0 * c.across * t), 1.0, 0.2) << c.what;
+    }
   }
   // The spill's coefficient does nothing in a river; it does at sea.
   EXPECT_EQ(run_walk(2, "50.0", "1e-4").last, runs[2].last);
