@@ -1393,8 +1393,10 @@ class checker {
   }
 
   // Well mixed: parcels of a dissolved chemical released in the middle of
-  // the column, after several mixing times H^2 / Kz, lie evenly through it,
-  // whatever the diffusivity profile.
+  // the column, after several mixing times H^2 / Kz, lie evenly through it
+  // where the diffusivity is one through the column (30 m or less); in a
+  // deeper column their concentration runs on across the diffusivity's
+  // step at 30 m.
   void well_mixed(const scenario& c0) {
     if (c0.dims != 2 || c0.river) return;
     scenario w = c0;
@@ -1425,12 +1427,34 @@ class checker {
     column_top(w, r);
     const auto& last = r.parts.back();
     int layers[4] = {0, 0, 0, 0}, n = 0;
+    // Parcels within 2 m above and below the step of the diffusivity at
+    // 30 m, where a column is deeper than 32 m.
+    int above = 0, below = 0;
     for (const auto& p : last) {
       if (p.state != 5) continue;
       ++layers[std::clamp(static_cast<int>(4.0 * p.depth / w.sea_depth), 0, 3)];
       ++n;
+      if (p.depth >= 28.0 && p.depth < 30.0) ++above;
+      if (p.depth >= 30.0 && p.depth < 32.0) ++below;
     }
     if (n < 100) return;
+    if (w.sea_depth > 32.0) {
+      // Below 30 m the walk takes a hundredth of the diffusivity, so the
+      // lower column fills over days, not within the run: what the
+      // well-mixed condition asks there is that the concentration runs on
+      // across the step, as a walk without the drift term that goes with a
+      // varying diffusivity does not (it gathers parcels just below the
+      // step).  Within 2 m of it the front of the lower column's filling
+      // takes at most an eighth off the concentration below.
+      const double gap = std::fabs(static_cast<double>(below) - static_cast<double>(above));
+      if (gap > 3.0 * std::sqrt(static_cast<double>(above + below)) + 3.0) {
+        fail("wellmixed.layers", "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
+                                     std::to_string(w.hours) + " h " + std::to_string(above) +
+                                     " parcels lie within 2 m above the diffusivity's step at 30 m and " +
+                                     std::to_string(below) + " within 2 m below it, of " + std::to_string(n));
+      }
+      return;
+    }
     // The bound is stated for 200 parcels: fewer (a pour at the surface loses
     // some to the air) spread their shares by the root of the count.
     const double bound = b_.at("wellmixed.layer") * std::sqrt(200.0 / n);
