@@ -278,16 +278,14 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
   // Droplets that came up in the step joined a slick at its minimum
   // thickness: they keep that thickness, the slick's area growing with
-  // them, rather than thickening a small slick for the whole of a long step.
-  // (Over a step of a minute or less their growth waits for the next step's
-  // spreading.)
+  // them, rather than thickening a small slick for the whole of a long step,
+  // whatever the step (a slick that does not spread has no other way to
+  // grow).
   const double minimum = c.minspillthickness(s);
-  if (n > 1 && !one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
+  if (!one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
     const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
-    if (slick_area(s) < at_minimum) {
-      slick_area(s) = at_minimum;
-      m.areaparticlesurftotal(s) = at_minimum;
-    }
+    if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
+    if (m.areaparticlesurftotal(s) < at_minimum) m.areaparticlesurftotal(s) = at_minimum;
   }
   // The slick's areas at the step's start and end: a pulse of a continuous
   // release has those of the one slick, whose volume is its own over its
