@@ -685,7 +685,24 @@ void dissolve_3d(int32_t spill) {
       const double slip = rise ? std::fabs(rise[j]) : 0.0;
       return passed(j, [slip](double) { return slip; }, nullptr);
     }
-    return passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
+    const double w0 = droplet_velocity(buoyancy, diam[j]);
+    const double m = passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
+    // The move took the droplet on at the speed of its size at the step's
+    // start (positive down); it slowed or sped up as it shrank: over a step
+    // worked whole it is put where the mean of its speeds at the step's
+    // start and end took it, so that where it is, and when a dense drop
+    // lands on the floor, do not hang on the step.
+    if (z && state[j] == indp_column && equiv[j] > 0.0f && diam[j] > 0.0 && before_piece == 0.0 &&
+        dissolution_time_after_piece() == 0.0) {
+      const double w1 = droplet_velocity(buoyancy, diam[j]);
+      double metres = z[j] * factor + 0.5 * (w1 - w0) * step_s;
+      float floor_depth = 0.0f;
+      if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+        metres = std::min(metres, above_floor(floor_depth));
+      }
+      z[j] = std::max(metres, 0.0) / factor;
+    }
+    return m;
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;

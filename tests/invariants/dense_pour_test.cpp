@@ -107,7 +107,8 @@ TEST(InvariantEngines, A3dDensePourDissolvesAlikeWhateverTheStep) {
   // 48.2 % with 60 s steps, 14.0 and 42.0 % with 600 s, 3.0 and 3.0 % with
   // 3600 s (a drop that landed within the step dissolved as resting there
   // for all of it).  At 162 m the drops fall for most of the hour (some
-  // 49 min).
+  // 49 min), and a move at the speed of a drop's size at the step's start
+  // put it on the floor early by some 25 s over 600 s steps (0.8 points).
   struct row {
     const char* what;
     double depth;  // m
@@ -116,6 +117,7 @@ TEST(InvariantEngines, A3dDensePourDissolvesAlikeWhateverTheStep) {
   const row rows[] = {
       {"40 m, 600 s steps", 40.0, 600},
       {"40 m, 3600 s steps", 40.0, 3600},
+      {"162 m, 600 s steps", 162.0, 600},
       {"162 m, 3600 s steps", 162.0, 3600},
   };
   const double step_bound = 0.5;  // points of the release
