@@ -32,6 +32,8 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var_hns_extra.entrained_owed, ns);
   ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
   ensure(var_hns_extra.floor_start, var_run.particle_number, ns);
+  ensure(var_hns_extra.start_depth, var_run.particle_number, ns);
+  ensure(var_hns_extra.fall_ahead, var_run.particle_number, ns);
   ensure(var_part.surfaced_share, var_run.particle_number, ns);
   // The jet placement records the disc area in the oil area; the set-up
   // takes it from there as the spill's area.
@@ -81,6 +83,8 @@ void hns3d_engine::set_up() {
   var_hns_extra.entrained_owed.fill(0.0);
   var_hns_extra.entrained_part.fill(0);
   var_hns_extra.floor_start.fill(0);
+  var_hns_extra.start_depth.fill(0.0);
+  var_hns_extra.fall_ahead.fill(0.0);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);
@@ -195,12 +199,20 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   start_area_(s) = slick_area(s);
   // Which droplets rest on the floor through the move: the move leaves
   // them, and the water carries the parcel of one that dissolves there
-  // from the time it is gone to the end of the step.
+  // from the time it is gone to the end of the step.  The depth of each as
+  // the move begins tells how much of the step a drop that lands on the
+  // floor within it spent falling.
   {
     const int32_t np = var_run.particle_number;
     const int32_t* state = var_part.indp.ptr(1, s);
     int32_t* rested = var_hns_extra.floor_start.ptr(1, s);
     for (int32_t j = 0; j < np; ++j) rested[j] = state[j] == indp_floor ? 1 : 0;
+    if (var_part.z_part.allocated()) {
+      const double* z = var_part.z_part.ptr(1, s);
+      double* depth = var_hns_extra.start_depth.ptr(1, s);
+      const double factor = var_mallas.factor;
+      for (int32_t j = 0; j < np; ++j) depth[j] = z[j] * factor;
+    }
   }
   switch (chosen) {
     case path::spreading: {
@@ -266,16 +278,14 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
   // Droplets that came up in the step joined a slick at its minimum
   // thickness: they keep that thickness, the slick's area growing with
-  // them, rather than thickening a small slick for the whole of a long step.
-  // (Over a step of a minute or less their growth waits for the next step's
-  // spreading.)
+  // them, rather than thickening a small slick for the whole of a long step,
+  // whatever the step (a slick that does not spread has no other way to
+  // grow).
   const double minimum = c.minspillthickness(s);
-  if (n > 1 && !one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
+  if (!one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
     const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
-    if (slick_area(s) < at_minimum) {
-      slick_area(s) = at_minimum;
-      m.areaparticlesurftotal(s) = at_minimum;
-    }
+    if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
+    if (m.areaparticlesurftotal(s) < at_minimum) m.areaparticlesurftotal(s) = at_minimum;
   }
   // The slick's areas at the step's start and end: a pulse of a continuous
   // release has those of the one slick, whose volume is its own over its
@@ -320,8 +330,10 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
     if (c.dissolution(s) == 1) {
       set_dissolution_time_after_piece(static_cast<double>(whole) * static_cast<double>(n - 1 - i) /
                                        static_cast<double>(n));
+      set_dissolution_time_before_piece(static_cast<double>(whole) * static_cast<double>(i) / static_cast<double>(n));
       calls.dissolve_3d(s);
       set_dissolution_time_after_piece(0.0);
+      set_dissolution_time_before_piece(0.0);
       if (c.sedimentation(s) == 1) calls.settling(s);
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);

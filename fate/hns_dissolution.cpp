@@ -301,11 +301,20 @@ double& time_after_piece() {
   return t;
 }
 
+double& time_before_piece() {
+  static double t = 0.0;
+  return t;
+}
+
 }  // namespace
 
 void set_dissolution_time_after_piece(double seconds) { time_after_piece() = seconds > 0.0 ? seconds : 0.0; }
 
 double dissolution_time_after_piece() { return time_after_piece(); }
+
+void set_dissolution_time_before_piece(double seconds) { time_before_piece() = seconds > 0.0 ? seconds : 0.0; }
+
+double dissolution_time_before_piece() { return time_before_piece(); }
 
 float slick_dissolution_at_rate(int32_t spill) {
   if (var_run.sim__2d_3d == 2) return slick_dissolution(spill, diffusivity(spill, 1.326e-4f), true, slick_wind(spill));
@@ -581,9 +590,92 @@ void dissolve_3d(int32_t spill) {
       py[j] = yn;
     }
   };
+  // The speed (m/s) at which a droplet of diameter dk in the column passes
+  // the water: its own rise or settling (a blowout's droplets keep the
+  // speed of its droplet file).
+  auto own_speed = [&](int64_t j, double dk) -> double {
+    if (blowout) return rise ? std::fabs(rise[j]) : 0.0;
+    return std::fabs(droplet_velocity(buoyancy, dk));
+  };
+  // A drop the move took down onto the floor within the step: the seconds
+  // of this piece it spent falling, from its depth as the move began and
+  // its speed (0 for one that rested there through the move).
+  const double* start_depth = nullptr;
+  double* fall_ahead = nullptr;
+  {
+    const auto& sd = var_hns_extra.start_depth;
+    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
+      start_depth = sd.ptr(1, spill);
+    }
+    auto& fa = var_hns_extra.fall_ahead;
+    if (fa.allocated() && fa.size(1) >= np && spill >= fa.lbound(2) && spill <= fa.ubound(2)) {
+      fall_ahead = fa.ptr(1, spill);
+    }
+  }
+  const double before_piece = dissolution_time_before_piece();
+  // Metres of this piece's fall still ahead of such a drop (0 for one
+  // that landed before the piece).  The move takes a drop down at the
+  // speed of its size at the step's start, faster than it falls as it
+  // shrinks: one it put on the floor may still have had some of its fall
+  // ahead at the step's end, which it falls in the next.
+  auto metres_to_fall = [&](int64_t j) -> double {
+    if (rested == nullptr || !(factor > 0.0)) return 0.0;
+    if (rested[j] != 0) return fall_ahead != nullptr && fall_ahead[j] > 0.0 && before_piece == 0.0 ? fall_ahead[j] : 0.0;
+    if (start_depth == nullptr) return 0.0;
+    const double w = own_speed(j, diam[j]);
+    const double metres = pz[j] * factor - start_depth[j] - w * before_piece;
+    return w > 0.0 && metres > 0.0 ? metres : 0.0;
+  };
+  // Such a drop is passed by its own fall until it lands, by the current
+  // at the floor after, so that what it loses does not hang on the step.
+  // The fall is worked in pieces of at most fall_piece seconds, each with
+  // the size, speed and Sherwood number of its start (the drop slows as it
+  // shrinks).  One that is gone before it lands is a parcel of the water
+  // where it went.
+  auto landed = [&](int64_t j, double metres, double speed) -> double {
+    if (!(diam[j] > 0.0) || !dissolving || !(step_s > 0.0)) return 0.0;
+    const auto sh_fall = [&](double dk) {
+      return static_cast<double>(sherwood(static_cast<float>(own_speed(j, dk)), static_cast<float>(dk), nuf, c));
+    };
+    const auto sh_floor = [&](double dk) {
+      return static_cast<double>(sherwood(static_cast<float>(speed), static_cast<float>(dk), nuf, c));
+    };
+    const double d2 = diam[j] * diam[j];
+    const double top = pz[j] * factor - metres;
+    double left = d2, ahead = metres, elapsed = 0.0;
+    while (elapsed < step_s && ahead > 0.0) {
+      const double w = own_speed(j, std::sqrt(left));
+      if (!(w > 0.0)) break;
+      const double to_floor = ahead / w;
+      const double piece = std::min({fall_piece, step_s - elapsed, to_floor});
+      double gone = 1.0;
+      const double f = fall_following(left, still_fall * (piece / step_s), sh_fall, gone);
+      if (!(f < left)) {
+        if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
+        const double went = top + (metres - ahead) + w * piece * gone;
+        const double m = shrink(j, d2, 1.0);
+        pz[j] = std::min(went, pz[j] * factor) / factor;
+        moving_state[j] = indp_column;
+        return m;
+      }
+      left -= f;
+      ahead = piece == to_floor ? 0.0 : ahead - w * piece;
+      elapsed += piece;
+    }
+    if (fall_ahead != nullptr) fall_ahead[j] = ahead;
+    double gone_resting = 1.0;
+    const double rest = step_s - elapsed;
+    const double f2 = rest > 0.0 ? fall_following(left, still_fall * (rest / step_s), sh_floor, gone_resting) : 0.0;
+    const double gone_at = (elapsed + gone_resting * rest) / step_s;
+    const double m = shrink(j, (d2 - left) + f2, gone_at);
+    if (!(equiv[j] > 0.0f)) leave_floor(j, 0.0);
+    return m;
+  };
   auto on_floor = [&](int64_t j) -> double {
     double gone_at = 1.0;
     const double speed = water.speed(j);
+    const double ahead = metres_to_fall(j);
+    if (ahead > 0.0) return landed(j, ahead, speed);
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;
@@ -596,7 +688,24 @@ void dissolve_3d(int32_t spill) {
       const double slip = rise ? std::fabs(rise[j]) : 0.0;
       return passed(j, [slip](double) { return slip; }, nullptr);
     }
-    return passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
+    const double w0 = droplet_velocity(buoyancy, diam[j]);
+    const double m = passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
+    // The move took the droplet on at the speed of its size at the step's
+    // start (positive down); it slowed or sped up as it shrank: over a step
+    // worked whole it is put where the mean of its speeds at the step's
+    // start and end took it, so that where it is, and when a dense drop
+    // lands on the floor, do not hang on the step.
+    if (z && state[j] == indp_column && equiv[j] > 0.0f && diam[j] > 0.0 && before_piece == 0.0 &&
+        dissolution_time_after_piece() == 0.0) {
+      const double w1 = droplet_velocity(buoyancy, diam[j]);
+      double metres = z[j] * factor + 0.5 * (w1 - w0) * step_s;
+      float floor_depth = 0.0f;
+      if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+        metres = std::min(metres, above_floor(floor_depth));
+      }
+      z[j] = std::max(metres, 0.0) / factor;
+    }
+    return m;
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;

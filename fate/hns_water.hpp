@@ -86,6 +86,11 @@ void dissolve_3d(int32_t spill);
 // Set by the engine before each piece.
 void set_dissolution_time_after_piece(double seconds);
 double dissolution_time_after_piece();
+// Seconds of the step before that piece (0 for a step worked whole, or the
+// first piece): a drop that lands on the floor within the step falls
+// through the water for the part of the step before it lands.
+void set_dissolution_time_before_piece(double seconds);
+double dissolution_time_before_piece();
 
 // Time (s) in which a droplet of diameter d (m) of the chemical of `spill`
 // dissolves wholly in still water, rho d^2 / (8 D S): the product's density,

@@ -26,6 +26,8 @@ struct var_hns_extra_block {
   farray<double, 1> fitime{"fitime"};                     // (spill) start times, s; never read
   farray<int32_t, 2> entrained_part{"entrained_part"};    // (particle, spill) 1: droplets the waves entrained, held in the water column; 0 otherwise
   farray<int32_t, 2> floor_start{"floor_start"};          // (particle, spill) 1: on the sea floor as the step's move began (a 3-D chemical), 0 otherwise
+  farray<double, 2> start_depth{"start_depth"};          // (particle, spill) depth as the step's move began (a 3-D chemical), m
+  farray<double, 2> fall_ahead{"fall_ahead"};            // (particle, spill) metres of its fall that a drop the move put on the floor still had ahead at the step's end (a 3-D chemical), m
   farray<double, 2> pool_mass{"pool_mass"};              // (class, spill) 2-D: mass of the entrained droplets of each of the ten entrainment classes, kg
   farray<double, 2> pool_number{"pool_number"};          // (class, spill) 2-D: number of those droplets (spheres)
   farray<double, 1> entrained_owed{"entrained_owed"};     // (spill) 3-D entrained mass not yet carried down by whole particles, as a share of the floating mass (less than 0: carried ahead)

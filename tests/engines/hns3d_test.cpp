@@ -747,10 +747,12 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
   // The droplets that came up keep the slick at its minimum thickness: a
   // slick of 100 m2 at 1 mm that now floats 0.25 m3 weathers over 250 m2
   // (0.25 / 0.001) from the first of the hourly step's 60 pieces, and keeps
-  // that area.  A slick thicker than its minimum keeps its 100 m2; so does
+  // that area; so does one of steps of a minute, from each step (its area
+  // follows the mass come up whatever the step: it waited for a spreading
+  // that a slick not spreading never has, and kept the area of its first
+  // droplets).  A slick thicker than its minimum keeps its 100 m2; so does
   // one on the spreading path, which its spreading widens (not the droplets
-  // ahead of it), and one of a step of a minute, whose growth waits for the
-  // next step's spreading (here the particles' area of each step's start).
+  // ahead of it).
   struct row {
     const char* what;
     int32_t spreading;
@@ -763,7 +765,7 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
       {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 60, 250.0},
       {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 60, 100.0},
       {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 60, 100.0},
-      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 60, 100.0},
+      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 60, 250.0},
   };
   for (const auto& r : rows) {
     piece_calls rec;

@@ -185,14 +185,15 @@ TEST(HnsDissolution, DropletsOfTheDispersedMass) {
   // equal volume up to the median size, counted as pi r^3 each, which
   // dissolved a floater's droplets some ten times too fast).  The droplets
   // drift with the water: what passes them is their own rise through it
-  // (by the drag law, 0.05 to 5 mm/s), whatever the current, so a current at the
+  // (by the drag law, 0.002 to 0.3 mm/s), whatever the current, so a current at the
   // particles of 0.5 m/s (or of 0.01 deg/s in their advection) changes
   // nothing.  In a 1 s step they lose 1.5 x 4 Sh D S / rho / d^2 of each
-  // class's mass, 4.207 % of the gram over the ten classes (two thirds of
-  // the smallest); in a 600 s step even the largest is gone: all of the
-  // gram goes.
+  // class's mass, 4.2064 % of the gram over the ten classes (two thirds of
+  // the smallest; worked apart in 30-digit arithmetic, the drag law's speed
+  // found by a root search from Stokes' speed); in a 600 s step even the
+  // largest is gone: all of the gram goes.
   const double one_second = 1.0e-3 * pool_share_lost(1.0);
-  EXPECT_NEAR(one_second, 4.2069e-5, 0.0001e-5);
+  EXPECT_NEAR(one_second, 4.20639e-5, 0.00001e-5);
   struct row {
     std::string what;
     float dt;

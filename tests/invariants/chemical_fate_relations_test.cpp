@@ -302,12 +302,16 @@ TEST(ChemicalFateRelations, DissolvedChemicalInTheSurfaceLayerGoesToTheAirWhatev
     EXPECT_NEAR(run, hand, 0.05 * hand + 0.005) << depth << " m";
     EXPECT_GT(rows[12].at("dissolved (%)"), 20.0) << depth << " m";
   }
-  // 3-D: the same trichloroethylene poured at the surface breaks into
-  // droplets that dissolve within the hour near the surface (no vertical
-  // mixing here): the share of it within the layer goes to the air, at most
-  // all the dissolved chemical at the layer's rate.  Released 50 m down it
-  // dissolves there: nothing goes to the air.
-  for (const double depth : {0.0, 50.0}) {
+  // 3-D: the same trichloroethylene let go 0.5 m down (within the layer;
+  // a release below the surface keeps the size law of the droplets) breaks
+  // into droplets that dissolve within the hour there (no vertical mixing
+  // here): the share of it within the layer goes to the air, at most all
+  // the dissolved chemical at the layer's rate.  Released 50 m down it
+  // dissolves there: nothing goes to the air.  Poured at the surface it
+  // falls as drops of 1 mm at some 6 cm/s, through the layer in some 16 s,
+  // in which a drop loses under 0.5 % of itself (4 Sh D S / rho d^2 over
+  // 16 s, Sh about 40): hardly any of it can go to the air.
+  for (const double depth : {0.5, 50.0, 0.0}) {
     sea_case c;
     c.dims = 2;
     c.what = trichloroethylene;
@@ -320,13 +324,18 @@ TEST(ChemicalFateRelations, DissolvedChemicalInTheSurfaceLayerGoesToTheAirWhatev
     ASSERT_EQ(rows.size(), 4u);
     for (std::size_t h = 1; h < 4; ++h) {
       const double vol = rows[h].at("volatilized (%)");
-      if (depth > 0.0) {
+      if (depth > 1.0) {
         EXPECT_EQ(vol, 0.0) << "released 50 m down, at " << h << " h";
         continue;
       }
-      EXPECT_GT(vol, 1.0) << "at the surface, at " << h << " h";
+      if (depth == 0.0) {
+        EXPECT_LT(vol, 0.5) << "poured at the surface, at " << h << " h";
+        EXPECT_GT(rows[h].at("dissolved (%)"), 20.0) << "poured at the surface, at " << h << " h";
+        continue;
+      }
+      EXPECT_GT(vol, 1.0) << "0.5 m down, at " << h << " h";
       const double all = (rows[h].at("dissolved (%)") + vol) * -std::expm1(-kv_tce / 1.0 * 3600.0 * h);
-      EXPECT_LE(vol, all) << "at the surface, at " << h << " h";
+      EXPECT_LE(vol, all) << "0.5 m down, at " << h << " h";
     }
   }
 }

@@ -84,8 +84,64 @@ TEST(InvariantEngines, ADensePourFallsAndDissolvesAlikeInBothChemicalEngines) {
       const double t = two[i].at("time");
       EXPECT_EQ(three[i].at("column (%)"), 0.0) << t << " h: every drop is down";
       EXPECT_GT(two[i].at("dissolved (%)"), 0.5) << t;
-      EXPECT_NEAR(two[i].at("dissolved (%)"), three[i].at("dissolved (%)"), bound) << t << " h";
+      // What left the drops: dissolved, or gone on from the dissolved
+      // chemical to the air.  The engines differ in the water above the
+      // floor (the 2-D column is mixed over its depth, so a share of the
+      // chemical dissolved at the floor is in the surface layer and goes to
+      // the air; in 3-D it stays where the drops dissolved, below the layer
+      // with this Kz), not in the drops.
+      const auto left_drops = [](const property_row& p) { return p.at("dissolved (%)") + p.at("volatilized (%)"); };
+      EXPECT_NEAR(left_drops(two[i]), left_drops(three[i]), bound) << t << " h";
       EXPECT_NEAR(two[i].at("floor (%)"), three[i].at("floor (%)"), bound) << t << " h";
+    }
+  }
+}
+
+TEST(InvariantEngines, A3dDensePourDissolvesAlikeWhateverTheStep) {
+  // The 3-D pour's drops that land on the floor within a step are passed by
+  // their own fall for the part of the step before they land and by the
+  // current at the floor after, so that the share dissolved and on the
+  // floor do not hang on the step: within the chemical step bound (0.5
+  // points) of the 60 s run at every hourly row, with steps of 600 s and of
+  // an hour.  Dissolved at 1 h before the mend (40 m; 162 m): 14.6 and
+  // 48.2 % with 60 s steps, 14.0 and 42.0 % with 600 s, 3.0 and 3.0 % with
+  // 3600 s (a drop that landed within the step dissolved as resting there
+  // for all of it).  At 162 m the drops fall for most of the hour (some
+  // 49 min), and a move at the speed of a drop's size at the step's start
+  // put it on the floor early by some 25 s over 600 s steps (0.8 points).
+  struct row {
+    const char* what;
+    double depth;  // m
+    int step;      // s
+  };
+  const row rows[] = {
+      {"40 m, 600 s steps", 40.0, 600},
+      {"40 m, 3600 s steps", 40.0, 3600},
+      {"162 m, 600 s steps", 162.0, 600},
+      {"162 m, 3600 s steps", 162.0, 3600},
+  };
+  const double step_bound = 0.5;  // points of the release
+  sea_case c;
+  c.what = trichloroethylene;
+  c.kg = 40000.0;
+  c.wind = 20.0;
+  c.waves = 5.0;
+  c.hours = 2;
+  c.step = 60;
+  const auto at_40 = pour_rows(c, 2, 40.0);
+  const auto at_162 = pour_rows(c, 2, 162.0);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    sea_case k = c;
+    k.step = r.step;
+    const auto fine = r.depth == 40.0 ? at_40 : at_162;
+    const auto coarse = pour_rows(k, 2, r.depth);
+    ASSERT_EQ(coarse.size(), 3u);
+    ASSERT_EQ(fine.size(), 3u);
+    for (std::size_t i = 1; i < coarse.size(); ++i) {
+      EXPECT_GT(fine[i].at("dissolved (%)"), r.depth == 40.0 ? 10.0 : 40.0) << i << " h";
+      EXPECT_NEAR(fine[i].at("dissolved (%)"), coarse[i].at("dissolved (%)"), step_bound) << i << " h";
+      EXPECT_NEAR(fine[i].at("floor (%)"), coarse[i].at("floor (%)"), step_bound) << i << " h";
     }
   }
 }

@@ -485,33 +485,45 @@ TEST(ScenarioChemicalInWater, TheGridFilesShowNoDissolvedMassAshore) {
 }
 
 TEST(ScenarioChemicalInWater, DissolvedMassLeavesTheWaterNoFasterThanTheTwoFilmBound) {
-  // 10 t of dichloromethane (1330 kg/m3, 13 g/L, 47 kPa) leaking at the
-  // floor of 1 m and of 2 m of still water, Kz 0.01 m2/s, 5 m/s wind: by the
-  // two-film law the air can take at most about 4 % an hour from 1 m of
-  // water at 5 m/s (less from 2 m); nothing floats, so nothing evaporates
+  // 10 t of dichloromethane (1330 kg/m3, 13 g/L, 47 kPa, 84.93 g/mol)
+  // leaking at the floor of 1 m and of 2 m of still water, Kz 0.01 m2/s (the
+  // column mixed within minutes), 5 and 10 m/s wind: the two-film law
+  // (Liss and Slater: film coefficients of 20 and 3000 cm/h scaled by
+  // sqrt(44 / mw) and sqrt(18 / mw), H' = p / (S / mw) / (R T) = 0.1282 at
+  // 15 C, the film coefficients taking no wind) gives Kv = 13.31 cm/h, and
+  // from a mixed column of depth z the air takes at most 1 - e^(-Kv t / z)
+  // of the mass by t, all of it dissolved at once: 12.46 % at 1 h from 1 m.
+  // The column mixes the chemical up to the layer, so the run comes within
+  // a tenth of that bound by 3 h.  Nothing floats, so nothing evaporates
   // from a slick, and no particle drifts.
+  const double h_air = 1000.0 * 47.0 / (13.0 / 84.93) / (8314.0 * 288.15);
+  EXPECT_NEAR(h_air, 0.1282, 0.0001);
+  const double kl = std::sqrt(44.0 / 84.93) * 20.0, kg = std::sqrt(18.0 / 84.93) * 3000.0;  // cm/h
+  const double kv = kl * h_air * kg / (kl + h_air * kg) / 100.0;                              // m/h
+  EXPECT_NEAR(kv, 0.1331, 0.0001);
   struct bound {
-    const char* depth;
+    double depth;
     const char* wind;
-    double per_hour;  // the two-film bound, a share of the mass an hour
   };
-  for (const bound b : {bound{"1.0", "5.0 270.0", 0.04}, bound{"2.0", "5.0 270.0", 0.04},
-                        bound{"1.0", "10.0 270.0", 0.107}}) {
-    const char* depth = b.depth;
+  for (const bound b : {bound{1.0, "5.0 270.0"}, bound{2.0, "5.0 270.0"}, bound{1.0, "10.0 270.0"}}) {
+    char depth[16];
+    std::snprintf(depth, sizeof depth, "%.1f", b.depth);
     temp_dir dir;
     chemical_case({true,
                    std::string("1 0.0 10000.0 -9.0 43.0 ") + depth +
                        " 0.0 0.0 0.01 0.0005 7.52 0 1330.0 20.0 0.33 20.0 13000.0 20.0 47.0 20.0 84.93 1.0 100.0 "
                        "0.0 0.0 1025.0 15.0 15.0",
-                   3, std::stod(depth), b.wind, "0.0 270.0", 0, 0.01});
+                   3, b.depth, b.wind, "0.0 270.0", 0, 0.01});
     const auto r = run_orvel(std::filesystem::current_path(), "CHEM");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = read_property_rows("CHEM_properties_001.txt");
-    ASSERT_GE(rows.size(), 2u);
+    ASSERT_GE(rows.size(), 4u);
     // Every hour, not only the first.
     for (std::size_t h = 1; h < rows.size(); ++h) {
       const double gone = rows[h].at("evaporated (kg)") + rows[h].at("volatilized (kg)");
-      EXPECT_LE(gone, b.per_hour * 10000.0 * static_cast<double>(h)) << depth << " m, " << b.wind << " at " << h;
+      const double most = 10000.0 * -std::expm1(-kv * static_cast<double>(h) / b.depth);
+      EXPECT_LE(gone, most) << depth << " m, " << b.wind << " at " << h;
+      if (h == 3) EXPECT_GT(gone, 0.9 * most) << depth << " m, " << b.wind << " at " << h;
       EXPECT_EQ(rows[h].at("surface (kg)"), 0.0);
     }
     for (const auto& p : at_hour(3)) {
