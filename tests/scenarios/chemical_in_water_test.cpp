@@ -523,7 +523,9 @@ TEST(ScenarioChemicalInWater, DissolvedMassLeavesTheWaterNoFasterThanTheTwoFilmB
       const double gone = rows[h].at("evaporated (kg)") + rows[h].at("volatilized (kg)");
       const double most = 10000.0 * -std::expm1(-kv * static_cast<double>(h) / b.depth);
       EXPECT_LE(gone, most) << depth << " m, " << b.wind << " at " << h;
-      if (h == 3) EXPECT_GT(gone, 0.9 * most) << depth << " m, " << b.wind << " at " << h;
+      if (h == 3) {
+        EXPECT_GT(gone, 0.9 * most) << depth << " m, " << b.wind << " at " << h;
+      }
       EXPECT_EQ(rows[h].at("surface (kg)"), 0.0);
     }
     for (const auto& p : at_hour(3)) {

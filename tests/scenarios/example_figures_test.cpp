@@ -397,19 +397,26 @@ TEST(ExampleFigures, BenzeneReadmeHoldsTheRunsFigures) {
   const std::size_t gone = first_row(rows, [](const property_row& r) { return r.at("surface (kg)") == 0.0; });
   ASSERT_LT(gone, rows.size());
   // From the first particle file after the slick is gone, every particle is
-  // in the air; the farthest from the release (9.30 W, 42.97 N).
-  const int in_air = first_minute("BENZ", 30, 360, true, [](const particle_row& p) { return p.state == 4; });
+  // in the air but those that hold the dissolved benzene in the water, and
+  // stays so; the farthest from the release (9.30 W, 42.97 N).
+  const int in_air = first_minute("BENZ", 30, 360, true,
+                                  [](const particle_row& p) { return p.state == 4 || p.state == 5; });
   double farthest_km = 0.0;
-  int air_everywhere_after = 1;
+  int settled_after = 1;
+  const auto states_at_end = particles_at("BENZ", 360);
   for (int m = std::max(in_air, 0); m <= 360; m += 30) {
     const auto ps = particles_at("BENZ", m);
-    for (const auto& p : ps) {
-      air_everywhere_after = air_everywhere_after && p.state == 4;
+    for (std::size_t k = 0; k < ps.size(); ++k) {
+      const auto& p = ps[k];
+      settled_after = settled_after && (p.state == 4 || p.state == 5) && k < states_at_end.size() &&
+                      p.state == states_at_end[k].state;
       const double dx = (p.lon + 9.30) * metres_per_degree_lon(42.97);
       const double dy = (p.lat - 42.97) * metres_per_degree;
       farthest_km = std::max(farthest_km, std::hypot(dx, dy) / 1000.0);
     }
   }
+  std::size_t in_water = 0;
+  for (const auto& p : states_at_end) in_water += p.state == 5 ? 1 : 0;
   const std::size_t count = particles_at("BENZ", 360).size();
 
   doc_figures readme("examples/costa_da_morte_benzene/README.md");
@@ -420,8 +427,11 @@ TEST(ExampleFigures, BenzeneReadmeHoldsTheRunsFigures) {
                  fixed(rows[gone].at("evaporated (%)"), 2), fixed(rows[gone].at("time") * 60.0, 0)});
   readme.result("{} % dissolves before the slick is gone", {fixed(rows[gone - 1].at("dissolved (%)"), 2)});
   readme.result("{} % is still dissolved at 6 hours", {fixed(rows.back().at("dissolved (%)"), 2)});
-  readme.result("From {} hours on all {} particles are in the air (state 4), within {} km of the release",
-                {air_everywhere_after ? hours(in_air) : "(not all)", std::to_string(count), fixed(farthest_km, 1)});
+  readme.result("whatever it dissolved from ({} % by 6 hours)", {fixed(rows.back().at("volatilized (%)"), 2)});
+  readme.result("From {} hours on {} of the {} particles are in the air (state 4) and {} holds the dissolved benzene "
+                "in the water (state 5), all within {} km of the release",
+                {settled_after ? hours(in_air) : "(not all)", std::to_string(count - in_water), std::to_string(count),
+                 std::to_string(in_water), fixed(farthest_km, 1)});
   readme.result("the 10 t at every row (`balance (%)` {})", {balance_of_every_row(rows)});
   readme.given("10 t of benzene (876 kg/m3, 0.7 cSt, 1780 mg/L, 12.7 kPa, 78.11 g/mol) at 9.30 W, 42.97 N, about 2 km "
                "off the Costa da Morte, in a westerly wind of 7 m/s and waves of 1 m.");
@@ -432,8 +442,9 @@ TEST(ExampleFigures, BenzeneReadmeHoldsTheRunsFigures) {
   readme.given("every 10 minutes");
 
   doc_figures new_area("docs/new-area.md");
-  new_area.result("in the benzene example every particle is in the air from {} hours on, within {} km of the release",
-                  {air_everywhere_after ? hours(in_air) : "(not all)", fixed(farthest_km, 1)});
+  new_area.result("in the benzene example every particle but {} is in the air from {} hours on, within {} km of the "
+                  "release",
+                  {std::to_string(in_water), settled_after ? hours(in_air) : "(not all)", fixed(farthest_km, 1)});
 
   doc_figures top("README.md");
   top.result("10 t of benzene 2 km off the coast: {} % evaporates within {} minutes",

@@ -1334,8 +1334,15 @@ class checker {
     std::string where;
     const double gap = largest_share_gap(a, b, where, true);
     if (gap > b_.at("continuity.share") + 1e-9) {
-      // Unless the start-up warns that the process does nothing.
-      const bool warned = a.out.err != b.out.err || a.out.out != b.out.out;
+      // Unless the start-up warns that the process does nothing, or says
+      // what the 0 stands for.  A wave height of 0 is the fully developed
+      // sea of the wind in every engine and every form of the waves (the
+      // start-up names the first such line of a series; for wave fields
+      // the reference of the input files states it).
+      const bool wind_sea = name == "waves" && (a.out.out.find("stands for the fully developed sea of the wind") !=
+                                                    std::string::npos ||
+                                                (zero.files & 2) != 0);
+      const bool warned = a.out.err != b.out.err || a.out.out != b.out.out || wind_sea;
       if (!warned) fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where);
     }
   }
