@@ -16,6 +16,7 @@
 #include "forcing/series.hpp"
 #include "transport/diffusion.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/position.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -52,7 +53,9 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   int32_t* state = p.indp.ptr(1, spill);
   double* x = p.x_part.ptr(1, spill);
   double* y = p.y_part.ptr(1, spill);
-  const double dt = static_cast<double>(var_run.deltat);
+  // A spill that started within the step is carried for the time since its
+  // start only, as its moving particles are.
+  const double dt = spill_step_seconds(spill);
   const double factor = var_mallas.factor;
   const double mx = cos_latmean() * factor;
   const double current = var_cfg.currentcoeff(spill);

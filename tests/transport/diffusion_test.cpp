@@ -375,6 +375,37 @@ TEST(RandomWalk, TheFloorCarryWalksAlongAndAcrossADiagonalDrift) {
   release();
 }
 
+// A spill that starts within the step is carried for its time since the
+// start, as its moving particles are, not for the whole step: a parcel of a
+// 2-D chemical released 240 s before the end of a 600 s step moves
+// 0.5 m/s x 240 s = 120 m east with a current of 0.5 m/s, as does one on
+// the floor; a spill that started before the step moves 300 m.
+TEST(RandomWalk, TheFloorCarryOfALateStartTakesTheTimeSinceTheStart) {
+  for (const float since : {240.0f, 0.0f}) {
+    const int32_t np = 2;
+    moving(np, 0.0, 0.0);
+    var_cfg.currentcoeff(1) = 1.0f;
+    var_part.indp.allocate(np, 1);
+    var_part.indp(1, 1) = indp_floor;
+    var_part.indp(2, 1) = indp_column;
+    for (int32_t i = 1; i <= np; ++i) {
+      var_part.x_part(i, 1) = 356.15;
+      var_part.y_part(i, 1) = 43.1;
+      var_currwindwave.u_curr_int(i) = 0.5;
+      var_currwindwave.v_curr_int(i) = 0.0;
+    }
+    // The spill's time in the step (0: the whole step).
+    var4.weathering_dt.allocate(1);
+    var4.weathering_dt(1) = since;
+    carry_floor_particles(1, nullptr, nullptr, [] { return 0.5f; });
+    const double metres = since > 0.0f ? 120.0 : 300.0;
+    for (int32_t i = 1; i <= np; ++i) {
+      EXPECT_NEAR((var_part.x_part(i, 1) - 356.15) * metres_per_degree_lon(43.0), metres, 0.01) << since << " " << i;
+      EXPECT_EQ(var_part.y_part(i, 1), 43.1);
+    }
+  }
+}
+
 // var_disp is left as the last moving particle (in particle order) leaves
 // it, also when it lies in an early block and the later blocks hold no
 // moving particle: neither the first particle's motion nor that of a
