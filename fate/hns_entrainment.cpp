@@ -2,12 +2,10 @@
 // the surface in a step and, in three dimensions, the surface particles that
 // carry it into the water column.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
@@ -18,83 +16,6 @@
 
 namespace orvel {
 namespace {
-
-// The particles of a spill still at the surface, in index order, as a
-// binary indexed tree of 0/1 flags: the k-th of them is found and taken
-// out in log(n) steps, so a draw among the particles left costs no more than
-// a few lookups however many have gone before.  The storage is kept from call
-// to call and grows at most to the particle count.
-class surface_set {
- public:
-  // Fills the set with the particles j (0-based) whose state is 1, on the
-  // threads: node i of the tree counts the particles of (i - low(i), i],
-  // low(i) the lowest set bit of i, that is P(i) - P(i - low(i)) for the
-  // running count P.  The particles are counted block by block first; a
-  // node whose range reaches back past its own block starts at a block
-  // boundary (the blocks are a power of two long), where P is that count.
-  void assign(const int32_t* indp, int32_t n) {
-    static_assert((parallel_block & (parallel_block - 1)) == 0, "blocks a power of two long");
-    n_ = n;
-    tree_.resize(static_cast<std::size_t>(n) + 1);
-    tree_[0] = 0;
-    const int64_t blocks = block_count(n);
-    before_.assign(static_cast<std::size_t>(blocks) + 1, 0);
-    int32_t* before = before_.data();
-    parallel_blocks(n, [=](int64_t b, int64_t first, int64_t last) {
-      int32_t c = 0;
-      for (int64_t j = first; j < last; ++j) c += indp[j] == indp_surf ? 1 : 0;
-      before[b + 1] = c;
-    });
-    for (int64_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
-    count_ = before[blocks];
-    int32_t* tree = tree_.data();
-    parallel_blocks(n, [=](int64_t b, int64_t first, int64_t last) {
-      // running[r]: P(first + r)
-      std::array<int32_t, parallel_block + 1> running;
-      running[0] = before[b];
-      for (int64_t i = first + 1; i <= last; ++i) {
-        const int64_t r = i - first;
-        running[static_cast<std::size_t>(r)] =
-            running[static_cast<std::size_t>(r - 1)] + (indp[i - 1] == indp_surf ? 1 : 0);
-        const int64_t k = i - (i & -i);
-        const int32_t at_k = k >= first ? running[static_cast<std::size_t>(k - first)] : before[k / parallel_block];
-        tree[i] = running[static_cast<std::size_t>(r)] - at_k;
-      }
-    });
-    top_ = 1;
-    while (top_ * 2 <= n) top_ *= 2;
-  }
-
-  int32_t size() const { return count_; }
-
-  // Takes the k-th particle of the set (1 <= k <= size()) out of it and
-  // returns its index (0-based).
-  int32_t take(int32_t k) {
-    int32_t pos = 0;
-    for (int32_t step = top_; step > 0; step /= 2) {
-      const int32_t next = pos + step;
-      if (next <= n_ && tree_[static_cast<std::size_t>(next)] < k) {
-        pos = next;
-        k -= tree_[static_cast<std::size_t>(next)];
-      }
-    }
-    for (int32_t i = pos + 1; i <= n_; i += i & -i) tree_[static_cast<std::size_t>(i)] -= 1;
-    --count_;
-    return pos;
-  }
-
- private:
-  std::vector<int32_t> tree_;
-  std::vector<int32_t> before_;  // (block) particles of the set before it, then the total
-  int32_t n_ = 0;
-  int32_t top_ = 0;
-  int32_t count_ = 0;
-};
-
-surface_set& surface_particles() {
-  static surface_set set;
-  return set;
-}
 
 // A fixed shuffled order of the particle indices 0..n-1: by a mix of the
 // index's bits, the same for every run, step and thread count.  Kept from
