@@ -2,12 +2,10 @@
 // the surface in a step and, in three dimensions, the surface particles that
 // carry it into the water column.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
@@ -19,96 +17,45 @@
 namespace orvel {
 namespace {
 
-// The particles of a spill still at the surface, in index order, as a
-// binary indexed tree of 0/1 flags: the k-th of them is found and taken
-// out in log(n) steps, so a draw among the particles left costs no more than
-// a few lookups however many have gone before.  The storage is kept from call
-// to call and grows at most to the particle count.
-class surface_set {
- public:
-  // Fills the set with the particles j (0-based) whose state is 1, on the
-  // threads: node i of the tree counts the particles of (i - low(i), i],
-  // low(i) the lowest set bit of i, that is P(i) - P(i - low(i)) for the
-  // running count P.  The particles are counted block by block first; a
-  // node whose range reaches back past its own block starts at a block
-  // boundary (the blocks are a power of two long), where P is that count.
-  void assign(const int32_t* indp, int32_t n) {
-    static_assert((parallel_block & (parallel_block - 1)) == 0, "blocks a power of two long");
-    n_ = n;
-    tree_.resize(static_cast<std::size_t>(n) + 1);
-    tree_[0] = 0;
-    const int64_t blocks = block_count(n);
-    before_.assign(static_cast<std::size_t>(blocks) + 1, 0);
-    int32_t* before = before_.data();
-    parallel_blocks(n, [=](int64_t b, int64_t first, int64_t last) {
-      int32_t c = 0;
-      for (int64_t j = first; j < last; ++j) c += indp[j] == indp_surf ? 1 : 0;
-      before[b + 1] = c;
+// A fixed shuffled order of the particle indices 0..n-1: by a mix of the
+// index's bits, the same for every run, step and thread count.  Kept from
+// call to call; built again only when the particle count changes.
+const std::vector<int32_t>& shuffled_order(int32_t n) {
+  static std::vector<int32_t> order;
+  if (static_cast<int32_t>(order.size()) != n) {
+    auto mix = [](uint64_t x) {
+      x += 0x9E3779B97F4A7C15ull;
+      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+      return x ^ (x >> 31);
+    };
+    order.resize(static_cast<std::size_t>(n));
+    for (int32_t j = 0; j < n; ++j) order[static_cast<std::size_t>(j)] = j;
+    std::sort(order.begin(), order.end(), [&](int32_t l, int32_t r) {
+      const uint64_t kl = mix(static_cast<uint64_t>(l));
+      const uint64_t kr = mix(static_cast<uint64_t>(r));
+      return kl != kr ? kl < kr : l < r;
     });
-    for (int64_t b = 0; b < blocks; ++b) before[b + 1] += before[b];
-    count_ = before[blocks];
-    int32_t* tree = tree_.data();
-    parallel_blocks(n, [=](int64_t b, int64_t first, int64_t last) {
-      // running[r]: P(first + r)
-      std::array<int32_t, parallel_block + 1> running;
-      running[0] = before[b];
-      for (int64_t i = first + 1; i <= last; ++i) {
-        const int64_t r = i - first;
-        running[static_cast<std::size_t>(r)] =
-            running[static_cast<std::size_t>(r - 1)] + (indp[i - 1] == indp_surf ? 1 : 0);
-        const int64_t k = i - (i & -i);
-        const int32_t at_k = k >= first ? running[static_cast<std::size_t>(k - first)] : before[k / parallel_block];
-        tree[i] = running[static_cast<std::size_t>(r)] - at_k;
-      }
-    });
-    top_ = 1;
-    while (top_ * 2 <= n) top_ *= 2;
   }
-
-  int32_t size() const { return count_; }
-
-  // Takes the k-th particle of the set (1 <= k <= size()) out of it and
-  // returns its index (0-based).
-  int32_t take(int32_t k) {
-    int32_t pos = 0;
-    for (int32_t step = top_; step > 0; step /= 2) {
-      const int32_t next = pos + step;
-      if (next <= n_ && tree_[static_cast<std::size_t>(next)] < k) {
-        pos = next;
-        k -= tree_[static_cast<std::size_t>(next)];
-      }
-    }
-    for (int32_t i = pos + 1; i <= n_; i += i & -i) tree_[static_cast<std::size_t>(i)] -= 1;
-    --count_;
-    return pos;
-  }
-
- private:
-  std::vector<int32_t> tree_;
-  std::vector<int32_t> before_;  // (block) particles of the set before it, then the total
-  int32_t n_ = 0;
-  int32_t top_ = 0;
-  int32_t count_ = 0;
-};
-
-surface_set& surface_particles() {
-  static surface_set set;
-  return set;
+  return order;
 }
 
-// Whole number nearest to x, halves away from zero, in single precision.
-float nint(float x) { return std::round(x); }
-
-// Sends the mass `due` (of the floating mass `floating`) into the water
-// column in particles, class by class in the shares of the classes in the
-// step's entrained mass `entrained`, and returns the weight of the
-// particles moved.
-double send_down(int32_t spill, double entrained, double due, double floating, double hb) {
-  const auto& vd = varverticaldispersion;
-  const float total = nint(static_cast<float>(due / floating) * static_cast<float>(var_part.par_surf(spill)));
+// Sends the mass `due` into the water column in whole surface particles and
+// returns the weight of the particles moved.  The particles afloat go down
+// in one fixed shuffled order, each while the mass it carries brings what
+// has gone nearer to what is due (no more than twice what is still due);
+// the first that does not waits at the head of the order for the mass owed
+// to reach half its own.  What goes down then differs from what is due by at
+// most half a particle's mass, the caller carries the difference to the
+// next step, and both the mass sent and the particles that carry it follow
+// the rate of the law whatever the step.  Counted in particles, as if they
+// were equal, a particle carrying half the spill would go down whole at a
+// time that hangs on the order of the draws, and shares of a few particles
+// rounded class by class would go down in bursts; drawn afresh each step,
+// which particles go (light or heavy droplets, that dissolve apart) would
+// hang on how much is due at once.
+double send_down(int32_t spill, double due, double hb) {
   const float depth_scale = static_cast<float>(1.5 * hb);
-  const double area = var4.areaparticlesurftotal(spill) * slick_share(spill);
-  const double dt = static_cast<double>(weathering_seconds(spill));
   const double factor = var_mallas.factor;
 
   const int32_t np = var_run.particle_number;
@@ -119,34 +66,20 @@ double send_down(int32_t spill, double entrained, double due, double floating, d
   auto& held_of = var_hns_extra.entrained_part;
   int32_t* held = held_of.allocated() && held_of.size(1) >= np && spill <= held_of.ubound(2) ? held_of.ptr(1, spill)
                                                                                               : nullptr;
-  auto& left = surface_particles();
-  bool gathered = false;
+  const std::vector<int32_t>& order = shuffled_order(np);
   double moved = 0.0;
-
-  for (std::size_t k = 0; k < vd.qd.size(); ++k) {
-    const float proportion = static_cast<float>(dt * static_cast<double>(vd.qd[k]) * area / entrained);
-    const float count = nint(proportion * total);
-    // No draw for a count of 0 or less, or one that is not a number.
-    if (!(count >= 1.0f)) continue;
-    if (!gathered) {
-      left.assign(state, np);
-      gathered = true;
-    }
-    // A class may ask for more particles than are left at the surface: the
-    // drawing stops when none is left.
-    const auto draws = static_cast<int64_t>(std::min(static_cast<double>(count), static_cast<double>(left.size())));
-    for (int64_t m = 0; m < draws; ++m) {
-      const double ns = static_cast<double>(left.size());
-      const auto pick = static_cast<int32_t>(std::floor(static_cast<double>(rand(0)) * ns));
-      const int32_t p = left.take(pick + 1);
-      state[p] = indp_column;
-      z[p] = static_cast<double>(rand(0) * depth_scale) / factor;
-      // The law counts only droplets small enough for the waves'
-      // turbulence to hold in the water: they do not come up again.
-      if (held) held[p] = 1;
-      moved += static_cast<double>(equiv[p]) * mass[p];
-    }
-    if (left.size() == 0) break;
+  for (const int32_t p : order) {
+    if (state[p] != indp_surf) continue;
+    const double carried = static_cast<double>(equiv[p]) * mass[p];
+    // A particle that carries nothing brings nothing down: it stays afloat.
+    if (!(carried > 0.0)) continue;
+    if (carried > 2.0 * (due - moved)) break;
+    state[p] = indp_column;
+    z[p] = static_cast<double>(rand(0) * depth_scale) / factor;
+    // The law counts only droplets small enough for the waves'
+    // turbulence to hold in the water: they do not come up again.
+    if (held) held[p] = 1;
+    moved += carried;
   }
   return moved;
 }
@@ -206,7 +139,7 @@ void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*
   const bool owing = owed_of.allocated() && spill >= owed_of.lbound(1) && spill <= owed_of.ubound(1);
   const double owed = owing ? owed_of(spill) * (floating + entrained) : 0.0;
   const double due = entrained != 0.0 ? entrained + owed : 0.0;
-  const double moved = due > 0.0 && floating != 0.0 ? send_down(spill, entrained, due, floating, hb) : 0.0;
+  const double moved = due > 0.0 && floating != 0.0 ? send_down(spill, due, hb) : 0.0;
   // verticaldispersion_hns took the entrained mass from the surface; what
   // the moved particles do not carry floats on.
   mb.mass_surf(spill) += entrained - moved;

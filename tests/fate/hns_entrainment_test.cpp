@@ -201,90 +201,82 @@ void count_surface() {
   var_part.par_surf(1) = n;
 }
 
-TEST(HnsEntrainment, ParticlesDrawnFromThoseLeftAfloatAndBooked) {
+TEST(HnsEntrainment, ParticlesGoDownByMassAndAreBooked) {
+  // Particles j of 2 * 1e-3 * j kg (very unequal: the last of 2000 carries
+  // 2000 times the first), some beached or already in the column.  What
+  // goes down is the mass entrained within half a particle's mass, the
+  // particles that carry it are taken only from those afloat and carry some
+  // mass, one draw per particle moved gives its depth within 1.5 breaking
+  // heights, and the booking moves exactly their weight; the same particles
+  // go on any thread count.
   struct row {
     std::string what;
     int32_t np;
     double floating_after, entrained;
     int32_t pause_every;  // every n-th particle starts beached or in the column
-    int threads = 0;      // 0: the run's own count
   } rows[] = {
-      // 8 of 10 afloat, half the floating mass entrained: N = 4, one
-      // particle of class 1 and three of class 2.
-      {"ten particles", 10, 8.0, 4.0, 4},
-      // 1500 of 2000 afloat, a tenth entrained: N = 150, counts 38 and 113.
+      {"ten particles", 10, 8.0, 0.04, 4},
       {"two thousand particles", 2000, 10.0, 1.0, 4},
-      // A class share that asks for more than is afloat: 6 of 6 go (N = 12,
-      // counts 3 and 9), and the drawing stops there.
       {"more asked than afloat", 6, 3.0, 6.0, 1000},
-      // 37,500 of 50,000 afloat over 13 blocks of particles, the last of a
-      // few hundred, the set of those afloat built on three threads (or
-      // two): N = 3,750.
-      {"fifty thousand particles on three threads", 50000, 10.0, 1.0, 4, 3},
-      {"fifty thousand particles on two threads", 50000, 10.0, 1.0, 3, 2},
+      {"fifty thousand particles", 50000, 1.0e5, 1.0e4, 3},
   };
   for (const auto& r : rows) {
-    set_thread_count(r.threads);
-    entrained_spill(r.np, r.floating_after, r.entrained);
-    std::vector<int32_t> states(static_cast<std::size_t>(r.np), 1);
-    for (int32_t j = r.pause_every; j <= r.np; j += r.pause_every) {
-      states[static_cast<std::size_t>(j - 1)] = j % 2 == 0 ? 0 : 5;
-      var_part.indp(j, 1) = states[static_cast<std::size_t>(j - 1)];
-    }
-    count_surface();
-    const float total = std::round(static_cast<float>(r.entrained / r.floating_after) *
-                                   static_cast<float>(var_part.par_surf(1)));
-    const std::vector<float> counts = {std::round(0.25f * total), std::round(0.75f * total)};
-    const float depth_scale = static_cast<float>(1.5 * (0.70710677f * 2.0));
+    std::vector<int32_t> first_states;
+    for (const int threads : {1, 2, 3}) {
+      set_thread_count(threads);
+      entrained_spill(r.np, r.floating_after, r.entrained);
+      std::vector<int32_t> states(static_cast<std::size_t>(r.np), 1);
+      double heaviest = 0.0;
+      for (int32_t j = 1; j <= r.np; ++j) {
+        if (j % r.pause_every == 0) {
+          states[static_cast<std::size_t>(j - 1)] = j % 2 == 0 ? 0 : 5;
+          var_part.indp(j, 1) = states[static_cast<std::size_t>(j - 1)];
+        } else {
+          heaviest = std::max(heaviest, 2.0e-3 * j);
+        }
+      }
+      count_surface();
+      srand(7);
+      const double column_before = 0.25;
+      var4.mass_column(1) = column_before;
+      auto area = slick(0.0);
+      entrainedparticlesredistribution_hns3d(1, area);
+      const int32_t after = rand_state();
 
-    srand(7);
-    const auto expected = literal_draws(states, counts, depth_scale);
-    const int32_t after_literal = rand_state();
-    srand(7);
-    const double column_before = 0.25;
-    var4.mass_column(1) = column_before;
-    auto area = slick(0.0);
-    entrainedparticlesredistribution_hns3d(1, area);
-    EXPECT_EQ(rand_state(), after_literal) << r.what;  // two draws per particle moved, no more
-
-    std::vector<int32_t> moved_state(states);
-    double weight = 0.0;
-    for (const auto& m : expected) {
-      moved_state[static_cast<std::size_t>(m.index - 1)] = 5;
-      EXPECT_EQ(var_part.z_part(m.index, 1), m.z) << r.what << " particle " << m.index;
-      EXPECT_GE(m.z, 0.0);
-      EXPECT_LT(m.z * factor, 1.5 * std::sqrt(2.0));
-      weight += 2.0 * 1.0e-3 * m.index;
+      double weight = 0.0;
+      int32_t moved = 0;
+      bool all_gone = true;
+      std::vector<int32_t> now(static_cast<std::size_t>(r.np));
+      for (int32_t j = 1; j <= r.np; ++j) {
+        now[static_cast<std::size_t>(j - 1)] = var_part.indp(j, 1);
+        if (states[static_cast<std::size_t>(j - 1)] != 1) {
+          EXPECT_EQ(var_part.indp(j, 1), states[static_cast<std::size_t>(j - 1)]) << r.what << " " << j;
+          continue;
+        }
+        if (var_part.indp(j, 1) == 1) all_gone = false;
+        if (var_part.indp(j, 1) != 5) continue;
+        ++moved;
+        weight += 2.0e-3 * j;
+        EXPECT_GE(var_part.z_part(j, 1), 0.0);
+        EXPECT_LT(var_part.z_part(j, 1) * factor, 1.5 * std::sqrt(2.0));
+      }
+      if (!all_gone) {
+        EXPECT_LE(std::fabs(weight - r.entrained), 0.5 * heaviest + 1e-12) << r.what;
+      }
+      EXPECT_GT(moved, 0) << r.what;
+      srand(7);
+      for (int32_t m = 0; m < moved; ++m) rand(0);
+      EXPECT_EQ(after, rand_state()) << r.what << ": one draw per particle moved";
+      EXPECT_NEAR(var4.mass_column(1), column_before + weight, 1e-12 * (1.0 + weight)) << r.what;
+      EXPECT_NEAR(var4.mass_surf(1), r.floating_after + r.entrained - weight, 1e-12 * (1.0 + weight)) << r.what;
+      if (first_states.empty()) {
+        first_states = now;
+      } else {
+        EXPECT_EQ(now, first_states) << r.what << " on " << threads << " threads";
+      }
     }
-    for (int32_t j = 1; j <= r.np; ++j) EXPECT_EQ(var_part.indp(j, 1), moved_state[static_cast<std::size_t>(j - 1)]) << r.what << j;
-    EXPECT_NEAR(var_currwindwave.hbreak, std::sqrt(2.0), 1e-7) << r.what;
-    // The moved particles' weight goes to the column; the rest of the
-    // entrained mass floats on.
-    EXPECT_NEAR(var4.mass_column(1), column_before + weight, 1e-12 * (1.0 + weight)) << r.what;
-    EXPECT_NEAR(var4.mass_surf(1), r.floating_after + r.entrained - weight, 1e-12 * (1.0 + weight)) << r.what;
   }
   set_thread_count(0);
-  // The small case by hand: particles 1, 2, 3, 5, 6, 7, 9, 10 afloat.
-  entrained_spill(10, 8.0, 4.0);
-  for (int32_t j : {4, 8}) var_part.indp(j, 1) = 0;
-  count_surface();
-  srand(7);
-  std::vector<float> r;
-  for (int i = 0; i < 8; ++i) r.push_back(rand(0));
-  std::vector<int32_t> left = {1, 2, 3, 5, 6, 7, 9, 10};
-  std::vector<int32_t> by_hand;
-  for (int i = 0; i < 4; ++i) {
-    const auto pick = static_cast<std::size_t>(r[static_cast<std::size_t>(2 * i)] * (8.0 - i));
-    by_hand.push_back(left[pick]);
-    left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-  }
-  srand(7);
-  auto area = slick(0.0);
-  entrainedparticlesredistribution_hns3d(1, area);
-  for (int32_t p : by_hand) EXPECT_EQ(var_part.indp(p, 1), 5) << p;
-  int32_t in_column = 0;
-  for (int32_t j = 1; j <= 10; ++j) in_column += var_part.indp(j, 1) == 5 ? 1 : 0;
-  EXPECT_EQ(in_column, 4);
 }
 
 TEST(HnsEntrainment, NothingMovesWhenNothingWasEntrainedOrNothingFloats) {
@@ -311,17 +303,17 @@ TEST(HnsEntrainment, NothingMovesWhenNothingWasEntrainedOrNothingFloats) {
 
 TEST(HnsEntrainment, ThreeDimensionalStepMovesMassFromSurfaceToColumn) {
   // The two routines together on 200 particles afloat, 7.6089 kg computed
-  // over the droplet area of 1000 m2.  With 10 kg afloat, N = nint(7.6089 /
-  // 2.3911 * 200) = 636 are asked for and every particle goes down: the
-  // entrained mass leaves the surface with the particles that carry it, and
-  // surface + column stays 10 kg.  With 5 kg afloat the computed mass is
+  // over the droplet area of 1000 m2.  With 10 kg afloat in particles of
+  // 0.05 kg, 152 go down (7.60 kg; a 153rd would overshoot by more than the
+  // 0.0089 kg left): the entrained mass leaves the surface with the
+  // particles that carry it, and surface + column stays 10 kg.  With 5 kg afloat the computed mass is
   // more than floats: verticaldispersion_hns takes it all, no particle is
   // left to carry it and the surface keeps its 5 kg.  The dispersed total
   // stays 0.
   struct row {
     double floating;
     int32_t moved;
-  } rows[] = {{10.0, 200}, {5.0, 0}};
+  } rows[] = {{10.0, 152}, {5.0, 0}};
   for (const auto& r : rows) {
     hns_water_spill(200, 2);
     sea_state(2.0, 10.0);

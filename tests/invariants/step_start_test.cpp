@@ -319,6 +319,40 @@ TEST(StepAndStartStillAir, TheChemicalAgreesWithTenSecondSteps) {
   }
 }
 
+// A gale of 23 m/s over the fully developed wind sea (a wave height of 0):
+// the breaking waves take the 3-D chemical's slick into the water at the
+// law's rate whatever the step, the particles carrying it going down whole
+// as the mass due comes to them, never in a burst, so the shares keep the
+// bound of a chemical in breaking waves, 2.5 points, against 10 s steps.
+// (Before, with the particles due in a step rounded class by class and
+// counted as if of equal mass, the shares of this member parted by 9.65
+// points with 60 s steps, dissolved at 4 h 69.94 against 60.29 %, and by
+// 40.32 with 600 s steps, in the column at 3 h 40.32 against 0 %; now by
+// at most 1.9.)
+TEST(StepAndStartWindSea, TheChemicalEntrainedByBreakingWavesAgreesWithTenSecondSteps) {
+  auto gale = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "22.9 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+  };
+  // A slow evaporator, little soluble, that the waves rather than the air
+  // take from the surface.
+  for (step_case c : cases) {
+    if (std::string(c.name) != "chem3d_surface") continue;
+    c.chemical_items = "835.0 20.0 0.3 20.0 50.0 20.0 0.001 20.0 142.0 1.0";
+    const auto fine = run_case(c, 0.0, 10, gale);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+    // Something went into the water to compare.
+    EXPECT_GT(fine.back().at("column (%)") + fine.back().at("dissolved (%)"), 1.0) << c.name;
+    for (const int step : {60, 600}) {
+      std::string where;
+      int compared = 0;
+      const double largest = largest_difference(run_case(c, 0.0, step, gale), fine, where, compared);
+      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+      EXPECT_LE(largest, 2.5) << c.name << ", " << step << " s: " << where;
+    }
+  }
+}
+
 // Near the surface and the floor: members whose droplets shrink, or lie on
 // the floor, within a step.  The chemical's bound of 0.5 points against
 // 10 s steps, at every hourly row, for a start at 0 and at 0.25 h.

@@ -119,8 +119,9 @@ TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) 
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
   // The one slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
-  // by hour, the shares of 4 t spilled at once (20.82 % evaporated at 1 h,
-  // 78.87 % at 12 h, 79.05 % while particles that crossed the coast within
+  // by hour, the shares of 4 t spilled at once (20.63 % evaporated at 1 h,
+  // 78.04 % at 12 h; 20.82 and 78.87 % while a few particles due in a step
+  // were rounded to none class by class; 79.05 % while particles that crossed the coast within
   // a step floated over land until the next: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
   // and dissolved at the speed of the current, 20.84 % and 81.28 %).  Which
@@ -151,8 +152,11 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
       EXPECT_NEAR(pulse[r].at(column), at_once[r].at(column), 0.15) << column << " at " << r << " h";
     }
   }
-  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.82, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.87, 0.011);
+  // The waves' share goes down as the law has it step by step (20.82 % and
+  // 78.87 % while the particles due in a step were rounded class by class,
+  // so that a few due sent none down and the slick kept them to evaporate).
+  EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.63, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.04, 0.011);
 }
 
 }  // namespace
