@@ -149,31 +149,6 @@ TEST(HnsEntrainment, ACalmSurfaceEntrainsNothing) {
   }
 }
 
-// The literal redistribution: a list of the surface particles in index
-// order, from which each drawn particle is erased.  Returns the particles
-// moved, in draw order, with their depths (in the model's depth unit).
-struct moved_particle {
-  int32_t index;  // 1-based
-  double z;
-};
-std::vector<moved_particle> literal_draws(const std::vector<int32_t>& states, const std::vector<float>& counts,
-                                          float depth_scale) {
-  std::vector<int32_t> left;
-  for (std::size_t j = 0; j < states.size(); ++j) {
-    if (states[j] == 1) left.push_back(static_cast<int32_t>(j) + 1);
-  }
-  std::vector<moved_particle> out;
-  for (float n : counts) {
-    for (int m = 0; m < static_cast<int>(n) && !left.empty(); ++m) {
-      const auto pick = static_cast<std::size_t>(static_cast<double>(rand(0)) * static_cast<double>(left.size()));
-      const int32_t p = left[pick];
-      left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-      out.push_back({p, static_cast<double>(rand(0) * depth_scale) / factor});
-    }
-  }
-  return out;
-}
-
 // A 3-D spill of np particles whose surface mass M0 has lost `entrained`
 // to verticaldispersion_hns: classes 1 and 2 hold a quarter and three
 // quarters of it over the droplet area of 0.04 m2 (100 s steps), waves of
