@@ -244,8 +244,10 @@ TEST(ListInput, RowOfEmptyCellsRefusedAtItsLine) {
   EXPECT_FALSE(empty_cells(" \t "));
   EXPECT_FALSE(empty_cells(",5"));
   EXPECT_FALSE(empty_cells(""));
+  // The line's text points into the reader's own copy: the reader is kept.
   std::string_view text;
-  EXPECT_EQ(lines({"1", "", ",,", ","}).empty_cells_line(text), 3);
+  auto with_rows = lines({"1", "", ",,", ","});
+  EXPECT_EQ(with_rows.empty_cells_line(text), 3);
   EXPECT_EQ(text, ",,");
   EXPECT_EQ(lines({"1", " "}).empty_cells_line(text), 0);
 }
