@@ -333,6 +333,17 @@ TEST(ScenarioHns3d, EvaporationOfTheSlickDoesNotDependOnTheStep) {
   }
 }
 
+// The 3-D scenario of 1000 particles poured at the surface, entrainment on,
+// 5 m/s of wind (the series of 16 records).
+void surface_pour_in_waves() {
+  copy_scenario("hns3d");
+  replace_line("HNS3.run", "100 0", "1000 0");
+  replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n0\n0\n1\n0 0 0 0\n");
+  replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
+  replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
+  write_file("lstwinds.pre", lines(16, "5.0 270.0"));
+}
+
 TEST(ScenarioHns3d, BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeight) {
   // The tonne (5 cSt, a thousand particles) released at the surface under
   // uniform waves of 10 m and a wind of 5 m/s, spreading and entrainment
@@ -348,13 +359,8 @@ TEST(ScenarioHns3d, BreakingWavesSendSurfaceParticlesIntoTheColumnWithTheirWeigh
   // first step; the share of the step that whole particles leave over is
   // now owed to the next step, see EntrainmentDoesNotHangOnTheStep.)
   temp_dir dir;
-  copy_scenario("hns3d");
-  replace_line("HNS3.run", "100 0", "1000 0");
-  replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n0\n0\n1\n0 0 0 0\n");
-  replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
-  replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
+  surface_pour_in_waves();
   write_file("lstwaves.pre", lines(16, "10.0 270.0 8.0"));
-  write_file("lstwinds.pre", lines(16, "5.0 270.0"));
   run_ok("HNS3");
   const double d50 = 2.5710402e-5 * std::pow(5.0, 0.34);
   const double width = (7e-5 - 0.1 * d50) / 5.0;
@@ -451,12 +457,7 @@ TEST(ScenarioHns3d, EntrainmentDoesNotHangOnTheStep) {
 TEST(ScenarioHns3d, WaveFieldsFromFilesEntrainAsTheSameSeaAsASeries) {
   auto run = [](bool field) {
     temp_dir dir;
-    copy_scenario("hns3d");
-    replace_line("HNS3.run", "100 0", "1000 0");
-    replace_text("HNS3.cfg", "3\n0 2 0\n0\n0\n0\n0 0 0 0\n", "3\n1 2 0\n0\n0\n1\n0 0 0 0\n");
-    replace_text("HNS3.cfg", " -9.0 43.0 20.0 ", " -9.0 43.0 0.0 ");
-    replace_text("HNS3.cfg", " 3000.0 15.0 ", " 5.0 15.0 ");
-    write_file("lstwinds.pre", lines(16, "5.0 270.0"));
+    surface_pour_in_waves();
     if (field) {
       replace_text("HNS3.cfg", "0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 16\n0\n",
                    "0 0 0 0 0 0\n0 0 0 0 0 0\n1 1\n1\n1 16\n4\n");

@@ -199,23 +199,7 @@ TEST(ScenarioMassAudit, ParticlesInDryCellsLeaveTheBalanceWhilePaused) {
   replace_text("WTHR.cfg", "2 0 0 0 0 0\n1\n1 1\n1 25 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
                "1 1 1 1 0 0\n1\n2 1\n1 7 0\n0 0 0\n-10.0 42.0 0.1 0.1 21 21\n-10.0 42.0 0.1 0.1 21 21\n");
   replace_text("WTHR.run", "0. 3600. 3600. 3600\n", "0. 600. 3600. 600\n");
-  std::string zero, wet, dry;
-  for (int j = 0; j < 21; ++j) {
-    for (int i = 0; i < 21; ++i) {
-      zero += i ? " 0.0" : "0.0";
-      wet += i ? " 1" : "1";
-      dry += i ? (i < 10 ? " 0" : " 1") : "0";
-    }
-    zero += "\n";
-    wet += "\n";
-    dry += "\n";
-  }
-  write_file("zero.grd", zero);
-  write_file("wet.grd", wet);
-  write_file("dry.grd", dry);
-  write_file("U_lstcurr.pre", lines(7, "zero.grd"));
-  write_file("V_lstcurr.pre", lines(7, "zero.grd"));
-  write_file("Mask_lstcurr.pre", lines(2, "dry.grd") + lines(5, "wet.grd"));
+  write_half_dry_still_currents(2);
   run_ok("WTHR");
   const property_table t("WTHR_properties_001.txt");
   ASSERT_EQ(t.size(), 37u);

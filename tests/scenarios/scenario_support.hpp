@@ -77,6 +77,29 @@ inline std::string lines(int n, const std::string& text) {
   return s;
 }
 
+// Still currents on a 21 x 21 grid file of 0.1 degrees with a wet/dry mask
+// list of 7 hourly records: the west half of the grid (its first 10 columns)
+// dry in the first `dry_records`, the whole grid wet after.
+inline void write_half_dry_still_currents(int dry_records) {
+  std::string zero, wet, dry;
+  for (int j = 0; j < 21; ++j) {
+    for (int i = 0; i < 21; ++i) {
+      zero += i ? " 0.0" : "0.0";
+      wet += i ? " 1" : "1";
+      dry += i ? (i < 10 ? " 0" : " 1") : "0";
+    }
+    zero += "\n";
+    wet += "\n";
+    dry += "\n";
+  }
+  write_file("zero.grd", zero);
+  write_file("wet.grd", wet);
+  write_file("dry.grd", dry);
+  write_file("U_lstcurr.pre", lines(7, "zero.grd"));
+  write_file("V_lstcurr.pre", lines(7, "zero.grd"));
+  write_file("Mask_lstcurr.pre", lines(dry_records, "dry.grd") + lines(7 - dry_records, "wet.grd"));
+}
+
 // One row of a particle file.
 struct particle_row {
   double hours;

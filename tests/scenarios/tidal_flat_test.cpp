@@ -30,23 +30,7 @@ void flat_scenario(int dry_records, double start_h, bool node_lists = false) {
   replace_text("WTHR.cfg", "1 0.0 1000000.0 -9.0 43.0 ", "1 " + std::to_string(start_h) + " 1000000.0 -9.3 43.0 ");
   replace_text("WTHR.cfg", "2 0 0 0 0 0\n1\n1 1\n1 25 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
                "1 1 1 1 0 0\n1\n2 1\n1 7 0\n0 0 0\n-10.0 42.0 0.1 0.1 21 21\n-10.0 42.0 0.1 0.1 21 21\n");
-  std::string zero, wet, dry;
-  for (int j = 0; j < 21; ++j) {
-    for (int i = 0; i < 21; ++i) {
-      zero += i ? " 0.0" : "0.0";
-      wet += i ? " 1" : "1";
-      dry += i ? (i < 10 ? " 0" : " 1") : "0";
-    }
-    zero += "\n";
-    wet += "\n";
-    dry += "\n";
-  }
-  write_file("zero.grd", zero);
-  write_file("wet.grd", wet);
-  write_file("dry.grd", dry);
-  write_file("U_lstcurr.pre", lines(7, "zero.grd"));
-  write_file("V_lstcurr.pre", lines(7, "zero.grd"));
-  write_file("Mask_lstcurr.pre", lines(dry_records, "dry.grd") + lines(7 - dry_records, "wet.grd"));
+  write_half_dry_still_currents(dry_records);
   if (!node_lists) return;
   // The same grid as node lists, the wet/dry indicator after u.
   replace_text("WTHR.cfg", "1 1 1 1 0 0\n1\n2 1\n1 7 0\n0 0 0\n", "1 1 1 1 0 0\n1\n1 1\n1 7 0\n441 441 0\n");
