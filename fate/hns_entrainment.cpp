@@ -61,6 +61,8 @@ double send_down(int32_t spill, double due, double hb) {
   const int32_t np = var_run.particle_number;
   int32_t* state = var_part.indp.ptr(1, spill);
   double* z = var_part.z_part.ptr(1, spill);
+  const double* x = var_part.x_part.ptr(1, spill);
+  const double* y = var_part.y_part.ptr(1, spill);
   const double* mass = var4.massparticle.ptr(1, spill);
   const float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
   auto& held_of = var_hns_extra.entrained_part;
@@ -75,7 +77,7 @@ double send_down(int32_t spill, double due, double hb) {
     if (!(carried > 0.0)) continue;
     if (carried > 2.0 * (due - moved)) break;
     state[p] = indp_column;
-    z[p] = static_cast<double>(rand(0) * depth_scale) / factor;
+    z[p] = static_cast<double>(rand(0) * entrainment_depth(depth_scale, x[p], y[p])) / factor;
     // The law counts only droplets small enough for the waves'
     // turbulence to hold in the water: they do not come up again.
     if (held) held[p] = 1;

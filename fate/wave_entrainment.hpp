@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "control/state/varverticaldispersion.hpp"
+#include "transport/grid_cell.hpp"
 
 namespace orvel {
 
@@ -30,6 +31,18 @@ float wind_sea_height(double u);
 // Breaking-wave height of a sea without waves under a mean wind of u m/s:
 // 0.70710677 * wind_sea_height(u).
 float wind_breaking_height(double u);
+
+// The depth range (m) over which breaking waves push droplets down at
+// (x, y): one and a half breaking-wave heights (`depth_scale`, Delvigne and
+// Sweeney), but no deeper than the water there.  Where the water is
+// shallower the breaking waves mix the whole column, and a droplet placed
+// below the floor would land on it at once or, as dissolved chemical, lie
+// under it.  Without a bathymetry the range is depth_scale.
+inline float entrainment_depth(float depth_scale, double x, double y) {
+  float depth = 0.0f;
+  if (model_depth(x, y, depth) && depth > 0.0f && depth < depth_scale) return depth;
+  return depth_scale;
+}
 
 // Largest droplet of the entrainment classes: twice the median size (oil),
 // or 70 micrometres whatever the median size (chemicals).

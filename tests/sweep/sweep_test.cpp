@@ -358,6 +358,43 @@ TEST(SweepFamilies, ACalmDissolvesAFloatingChemicalAsTheCalmWindSpeedDoes) {
   }
 }
 
+TEST(SweepFamilies, BreakingWavesMixNoDeeperThanTheWater) {
+  // Waves of 4 m break to 2.8 m and push droplets down over 1.5 times that,
+  // 4.2 m, in water 3.04 m deep: the waves mix the whole column and no
+  // deeper.  Placed below the floor, the droplets of a 3-D floating
+  // chemical (seed 1797200001 case 1579: one at 4.05 m at 3 h) lay under
+  // it.  No particle is ever deeper than the water.
+  for (const char* what : {"drawn", "p-xylene", "n-butanol"}) {
+    scenario s = draw(1797200001, 1579);
+    for (const auto& w : chemicals()) {
+      if (w.name == what) s.what = w;
+    }
+    s.dims = 2;
+    s.particles = 100;
+    s.walk = false;
+    s.kh = 0.0;
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << what << "\n" << out.err;
+    int below = 0, files = 0, down = 0;
+    double deepest = 0.0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string f = e.path().filename().string();
+      if (f.rfind("SWEP_particles_", 0) != 0) continue;
+      ++files;
+      for (const auto& p : testing::read_particles(e.path().string())) {
+        deepest = std::max(deepest, p.depth);
+        down += p.depth > 0.0 ? 1 : 0;
+        if (p.depth > s.sea_depth + 1e-4) ++below;
+      }
+    }
+    EXPECT_EQ(files, s.hours + 1) << what;
+    EXPECT_EQ(below, 0) << what << ": deepest " << deepest << " m in " << s.sea_depth << " m of water";
+    EXPECT_GT(down, 0) << what << ": the waves took nothing down";
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
