@@ -604,6 +604,7 @@ const std::vector<std::string>& required_bounds() {
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
       "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
+      "evaporation.oil",
   };
   return keys;
 }
@@ -1528,6 +1529,64 @@ class checker {
     }
   }
 
+  // An oil's evaporation by the exposure law of Stiver and Mackay (1984):
+  // dF/dt = (K A / V0) (1 - F) exp(6.3 - 10.3 (T0 + TG F) / T), K = 0.0015
+  // U^0.78 m/s (U no less than 1 m/s), the boiling-point curve T0 + TG F from
+  // the API gravity (ADIOS: crude T0 = 532.98 - 3.1295 API, TG = 985.62 -
+  // 13.597 API; refined T0 = 654.45 - 4.6588 API, TG = 388.19 - 3.8725 API),
+  // T the water's temperature in kelvin, up to the oil's maximum fraction.
+  // Integrated here by Runge-Kutta in steps of 0.05 s (a thin slick's
+  // fraction can rise by tenths in its first seconds) for a 2-D slick that
+  // keeps its release rectangle (spreading off) with no other process.
+  void oil_evaporation_law(const scenario& c0) {
+    if (c0.object != 2) return;
+    scenario e = c0;
+    e.dims = 1;
+    e.river = false;
+    e.where = release_point::surface;
+    e.release_depth = 0.0;
+    e.pulses = false;
+    e.start_h = 0.0;
+    e.coast = false;
+    e.walk = false;
+    e.kh = 0.0;
+    e.files = 0;
+    e.waves = 0.0;
+    e.hours = 1;
+    if (!(e.side > 0.0)) e.side = 300.0;
+    e.spreading = e.emulsion = e.dispersion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
+    e.evaporation = true;
+    const ran r = run(e, "oil_evaporation");
+    if (!r.ok() || r.props.rows.size() < 2) return;
+    const substance& w = e.what;
+    const double api = 141.5 / (w.density / 999.0) - 131.5;
+    const bool crude = w.crude == 0;
+    const double t0 = crude ? 532.98 - 3.1295 * api : 654.45 - 4.6588 * api;
+    const double tg = crude ? 985.62 - 13.597 * api : 388.19 - 3.8725 * api;
+    const double t = e.water_t + 273.15;
+    const double k = 0.0015 * std::pow(std::max(e.wind, 1.0), 0.78);
+    const double rate = k * e.side * e.side / (e.mass / w.density);
+    const double fmax = w.max_evaporated / 100.0;
+    auto slope = [&](double x) { return rate * (1.0 - x) * std::exp(6.3 - 10.3 * (t0 + tg * x) / t); };
+    double frac = 0.0;
+    constexpr double h = 0.05;
+    for (int i = 0; i < 72000 && frac < fmax; ++i) {
+      const double k1 = h * slope(frac), k2 = h * slope(frac + 0.5 * k1), k3 = h * slope(frac + 0.5 * k2),
+                   k4 = h * slope(frac + k3);
+      frac += (k1 + 2.0 * k2 + 2.0 * k3 + k4) / 6.0;
+    }
+    const double hand = 100.0 * std::min(frac, fmax);
+    mark("evaporation");
+    const double model = r.props.at(1, "evaporated (%)");
+    const double bound = b_.at("evaporation.oil");
+    if (std::fabs(model - hand) > bound * hand + 0.01) {
+      fail("evaporation.oil", "evaporated at 1 h " + f(model, 3) + " %, the Stiver-Mackay law " + f(hand, 3) +
+                                  " % (wind " + f(std::max(e.wind, 1.0), 2) + " m/s, slick of " +
+                                  f(e.side * e.side, 1) + " m2, water at " + f(e.water_t, 1) + " C, API " +
+                                  f(api, 1) + ")");
+    }
+  }
+
   void all() {
     const ran base = run(s_, "base");
     if (base.out.status == 2) {
@@ -1556,6 +1615,7 @@ class checker {
     if (wanted("source")) data_source(s_, base);
     if (wanted("wellmixed")) well_mixed(s_);
     if (wanted("evaporation")) evaporation_law(s_);
+    if (wanted("evaporation")) oil_evaporation_law(s_);
   }
 
  private:
