@@ -604,7 +604,7 @@ const std::vector<std::string>& required_bounds() {
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
       "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
-      "evaporation.oil",
+      "evaporation.oil", "spreading.area",
   };
   return keys;
 }
@@ -1587,6 +1587,53 @@ class checker {
     }
   }
 
+  // A spreading oil's area by Fay's gravity-viscous law (Fay 1971), r =
+  // 1.21 (g Δ V² t^1.5 / sqrt(ν))^(1/6): A = π 1.21² (t^1.5 g Δ V² /
+  // sqrt(ν))^(1/3), with Δ the density difference over the water's density
+  // and ν = 1e-6 m²/s, for a 2-D oil that keeps its volume (no other
+  // process), at 1 h, while the slick stays thicker than its minimum (the
+  // area stops at V / 0.1 mm).
+  void fay_spreading_law(const scenario& c0) {
+    if (c0.object != 2) return;
+    scenario e = c0;
+    e.dims = 1;
+    e.river = false;
+    e.where = release_point::surface;
+    e.release_depth = 0.0;
+    e.pulses = false;
+    e.start_h = 0.0;
+    e.coast = false;
+    e.walk = false;
+    e.kh = 0.0;
+    e.files = 0;
+    e.hours = 1;
+    e.spreading = true;
+    e.evaporation = e.emulsion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
+    // Dispersion on in a calm, where nothing disperses, for the property
+    // file that a run without weathering does not write.
+    e.dispersion = true;
+    e.wind = 0.0;
+    e.waves = 0.0;
+    const ran r = run(e, "fay_spreading");
+    if (!r.ok() || r.props.rows.size() < 2) return;
+    const substance& w = e.what;
+    const double rho = w.density * (1.0 - 8e-4 * (e.water_t - w.density_t));
+    const double delta = (e.water_density() - rho) / e.water_density();
+    const double v = e.mass / rho;  // the oil's volume at the sea's temperature
+    const double t = 3600.0;
+    const double fay = pi * 1.21 * 1.21 * std::cbrt(std::pow(t, 1.5) * 9.81 * delta * v * v / std::sqrt(1.0e-6));
+    const double hand = std::min(fay, v / 1.0e-4);
+    const double start = r.props.at(0, "area (m2)");
+    if (!(hand > 2.0 * start)) return;  // the law's area, not the release's
+    mark("spreading");
+    const double model = r.props.at(1, "area (m2)");
+    const double bound = b_.at("spreading.area");
+    if (std::fabs(model - hand) > bound * hand) {
+      fail("spreading.fay", "area at 1 h " + f(model, 1) + " m2, Fay's gravity-viscous law " + f(hand, 1) +
+                                " m2 (" + f(v, 3) + " m3, density difference " + f(delta, 4) + ")");
+    }
+  }
+
   void all() {
     const ran base = run(s_, "base");
     if (base.out.status == 2) {
@@ -1616,6 +1663,7 @@ class checker {
     if (wanted("wellmixed")) well_mixed(s_);
     if (wanted("evaporation")) evaporation_law(s_);
     if (wanted("evaporation")) oil_evaporation_law(s_);
+    if (wanted("spreading")) fay_spreading_law(s_);
   }
 
  private:

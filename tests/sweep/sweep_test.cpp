@@ -443,7 +443,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
   for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
-                          "continuity", "source", "wellmixed", "coast", "column", "evaporation"}) {
+                          "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
 #endif
