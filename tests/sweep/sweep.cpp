@@ -225,10 +225,13 @@ scenario draw(uint64_t seed, int index) {
     s.coast_lon = -9.0 + (1 + r.below(3)) * s.dx;
     s.land = r.chance(0.5) ? 0.0 : -r.uniform(1.0, 10.0);
     s.coastline = r.chance(0.5);
-    // Blown or carried toward it.
+    // Blown or carried toward it, the column too where it goes with the
+    // surface (so that what stays in the water meets the coast as well).
+    const bool column_with_surface = s.column_from == s.current_from;
     s.wind_from = r.uniform(225.0, 315.0);
     s.wind = std::max(s.wind, 8.0);
     s.current_from = r.uniform(225.0, 315.0);
+    if (column_with_surface) s.column_from = s.current_from;
   }
   s.on_land = s.coast && s.where != release_point::blowout && r.chance(0.15);
   s.particles = 4 + r.below(27);
@@ -1011,6 +1014,30 @@ class checker {
             fail("coast.release", "released two cells inside land of depth " + f(c.land, 2) + " m, particle " +
                                       std::to_string(k + 1) + " at " + std::to_string(h) + " h is in state " +
                                       std::to_string(r.parts[h][k].state));
+            return;
+          }
+        }
+      }
+    }
+    // Dissolved chemical and droplets that cannot float stay in the water:
+    // the coast stops them, never beaches them.  In 2-D a particle in the
+    // column (a parcel) or on the floor at one hour is not ashore at the
+    // next; in 3-D, where a droplet in the column may come up and beach
+    // within the hour, no particle of a liquid denser than the water (no
+    // liquefied gas) is ever ashore.
+    if (c.object == 3 && !c.on_land) {
+      const double rho = c.what.density * (1.0 - 8e-4 * (c.water_t - c.what.density_t));
+      const bool sinks = rho > c.water_density() * (1.0 + 1e-4) && c.what.vapour <= 101.3;
+      for (std::size_t h = 1; h < r.parts.size(); ++h) {
+        for (std::size_t k = 0; k < r.parts[h].size() && k < r.parts[h - 1].size(); ++k) {
+          const int before = r.parts[h - 1][k].state;
+          const bool water = c.dims == 1 ? (before == 5 || before == -1) : sinks;
+          if (r.parts[h][k].state == 0 && water) {
+            fail("coast.water", "particle " + std::to_string(k + 1) + " of a chemical in the water (" +
+                                    (c.dims == 1 ? "state " + std::to_string(before) + " at " +
+                                                       std::to_string(h - 1) + " h"
+                                                 : "a liquid of " + f(rho, 1) + " kg/m3") +
+                                    ") is ashore at " + std::to_string(h) + " h");
             return;
           }
         }
