@@ -254,6 +254,9 @@ scenario draw(uint64_t seed, int index) {
   s.frame_east = fs_ * std::sin(fa);
   s.frame_north = fs_ * std::cos(fa);
   s.strip = s.coast && !s.on_land && r.chance(0.3);
+  // Half the coasts that are no strip cross the grid at an angle, up to 45
+  // degrees either way (drawn last: the other fields keep their draws).
+  if (s.coast && !s.strip && r.chance(0.5)) s.coast_tilt = r.uniform(-1.0, 1.0) * s.dx / s.dy;
   return s;
 }
 
@@ -292,7 +295,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(dy), SWEEP_D(lon), SWEEP_D(lat), SWEEP_D(current), SWEEP_D(current_from), SWEEP_D(column_current),
       SWEEP_D(column_from), SWEEP_D(wind), SWEEP_D(wind_from), SWEEP_D(waves), SWEEP_D(waves_from),
       SWEEP_D(period), SWEEP_D(drag), SWEEP_I(walk), SWEEP_D(kh), SWEEP_D(kz), SWEEP_D(water_t), SWEEP_D(air_t),
-      SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(land),
+      SWEEP_D(degradation), SWEEP_D(sediment), SWEEP_I(coast), SWEEP_D(coast_lon), SWEEP_D(coast_tilt), SWEEP_D(land),
       SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(strip), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
       SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
@@ -338,7 +341,8 @@ std::string scenario::describe() const {
                 objects[object], what.name.c_str(), what.source.c_str(), dims + 1, river ? "river" : "sea",
                 points[static_cast<int>(where)], release_depth, sea_depth, pulses ? "pulses" : "at once",
                 start_h > 0.0 ? ", late start" : "", particles, step, runge_kutta ? "Runge-Kutta" : "Euler", hours,
-                current, wind, waves, walk ? kh : 0.0, kz, coast ? ", coast downwind" : "");
+                current, wind, waves, walk ? kh : 0.0, kz,
+                !coast ? "" : coast_tilt != 0.0 ? ", coast downwind at an angle" : ", coast downwind");
   return b;
 }
 
@@ -383,16 +387,30 @@ void toward_parts(double speed, double from, double& east, double& north) {
 double lon0(const scenario& s) { return -9.0 - 10 * s.dx; }
 double lat0(const scenario& s) { return 43.0 - 10 * s.dy; }
 
+// Whether the node at (lon, lat) is land in the bathymetry written below.
+bool land_node(const scenario& s, double lon, double lat) {
+  const double edge = s.coast_at(lat);
+  return s.coast && lon >= edge - 1e-9 && (!s.strip || lon < edge + 0.5 * s.dx);
+}
+
+// Whether the model's cell holding (lon, lat) is land: the cell takes the
+// depth of its south-west node.
+bool land_cell(const scenario& s, double lon, double lat) {
+  const double i = std::floor((lon - lon0(s)) / s.dx), j = std::floor((lat - lat0(s)) / s.dy);
+  if (i < 0.0 || j < 0.0 || i > nodes - 1 || j > nodes - 1) return false;
+  return land_node(s, lon0(s) + i * s.dx, lat0(s) + j * s.dy);
+}
+
 }  // namespace
 
 void write_scenario(const scenario& s, const fs::path& dir) {
   const int n = s.hours + 2;
-  // Grid and bathymetry: open water, land from the coast's longitude east.
+  // Grid and bathymetry: open water, land from the coast's longitude east;
+  // the northernmost row first.
   std::string grid;
-  for (int j = 0; j < nodes; ++j) {
+  for (int j = nodes - 1; j >= 0; --j) {
     for (int i = 0; i < nodes; ++i) {
-      const double lon = lon0(s) + i * s.dx;
-      const bool land = s.coast && lon >= s.coast_lon - 1e-9 && (!s.strip || lon < s.coast_lon + 0.5 * s.dx);
+      const bool land = land_node(s, lon0(s) + i * s.dx, lat0(s) + j * s.dy);
       grid += (i ? " " : "") + f(land ? s.land : s.sea_depth, 3);
     }
     grid += "\n";
@@ -401,7 +419,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   if (s.coast && s.coastline) {
     std::string coast;
     const double top = lat0(s) + (nodes - 1) * s.dy;
-    for (double lat = lat0(s); lat <= top + 1e-9; lat += 0.005) coast += f(s.coast_lon, 6) + " " + f(lat, 6) + "\n";
+    for (double lat = lat0(s); lat <= top + 1e-9; lat += 0.005) coast += f(s.coast_at(lat), 6) + " " + f(lat, 6) + "\n";
     put(dir / "costa.dat", coast);
   }
   // Processes.
@@ -421,7 +439,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   }
   const substance& w = s.what;
   const double depth = s.dims == 2 ? s.release_depth : 0.0;
-  const double release_lon = s.coast && s.on_land ? s.coast_lon + 2.0 * s.dx : s.lon;
+  const double release_lon = s.coast && s.on_land ? s.coast_at(s.lat) + 2.0 * s.dx : s.lon;
   const std::string spill = "1 " + f(s.start_h, 6) + " " + f(s.mass, 4) + " " + f(release_lon, 6) + " " + f(s.lat, 6) +
                             " " + f(depth, 4) + " " + f(s.side, 3) + " " + f(s.side, 3) + " 0.01 " +
                             (s.object == 3 ? "0.0005 " : "0.0001 ") + f(s.mass / w.density, 6) + " " +
@@ -1046,10 +1064,21 @@ class checker {
     for (std::size_t h = 0; h < r.parts.size(); ++h) {
       for (std::size_t k = 0; k < r.parts[h].size(); ++k) {
         const particle& p = r.parts[h][k];
-        if ((p.state == 1 || p.state == 5) && p.lon > c.coast_lon + 0.5 * c.dx) {
+        // A coast along the meridian lies on the cells' edges: more than half
+        // a cell east of it is inside the land, or past a strip of it.  A
+        // tilted coast is drawn by whole cells (a cell is land where its
+        // south-west node is): inside is more than half a cell from the
+        // water along either axis.
+        const bool inside =
+            c.coast_tilt == 0.0
+                ? p.lon > c.coast_lon + 0.5 * c.dx
+                : land_cell(c, p.lon, p.lat) && land_cell(c, p.lon - 0.5 * c.dx, p.lat) &&
+                      land_cell(c, p.lon + 0.5 * c.dx, p.lat) && land_cell(c, p.lon, p.lat - 0.5 * c.dy) &&
+                      land_cell(c, p.lon, p.lat + 0.5 * c.dy);
+        if ((p.state == 1 || p.state == 5) && inside) {
           fail("coast.land", "particle " + std::to_string(k + 1) + " at " + std::to_string(h) + " h in state " +
                                  std::to_string(p.state) + " lies " +
-                                 f((p.lon - c.coast_lon) * deg_lon_m(43.0), 1) + " m east of the coast" +
+                                 f((p.lon - c.coast_at(p.lat)) * deg_lon_m(43.0), 1) + " m east of the coast" +
                                  (c.strip ? ", inside or past the strip of land" : ", inside the land"));
           return;
         }

@@ -94,6 +94,10 @@ struct scenario {
   // the bathymetry alone or with a coastline file.
   bool coast = false;
   double coast_lon = -8.7;
+  // The coast's tilt: the land begins at coast_lon + coast_tilt (lat - 43)
+  // degrees of longitude (0: a coast along the meridian).
+  double coast_tilt = 0.0;
+  double coast_at(double lat) const { return coast_lon + coast_tilt * (lat - 43.0); }
   double land = 0.0;
   bool coastline = false;
   // Released on the land, two cells inside it.
