@@ -440,6 +440,15 @@ inline void keep_off_land(const step_settings& c, spill_view& v, int64_t j, doub
   if (model_depth(v.x[j], v.y[j], depth) && !(depth > 0.0f)) {
     v.x[j] = x;
     v.y[j] = y;
+    // Its vertical move was made over the land, where no floor held it: the
+    // floor where it stays does (a parcel is reflected, a droplet stops).
+    if (v.z != nullptr && model_depth(x, y, depth) && depth > 0.0f && v.z[j] * c.factor > depth) {
+      if (is_parcel(v, j)) {
+        v.z[j] = reflected_at_floor(v.z[j], static_cast<double>(depth) / c.factor);
+      } else {
+        stop_on_floor(c, v, j, v.z[j]);
+      }
+    }
   }
 }
 

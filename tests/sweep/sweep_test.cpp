@@ -358,25 +358,37 @@ TEST(SweepFamilies, ACalmDissolvesAFloatingChemicalAsTheCalmWindSpeedDoes) {
   }
 }
 
-TEST(SweepFamilies, BreakingWavesMixNoDeeperThanTheWater) {
-  // Waves of 4 m break to 2.8 m and push droplets down over 1.5 times that,
-  // 4.2 m, in water 3.04 m deep: the waves mix the whole column and no
-  // deeper.  Placed below the floor, the droplets of a 3-D floating
-  // chemical (seed 1797200001 case 1579: one at 4.05 m at 3 h) lay under
-  // it.  No particle is ever deeper than the water.
-  for (const char* what : {"drawn", "p-xylene", "n-butanol"}) {
-    scenario s = draw(1797200001, 1579);
+TEST(SweepFamilies, NoParticleLiesBelowTheFloor) {
+  // Members that put particles under the floor of a uniform sea:
+  // - breaking waves of 4 m push droplets down over 1.5 x 2.8 m = 4.2 m in
+  //   water 3.04 m deep (seed 1797200001 case 1579: a floating chemical's
+  //   droplet at 4.05 m at 3 h); the waves mix the whole column and no
+  //   deeper;
+  // - a strip of land across the column's current (seed 81 case 88: styrene
+  //   dissolved on the floor of 9.45 m): a parcel whose move took it over the
+  //   strip was put back beside it with the depth it took where no floor
+  //   held it, 10.35 m.
+  struct member {
+    uint64_t seed;
+    int index;
+    const char* what;  // "" keeps the drawn substance
+  };
+  const member members[] = {{1797200001, 1579, ""}, {1797200001, 1579, "p-xylene"},
+                            {1797200001, 1579, "n-butanol"}, {81, 88, ""}};
+  for (const auto& m : members) {
+    scenario s = draw(m.seed, m.index);
     for (const auto& w : chemicals()) {
-      if (w.name == what) s.what = w;
+      if (w.name == m.what) s.what = w;
     }
     s.dims = 2;
-    s.particles = 100;
+    if (m.seed == 1797200001) s.particles = 100;
     s.walk = false;
     s.kh = 0.0;
+    const std::string name = std::to_string(m.seed) + "/" + std::to_string(m.index) + " " + s.what.name;
     testing::temp_dir dir;
     write_scenario(s, dir.path());
     const run_output out = run_model(ORVEL_BINARY, dir.path());
-    ASSERT_EQ(out.status, 0) << what << "\n" << out.err;
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
     int below = 0, files = 0, down = 0;
     double deepest = 0.0;
     for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -389,9 +401,9 @@ TEST(SweepFamilies, BreakingWavesMixNoDeeperThanTheWater) {
         if (p.depth > s.sea_depth + 1e-4) ++below;
       }
     }
-    EXPECT_EQ(files, s.hours + 1) << what;
-    EXPECT_EQ(below, 0) << what << ": deepest " << deepest << " m in " << s.sea_depth << " m of water";
-    EXPECT_GT(down, 0) << what << ": the waves took nothing down";
+    EXPECT_EQ(files, s.hours + 1) << name;
+    EXPECT_EQ(below, 0) << name << ": deepest " << deepest << " m in " << s.sea_depth << " m of water";
+    EXPECT_GT(down, 0) << name << ": nothing went down";
   }
 }
 
