@@ -712,7 +712,8 @@ void dissolve_3d(int32_t spill) {
     double gone_at = 1.0;
     const double speed = water.speed(j);
     const double ahead = metres_to_fall(j);
-    // (An entrained particle's classes rest there whole.)
+    // (An entrained particle's classes are passed by the current at the
+    // floor for the whole step.)
     if (ahead > 0.0 && !split.of(j)) return landed(j, ahead, speed);
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
