@@ -31,6 +31,8 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(start_area_, ns);
   ensure(var_hns_extra.entrained_owed, ns);
   ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
+  ensure(var_hns_extra.entrained_d2, entrained_class_count, var_run.particle_number, ns);
+  ensure(var_hns_extra.entrained_share, entrained_class_count, var_run.particle_number, ns);
   ensure(var_hns_extra.floor_start, var_run.particle_number, ns);
   ensure(var_hns_extra.start_depth, var_run.particle_number, ns);
   ensure(var_hns_extra.fall_ahead, var_run.particle_number, ns);
@@ -82,6 +84,8 @@ void hns3d_engine::set_up() {
   m.mass_disp_cumul.fill(0.0);
   var_hns_extra.entrained_owed.fill(0.0);
   var_hns_extra.entrained_part.fill(0);
+  var_hns_extra.entrained_d2.fill(0.0);
+  var_hns_extra.entrained_share.fill(0.0);
   var_hns_extra.floor_start.fill(0);
   var_hns_extra.start_depth.fill(0.0);
   var_hns_extra.fall_ahead.fill(0.0);

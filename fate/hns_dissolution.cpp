@@ -209,14 +209,8 @@ float diffusivity_2d(int32_t spill) {
 }
 
 
-// The ten droplet classes of the entrainment law for a slick of kinematic
-// viscosity nu (cSt): their centres (m), from a tenth of the median size to
-// 70 micrometres, and the shares of the entrained mass, as their rates,
-// d^0.7 (no share for a class of 70 micrometres or more).
-struct entrained_classes {
-  std::array<float, 10> d{};
-  std::array<double, 10> share{};
-};
+}  // namespace
+
 entrained_classes entrainment_classes(double nu) {
   entrained_classes c;
   const float d50 = median_droplet(nu);
@@ -232,6 +226,8 @@ entrained_classes entrainment_classes(double nu) {
   for (auto& w : c.share) w = sum > 0.0 ? w / sum : 0.0;
   return c;
 }
+
+namespace {
 
 // Whether the spill has the pool arrays of the 2-D entrained droplets.
 bool has_pool(int32_t spill) {
@@ -540,6 +536,46 @@ void dissolve_3d(int32_t spill) {
     mass[j] *= left;
     return carried - static_cast<double>(equiv[j]) * mass[j];
   };
+  // An entrained particle carries the entrainment law's ten classes: each
+  // class shrinks by its own law, with the Sherwood number of its own size,
+  // and the particle keeps the classes' shares of what is left; its
+  // diameter is that of the rise of what is left.  Once every class is
+  // gone it is a parcel of the water, where the last of them went.
+  const entrained_split split = entrained_split_of(spill);
+  auto classes_passed = [&](int64_t j, auto sh, double* gone_at) -> double {
+    double* d2 = split.d2 + entrained_class_count * j;
+    double* w = split.share + entrained_class_count * j;
+    double before = 0.0, kept = 0.0, last = 0.0;
+    for (int32_t k = 0; k < entrained_class_count; ++k) {
+      if (!(w[k] > 0.0) || !(d2[k] > 0.0)) {
+        w[k] = 0.0;
+        continue;
+      }
+      before += w[k];
+      double gone = 1.0;
+      const double fall = fall_following(d2[k], still_fall, sh, gone);
+      const double left = still_water_left(d2[k], fall);
+      if (!(left > 0.0)) {
+        last = std::max(last, gone);
+        w[k] = 0.0;
+        d2[k] = 0.0;
+        continue;
+      }
+      d2[k] -= fall;
+      w[k] *= left;
+      kept += w[k];
+    }
+    if (!(kept > 0.0) || !(before > 0.0)) {
+      if (gone_at) *gone_at = last;
+      return shrink(j, diam[j] * diam[j], last);
+    }
+    if (gone_at) *gone_at = 1.0;
+    for (int32_t k = 0; k < entrained_class_count; ++k) w[k] /= kept;
+    const double carried = static_cast<double>(equiv[j]) * mass[j];
+    mass[j] *= kept / before;
+    diam[j] = entrained_rise_diameter(d2, w);
+    return carried - static_cast<double>(equiv[j]) * mass[j];
+  };
   // A droplet that water passes at `speed` m/s: its Sherwood number raises
   // the still-water fall.
   // `slip(d)` gives the speed at which the water passes a droplet of
@@ -549,6 +585,7 @@ void dissolve_3d(int32_t spill) {
     const auto sh = [&](double dk) {
       return static_cast<double>(sherwood(static_cast<float>(slip(dk)), static_cast<float>(dk), nuf, c));
     };
+    if (split.of(j)) return classes_passed(j, sh, gone_at);
     double gone = 1.0;
     const double fall = fall_following(diam[j] * diam[j], still_fall, sh, gone);
     if (gone_at) *gone_at = gone;
@@ -675,7 +712,9 @@ void dissolve_3d(int32_t spill) {
     double gone_at = 1.0;
     const double speed = water.speed(j);
     const double ahead = metres_to_fall(j);
-    if (ahead > 0.0) return landed(j, ahead, speed);
+    // (An entrained particle's classes are passed by the current at the
+    // floor for the whole step.)
+    if (ahead > 0.0 && !split.of(j)) return landed(j, ahead, speed);
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;

@@ -68,6 +68,16 @@ double send_down(int32_t spill, double due, double hb) {
   auto& held_of = var_hns_extra.entrained_part;
   int32_t* held = held_of.allocated() && held_of.size(1) >= np && spill <= held_of.ubound(2) ? held_of.ptr(1, spill)
                                                                                               : nullptr;
+  // The droplets a moved particle carries from then on: those of the
+  // entrainment law, its mass split over the law's ten classes (a
+  // blowout's keep the droplets of its droplet file, whose speeds its
+  // particles keep).
+  const entrained_split split = var_run.blowout__y_n == 1 ? entrained_split{} : entrained_split_of(spill);
+  const entrained_classes classes = entrainment_classes(var4.visc(spill));
+  double* diam = var_part.diam_part.allocated() && var_part.diam_part.size(1) >= np &&
+                         spill <= var_part.diam_part.ubound(2)
+                     ? var_part.diam_part.ptr(1, spill)
+                     : nullptr;
   const std::vector<int32_t>& order = shuffled_order(np);
   double moved = 0.0;
   for (const int32_t p : order) {
@@ -81,12 +91,43 @@ double send_down(int32_t spill, double due, double hb) {
     // The law counts only droplets small enough for the waves'
     // turbulence to hold in the water: they do not come up again.
     if (held) held[p] = 1;
+    if (split.d2 != nullptr) {
+      double* d2 = split.d2 + entrained_class_count * static_cast<int64_t>(p);
+      double* w = split.share + entrained_class_count * static_cast<int64_t>(p);
+      for (std::size_t k = 0; k < classes.d.size(); ++k) {
+        const double d = static_cast<double>(classes.d[k]);
+        w[k] = classes.share[k];
+        d2[k] = classes.share[k] > 0.0 ? d * d : 0.0;
+      }
+      if (diam != nullptr && split.of(p)) diam[p] = entrained_rise_diameter(d2, w);
+    }
     moved += carried;
   }
   return moved;
 }
 
 }  // namespace
+
+entrained_split entrained_split_of(int32_t spill) {
+  auto& h = var_hns_extra;
+  const int32_t np = var_run.particle_number;
+  entrained_split split;
+  const bool fits = h.entrained_d2.allocated() && h.entrained_share.allocated() &&
+                    h.entrained_d2.size(1) == entrained_class_count &&
+                    h.entrained_share.size(1) == entrained_class_count && h.entrained_d2.size(2) >= np &&
+                    h.entrained_share.size(2) >= np && np >= 1 && spill >= 1 && spill <= h.entrained_d2.ubound(3) &&
+                    spill <= h.entrained_share.ubound(3);
+  if (!fits) return split;
+  split.d2 = h.entrained_d2.ptr(1, 1, spill);
+  split.share = h.entrained_share.ptr(1, 1, spill);
+  return split;
+}
+
+double entrained_rise_diameter(const double* d2, const double* share) {
+  double mean = 0.0;
+  for (int32_t k = 0; k < entrained_class_count; ++k) mean += share[k] * d2[k];
+  return mean > 0.0 ? std::sqrt(mean) : 0.0;
+}
 
 void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area) {
   const float qtot = entrainment_rates(spill, largest_droplet::seventy_micrometres);

@@ -10,6 +10,7 @@
 // which only element `spill` is used, and only where said.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "common/farray.hpp"
@@ -39,6 +40,42 @@ void verticaldispersion_hns(int32_t spill, farray<double, 1>& slick_area);
 // mass_column.  Nothing moves when massdisp or mass_surf is 0.  The slick
 // areas are not read.
 void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& slick_area);
+
+// The ten droplet classes of the entrainment law for a slick of kinematic
+// viscosity nu (cSt): their centres (m), from a tenth of the median size to
+// 70 micrometres, and the shares of the entrained mass, as their rates,
+// d^0.7 (no share for a class of 70 micrometres or more).
+inline constexpr int32_t entrained_class_count = 10;
+struct entrained_classes {
+  std::array<float, entrained_class_count> d{};
+  std::array<double, entrained_class_count> share{};
+};
+entrained_classes entrainment_classes(double nu);
+
+// The droplets of the 3-D particles that breaking waves entrained: each
+// carries its mass as the entrainment law's ten classes (entrained_d2,
+// entrained_share of var_hns_extra), from the particle's first class at
+// `d2` and `share` + entrained_class_count * j for particle j (from 0);
+// null pointers without the arrays.  A particle with no share in any class
+// carries the droplets of its own diameter.
+struct entrained_split {
+  double* d2 = nullptr;
+  double* share = nullptr;
+  bool of(int64_t j) const {
+    if (share == nullptr) return false;
+    const double* w = share + entrained_class_count * j;
+    for (int32_t k = 0; k < entrained_class_count; ++k) {
+      if (w[k] > 0.0) return true;
+    }
+    return false;
+  }
+};
+entrained_split entrained_split_of(int32_t spill);
+
+// The diameter (m) whose rise is that of an entrained particle's mass, its
+// classes' squared diameters d2 weighted by their shares: the root of the
+// mean square, at which Stokes' rise, as d^2, is the mean of the classes'.
+double entrained_rise_diameter(const double* d2, const double* share);
 
 // Droplets that breaking waves took from a 2-D slick (`entrained` kg) join
 // the pool of entrained droplets of the spill: each of the ten classes of

@@ -25,6 +25,8 @@ struct var_hns_extra_block {
   float areahull = 0.0f;                                  // hull area, square degrees
   farray<double, 1> fitime{"fitime"};                     // (spill) start times, s; never read
   farray<int32_t, 2> entrained_part{"entrained_part"};    // (particle, spill) 1: droplets the waves entrained, held in the water column; 0 otherwise
+  farray<double, 3> entrained_d2{"entrained_d2"};        // (class, particle, spill) 3-D: squared diameter of the droplets of each of the ten entrainment classes that an entrained particle carries, m2
+  farray<double, 3> entrained_share{"entrained_share"};  // (class, particle, spill) 3-D: share of an entrained particle's mass in each of those classes (0 for a class gone)
   farray<int32_t, 2> floor_start{"floor_start"};          // (particle, spill) 1: on the sea floor as the step's move began (a 3-D chemical), 0 otherwise
   farray<double, 2> start_depth{"start_depth"};          // (particle, spill) depth as the step's move began (a 3-D chemical), m
   farray<double, 2> fall_ahead{"fall_ahead"};            // (particle, spill) metres of its fall that a drop the move put on the floor still had ahead at the step's end (a 3-D chemical), m

@@ -603,6 +603,75 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
   }
 }
 
+TEST(HnsDissolution, AnEntrainedParticleDissolvesAsTheEntrainmentLawsClasses) {
+  // A gram that the waves took, carried by one 3-D particle in the column
+  // as the entrainment law's ten classes (a tenth of the median size to 70
+  // um, d^0.7 of the mass each), of the sparingly soluble benzene of the
+  // test above (0.178 mg/L): over a day each class shrinks by its own law,
+  // the Sherwood number of its own rise following it as it shrinks, so the
+  // particle loses what the 2-D pool of the same gram loses (22.06 % with
+  // the Sherwood number of the start held over the day, 21.94 % with it
+  // following the droplets, as in steps of a minute or of 600 s), whatever
+  // the step.  At 1.78 kg/m3 every class is gone within 600 s: the particle is a parcel
+  // of the water holding the gram dissolved.
+  const double followed = pool_share_lost(86400.0, 1.78e-4, 1440);
+  EXPECT_NEAR(followed, 0.21939, 0.00001);
+  struct row {
+    std::string what;
+    float solubility, step;
+    int steps;
+    double dissolved;
+  } rows[] = {
+      {"a day in steps of 600 s", 0.178f, 600.0f, 144, 1.0e-3 * followed},
+      {"a day in one step", 0.178f, 86400.0f, 1, 1.0e-3 * followed},
+      {"all gone within a step", 1780.0f, 600.0f, 1, 1.0e-3},
+  };
+  for (const auto& r : rows) {
+    hns_water_spill(1, 2);
+    var_spill.watersolubility(1) = r.solubility;
+    var_run.deltat = r.step;
+    ensure(var_part.w_float, 1, 1);
+    ensure(var_hns_extra.entrained_d2, 10, 1, 1);
+    ensure(var_hns_extra.entrained_share, 10, 1, 1);
+    double sum = 0.0;
+    for (int32_t k = 1; k <= 10; ++k) sum += std::pow(2.5710402e-6 + (k - 0.5) * 6.742896e-6, 0.7);
+    for (int32_t k = 1; k <= 10; ++k) {
+      const double d = 2.5710402e-6 + (k - 0.5) * 6.742896e-6;
+      var_hns_extra.entrained_d2(k, 1, 1) = d * d;
+      var_hns_extra.entrained_share(k, 1, 1) = std::pow(d, 0.7) / sum;
+    }
+    var_part.indp(1, 1) = 5;
+    var_part.diam_part(1, 1) = 50e-6;
+    var4.massparticle(1, 1) = 1.0e-3;
+    var_hns_extra.equiv_part(1, 1) = 1.0f;
+    var4.mass_column(1) = 1.0e-3;
+    double dissolved = 0.0;
+    for (int i = 0; i < r.steps; ++i) {
+      dissolve_3d(1);
+      dissolved += var4.mass_diss_dt(1);
+    }
+    EXPECT_NEAR(dissolved, r.dissolved, 1e-3 * r.dissolved) << r.what;
+    const double left = static_cast<double>(var_hns_extra.equiv_part(1, 1)) * var4.massparticle(1, 1);
+    EXPECT_NEAR(left, 1.0e-3 - dissolved, 1e-12) << r.what;
+    EXPECT_NEAR(var4.mass_column(1), left, 1e-12) << r.what;
+    if (r.dissolved == 1.0e-3) {
+      EXPECT_EQ(var_hns_extra.equiv_part(1, 1), 0.0f) << r.what;
+      EXPECT_EQ(var_part.diam_part(1, 1), 0.0) << r.what;
+      continue;
+    }
+    // What is left is in the larger classes: its shares add up to 1, and
+    // the particle's diameter is the root of their mean square.
+    double shares = 0.0, mean_square = 0.0;
+    for (int32_t k = 1; k <= 10; ++k) {
+      shares += var_hns_extra.entrained_share(k, 1, 1);
+      mean_square += var_hns_extra.entrained_share(k, 1, 1) * var_hns_extra.entrained_d2(k, 1, 1);
+    }
+    EXPECT_NEAR(shares, 1.0, 1e-12) << r.what;
+    EXPECT_NEAR(var_part.diam_part(1, 1), std::sqrt(mean_square), 1e-12) << r.what;
+    EXPECT_EQ(var_hns_extra.entrained_share(1, 1, 1), 0.0) << r.what << ": the smallest class is gone";
+  }
+}
+
 TEST(HnsDissolution, ADropletShrinksAndIsGoneInTheTimeOfItsDiffusionLimit) {
   // A sphere of diameter d dissolving in still water (Sh = 2) is gone after
   // T = rho d^2 / (8 D S): 876.5 kg/m3, 50 um, D = 9.6851e-10 m2/s, S = 1.78

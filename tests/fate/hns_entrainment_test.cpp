@@ -276,6 +276,47 @@ TEST(HnsEntrainment, NothingMovesWhenNothingWasEntrainedOrNothingFloats) {
   }
 }
 
+TEST(HnsEntrainment, AParticleTheWavesTakeCarriesTheLawsTenClasses) {
+  // A 1 cSt chemical: the entrainment law's classes run from a tenth of the
+  // median size, 2.5710402 um, in steps of 6.742896 um to 70 um, each
+  // holding d^0.7 / sum d^0.7 of what the waves take.  A particle sent down
+  // carries its mass in those classes, whatever its own droplets were (here
+  // of 500 um), and takes the diameter of the rise of its mass, the root of
+  // the mean square of the classes' diameters by mass: 47.4259 um by hand.
+  // A particle that stays afloat carries no classes.
+  double weights[10], sum = 0.0, mean_square = 0.0;
+  for (int k = 0; k < 10; ++k) {
+    const double d = 2.5710402e-6 + (k + 0.5) * 6.742896e-6;
+    weights[k] = std::pow(d, 0.7);
+    sum += weights[k];
+    mean_square += weights[k] * d * d;
+  }
+  mean_square /= sum;
+  EXPECT_NEAR(std::sqrt(mean_square), 47.4259e-6, 0.0001e-6);
+  entrained_spill(6, 2.0, 0.012);
+  ensure(var_hns_extra.entrained_d2, 10, 6, 1);
+  ensure(var_hns_extra.entrained_share, 10, 6, 1);
+  var_hns_extra.entrained_d2.fill(0.0);
+  var_hns_extra.entrained_share.fill(0.0);
+  var_part.diam_part.fill(500e-6);
+  count_surface();
+  srand(5);
+  auto area = slick(0.0);
+  entrainedparticlesredistribution_hns3d(1, area);
+  int32_t moved = 0;
+  for (int32_t j = 1; j <= 6; ++j) {
+    const bool down = var_part.indp(j, 1) == 5;
+    moved += down ? 1 : 0;
+    for (int32_t k = 1; k <= 10; ++k) {
+      const double d = 2.5710402e-6 + (k - 0.5) * 6.742896e-6;
+      EXPECT_NEAR(var_hns_extra.entrained_share(k, j, 1), down ? weights[k - 1] / sum : 0.0, 1e-6) << j << " " << k;
+      EXPECT_NEAR(var_hns_extra.entrained_d2(k, j, 1), down ? d * d : 0.0, 1e-6 * d * d) << j << " " << k;
+    }
+    EXPECT_NEAR(var_part.diam_part(j, 1), down ? std::sqrt(mean_square) : 500e-6, 1e-6 * 500e-6) << j;
+  }
+  EXPECT_GT(moved, 0);
+}
+
 TEST(HnsEntrainment, ThreeDimensionalStepMovesMassFromSurfaceToColumn) {
   // The two routines together on 200 particles afloat, 7.6089 kg computed
   // over the droplet area of 1000 m2.  With 10 kg afloat in particles of

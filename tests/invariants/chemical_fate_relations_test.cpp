@@ -194,11 +194,16 @@ TEST(ChemicalFateRelations, TheWavesDropletsDissolveByTheShrinkingSphereLawInBot
   // the run.  Before the mend 2-D dissolved 2.63 % (ten classes of equal
   // volume up to the median size, counted as pi r^3 droplets of fixed
   // size) against 0.17 % in 3-D; a made-up floater of 0.05 mg/L 23.6 %
-  // against 2.4 %.  The engines relation for the dissolved share of a
-  // floater: within 3 points of the release.  (What dissolved, the
-  // chemical's Henry constant being high, partly goes on to the air from
-  // the surface layer: the volatilised share is counted with it.)
-  for (const double solubility : {0.0037, 0.05}) {
+  // against 2.4 %.  The 3-D engine's entrained particles carry the same
+  // classes, each shrinking by its own law: against the same law over the
+  // 3-D run's own entrainment they dissolve 0.45 % by 48 h (0.19 % while
+  // they kept the droplets of the release's size classes).  The engines
+  // relation for the dissolved share of a floater: within 3 points of the
+  // release, the sparingly soluble floater of 0.5 mg/L too (13.72 / 13.66 %
+  // at 24 h now; 13.72 / 10.42 % before).  (What dissolved, the chemical's
+  // Henry constant being high, partly goes on to the air from the surface
+  // layer: the volatilised share is counted with it.)
+  for (const double solubility : {0.0037, 0.05, 0.5}) {
     sea_case c;
     c.what = dodecane(solubility);
     c.wind = 10.0;
@@ -214,16 +219,24 @@ TEST(ChemicalFateRelations, TheWavesDropletsDissolveByTheShrinkingSphereLawInBot
     EXPECT_NEAR(two[48].at("dispersed (%)") + gone(two[48]), 39.0, 2.0) << at;
     EXPECT_NEAR(three[48].at("column (%)") + gone(three[48]), 39.0, 2.0) << at;
     if (solubility == 0.0037) {
-      double hand = 0.0;
-      for (std::size_t h = 1; h <= 48; ++h) {
-        const auto entrained = [&](std::size_t i) {
-          return two[i].at("dispersed (kg)") + two[i].at("dissolved (kg)") + two[i].at("volatilized (kg)");
-        };
-        hand += (entrained(h) - entrained(h - 1)) * dodecane_share_lost((48.0 - h + 0.5) * 3600.0, 0.0037e-3);
-      }
-      hand *= 100.0 / 20000.0;
+      // The law over each engine's own entrainment, hour by hour: what the
+      // 2-D engine disperses, what the 3-D engine's particles carry down.
+      const auto hand_of = [](const std::vector<property_row>& rows, const char* held) {
+        double hand = 0.0;
+        for (std::size_t h = 1; h <= 48; ++h) {
+          const auto entrained = [&](std::size_t i) {
+            return rows[i].at(held) + rows[i].at("dissolved (kg)") + rows[i].at("volatilized (kg)");
+          };
+          hand += (entrained(h) - entrained(h - 1)) * dodecane_share_lost((48.0 - h + 0.5) * 3600.0, 0.0037e-3);
+        }
+        return hand * 100.0 / 20000.0;
+      };
+      const double hand = hand_of(two, "dispersed (kg)");
       EXPECT_NEAR(hand, 0.47, 0.02);
       EXPECT_NEAR(gone(two[48]), hand, 0.1 * hand) << at;
+      const double hand_3d = hand_of(three, "column (kg)");
+      EXPECT_NEAR(hand_3d, 0.47, 0.03);
+      EXPECT_NEAR(gone(three[48]), hand_3d, 0.1 * hand_3d) << at << " in 3-D";
     }
     for (const std::size_t h : {12u, 24u, 48u}) {
       EXPECT_NEAR(gone(three[h]), gone(two[h]), 3.0) << at << " at " << h << " h";
