@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -76,6 +77,7 @@ void fuel3d_engine::set_up() {
   ensure(droplet_density_, ns);
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
+  dispersed_rate_.assign(static_cast<std::size_t>(ns > 0 ? ns : 0), std::numeric_limits<double>::infinity());
 }
 
 // Every spill weathers once all have moved: the pulses of a continuous
@@ -245,17 +247,28 @@ void fuel3d_engine::weathering(int32_t s) {
 
 // The slick's weathering of the step.  Oil that has come up in the step
 // joins the slick, dry and with nothing evaporated, at the time it came up:
-// the step is worked in pieces of at most a minute, each particle that came
-// up joining at the piece boundary nearest the time it crossed the surface,
-// so that it evaporates, takes up water and disperses only while it floats,
-// whatever the step.  Until it joins, its particle counts as below the
-// surface, for the wind over the slick's particles too.  A step in which
-// nothing came up is one piece.
+// a step in which oil came up is worked in pieces of 10 s, each particle
+// that came up joining at the piece boundary nearest the time it crossed the
+// surface, so that it evaporates, takes up water and disperses only while
+// it floats, whatever the step.  Until it joins, its particle counts as
+// below the surface, for the wind over the slick's particles too.  Any
+// other step is worked in pieces of at most a minute.
+//
+// Within a piece the slick first evaporates over the piece, then disperses:
+// the oil that breaking waves take within the piece has evaporated as if it
+// had floated to the piece's end, some D E / 2 of the slick too much (D the
+// share of the slick dispersed, E the share evaporated in the piece).  A
+// slick thin enough to be dispersed within a minute (microns thick under
+// breaking waves) would evaporate a whole piece's worth before it goes: a
+// piece in which the slick may lose more than a hundredth of itself to the
+// sea (by the rate of the piece before it) is cut into pieces of 10 s, as
+// 10 s steps work it.
 void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   auto& m = var4;
   const float dt = weathering_seconds(s);
   surfaced = std::min(surfaced, std::max(m.mass_surf(s), 0.0));
-  const int32_t pieces = surfaced > 0.0 ? pieces_of_step(static_cast<double>(dt), 60.0) : 1;
+  const int32_t pieces = pieces_of_step(static_cast<double>(dt), surfaced > 0.0 ? fast_piece_s : 60.0);
+  const float piece_dt = dt / static_cast<float>(pieces);
   // The last boundary at which oil joins takes what is left, exactly.
   std::size_t last = 0;
   if (surfaced > 0.0) {
@@ -279,14 +292,25 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
     m.mass_column(s) = column + pending;
     arrivals_.surface(s, k);
   };
-  if (pieces > 1) m.weathering_dt(s) = dt / static_cast<float>(pieces);
   for (int32_t k = 0; k < pieces; ++k) {
     if (k > 0) calls.balance_masa(s);
     const auto kk = static_cast<std::size_t>(k);
     const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * arrivals_.joins(kk);
     if (kg > 0.0) join(kk, kg);
     if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
-    weather_piece(s);
+    const int32_t subs = disperses_fast(s, static_cast<double>(piece_dt))
+                             ? pieces_of_step(static_cast<double>(piece_dt), fast_piece_s)
+                             : 1;
+    m.weathering_dt(s) = piece_dt / static_cast<float>(subs);
+    for (int32_t i = 0; i < subs; ++i) {
+      if (i > 0) {
+        calls.balance_masa(s);
+        calls.evaluo(s);
+      }
+      const double afloat = m.mass_surf(s);
+      weather_piece(s);
+      note_dispersion(s, afloat);
+    }
   }
   if (surfaced > 0.0 && last == static_cast<std::size_t>(pieces)) {
     // Oil that came up at the very end of the step joins after the last
@@ -298,6 +322,28 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   }
   m.weathering_dt(s) = dt;
   m.mass_column(s) = column;
+}
+
+// Whether the slick of spill s may lose more than a hundredth of itself to
+// the sea over `seconds`, by the rate of its last piece (per second, of the
+// oil afloat then).  A slick whose rate is not known yet (its first piece,
+// or one after nothing floated) counts as fast.
+bool fuel3d_engine::disperses_fast(int32_t s, double seconds) const {
+  const auto k = static_cast<std::size_t>(s - 1);
+  if (k >= dispersed_rate_.size()) return true;
+  return !(dispersed_rate_[k] * seconds <= 0.01);
+}
+
+// The share of the oil afloat (`afloat` kg before the piece) that the piece
+// just worked disperses, per second: the rate that the next piece takes.
+void fuel3d_engine::note_dispersion(int32_t s, double afloat) {
+  const auto k = static_cast<std::size_t>(s - 1);
+  if (k >= dispersed_rate_.size()) return;
+  const auto& m = var4;
+  const double seconds = static_cast<double>(m.weathering_dt(s));
+  const double lost = var_cfg.verticaldispersion__y_n == 1 ? std::max(m.massdisp(s), 0.0) : 0.0;
+  dispersed_rate_[k] = afloat > 0.0 && seconds > 0.0 ? lost / (afloat * seconds)
+                                                     : std::numeric_limits<double>::infinity();
 }
 
 // The share of the release rectangle over which the slick of a release
@@ -398,6 +444,9 @@ void fuel3d_engine::take_in_surfaced_oil(int32_t s, double surfaced) {
   }
   m.agua(s) = static_cast<double>(m.aguatot(s));
   m.mass_surf(s) = afloat + surfaced;
+  // A slick has floated, though it may come and go between two records: once
+  // nothing floats the rows read no slick and no water.
+  if (surfaced > 0.0 && s >= afloat_seen.lbound(1) && s <= afloat_seen.ubound(1)) afloat_seen(s) = 1;
   const double ref = reference_mass(s) - (m.mass_column(s) - surfaced + m.mass_floor(s));
   if (ref > 0.0 && m.per_evp.allocated()) m.per_evp(s) = m.masaevp(s) / ref;
 }

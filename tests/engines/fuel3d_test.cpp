@@ -61,6 +61,14 @@ void weathering_run(int32_t spills = 1) {
   c.verticaldispersion__y_n = 1;
 }
 
+// Steps of 10 s (and forcing records as long, so that the run has steps):
+// the weathering of such a step is one piece, whatever the slick.
+void ten_second_steps(int32_t steps) {
+  var_run.deltat = 10.0f;
+  var_cfg.deltat_currents = var_cfg.deltat_waves = var_cfg.deltat_wind = 10.0f;
+  var_cfg.simulationtimehorizon = 10.0f * static_cast<float>(steps);
+}
+
 // The recording double with placements: particles on a line at the surface
 // (rectangle) or at 5 m in the water column (blowout), and the oil set-up's
 // arrays.  `hook` runs after a recorded call and may change the state.
@@ -259,8 +267,8 @@ TEST(Fuel3d, ChainAfterThePassesWithEulerAndRungeKutta) {
   for (int32_t method : {1, 2}) {
     weathering_run();
     var_run.numericalmethod__euler_rungekut = method;
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3600.0f;
+    // A step of 10 s: the weathering is one piece.
+    ten_second_steps(1);
     oil3d_calls rec;
     strings expected;
     if (method == 1) {
@@ -315,8 +323,7 @@ TEST(Fuel3d, WeatheringSwitchesAndTheRedistributionWhateverTheDispersion) {
   };
   for (const auto& c : cases) {
     weathering_run();
-    var_run.deltat = 3600.0f;
-    var_cfg.simulationtimehorizon = 3600.0f;
+    ten_second_steps(1);  // one piece of weathering
     c.change();
     oil3d_calls rec;
     EXPECT_EQ(run_engine(rec, fate_calls), c.calls) << c.what;
@@ -334,10 +341,10 @@ TEST(Fuel3d, WeatheringIsSuspendedOnlyWhileNothingIsAfloatOrBeached) {
   // weather the oil afloat (steps 3 and 6 without dispersion: nothing
   // floats after their move; step 2 disperses the oil that came up in it,
   // though the pass that opened it found nothing afloat).  Oil that is all
-  // lost has nothing below to wait for: its slick keeps its water.
+  // lost has nothing below to wait for: its slick keeps its water.  Steps
+  // of 10 s, each weathered in one piece.
   weathering_run();
-  var_run.deltat = 3600.0f;
-  var_cfg.simulationtimehorizon = 6.0f * 3600.0f;
+  ten_second_steps(6);
   const std::vector<std::vector<int32_t>> states = {{5, 5, 5},    {1, 5, -1}, {0, -1, -1},
                                                     {-1, -1, -1}, {-2, 5, 5}, {-2, -2, -2}};
   const std::vector<bool> suspended = {true, false, false, true, true, false};
@@ -444,18 +451,18 @@ TEST(Fuel3d, OilThatComesUpBringsNoWater) {
 }
 
 TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
-  // An hourly step worked in 60 pieces of a minute.  Particle 1 (60 kg)
-  // floats from the start; particle 3 (30 kg) crossed the surface half way
-  // through its move (afloat for 1800 s), particle 2 (10 kg) three quarters
-  // of the way (900 s): they join the slick at the start of pieces 30 and
-  // 45, and count as below the surface until then.  The slick, half water,
+  // An hourly step in which oil comes up, worked in 360 pieces of 10 s.
+  // Particle 1 (60 kg) floats from the start; particle 3 (30 kg) crossed
+  // the surface half way through its move (afloat for 1800 s), particle 2
+  // (10 kg) three quarters of the way (900 s): they join the slick at the
+  // start of pieces 180 and 270, and count as below the surface until then.  The slick, half water,
   // takes them in dry: 60 x 0.5 / (60 + 30 x 0.5) = 0.4, then 90 x 0.4 /
   // (90 + 10 x 0.6) = 0.375 (the recording double takes up no water).  A
-  // spill started at 900 s moves and weathers for 2700 s in that step, in 45
-  // pieces, and the shares are of that move: afloat for 1350 s and 675 s,
-  // particles 3 and 2 join at pieces 22.5 (rounded to 23) and 33.75 (34).
+  // spill started at 900 s moves and weathers for 2700 s in that step, in
+  // 270 pieces, and the shares are of that move: afloat for 1350 s and
+  // 675 s, particles 3 and 2 join at pieces 135 and 202.5 (rounded to 203).
   // Taken as shares of the whole hour (1800 s and 900 s afloat) they joined
-  // at 15 and 30, the oil weathering 7.5 and 3.75 minutes too long.
+  // at 90 and 180, the oil weathering 7.5 and 3.75 minutes too long.
   struct join_case {
     const char* what;
     double start;
@@ -463,8 +470,8 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
     std::vector<int32_t> joins;  // first piece with 90 and with 100 kg afloat
   };
   const join_case cases[] = {
-      {"a whole step", 0.0, 60, {30, 45}},
-      {"a late start", 900.0, 60, {23, 34}},
+      {"a whole step", 0.0, 10, {180, 270}},
+      {"a late start", 900.0, 10, {135, 203}},
   };
   for (const auto& c : cases) {
     weathering_run();
@@ -517,9 +524,48 @@ TEST(Fuel3d, OilThatComesUpWithinTheStepJoinsTheSlickWhenItCameUp) {
   }
 }
 
+TEST(Fuel3d, AStepInWhichNothingComesUpIsWorkedInMinutesAndASlickThatDispersesFastInTenSeconds) {
+  // An hourly step, 100 kg afloat, nothing coming up.  The slick's first
+  // minute is cut into pieces of 10 s (how fast the waves take it is not
+  // known yet); after it, a slick that loses 0.3 % of itself a minute to
+  // the sea is worked in pieces of a minute, one that loses 3 % a minute in
+  // pieces of 10 s (evaporating over a whole minute before the waves take
+  // their share would evaporate what they took).
+  struct piece_case {
+    const char* what;
+    double kg_per_s;
+    std::vector<float> seconds;
+  };
+  std::vector<float> slow(6, 10.0f), fast(360, 10.0f);
+  slow.insert(slow.end(), 59, 60.0f);
+  const piece_case cases[] = {{"0.3 % a minute", 0.005, slow}, {"3 % a minute", 0.05, fast}};
+  for (const auto& c : cases) {
+    weathering_run();
+    var_run.deltat = 3600.0f;
+    var_cfg.simulationtimehorizon = 3600.0f;
+    oil3d_calls rec;
+    std::vector<float> seconds;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      if (routine == "posicion_3d") {
+        for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = 1;
+      }
+      if (routine == "balance_vertido_tierra") var4.mass_surf(s) = 100.0;
+      if (routine == "evaporacion") {
+        seconds.push_back(weathering_seconds(s));
+        // What the waves take in the piece (the double's dispersion takes
+        // nothing of its own).
+        var4.massdisp(s) = c.kg_per_s * static_cast<double>(weathering_seconds(s));
+      }
+    };
+    run_engine(rec, {});
+    EXPECT_EQ(seconds, c.seconds) << c.what;
+    EXPECT_EQ(weathering_seconds(1), 3600.0f) << c.what;
+  }
+}
+
 TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
-  // An hourly step: particle 2 (40 kg) crossed the surface 18 s before the
-  // step's end, nearer its end than the last minute's start: the last
+  // An hourly step: particle 2 (40 kg) crossed the surface 3.6 s before the
+  // step's end, nearer its end than the last piece's start (10 s): the last
   // piece's balance takes its evaporation and dispersion from the 60 kg
   // afloat before, and the oil joins after it, so that the step's last
   // balance takes nothing more (no evaporated fraction, no dispersed mass)
@@ -536,7 +582,7 @@ TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
       var4.massparticle(1, s) = 60.0;
       var4.massparticle(2, s) = 40.0;
       var_part.surfaced_share(1, s) = -1.0;
-      var_part.surfaced_share(2, s) = 0.005;
+      var_part.surfaced_share(2, s) = 0.001;
       var4.mass_column(s) = 45.0;
     }
     if (routine == "balance_vertido_tierra") {
@@ -554,14 +600,14 @@ TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
     }
   };
   run_engine(rec, {});
-  // 59 balances between the 60 pieces, the last piece's, the step's own.
-  ASSERT_EQ(afloat.size(), 61u);
-  EXPECT_EQ(afloat[59], 60.0);
-  EXPECT_EQ(evaporated[59], 0.25);
-  EXPECT_EQ(dispersed[59], 9.0);
-  EXPECT_EQ(afloat[60], 100.0);
-  EXPECT_EQ(evaporated[60], 0.0);
-  EXPECT_EQ(dispersed[60], 0.0);
+  // 359 balances between the 360 pieces, the last piece's, the step's own.
+  ASSERT_EQ(afloat.size(), 361u);
+  EXPECT_EQ(afloat[359], 60.0);
+  EXPECT_EQ(evaporated[359], 0.25);
+  EXPECT_EQ(dispersed[359], 9.0);
+  EXPECT_EQ(afloat[360], 100.0);
+  EXPECT_EQ(evaporated[360], 0.0);
+  EXPECT_EQ(dispersed[360], 0.0);
   EXPECT_EQ(var4.mass_column(1), 5.0);
 }
 
@@ -732,10 +778,10 @@ TEST(Fuel3d, AVanishedSlickPrintsNoArea) {
 TEST(Fuel3d, NaturalDispersionWhileAParticleFloatsAfterTheMove) {
   // Every particle beached by the move of step 2: the sequence is not
   // suspended, evaporation runs, nothing floats and the dispersed mass of
-  // the step is 0 without a dispersion call.
+  // the step is 0 without a dispersion call.  Steps of 10 s, one piece
+  // each.
   weathering_run();
-  var_run.deltat = 3600.0f;
-  var_cfg.simulationtimehorizon = 2.0f * 3600.0f;
+  ten_second_steps(2);
   oil3d_calls rec;
   rec.hook = [&rec](const std::string& routine, int32_t s) {
     if (routine == "posicion_3d" && rec.frame->step == 2) {

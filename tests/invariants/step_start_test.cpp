@@ -353,6 +353,52 @@ TEST(StepAndStartWindSea, TheChemicalEntrainedByBreakingWavesAgreesWithTenSecond
   }
 }
 
+// A slick so thin that breaking waves disperse it within minutes: the oil
+// of the step-and-start scenario over a rectangle of 10 km (about 1 um
+// thick) in a gale of 24 m/s over waves of 3.4 m, released at the surface
+// (at 0 and between two step times) and at 30 m, where its droplets come
+// up within the first two hours and each joins the slick for the seconds it
+// floats.  Every share at every hourly row within the 3-D oil's bound of
+// 0.6 points of 10 s steps (measured: 0.04).  Before, a step in which
+// nothing came up was weathered at once, and each piece of a minute of the
+// others evaporated the slick over the whole piece before the waves took
+// it: released at the surface, dispersed at 1 h 51.99 % with 720 and
+// 3600 s steps, 54.16 % with 60 s, against 60.39 % with 10 s; from 30 m,
+// evaporated at 2 h 21.16 % with 60 and 720 s against 16.51 %.  And a slick
+// that came up and was gone within one step of an hour kept its water
+// content in the rows with nothing afloat: 12.63 % emulsified at 1 h
+// against 0.00.
+TEST(StepAndStartThinSlickInAGale, EvaporationAndDispersionAgreeWithTenSecondSteps) {
+  const auto gale = [](double side) {
+    return [side] {
+      write_file("lstwinds.pre", lines(hours + 2, "24.0 270.0"));
+      write_file("lstwaves.pre", lines(hours + 2, "3.4 270.0 7.0"));
+      const std::string from = " " + fmt(side) + " " + fmt(side) + " ";
+      replace_text("WTHR.cfg", from, " 10000.0000 10000.0000 ");
+    };
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    if (name != "oil3d_surface" && name != "oil3d_column") continue;
+    const auto edit = gale(c.where == point::column ? 500.0 : 1000.0);
+    for (const double start : {0.0, 0.25}) {
+      const auto fine = run_case(c, start, 10, edit);
+      ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+      // The waves take most of the oil, and the air some of it.
+      EXPECT_GT(fine.back().at("dispersed (%)"), 50.0) << c.name;
+      EXPECT_GT(fine.back().at("evaporated (%)"), 2.0) << c.name;
+      for (const int step : {60, 720, 3600}) {
+        std::string where;
+        int compared = 0;
+        const auto coarse = run_case(c, start, step, edit);
+        const double largest = largest_difference(coarse, fine, where, compared);
+        EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+        EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+      }
+    }
+  }
+}
+
 // Near the surface and the floor: members whose droplets shrink, or lie on
 // the floor, within a step.  The chemical's bound of 0.5 points against
 // 10 s steps, at every hourly row, for a start at 0 and at 0.25 h.

@@ -170,21 +170,22 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
   // The droplets all come up in the step ending at 5400 s (row 1.50 h),
   // the first weathering step: they cross the surface at 5000 s, two
   // thirds of the way through their 12 m rise of the step, and join the
-  // slick at the minute nearest it, 5020 s: they weather for 420 s of the
-  // step (not its whole 600 s), and disperse in it.
+  // slick at the boundary of the step's pieces of 10 s nearest it, 5000 s:
+  // they weather for 400 s of the step (not its whole 600 s), and disperse
+  // in it.
   //   Boiling-point curve: specific gravity 900 / 999, API = 141.5 / SG -
   //   131.5 = 25.565; T0 = 532.98 - 3.1295 API = 452.974 K, TG = 985.62 -
   //   13.597 API = 638.013 K.
   //   Evaporation, dF/dh = (1 - F) E(F), E(F) = exp(6.3 - 10.3 (T0 + TG F)
   //   / Tw), over the exposure h = t A K / V0 with K = 0.0015 U^0.78 =
   //   0.0075945 m/s: 4101.05 for 600 s; integrated (fourth-order
-  //   Runge-Kutta, 20,000 steps): F = 0.0624633 after 420 s (62,463 kg, the
-  //   model's 62,461 as the 101 kg dispersed are not there to evaporate),
-  //   and in the next step the floating oil loses (F(1020 s) - F(420 s)) /
-  //   (1 - F(420 s)) = 0.0332924 of itself.
+  //   Runge-Kutta, 20,000 steps): F = 0.0608881 after 400 s (60,888 kg, the
+  //   model's 60,886 as the 97 kg dispersed are not there to evaporate),
+  //   and in the next step the floating oil loses (F(1000 s) - F(400 s)) /
+  //   (1 - F(400 s)) = 0.0341263 of itself.
   //   Water uptake, dY/dt = 1.085e-6 (1 + U)^2 (1 - Y / 0.7), integrated:
-  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)) from fresh oil, 0.0359554
-  //   after 420 s afloat, 0.0841402 after 1020 s.  (Taking up water over
+  //   Y = 0.7 (1 - exp(-8.7885e-5 t / 0.7)) from fresh oil, 0.0342859
+  //   after 400 s afloat, 0.0825918 after 1000 s.  (Taking up water over
   //   the whole first step, as if afloat all of it, it had 0.050794, and
   //   evaporated 74,476 kg; with the step's pass finding nothing afloat, it
   //   dispersed nothing in it.)
@@ -192,27 +193,28 @@ TEST(ScenarioOil3d, TogetherRowsAgreeWithTheirHandWorkedValues) {
   //   900 (1 + 0.18006 F); viscosity 300 exp(2.5 Y / (1 - 0.65 Y))
   //   exp(10 F) (10 for an oil of more than 38 cSt at 15 C).
   //   Natural dispersion (Delvigne and Sweeney, over A, at the viscosity the
-  //   slick has at each moment afloat, the mean of Simpson's rule over 4200
-  //   moments of the 420 s and 600 over the next step): C* = exp(-1.8927
+  //   slick has at each moment afloat, the mean of Simpson's rule over the
+  //   400 s and over the next step): C* = exp(-1.8927
   //   ln nu + 16.313); breaking waves Hb = 1.5 / sqrt(2), dissipated energy
   //   0.033354 x 1025 Hb^2; 8.13 U / 9.81 s period; fraction of the sea hit
   //   0.032 (U - 6) / period; median droplet nu^0.34 x 25.71 micrometres,
   //   ten classes from 0.1 to 2 x median of which those below 70
-  //   micrometres count: 99.74 kg in the first step (within 2 %: the
-  //   model's evaporation within the minute pieces), 64.2270 kg in the
-  //   next.
+  //   micrometres count (only the smallest, of 0.195 x median: the rate
+  //   goes as nu^(-1.8927 + 1.7 x 0.34) = nu^-1.3147): 96.54 kg in the
+  //   first step (within 2 %: the model's evaporation within the pieces),
+  //   65.53 kg in the next.
   // The area column is the jet-end disc of 20 m radius, 3.14159 x 400 m2.
   struct hand_row {
     std::size_t row;
     double evaporated, dispersed, water, density, viscosity;
     double dispersed_tolerance;
   };
-  const double first_evaporated = 62463.305;
-  const double first_dispersed = 99.7416;
-  const double next_evaporated = first_evaporated + 0.0332924 * (1.0e6 - first_evaporated - first_dispersed);
+  const double first_evaporated = 60888.062;
+  const double first_dispersed = 96.5391;
+  const double next_evaporated = first_evaporated + 0.0341263 * (1.0e6 - first_evaporated - first_dispersed);
   const hand_row hand[] = {
-      {9, first_evaporated, first_dispersed, 0.0359554, 914.253, 614.283, 0.02},
-      {10, next_evaporated, first_dispersed + 64.2270, 0.0841402, 924.421, 956.293, 0.02},
+      {9, first_evaporated, first_dispersed, 0.0342859, 913.815, 602.045, 0.02},
+      {10, next_evaporated, first_dispersed + 65.5310, 0.0825918, 924.141, 945.147, 0.02},
   };
   const auto rows = read_property_rows(together_rows().string());
   ASSERT_EQ(rows.size(), 25u);
@@ -336,7 +338,10 @@ TEST(ScenarioOil3d, SurfaceReleaseWeathersAsTheTwoDimensionalEngineDoes) {
   // diffusion) in open water without current and without spreading: the 3-D
   // run keeps every particle at the surface, conserves the released mass at
   // every row and evaporates and disperses, row by row, exactly the masses
-  // of the 2-D run (both engines use the same weathering routines).
+  // of the 2-D run (both engines use the same weathering routines).  Steps
+  // of 10 s, which both engines weather in one piece (the 3-D engine cuts a
+  // longer step into pieces of a minute or less, the 2-D engine weathers
+  // a slick that keeps its area over the whole step at once).
   std::vector<std::vector<property_row>> runs;
   for (const char* dimensions : {"1", "2"}) {
     temp_dir dir;
@@ -346,6 +351,7 @@ TEST(ScenarioOil3d, SurfaceReleaseWeathersAsTheTwoDimensionalEngineDoes) {
     write_file("lstcurr3D.pre", "surface speed and direction, column speed and direction\n(m/s, degrees)\n" +
                                     lines(25, "0.0 270.0 0.0 270.0"));
     replace_text("WTHR.run", "1\n1\n0\n1\n", std::string("1\n") + dimensions + "\n0\n1\n");
+    replace_text("WTHR.run", "\n600.\n", "\n10.\n");
     run_ok("WTHR");
     runs.push_back(read_property_rows("WTHR_properties_001.txt"));
     if (std::string(dimensions) == "2") {
