@@ -342,10 +342,7 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
     // The floor particles a spill carries (two draws each with the walk's
     // diffusivities) draw before its moving particles.
     const bool walk = var2.dxx.allocated() && var2.dyy.allocated();
-    auto carries = [&](int64_t i) {
-      return moves[static_cast<std::size_t>(i)].carry &&
-             var_cfg.dissolution(spills[static_cast<std::size_t>(i)]) == 1;
-    };
+    auto carries = [&](int64_t i) { return moves[static_cast<std::size_t>(i)].carry; };
     parallel_units(n, np, [&](int64_t i) {
       const spill_update u = update_of(i);
       const int64_t carried = carries(i) && walk ? 2 * floor_particles(u.s) : 0;
