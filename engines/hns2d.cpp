@@ -58,12 +58,8 @@ void hns2d_engine::set_up() {
 bool hns2d_engine::spreads(int32_t s, float t) const {
   const auto& c = var_cfg;
   // No stop hour: a slick spreads while it is thicker than its minimum and
-  // free of beached and paused particles.  A slick held at its minimum has
-  // the thickness of its volume over its area of volume / minimum, which
-  // may round a unit of the last place above the minimum: that is no
-  // thickness to spread from.
-  const double thinnest = c.minspillthickness(s) * (1.0 + 1e-12);
-  return c.spreading__y_n == 1 && spill_tstart(s) <= static_cast<double>(t) && c.thick(s) > thinnest &&
+  // free of beached and paused particles.
+  return c.spreading__y_n == 1 && spill_tstart(s) <= static_cast<double>(t) && c.thick(s) > c.minspillthickness(s) &&
          var_part.par_beached(s) == 0 && var_part.par_pause(s) == 0;
 }
 
