@@ -131,7 +131,11 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0;
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
   for (int32_t i = 0; i < n; ++i) {
-    if (n > 1) {
+    // A step of a minute or less is one piece: its processes work over the
+    // same area as the pieces of a longer step (the slick's mean area over
+    // the piece, no more than its floating volume covers), not over the
+    // spreading law's area at the end of the step.
+    if (afloat) {
       m.weathering_dt(s) = whole / static_cast<float>(n);
       m.areaparticlesurftotal(s) = piece_area(s, i, n, spreading);
       piece_area_(s) = m.areaparticlesurftotal(s);
@@ -140,7 +144,7 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
     if (c.entrainment(s) == 1) {
       if (surface_exhausted(s) == 0) {
         // The waves work on the slick's area of the piece.
-        calls.verticaldispersion_hns(s, n > 1 ? piece_area_ : slick_area);
+        calls.verticaldispersion_hns(s, afloat ? piece_area_ : slick_area);
       } else if (surface_exhausted(s) == 1) {
         m.massdisp(s) = 0.0;
       }
@@ -153,8 +157,12 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
       if (c.sedimentation(s) == 1) calls.settling(s);
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+    // Degradation works on the slick along with the other losses, piece by
+    // piece: over the whole step at its end it would take its share of the
+    // mass that still floats at the end of a long step only.
+    if (afloat && c.degradation(s) == 1) calls.degrade(s);
   }
-  if (n > 1) m.weathering_dt(s) = whole;
+  if (afloat) m.weathering_dt(s) = whole;
   // The slick's loss at its minimum thickness decays without end: a slick
   // left with a share of the release that no printed figure shows is gone;
   // its rest goes to the air with the evaporated mass.
@@ -163,8 +171,8 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
     m.masaevp(s) += rest;
     m.mass_surf(s) = 0.0;
   }
-  // Degradation is exact over the whole step.
-  if (c.degradation(s) == 1) calls.degrade(s);
+  // Otherwise degradation is exact over the whole step.
+  if (!afloat && c.degradation(s) == 1) calls.degrade(s);
   calls.updateparthnsproperties(s);
   // Nothing floats any more: the particles that floated hold what dissolved
   // and move with the water from the next step on.

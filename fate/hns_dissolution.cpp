@@ -330,6 +330,15 @@ bool dissolution_follows_mass(int32_t spill) {
   return var_cfg.spreading__y_n == 0 && var4.mass_surf_ini(spill) != 0.0;
 }
 
+slick_rate_powers slick_powers(int32_t /*spill*/) {
+  slick_rate_powers p;
+  // A 3-D slick has no minimum thickness for its loss (thin_slick_mass).
+  if (var_run.sim__2d_3d == 2) return p;
+  if (var_calib.calibevap_option == 1) p.evaporation = 17.0 / 18.0;
+  if (var_calib.calibdisol_option == 1) p.dissolution = 0.75;
+  return p;
+}
+
 int32_t slick_loss_pieces(int32_t spill) {
   const double n = std::ceil(std::fabs(static_cast<double>(weathering_seconds(spill))) / 10.0);
   if (!(n >= 1.0)) return 1;
@@ -341,8 +350,9 @@ double slick_dissolution_of_step(int32_t spill, double at_rate, double floating)
   const double shared = share;
   share = 0.0;
   if (shared > 0.0) return shared;
+  const slick_rate_powers powers = slick_powers(spill);
   return shared_slick_loss(floating, 0.0, at_rate, thin_slick_mass(spill), dissolution_follows_mass(spill),
-                           slick_loss_pieces(spill))
+                           slick_loss_pieces(spill), powers.evaporation, powers.dissolution)
       .dissolved;
 }
 

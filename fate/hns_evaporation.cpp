@@ -139,8 +139,11 @@ void evaporacionhns(int32_t spill, farray<double, 1>&) {
   if (at_rate >= 0.0f) {
     const bool dissolves = var_cfg.dissolution(spill) == 1;
     const double dissolving = dissolves ? static_cast<double>(slick_dissolution_at_rate(spill)) : 0.0;
-    const slick_loss loss = shared_slick_loss(m.mass_surf(spill), step, dissolving, thin_slick_mass(spill),
-                                              dissolves && dissolution_follows_mass(spill), slick_loss_pieces(spill));
+    const slick_rate_powers powers = slick_powers(spill);
+    const slick_loss loss =
+        shared_slick_loss(m.mass_surf(spill), step, dissolving, thin_slick_mass(spill),
+                          dissolves && dissolution_follows_mass(spill), slick_loss_pieces(spill), powers.evaporation,
+                          powers.dissolution);
     step = loss.evaporated;
     m.slick_diss_share(spill) = loss.dissolved;
   }

@@ -167,7 +167,16 @@ void volatilize(int32_t spill) {
       const double share = three_d ? share_in_layer_3d(spill, static_cast<double>(h))
                                    : share_in_layer_2d(spill, static_cast<double>(h));
       const double in = std::min(std::max(static_cast<double>(mb.mdissolved_col(spill)), 0.0), mc);
-      vc = std::min(mc, share * volatilised_over_step(mc - in, in, x));
+      // In 3-D the parcels hold their depths over the step: those in the
+      // layer lose what they hold there.  The 2-D column is mixed over its
+      // depth all along the step, so the layer keeps its share of what the
+      // column holds while it loses it to the air: the column loses at the
+      // rate share Kv / h, Kv over the water's depth (a well-mixed water
+      // body), exactly over the step.  Taking the layer's content of the
+      // step's start alone to the air would hang on the step (the layer
+      // emptied within a long step, never refilled).
+      vc = three_d ? share * volatilised_over_step(mc - in, in, x) : volatilised_over_step(mc - in, in, share * x);
+      vc = std::min(mc, vc);
     }
     if (md > 0.0) {
       const double step_in = static_cast<double>(mb.mass_diss_dt(spill)) -

@@ -29,8 +29,14 @@ struct slick_loss {
 // a dissolution that follows the mass by fourth-order Runge-Kutta over
 // `pieces` equal pieces of the step; the loss never passes what floats.  Nothing is lost
 // from no mass or at no rate; negative or non-number rates count as 0.
+// Below m_thin each rate follows the area to its own power (e_power,
+// d_power; 1 for a rate in proportion to the area): a transfer coefficient
+// that hangs on the slick's size makes a small slick dissolve a larger share
+// of what it loses than a large one, so the split of a slick that thins out
+// within the step follows its area along the step (by Runge-Kutta, as
+// above), not the rates of its start.
 inline slick_loss shared_slick_loss(double m, double e, double d, double m_thin, bool d_follows_mass,
-                                    int32_t pieces) {
+                                    int32_t pieces, double e_power = 1.0, double d_power = 1.0) {
   if (!(e > 0.0)) e = 0.0;
   if (!(d > 0.0)) d = 0.0;
   if (!(m > 0.0) || !(e + d > 0.0)) return {};
@@ -49,6 +55,9 @@ inline slick_loss shared_slick_loss(double m, double e, double d, double m_thin,
     // decays exponentially over the rest of the step.
     if (!(m - rates_sum < thin)) return {e, d};
     if (thin == 0.0) return split(m);
+  }
+  const bool powers = thin > 0.0 && (e_power != 1.0 || d_power != 1.0);
+  if (!(d_follows_mass && d > 0.0) && !powers) {
     const double linear = m > thin ? m - thin : 0.0;
     const double rest = 1.0 - linear / rates_sum;  // the share of the step left
     const double from = m > thin ? thin : m;
@@ -63,7 +72,9 @@ inline slick_loss shared_slick_loss(double m, double e, double d, double m_thin,
   auto at = [&](double x) {
     x = std::max(x, 0.0);
     const double a = area(x);
-    return rates{e * a, d * a * (d_follows_mass ? x / m : 1.0)};
+    const double ae = e_power == 1.0 ? a : std::pow(a, e_power);
+    const double ad = d_power == 1.0 ? a : std::pow(a, d_power);
+    return rates{e * ae, d * ad * (d_follows_mass ? x / m : 1.0)};
   };
   const int32_t n = std::max<int32_t>(pieces, 1);
   const double h = 1.0 / static_cast<double>(n);
@@ -115,6 +126,17 @@ inline double slick_step_area(double a0, double a1, double v, double hmin) {
 // whether its dissolution follows its floating share.
 double thin_slick_mass(int32_t spill);
 bool dissolution_follows_mass(int32_t spill);
+
+// The powers of the slick's area that its evaporation and dissolution rates
+// follow once it is at its minimum thickness (2-D): 17/18 for the computed
+// evaporation coefficient (as the -1/9 power of the slick's diameter), 3/4
+// for the computed dissolution coefficient (a flat plate's, as the -1/2
+// power of its length), 1 for a calibrated coefficient.
+struct slick_rate_powers {
+  double evaporation = 1.0;
+  double dissolution = 1.0;
+};
+slick_rate_powers slick_powers(int32_t spill);
 
 // Pieces of at most 10 s into which the spill's step is cut for the loss.
 int32_t slick_loss_pieces(int32_t spill);

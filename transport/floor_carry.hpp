@@ -1,7 +1,7 @@
 // The particles of a spill that lie on the sea floor (or are parcels of the
 // water column) carried by the current at the particle over one step, with
-// the transport random walk: in 2-D these particles of a dissolving chemical
-// carry its dissolved share.
+// the transport random walk: in 2-D these particles carry the chemical's
+// dissolved share and its entrained droplets.
 #pragma once
 
 #include <cmath>
@@ -21,21 +21,35 @@
 
 namespace orvel {
 
-// A particle that the water carries in 2-D: on the sea floor, or a parcel of
-// the water column (state 5, which a 2-D run gives to the particles of a
-// dissolving chemical once its slick is spent).
-inline bool carried_by_water(int32_t state) { return state == indp_floor || state == indp_column; }
+// A particle that the water carries in 2-D: a parcel of the water column
+// (state 5, which a 2-D run gives to the particles of a chemical once its
+// slick is spent: they hold what dissolved and the entrained droplets, which
+// drift with the water whether or not they dissolve), and with `floor` (a
+// dissolving chemical) one on the sea floor, which carries its dissolved
+// share; undissolving droplets rest on the floor.
+inline bool carried_by_water(int32_t state, bool floor = true) {
+  return (floor && state == indp_floor) || state == indp_column;
+}
+
+// Whether the water carries the particles of the spill on the sea floor:
+// those of a dissolving chemical.
+inline bool carries_floor(int32_t spill) {
+  const auto& d = var_cfg.dissolution;
+  return d.allocated() && spill >= d.lbound(1) && spill <= d.ubound(1) && d(spill) == 1;
+}
 
 // The particles of the spill that the carry moves (and draws for).
 inline int64_t floor_particles(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
+  const bool floor = carries_floor(spill);
   int64_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += carried_by_water(state[j]) ? 1 : 0;
+  for (int32_t j = 0; j < np; ++j) n += carried_by_water(state[j], floor) ? 1 : 0;
   return n;
 }
 
-// Moves each floor particle of the spill with the current at the particle
+// Moves each particle of the spill that the water carries (carried_by_water)
+// with the current at the particle
 // (times currentcoeff) and, with diffusivities dxx, dyy (particle j at
 // index j - 1; null for none), a velocity uniform in +-sqrt(C D / dt) along
 // each axis of the walk (the along/across ellipse axes nearest east and
@@ -77,8 +91,9 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   const double cos_lat = cos_latmean();
   const bool depths = model_grid_read();
   const domain_box box = current_domain_box();
+  const bool floor = carries_floor(spill);
   for (int32_t j = 1; j <= np; ++j) {
-    if (!carried_by_water(state[j - 1])) continue;
+    if (!carried_by_water(state[j - 1], floor)) continue;
     const double u = !currents ? 0.0 : uniform ? w.u_curr_int(1) : w.u_curr_int(j);
     const double v = !currents ? 0.0 : uniform ? w.v_curr_int(1) : w.v_curr_int(j);
     double ex = 0.0, ey = 0.0;

@@ -53,6 +53,7 @@ struct spill_update {
   int32_t s;
   const step_settings c;
   spill_view v;
+  int32_t np;
   bool three_d, spreading;
   double coef_r, coef_q;
   int32_t mode, grid;
@@ -66,11 +67,12 @@ struct spill_update {
   const drift_walk* drift = nullptr;
   bool checked = false;  // the arrays of a move have been checked
 
-  spill_update(int32_t s_, int32_t step, int32_t np, bool three_d_, bool spreading_, double coef_r_, double coef_q_,
+  spill_update(int32_t s_, int32_t step, int32_t np_, bool three_d_, bool spreading_, double coef_r_, double coef_q_,
                int64_t scratch = 0)
       : s(s_),
         c(s_, step),
-        v(s_, np, scratch),
+        v(s_, np_, scratch),
+        np(np_),
         three_d(three_d_),
         spreading(spreading_),
         coef_r(coef_r_),
@@ -141,6 +143,20 @@ struct spill_update {
   // searches of the pass are made in place, or flagged in to_coast for the
   // block's tail, which makes them in particle order.  Returns the last
   // particle with a drift when the walk is found from the drift (else -1).
+  // A spill moved without spreading can spread again (in 3-D its droplets
+  // come back to the surface, or first reach it; a 2-D chemical slick whose
+  // thickness rose above its minimum): its Lehr references follow the
+  // particles meanwhile, so that the growth of its next spreading step
+  // starts from nothing where they are, not from the release point nor from
+  // where an earlier spreading step left them (the current of the steps
+  // between would count as growth and carry the slick on).
+  void follow_references() {
+    if (spreading || !c.lehr || !keeps_lehr_reference(c)) return;
+    for (int64_t j = 0; j < np; ++j) {
+      v.x_old[j] = v.x[j];
+      v.y_old[j] = v.y[j];
+    }
+  }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)
     // takes its diffusivities.
@@ -286,19 +302,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       keep_walk_of(s, *drift, j);
     }
     centre_of_mass(v, sum, np);
-    // In 3-D a spill moved dispersed can spread again (its droplets come
-    // back to the surface, or first reach it): its Lehr references follow
-    // the particles meanwhile, so that the growth of its next spreading step
-    // starts from nothing where they are, not from the release point nor
-    // from where an earlier spreading step left them.
-    if (three_d && !spreading && c.lehr && keeps_lehr_reference(c)) {
-      parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-        for (int64_t j = first; j < last; ++j) {
-          v.x_old[j] = v.x[j];
-          v.y_old[j] = v.y[j];
-        }
-      });
-    }
+    u.follow_references();
     if (three_d) {
       const double z = sum.z / np;
       var_part.z_cg(s) = spreading && z < 0.0 ? 0.0 : z;
@@ -342,10 +346,7 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
     // The floor particles a spill carries (two draws each with the walk's
     // diffusivities) draw before its moving particles.
     const bool walk = var2.dxx.allocated() && var2.dyy.allocated();
-    auto carries = [&](int64_t i) {
-      return moves[static_cast<std::size_t>(i)].carry &&
-             var_cfg.dissolution(spills[static_cast<std::size_t>(i)]) == 1;
-    };
+    auto carries = [&](int64_t i) { return moves[static_cast<std::size_t>(i)].carry; };
     parallel_units(n, np, [&](int64_t i) {
       const spill_update u = update_of(i);
       const int64_t carried = carries(i) && walk ? 2 * floor_particles(u.s) : 0;
@@ -362,6 +363,7 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
                               r);
       }
       u.pass(0, np, r, nullptr);
+      u.follow_references();
       centre_of_mass(u.v, np);
     });
     srand(rand_state_after(state0, draws_before[static_cast<std::size_t>(n)]));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fate/hns_slick.hpp"
+#include "fate/hns_slick_loss.hpp"
 #include "tests/fate/hns_slick_state.hpp"
 
 namespace orvel {
@@ -74,6 +75,30 @@ TEST(HnsEvaporation2d, BenzeneFloaterWithAFixedCoefficient) {
   EXPECT_EQ(var4.per_evp(1), var4.diff_evp(1) / 1.0e6);
   EXPECT_EQ(var_currwindwave.wind10(1), 4.0);
   EXPECT_EQ(var_cfg.evaporo(1), 1);
+}
+
+// The power of the area that a thin slick's evaporation rate follows
+// (slick_powers, which the split of its loss with the dissolution takes)
+// is the one the rate has: with the computed coefficient, whose diameter's
+// power is -1/9, the rate goes as the area to 1 - 1/18 = 17/18; with the
+// fixed coefficient as the area.  Measured on the step's mass over areas
+// of 1000 and 4000 m2 (a slick far thicker than its minimum, so that the
+// rate is the one of its start).
+TEST(HnsEvaporation2d, TheThinSlickSplitTakesTheRatesPowerOfTheArea) {
+  for (const int32_t option : {1, 0}) {
+    double step[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+      benzene(4);
+      var_calib.calibevap_option = option;
+      var_calib.a = 0.002f;
+      var4.areaparticlesurftotal(1) = k == 0 ? 1000.0 : 4000.0;
+      evaporate();
+      step[k] = var4.diff_evp(1);
+    }
+    const double power = std::log(step[1] / step[0]) / std::log(4.0);
+    EXPECT_NEAR(power, option == 1 ? 17.0 / 18.0 : 1.0, 1e-5) << option;
+    EXPECT_NEAR(slick_powers(1).evaporation, power, 1e-5) << option;
+  }
 }
 
 TEST(HnsEvaporation2d, ComputedCoefficientAndCalmWind) {

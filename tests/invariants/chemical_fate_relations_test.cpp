@@ -370,13 +370,19 @@ TEST(ChemicalFateRelations, TheGridFilesHoldTheDissolvedChemicalOfASpentSlick) {
     char name[40];
     std::snprintf(name, sizeof name, "BENZ_grid_001_%06d.txt", minutes);
     double held = 0.0;
-    for (const auto& r : result_rows(name)) held += r[4] * cell;
+    // Each row's mass per area is printed to 7 decimals: half a unit of the
+    // last digit over the cell is the row's rounding.
+    double rounding = 0.0;
+    for (const auto& r : result_rows(name)) {
+      held += r[4] * cell;
+      rounding += 0.5e-7 * cell;
+    }
     double dissolved = -1.0;
     for (const auto& r : rows) {
       if (std::fabs(r.at("time") - minutes / 60.0) < 1e-6) dissolved = r.at("dissolved (kg)");
     }
     ASSERT_GT(dissolved, 1.0) << minutes << " min";
-    EXPECT_NEAR(held, dissolved, 0.02 * dissolved) << minutes << " min";
+    EXPECT_NEAR(held, dissolved, 0.02 * dissolved + rounding) << minutes << " min";
   }
 }
 

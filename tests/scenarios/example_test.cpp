@@ -294,9 +294,11 @@ TEST(ScenarioExample, BenzeneEvaporatesWithinTheHour) {
   const auto rows = example_rows("costa_da_morte_benzene", "BENZ", 37, chemical_masses, 1.0e4, 1e-6);
   ASSERT_EQ(rows.size(), 37u);
   // Within the hour nearly all of it is gone to the air.
-  // (99.88 %: the 300 s steps worked in pieces of a minute over the slick's
-  // area along the step; 99.68 % before, steps of 10 s give 99.87 %.)
-  EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.88, 0.005);  // at 1 hour
+  // (99.87 %: the 300 s steps worked in pieces of a minute over the slick's
+  // area along the step, its evaporation and dissolution following its area
+  // as it thins out; 99.68 % before the pieces, 99.88 % before the area
+  // powers; steps of 10 s give 99.87 %.)
+  EXPECT_NEAR(rows[6].at("evaporated (%)"), 99.87, 0.005);  // at 1 hour
   // What is left once the slick is gone is dissolved benzene in parcels of
   // water, which the current carries and the wind never puts ashore.
   EXPECT_EQ(first_ashore("BENZ", 30, 360), -1.0);

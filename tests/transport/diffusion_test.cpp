@@ -353,6 +353,9 @@ TEST(RandomWalk, TheFloorCarryWalksAlongAndAcrossADiagonalDrift) {
   const double cl = std::cos(43.0 * 3.14159265358979323846 / 180.0);
   moving(np, 1e-6, 1e-6 * cl);
   var_cfg.diffusioncoeff_kh(1) = static_cast<float>(k);
+  // A dissolving chemical: its floor particles carry what dissolved.
+  var_cfg.dissolution.allocate(1);
+  var_cfg.dissolution(1) = 1;
   var_part.indp.allocate(np, 1);
   for (int32_t i = 1; i <= np; ++i) {
     var_part.indp(i, 1) = indp_floor;
@@ -379,29 +382,37 @@ TEST(RandomWalk, TheFloorCarryWalksAlongAndAcrossADiagonalDrift) {
 // start, as its moving particles are, not for the whole step: a parcel of a
 // 2-D chemical released 240 s before the end of a 600 s step moves
 // 0.5 m/s x 240 s = 120 m east with a current of 0.5 m/s, as does one on
-// the floor; a spill that started before the step moves 300 m.
+// the floor; a spill that started before the step moves 300 m.  A parcel
+// of the water moves with it whether or not the chemical dissolves (it holds
+// the entrained droplets too); undissolving droplets on the floor rest there.
 TEST(RandomWalk, TheFloorCarryOfALateStartTakesTheTimeSinceTheStart) {
-  for (const float since : {240.0f, 0.0f}) {
-    const int32_t np = 2;
-    moving(np, 0.0, 0.0);
-    var_cfg.currentcoeff(1) = 1.0f;
-    var_part.indp.allocate(np, 1);
-    var_part.indp(1, 1) = indp_floor;
-    var_part.indp(2, 1) = indp_column;
-    for (int32_t i = 1; i <= np; ++i) {
-      var_part.x_part(i, 1) = 356.15;
-      var_part.y_part(i, 1) = 43.1;
-      var_currwindwave.u_curr_int(i) = 0.5;
-      var_currwindwave.v_curr_int(i) = 0.0;
-    }
-    // The spill's time in the step (0: the whole step).
-    var4.weathering_dt.allocate(1);
-    var4.weathering_dt(1) = since;
-    carry_floor_particles(1, nullptr, nullptr, [] { return 0.5f; });
-    const double metres = since > 0.0f ? 120.0 : 300.0;
-    for (int32_t i = 1; i <= np; ++i) {
-      EXPECT_NEAR((var_part.x_part(i, 1) - 356.15) * metres_per_degree_lon(43.0), metres, 0.01) << since << " " << i;
-      EXPECT_EQ(var_part.y_part(i, 1), 43.1);
+  for (const int32_t dissolves : {1, 0}) {
+    for (const float since : {240.0f, 0.0f}) {
+      const int32_t np = 2;
+      moving(np, 0.0, 0.0);
+      var_cfg.currentcoeff(1) = 1.0f;
+      var_cfg.dissolution.allocate(1);
+      var_cfg.dissolution(1) = dissolves;
+      var_part.indp.allocate(np, 1);
+      var_part.indp(1, 1) = indp_floor;
+      var_part.indp(2, 1) = indp_column;
+      for (int32_t i = 1; i <= np; ++i) {
+        var_part.x_part(i, 1) = 356.15;
+        var_part.y_part(i, 1) = 43.1;
+        var_currwindwave.u_curr_int(i) = 0.5;
+        var_currwindwave.v_curr_int(i) = 0.0;
+      }
+      // The spill's time in the step (0: the whole step).
+      var4.weathering_dt.allocate(1);
+      var4.weathering_dt(1) = since;
+      carry_floor_particles(1, nullptr, nullptr, [] { return 0.5f; });
+      const double metres = since > 0.0f ? 120.0 : 300.0;
+      for (int32_t i = 1; i <= np; ++i) {
+        const double expected = i == 1 && dissolves == 0 ? 0.0 : metres;
+        EXPECT_NEAR((var_part.x_part(i, 1) - 356.15) * metres_per_degree_lon(43.0), expected, 0.01)
+            << since << " " << i << " dissolves " << dissolves;
+        EXPECT_EQ(var_part.y_part(i, 1), 43.1);
+      }
     }
   }
 }

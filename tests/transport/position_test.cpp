@@ -786,6 +786,39 @@ TEST(SpreadingUpdate, ThreeDimensionalLehrReferencesMoveOnlyOnDispersedSteps) {
   EXPECT_EQ(var_part.y_part(2, 1), y2);
 }
 
+// In 2-D too the Lehr references follow the particles on a step moved
+// without spreading (a chemical slick whose thickness comes back above its
+// minimum spreads again): the spreading step after it starts from nothing,
+// and the current of the step between is not taken for growth.  As above:
+// advection 1/256 degree east per step, coef_r 0.5, coef_q 0.25.
+TEST(SpreadingUpdate, TwoDimensionalLehrReferencesFollowTheParticlesOnStepsWithoutSpreading) {
+  fresh_state fs;
+  grid();
+  set_spills(2, 1, dt);
+  var_cfg.spreadalgorithm__adios2_leher_hns = 2;
+  var_part.x_oldpt.allocate(2, 1);
+  var_part.y_oldpt.allocate(2, 1);
+  var_cfg.spillposition_x(1) = 300.5;
+  var_cfg.spillposition_y(1) = 40.5;
+  place(1, 300.5, 40.5);
+  place(2, 300.5 + cell, 40.5 + cell);
+  const double adv = 1.0 / 256;
+  velocity(adv / dt, 0.0);
+  posicion_2d_spread(1, 1, 0.5, 0.25);
+  const double x1 = 300.5 + cell + 0.5 * cell + adv;
+  const double y1 = 40.5 + cell + 0.25 * cell;
+  EXPECT_EQ(var_part.x_part(2, 1), x1);
+  set_diffusivities(2, 0.0, 0.0, true, 0.0);
+  posicion_2d(1, 2);
+  EXPECT_EQ(var_part.x_part(2, 1), x1 + adv);
+  EXPECT_EQ(var_part.x_oldpt(2, 1), x1 + adv);
+  EXPECT_EQ(var_part.y_oldpt(2, 1), y1);
+  posicion_2d_spread(1, 3, 0.5, 0.25);
+  EXPECT_EQ(var_part.x_part(2, 1), x1 + 2 * adv);
+  EXPECT_EQ(var_part.y_part(2, 1), y1);
+  EXPECT_EQ(var_part.x_part(1, 1), 300.5 + 3 * adv);
+}
+
 TEST(SpreadingUpdate, AColumnParticleKeepsItsOwnMotionWhileTheSlickSpreads) {
   // Particle 1 floats in a slick that spreads by Lehr's law; particle 2 is
   // 10 m down in the column, settling at w.  In every spreading step the
