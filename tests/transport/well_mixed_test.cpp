@@ -322,6 +322,31 @@ TEST(WellMixedByHand, AWalkFromAPointSpreadsWithVariance2KtWhateverTheStep) {
   }
 }
 
+TEST(WellMixedByHand, ParcelsAtTheVeryTopOfTheColumnMixDown) {
+  // Parcels left at depth 0 in the water column (those of a slick spent at
+  // the surface start there) take the column's diffusivity: 3000 of them in
+  // 5 m, Kz 0.01 m2/s, after 100 steps of 60 s (K t / H^2 = 2.4, the
+  // slowest mode of the column down by e^-24) lie evenly in 10 slices
+  // (chi-square below 33), none left at the surface.
+  constexpr int32_t np = 3000;
+  fresh_state fs;
+  parcels(np, 5.0f, 0.01f, 60.0f);
+  for (int32_t i = 1; i <= np; ++i) var_part.z_part(i, 1) = 0.0;
+  srand(777);
+  for (int32_t k = 1; k <= 100; ++k) walk_step(np, k);
+  int at_top = 0;
+  for (int32_t i = 1; i <= np; ++i) {
+    at_top += var_part.z_part(i, 1) == 0.0 ? 1 : 0;
+    EXPECT_EQ(var_part.indp(i, 1), 5);
+  }
+  EXPECT_EQ(at_top, 0);
+  std::vector<int> count;
+  const double chi = chi_square(np, 5.0, 10, count);
+  std::string hist;
+  for (const int n : count) hist += " " + std::to_string(n);
+  EXPECT_LT(chi, 33.0) << "histogram" << hist;
+}
+
 TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
   // Droplets that can float, neither rising nor sinking, 2 m deep in a
   // 100 m column with Kz 0.01 m2/s: the surface holds those that reach it.
