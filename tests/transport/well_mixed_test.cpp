@@ -257,7 +257,7 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
   // floor: it reflects them, and with the surface it folds a move of any
   // length back into the column (reflection on an interval: z0 + m taken
   // modulo 2 h, and 2 h less it in the lower half), 1 + 23 m in 5 m ending
-  // at 4 m, 1 - 23 m at 2 m.  Droplets of a dense chemical stop on the floor
+  // at 4 m, 1 + 27 m and 1 - 23 m at 2 m.  Droplets of a dense chemical stop on the floor
   // (state -1 at its depth) and are reflected at the surface.  A light
   // droplet free to float stops at the surface it reaches, after a
   // reflection at the floor too.
@@ -277,7 +277,7 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
       {"a held light droplet, the same", kind::held_light_droplet, 40.0f, 39.5, 2.0, 38.5, 5},
       {"a parcel, 23 m down in 5 m", kind::parcel, 5.0f, 1.0, 23.0, 4.0, 5},
       {"a parcel, 23 m up in 5 m", kind::parcel, 5.0f, 1.0, -23.0, 2.0, 5},
-      {"a held light droplet, 23 m down in 5 m", kind::held_light_droplet, 5.0f, 1.0, 23.0, 4.0, 5},
+      {"a held light droplet, 27 m down in 5 m", kind::held_light_droplet, 5.0f, 1.0, 27.0, 2.0, 5},
       {"a held light droplet, 23 m up in 5 m", kind::held_light_droplet, 5.0f, 1.0, -23.0, 2.0, 5},
       {"a light droplet, 6 m down in 5 m", kind::light_droplet, 5.0f, 1.0, 6.0, 3.0, 5},
       {"a light droplet, 12 m down in 5 m: up past the surface", kind::light_droplet, 5.0f, 1.0, 12.0, 0.0, 1},
