@@ -257,10 +257,10 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
   // floor: it reflects them, and with the surface it folds a move of any
   // length back into the column (reflection on an interval: z0 + m taken
   // modulo 2 h, and 2 h less it in the lower half), 1 + 23 m in 5 m ending
-  // at 4 m, 1 + 27 m and 1 - 23 m at 2 m.  Droplets of a dense chemical stop on the floor
-  // (state -1 at its depth) and are reflected at the surface.  A light
-  // droplet free to float stops at the surface it reaches, after a
-  // reflection at the floor too.
+  // at 4 m, 1 + 27 m and 1 - 23 m at 2 m.  Droplets of a dense chemical
+  // stop on the floor (state -1 at its depth) and are reflected at the
+  // surface.  A light droplet free to float stops at the surface it
+  // reaches, after a reflection at the floor too.
   struct row {
     const char* what;
     kind k;
