@@ -8,6 +8,7 @@
 // the draws of the particles before it end.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -375,12 +376,24 @@ inline double across_interface(const step_settings& c, const spill_view& v, int6
 }
 
 // Depth z (at or below the surface) folded back into the column of depth h
-// by reflection at the floor.
+// by reflection at the floor, and at the surface as often as the move
+// crosses it again: a walk reflected at both ends of an interval is the
+// walk folded modulo 2 h, which keeps an even spread even for a step longer
+// than the column.
 inline double reflected_at_floor(double z, double h) {
   if (z <= h) return z;
   double m = std::fmod(z, 2.0 * h);
   if (m > h) m = 2.0 * h - m;
   return m;
+}
+
+// True when particle index j cannot rest on the sea floor, which reflects
+// it: a parcel of the water (dissolved chemical does not settle), or
+// droplets of a 3-D chemical that is not denser than the water (they rise
+// off the floor; put on it they would be lifted back to just above it,
+// which gathers them there when a step's walk reaches the floor).
+inline bool off_the_floor(const step_settings& c, const spill_view& v, int64_t j) {
+  return is_parcel(v, j) || (v.equiv != nullptr && !c.submerged);
 }
 
 // Vertical transport step (3-D): advection plus walk (third draw), the depth
@@ -394,19 +407,26 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   if (c.interface > 0.0) zn = across_interface(c, v, j, zn);
   const bool held = stays_in_water(c, v, j);
   double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
-  if (z > 0.0 && is_parcel(v, j)) {
-    // A parcel of the water holds dissolved chemical, which does not settle:
-    // the floor reflects it as the surface does.
+  if (z > 0.0 && off_the_floor(c, v, j)) {
+    // The floor reflects what cannot rest on it, as the surface does what
+    // stays in the water: the move is folded into the column however often
+    // it crosses the two.  A droplet free to float that the reflection
+    // takes up past the surface stops there.
     float depth = 0.0f;
     if (c.floor && model_depth(v.x[j], v.y[j], depth) && depth > 0.0f) {
-      z = reflected_at_floor(z, static_cast<double>(depth) / c.factor);
+      const double h = static_cast<double>(depth) / c.factor;
+      if (held) {
+        z = reflected_at_floor(z, h);
+      } else if (z > h) {
+        z = std::max(2.0 * h - z, 0.0);
+      }
     }
   } else if (z > 0.0 && stop_on_floor(c, v, j, z)) {
     return;
   }
   // A droplet that comes up crossed the surface at the share z / (z - zn)
   // of its straight move: it floats for the rest of the step.
-  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
+  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0 && zn <= 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
   // A droplet that can float and whose walk starts and ends in the water
   // may still have touched the surface within the step, where it would
   // have stayed: a walk of diffusivity K from depth z0 to depth z1 over dt

@@ -6,8 +6,13 @@
 // coefficients from 0.001 to 0.05 m2/s and steps from 60 s to an hour (where
 // one step of the upper walk reaches past the surface and the interface),
 // with a chi-square bound on the histogram, and by hand for one parcel that
-// passes the interface and one that it reflects.  Droplets that can float
-// are caught by the surface they touch within a step, whatever the step.
+// passes the interface and one that it reflects.  In columns of a few
+// metres one step's walk may be longer than the column: the surface and the
+// floor together fold it back into the column (a reflecting interval), so
+// that parcels, and droplets of a chemical lighter than the water that the
+// waves hold in the water, stay evenly spread whatever the step.  Droplets
+// that can float are caught by the surface they touch within a step,
+// whatever the step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,11 +47,22 @@ void parcels(int32_t np, float depth, float kz, float dt) {
   var_cfg.diffusioncoeff_kz.allocate(1);
   var_cfg.diffusioncoeff_kz(1) = kz;
   var_hns_extra.equiv_part.allocate(np, 1);  // no droplet left
+  var_hns_extra.entrained_part.allocate(np, 1);
   for (int32_t i = 1; i <= np; ++i) {
     var_part.x_part(i, 1) = 300.5;
     var_part.y_part(i, 1) = 40.5;
     var_part.z_part(i, 1) = (i - 0.5) * static_cast<double>(depth) / np / f;
     var_part.indp(i, 1) = 5;
+  }
+}
+
+// The np particles made droplets of a chemical lighter than the water (the
+// set-up gives no density, which the walk takes as not denser than the
+// water) that breaking waves entrained: they stay in the water column.
+void held_droplets(int32_t np) {
+  for (int32_t i = 1; i <= np; ++i) {
+    var_hns_extra.equiv_part(i, 1) = 1.0f;
+    var_hns_extra.entrained_part(i, 1) = 1;
   }
 }
 
@@ -78,6 +94,7 @@ struct profile {
   float kz;     // m2/s above 30 m
   float dt;     // s
   int steps;
+  bool droplets = false;  // held droplets of a light chemical, not parcels
 };
 
 void PrintTo(const profile& p, std::ostream* os) { *os << p.name; }
@@ -95,6 +112,7 @@ TEST_P(WellMixed, EvenlySpreadParcelsStayEvenlySpread) {
   constexpr int bins = 10;
   fresh_state fs;
   parcels(np, p.depth, p.kz, p.dt);
+  if (p.droplets) held_droplets(np);
   srand(20261212);
   std::vector<int> count;
   const double below_even = p.depth > 30.0f ? (p.depth - 30.0) / p.depth : 0.0;
@@ -129,6 +147,19 @@ const profile profiles[] = {
     {"35 m, Kz 0.05, 3600 s", 35.0f, 0.05f, 3600.0f, 100},
     {"100 m, Kz 0.01, 60 s", 100.0f, 0.01f, 60.0f, 300},
     {"20 m (one layer), Kz 0.01, 600 s", 20.0f, 0.01f, 600.0f, 100},
+    // Shallow columns where one step's walk, sqrt(6 K dt) either way, is
+    // about the column (5 m, 4.5 m), twice it (5 m, 9.5 m) or many times it
+    // (6 m, 104 m): it is folded back into the column however often it
+    // crosses the surface and the floor.
+    {"5 m, Kz 0.0111, 300 s", 5.0f, 0.0111f, 300.0f, 100},
+    {"5 m, Kz 0.05, 300 s", 5.0f, 0.05f, 300.0f, 100},
+    {"6 m, Kz 0.5, 3600 s", 6.0f, 0.5f, 3600.0f, 100},
+    {"32 m, Kz 0.05, 3600 s", 32.0f, 0.05f, 3600.0f, 100},
+    // Droplets of a light chemical held in the water by the waves: the floor
+    // reflects them as the surface does (they cannot rest on it).
+    {"5 m, held droplets, Kz 0.0111, 300 s", 5.0f, 0.0111f, 300.0f, 100, true},
+    {"8 m, held droplets, Kz 0.0375, 300 s", 8.0f, 0.0375f, 300.0f, 100, true},
+    {"40 m, held droplets, Kz 0.01, 600 s", 40.0f, 0.01f, 600.0f, 100, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transport, WellMixed, ::testing::ValuesIn(profiles),
@@ -201,20 +232,119 @@ TEST(WellMixedByHand, OneParcelPassesTheInterfaceAndOneIsReflected) {
   }
 }
 
-TEST(WellMixedByHand, TheFloorReflectsAParcelAndStopsADroplet) {
-  // 0.5 m above a 40 m floor, sinking 2 m in the step: a parcel of water
-  // ends 1.5 m above the floor, in the column; a droplet that stays in the
-  // water (it has droplets left) lands on the floor.
-  for (const bool parcel : {true, false}) {
-    fresh_state fs;
-    parcels(1, 40.0f, 0.0f, 600.0f);
-    if (!parcel) var_hns_extra.equiv_part(1, 1) = 1.0f;
-    var_part.z_part(1, 1) = 39.5 / f;
-    var_currwindwave.wadv(1, 1) = 2.0 / f / 600.0;
-    walk_step(1, 1);
-    EXPECT_NEAR(var_part.z_part(1, 1) * f, parcel ? 38.5 : 40.0, 1e-9) << (parcel ? "parcel" : "droplet");
-    EXPECT_EQ(var_part.indp(1, 1), parcel ? 5 : -1);
+// What the particle is, for the floor and the surface.
+enum class kind { parcel, dense_droplet, light_droplet, held_light_droplet };
+
+// One particle of `what` in a column `depth` m deep, without walk.
+void one_particle(kind what, float depth) {
+  parcels(1, depth, 0.0f, 600.0f);
+  if (what == kind::parcel) return;
+  var_hns_extra.equiv_part(1, 1) = 1.0f;
+  var_hns_extra.entrained_part(1, 1) = what == kind::held_light_droplet ? 1 : 0;
+  if (what == kind::dense_droplet) {
+    var_spill.hnsbehaviourclass.allocate(1);
+    var_spill.hnsbehaviourclass(1) = 4;
+    var_spill.waterdensity.allocate(1);
+    var_spill.waterdensity(1) = 1025.0f;
+    var4.dens.allocate(1);
+    var4.dens(1) = 1464.0;
   }
+}
+
+TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
+  // A move m (the advection of the step, no walk) from z0 in a column of
+  // depth h.  Parcels and droplets of a light chemical cannot rest on the
+  // floor: it reflects them, and with the surface it folds a move of any
+  // length back into the column (reflection on an interval: z0 + m taken
+  // modulo 2 h, and 2 h less it in the lower half), 1 + 23 m in 5 m ending
+  // at 4 m, 1 + 27 m and 1 - 23 m at 2 m.  Droplets of a dense chemical
+  // stop on the floor (state -1 at its depth) and are reflected at the
+  // surface.  A light droplet free to float stops at the surface it
+  // reaches, after a reflection at the floor too.
+  struct row {
+    const char* what;
+    kind k;
+    float depth;     // m
+    double start;    // m
+    double move;     // m
+    double expected; // m
+    int32_t state;
+  };
+  const row rows[] = {
+      {"a parcel, 2 m down from 0.5 m above the floor", kind::parcel, 40.0f, 39.5, 2.0, 38.5, 5},
+      {"a dense droplet, the same", kind::dense_droplet, 40.0f, 39.5, 2.0, 40.0, -1},
+      {"a light droplet, the same", kind::light_droplet, 40.0f, 39.5, 2.0, 38.5, 5},
+      {"a held light droplet, the same", kind::held_light_droplet, 40.0f, 39.5, 2.0, 38.5, 5},
+      {"a parcel, 23 m down in 5 m", kind::parcel, 5.0f, 1.0, 23.0, 4.0, 5},
+      {"a parcel, 23 m up in 5 m", kind::parcel, 5.0f, 1.0, -23.0, 2.0, 5},
+      {"a held light droplet, 27 m down in 5 m", kind::held_light_droplet, 5.0f, 1.0, 27.0, 2.0, 5},
+      {"a held light droplet, 23 m up in 5 m", kind::held_light_droplet, 5.0f, 1.0, -23.0, 2.0, 5},
+      {"a light droplet, 6 m down in 5 m", kind::light_droplet, 5.0f, 1.0, 6.0, 3.0, 5},
+      {"a light droplet, 12 m down in 5 m: up past the surface", kind::light_droplet, 5.0f, 1.0, 12.0, 0.0, 1},
+      {"a dense droplet, 3 m up from 1 m in 5 m", kind::dense_droplet, 5.0f, 1.0, -3.0, 2.0, 5},
+      {"a dense droplet, 6 m down in 5 m", kind::dense_droplet, 5.0f, 1.0, 6.0, 5.0, -1},
+  };
+  for (const row& w : rows) {
+    fresh_state fs;
+    one_particle(w.k, w.depth);
+    var_part.z_part(1, 1) = w.start / f;
+    var_currwindwave.wadv(1, 1) = w.move / f / 600.0;
+    walk_step(1, 1);
+    EXPECT_NEAR(var_part.z_part(1, 1) * f, w.expected, 1e-9) << w.what;
+    EXPECT_EQ(var_part.indp(1, 1), w.state) << w.what;
+  }
+}
+
+TEST(WellMixedByHand, AWalkFromAPointSpreadsWithVariance2KtWhateverTheStep) {
+  // 3000 parcels from mid-depth of a 20 m column, Kz 0.001 m2/s, over
+  // 3000 s: the variance of their depths is 2 K t = 6 m2 (the walls lie four
+  // of its standard deviations away), in one step of 3000 s as in 50 of
+  // 60 s.  The sampling error of the variance of 3000 is 2.6 %; the bound
+  // is 10 %.
+  constexpr int32_t np = 3000;
+  for (const int steps : {1, 50}) {
+    fresh_state fs;
+    const float dt = 3000.0f / static_cast<float>(steps);
+    parcels(np, 20.0f, 0.001f, dt);
+    for (int32_t i = 1; i <= np; ++i) var_part.z_part(i, 1) = 10.0 / f;
+    srand(4242);
+    for (int32_t k = 1; k <= steps; ++k) walk_step(np, k);
+    double sum = 0.0, sum2 = 0.0;
+    for (int32_t i = 1; i <= np; ++i) {
+      const double d = var_part.z_part(i, 1) * f - 10.0;
+      sum += d;
+      sum2 += d * d;
+    }
+    const double mean = sum / np;
+    const double variance = sum2 / np - mean * mean;
+    EXPECT_NEAR(variance, 6.0, 0.6) << steps << " steps of " << dt << " s";
+    EXPECT_NEAR(mean, 0.0, 0.2) << steps << " steps";
+  }
+}
+
+TEST(WellMixedByHand, ParcelsAtTheVeryTopOfTheColumnMixDown) {
+  // Parcels left at depth 0 in the water column (those of a slick spent at
+  // the surface start there) take the column's diffusivity: 3000 of them in
+  // 5 m, Kz 0.01 m2/s, after 100 steps of 60 s (K t / H^2 = 2.4, the
+  // slowest mode of the column down by e^-24) lie evenly in 10 slices
+  // (chi-square below 33), none left at the surface.
+  constexpr int32_t np = 3000;
+  fresh_state fs;
+  parcels(np, 5.0f, 0.01f, 60.0f);
+  for (int32_t i = 1; i <= np; ++i) var_part.z_part(i, 1) = 0.0;
+  srand(777);
+  for (int32_t k = 1; k <= 100; ++k) walk_step(np, k);
+  int at_top = 0;
+  for (int32_t i = 1; i <= np; ++i) {
+    at_top += var_part.z_part(i, 1) == 0.0 ? 1 : 0;
+    EXPECT_EQ(var_part.indp(i, 1), 5);
+  }
+  EXPECT_EQ(at_top, 0);
+  std::vector<int> count;
+  const double chi = chi_square(np, 5.0, 10, count);
+  std::string hist;
+  for (const int n : count) hist += " " + std::to_string(n);
+  EXPECT_LT(chi, 33.0) << "histogram" << hist;
 }
 
 TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
