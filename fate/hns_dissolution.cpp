@@ -67,6 +67,26 @@ struct water_current {
     const int64_t k = uniform ? 0 : j;
     return std::sqrt(u[k] * u[k] + v[k] * v[k]);
   }
+  // The speed of the current that a particle resting on the floor takes,
+  // for particle j that was in the water column at the pass: with a 3-D
+  // uniform series every state but the column's takes the surface value,
+  // so a drop that lands on the floor within the step is passed there by
+  // that value, as it is from the next step on (the column's value would
+  // make what it loses on the floor hang on the step in which it landed).
+  // With any other form of the currents, the current of the pass.
+  double floor_speed(int64_t j) const {
+    const auto& w = var_currwindwave;
+    const bool series_3d = var_run.sim__2d_3d == 2 && var_cfg.currenttype__file_constant == 2;
+    if (!series_3d || !(w.u_curr_intsup.allocated() && w.v_curr_intsup.allocated() &&
+                        w.u_curr_intsup.size(1) >= 1 && w.v_curr_intsup.size(1) >= 1)) {
+      return speed(j);
+    }
+    const bool one = w.u_curr_intsup.size(1) <= j || w.v_curr_intsup.size(1) <= j;
+    const int64_t k = one ? 0 : j;
+    const double us = w.u_curr_intsup.data()[k];
+    const double vs = w.v_curr_intsup.data()[k];
+    return std::sqrt(us * us + vs * vs);
+  }
 };
 
 // Mean speed (m/s) of the current at the spill's particles on the sea floor
@@ -675,7 +695,7 @@ void dissolve_3d(int32_t spill) {
     double gone_at = 1.0;
     const double speed = water.speed(j);
     const double ahead = metres_to_fall(j);
-    if (ahead > 0.0) return landed(j, ahead, speed);
+    if (ahead > 0.0) return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed);
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;
