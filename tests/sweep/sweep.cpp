@@ -1081,6 +1081,32 @@ class checker {
     }
   }
 
+  // Seconds from its release before which no drop of a 3-D chemical that
+  // lies on the floor can reach it, from the speeds its start-up gives
+  // (a pour's drops, breaking waves' droplets); 0 when it gives none; no
+  // limit for anything else.
+  static double first_landing_s(const scenario& c, const std::string& out) {
+    constexpr double never = 1e30;
+    if (c.object != 3 || c.dims != 2) return never;
+    const bool floor = out.find("its droplets never float") != std::string::npos ||
+                       out.find("on the sea floor as droplets") != std::string::npos;
+    if (!floor) return never;
+    double fastest = 0.0;
+    const auto pour = out.find("which sink at ");
+    double v = 0.0;
+    if (pour != std::string::npos && std::sscanf(out.c_str() + pour, "which sink at %lf m/s", &v) == 1) {
+      fastest = std::max(fastest, v);
+    }
+    const auto waves = out.find("which settle at ");
+    double vmin = 0.0, vmax = 0.0;
+    if (waves != std::string::npos &&
+        std::sscanf(out.c_str() + waves, "which settle at %lf to %lf m/h", &vmin, &vmax) == 2) {
+      fastest = std::max(fastest, vmax / 3600.0);
+    }
+    if (!(fastest > 0.0)) return 0.0;
+    return std::max(c.sea_depth - c.release_depth, 0.0) / fastest;
+  }
+
   // The settling speeds the start-up gives for a dense chemical's droplets,
   // against the terminal speed of a sphere by the drag law, found here by
   // bisection apart from the model (Stokes' law below a Reynolds number of
@@ -1148,6 +1174,15 @@ class checker {
         if (p.state == -1 || p.state == 0 || p.state == -2) return;  // the floor sees the current
       }
     }
+    // A dense chemical's drops lie still on the floor once they reach it
+    // while the water, and the current added, pass them; a drop that lands
+    // and dissolves between two hourly outputs leaves its parcel behind the
+    // water by the current times its time there (and dissolves the faster
+    // the faster the current past it).  The relation holds at the outputs
+    // before the first drop could reach the floor: the water below the
+    // release over the fastest speed the start-up gives (drops slow as they
+    // shrink).  Without a stated speed it is not checked.
+    const double landing = first_landing_s(c0, a.out.out);
     scenario moving = still;
     current_vector(still.current, still.current_from, c0.frame_east, c0.frame_north, moving.current,
                    moving.current_from);
@@ -1172,6 +1207,7 @@ class checker {
         const particle& q = b.parts[h][k];
         const double start = c0.start_h + (p.sub - 1) * c0.interval_s / 3600.0;
         const double t = std::max(0.0, p.hours - start) * 3600.0;
+        if (t >= landing) continue;
         const double dx = (q.lon - p.lon) * deg_lon_m(43.0) - c0.frame_east * t;
         const double dy = (q.lat - p.lat) * deg_lat_m - c0.frame_north * t;
         // A particle in the air is not carried by the water.
