@@ -403,6 +403,41 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
   }
 }
 
+// Pulses of a 3-D chemical started between two step times: benzene (879
+// kg/m3, 10 kPa) in three hourly pulses from 0.4833 h (29 minutes), a
+// light wind of 2 m/s, no waves, evaporating alone, so that each pulse's
+// slick evaporates within about two hours.  A pulse joins the pulses' one
+// slick from the first step that starts after it (with 10 s steps, within
+// 10 s of its start), so the shares at every hourly row keep the
+// chemical's bound of 0.5 points against 10 s steps (measured: 0.00 with
+// 600, 1800 and 3600 s steps; the slick of a pulse keeps its area and
+// evaporates at a steady rate, worked in pieces of a minute).  (Before, a pulse
+// that started late in a long step counted in the one slick for the whole
+// of that step: the pulse afloat shared an area twice its own and
+// evaporated the faster, afloat at 2 h 3.70 against 10.08 % with 1800 s
+// steps, 7.8 points apart at 4 h in the sweep's member; here 5.92 points
+// with 3600 s steps, evaporated at 2 h 66.67 against 60.75 %.)
+TEST(StepAndStartPulses, AChemicalsPulsesStartedBetweenStepTimesWeatherAsWithTenSecondSteps) {
+  auto light_air = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "2.0 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+    replace_text("WTHR.cfg", "3\n1 2 0\n1\n0\n1\n1 1 1 1\n", "3\n0 2 0\n1\n0\n0\n0 0 0 0\n");
+  };
+  step_case c{"benzene3d_surface_pulses", true, 2, point::surface, true, 0.5, 875.0, 25.0, 40.0, false, 0.0,
+              "879.0 20.0 0.74 20.0 1780.0 25.0 10.0 25.0 78.11 1.0"};
+  const double start = 29.0 / 60.0;
+  const auto fine = run_case(c, start, 10, light_air);
+  ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+  EXPECT_GT(fine.back().at("evaporated (%)"), 50.0) << c.name;
+  for (const int step : {600, 1800, 3600}) {
+    std::string where;
+    int compared = 0;
+    const double largest = largest_difference(run_case(c, start, step, light_air), fine, where, compared);
+    EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+    EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
+  }
+}
+
 // n-dodecane (749 kg/m3, 3.7 ug/L) released 3 m down in 3-D, Kz 0.01 m2/s,
 // 7 m/s and waves of 1.2 m, 1000 particles: its droplets that touch the
 // surface within a step float from then on, whatever the step.  The shares
