@@ -745,6 +745,36 @@ void current_vector(double speed, double from, double add_e, double add_n, doubl
   if (from_out < 0.0) from_out += 360.0;
 }
 
+}  // namespace
+
+// Seconds from its release before which no drop of a 3-D chemical that
+// lies on the floor can reach it, from the speeds its start-up gives
+// (a pour's drops, breaking waves' droplets); 0 when it gives none; no
+// limit for anything else.
+double first_landing_s(const scenario& c, const std::string& out) {
+  constexpr double never = 1e30;
+  if (c.object != 3 || c.dims != 2) return never;
+  const bool floor = out.find("its droplets never float") != std::string::npos ||
+                     out.find("on the sea floor as droplets") != std::string::npos;
+  if (!floor) return never;
+  double fastest = 0.0;
+  const auto pour = out.find("which sink at ");
+  double v = 0.0;
+  if (pour != std::string::npos && std::sscanf(out.c_str() + pour, "which sink at %lf m/s", &v) == 1) {
+    fastest = std::max(fastest, v);
+  }
+  const auto waves = out.find("which settle at ");
+  double vmin = 0.0, vmax = 0.0;
+  if (waves != std::string::npos &&
+      std::sscanf(out.c_str() + waves, "which settle at %lf to %lf m/h", &vmin, &vmax) == 2) {
+    fastest = std::max(fastest, vmax / 3600.0);
+  }
+  if (!(fastest > 0.0)) return 0.0;
+  return std::max(c.sea_depth - c.release_depth, 0.0) / fastest;
+}
+
+namespace {
+
 struct ran {
   run_output out;
   table props;
@@ -1079,32 +1109,6 @@ class checker {
     if (floor && c.dims == 1 && first[-1] + first[5] == 0) {
       fail("startup.words", "it says the chemical starts on the sea floor, yet no particle is there at its release");
     }
-  }
-
-  // Seconds from its release before which no drop of a 3-D chemical that
-  // lies on the floor can reach it, from the speeds its start-up gives
-  // (a pour's drops, breaking waves' droplets); 0 when it gives none; no
-  // limit for anything else.
-  static double first_landing_s(const scenario& c, const std::string& out) {
-    constexpr double never = 1e30;
-    if (c.object != 3 || c.dims != 2) return never;
-    const bool floor = out.find("its droplets never float") != std::string::npos ||
-                       out.find("on the sea floor as droplets") != std::string::npos;
-    if (!floor) return never;
-    double fastest = 0.0;
-    const auto pour = out.find("which sink at ");
-    double v = 0.0;
-    if (pour != std::string::npos && std::sscanf(out.c_str() + pour, "which sink at %lf m/s", &v) == 1) {
-      fastest = std::max(fastest, v);
-    }
-    const auto waves = out.find("which settle at ");
-    double vmin = 0.0, vmax = 0.0;
-    if (waves != std::string::npos &&
-        std::sscanf(out.c_str() + waves, "which settle at %lf to %lf m/h", &vmin, &vmax) == 2) {
-      fastest = std::max(fastest, vmax / 3600.0);
-    }
-    if (!(fastest > 0.0)) return 0.0;
-    return std::max(c.sea_depth - c.release_depth, 0.0) / fastest;
   }
 
   // The settling speeds the start-up gives for a dense chemical's droplets,
