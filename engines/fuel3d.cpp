@@ -255,7 +255,7 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   auto& m = var4;
   const float dt = weathering_seconds(s);
   surfaced = std::min(surfaced, std::max(m.mass_surf(s), 0.0));
-  const int32_t pieces = surfaced > 0.0 ? pieces_of_step(static_cast<double>(dt), 60.0) : 1;
+  const int32_t pieces = surfaced > 0.0 || m.mass_surf(s) > 0.0 ? pieces_of_step(static_cast<double>(dt), 60.0) : 1;
   // The last boundary at which oil joins takes what is left, exactly.
   std::size_t last = 0;
   if (surfaced > 0.0) {
