@@ -519,6 +519,15 @@ void dissolve_3d(int32_t spill) {
   const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
   const double factor = var_mallas.factor;
   if (!(x && y && factor > 0.0)) z = nullptr;
+  // Each particle's depth (m) as the step's move began (none before the
+  // engine has recorded it).
+  const double* start_depth = nullptr;
+  {
+    const auto& sd = var_hns_extra.start_depth;
+    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
+      start_depth = sd.ptr(1, spill);
+    }
+  }
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
@@ -545,6 +554,16 @@ void dissolve_3d(int32_t spill) {
         const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
         double metres = z[j] * factor - w * after;
+        // A move that the surface or the floor stopped left the droplet
+        // there for the rest of the step: traced back from there it would
+        // be put as far below the surface (above the floor) as it went in
+        // the time after it was gone.  It was no farther along its way than
+        // its own speed took it from where the move began.
+        if (start_depth != nullptr && w != 0.0) {
+          const double before = dissolution_time_before_piece() + piece * gone_at;
+          const double along = start_depth[j] + w * before;
+          metres = w < 0.0 ? std::min(metres, std::max(along, 0.0)) : std::max(metres, along);
+        }
         float floor_depth = 0.0f;
         if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
           metres = std::min(metres, above_floor(floor_depth));
@@ -620,13 +639,8 @@ void dissolve_3d(int32_t spill) {
   // A drop the move took down onto the floor within the step: the seconds
   // of this piece it spent falling, from its depth as the move began and
   // its speed (0 for one that rested there through the move).
-  const double* start_depth = nullptr;
   double* fall_ahead = nullptr;
   {
-    const auto& sd = var_hns_extra.start_depth;
-    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
-      start_depth = sd.ptr(1, spill);
-    }
     auto& fa = var_hns_extra.fall_ahead;
     if (fa.allocated() && fa.size(1) >= np && spill >= fa.lbound(2) && spill <= fa.ubound(2)) {
       fall_ahead = fa.ptr(1, spill);

@@ -1235,12 +1235,16 @@ class checker {
       if (c.dims == 1) return b_.at("step.oil2d");
       return c.pulses && c.where != release_point::surface ? b_.at("step.oil3d_pulses") : b_.at("step.oil3d");
     }
-    if (c.where == release_point::blowout) {
-      return c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
-    }
     // A wave height of 0 stands for the wind's fully developed sea: with any
     // wind the waves break as with a height given.
-    if (c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion) return b_.at("step.chemical3d_waves");
+    const bool waves = c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion;
+    if (c.where == release_point::blowout) {
+      // What comes up from a blowout floats as a slick that breaking waves
+      // take down in whole particles as any 3-D slick's.
+      const double own = c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
+      return waves ? std::max(own, b_.at("step.chemical3d_waves")) : own;
+    }
+    if (waves) return b_.at("step.chemical3d_waves");
     return b_.at("step.chemical");
   }
 

@@ -391,6 +391,24 @@ TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCou
   }
 }
 
+TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereTheyWent) {
+  // MTBE (740 kg/m3, 42 g/L) from a blowout in 2.6 m of water, 24 m/s of
+  // wind: its droplets rise and dissolve within about 20 s, their parcels
+  // 0.42 m down, within the surface layer that volatilises.  A long step's
+  // move takes them to the surface, where it stops them; traced back from
+  // there by their speed over the rest of the step they were put on the
+  // floor (2.63 m, below the layer): volatilised at 2 h 0.01 % with 600 s
+  // steps against 32.24 % with 10 s (19.90 against 0.00 % at 1 h in the
+  // shrunk case).  A parcel lies no farther along the droplet's way than its
+  // speed took it from where the move began.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  const case_result r = run_case(draw(1797114444, 164), b, o);
+  EXPECT_TRUE(std::find(r.checked.begin(), r.checked.end(), "step") != r.checked.end());
+  EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
