@@ -10,6 +10,7 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "forcing/series.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
@@ -50,9 +51,24 @@ struct water_current {
   const double* u = nullptr;
   const double* v = nullptr;
   bool uniform = false;
+  // A 3-D uniform series' surface value, which a particle on the floor
+  // takes: one for all, or particle by particle.
+  bool series_3d = false;
+  double us0 = 0.0, vs0 = 0.0;
+  const double* us = nullptr;
+  const double* vs = nullptr;
   water_current() {
-    const auto& w = var_currwindwave;
+    auto& w = var_currwindwave;
     const int32_t np = var_run.particle_number;
+    series_3d = var_run.sim__2d_3d == 2 && var_cfg.currenttype__file_constant == 2 && w.u_curr_intsup.allocated() &&
+                w.v_curr_intsup.allocated() && w.u_curr_intsup.size(1) >= np && w.v_curr_intsup.size(1) >= np;
+    if (series_3d && !(uniform_value(w.u_curr_intsup, us0) && uniform_value(w.v_curr_intsup, vs0))) {
+      // Read particle by particle: the noted values written out first.
+      materialise_uniform(w.u_curr_intsup);
+      materialise_uniform(w.v_curr_intsup);
+      us = w.u_curr_intsup.data();
+      vs = w.v_curr_intsup.data();
+    }
     if (!(w.u_curr_int.allocated() && w.v_curr_int.allocated() && w.u_curr_int.size(1) >= 1 &&
           w.v_curr_int.size(1) >= 1)) {
       return;
@@ -75,17 +91,10 @@ struct water_current {
   // make what it loses on the floor hang on the step in which it landed).
   // With any other form of the currents, the current of the pass.
   double floor_speed(int64_t j) const {
-    const auto& w = var_currwindwave;
-    const bool series_3d = var_run.sim__2d_3d == 2 && var_cfg.currenttype__file_constant == 2;
-    if (!series_3d || !(w.u_curr_intsup.allocated() && w.v_curr_intsup.allocated() &&
-                        w.u_curr_intsup.size(1) >= 1 && w.v_curr_intsup.size(1) >= 1)) {
-      return speed(j);
-    }
-    const bool one = w.u_curr_intsup.size(1) <= j || w.v_curr_intsup.size(1) <= j;
-    const int64_t k = one ? 0 : j;
-    const double us = w.u_curr_intsup.data()[k];
-    const double vs = w.v_curr_intsup.data()[k];
-    return std::sqrt(us * us + vs * vs);
+    if (!series_3d) return speed(j);
+    const double a = us != nullptr ? us[j] : us0;
+    const double b = vs != nullptr ? vs[j] : vs0;
+    return std::sqrt(a * a + b * b);
   }
 };
 
