@@ -134,9 +134,20 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   if (c.degrado != 1 || var_run.simtype__operat_probabil != 1) return;
   weathered_now(s) = 1;
   const float whole = weathering_seconds(s);
-  const int32_t n = spreading_chain ? pieces_of_step(static_cast<double>(whole), 60.0) : 1;
+  const int32_t n = pieces_of_step(static_cast<double>(whole), 60.0);
   if (n == 1) {
     weather_piece(s, spreading_chain, true);
+    return;
+  }
+  if (!spreading_chain) {
+    // A slick that keeps its area: evaporation and dispersion draw on the
+    // same floating mass, each at its rate of the piece's start, so a step
+    // longer than a minute is worked in pieces of at most a minute (as the
+    // 3-D engine's slick is), lest the one worked first over a whole long
+    // step take the share of the other.
+    var4.weathering_dt(s) = whole / static_cast<float>(n);
+    for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0);
+    var4.weathering_dt(s) = whole;
     return;
   }
   // A spreading slick's area follows its volume, which evaporation and

@@ -126,8 +126,10 @@ void hns3d_engine::share_the_slick(float t) {
   auto& share = var_spill.area_share;
   const int32_t ns = c.spills_number;
   // A started pulse's floating mass: its initial one until it weathers.
+  const double step_start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
   auto afloat_of = [&](int32_t s) {
     if (!spill_active(s, t) || !(m.dens(s) > 0.0)) return 0.0;
+    if (c.spillstarttime(s) > step_start) return 0.0;
     const double afloat = weathered_now(s) != 0 ? m.mass_surf(s) : m.mass_surf_ini(s);
     return afloat > 0.0 ? afloat : 0.0;
   };

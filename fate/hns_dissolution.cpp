@@ -10,6 +10,7 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "forcing/series.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
@@ -50,9 +51,24 @@ struct water_current {
   const double* u = nullptr;
   const double* v = nullptr;
   bool uniform = false;
+  // A 3-D uniform series' surface value, which a particle on the floor
+  // takes: one for all, or particle by particle.
+  bool series_3d = false;
+  double us0 = 0.0, vs0 = 0.0;
+  const double* us = nullptr;
+  const double* vs = nullptr;
   water_current() {
-    const auto& w = var_currwindwave;
+    auto& w = var_currwindwave;
     const int32_t np = var_run.particle_number;
+    series_3d = var_run.sim__2d_3d == 2 && var_cfg.currenttype__file_constant == 2 && w.u_curr_intsup.allocated() &&
+                w.v_curr_intsup.allocated() && w.u_curr_intsup.size(1) >= np && w.v_curr_intsup.size(1) >= np;
+    if (series_3d && !(uniform_value(w.u_curr_intsup, us0) && uniform_value(w.v_curr_intsup, vs0))) {
+      // Read particle by particle: the noted values written out first.
+      materialise_uniform(w.u_curr_intsup);
+      materialise_uniform(w.v_curr_intsup);
+      us = w.u_curr_intsup.data();
+      vs = w.v_curr_intsup.data();
+    }
     if (!(w.u_curr_int.allocated() && w.v_curr_int.allocated() && w.u_curr_int.size(1) >= 1 &&
           w.v_curr_int.size(1) >= 1)) {
       return;
@@ -66,6 +82,19 @@ struct water_current {
     if (u == nullptr) return 0.0;
     const int64_t k = uniform ? 0 : j;
     return std::sqrt(u[k] * u[k] + v[k] * v[k]);
+  }
+  // The speed of the current that a particle resting on the floor takes,
+  // for particle j that was in the water column at the pass: with a 3-D
+  // uniform series every state but the column's takes the surface value,
+  // so a drop that lands on the floor within the step is passed there by
+  // that value, as it is from the next step on (the column's value would
+  // make what it loses on the floor hang on the step in which it landed).
+  // With any other form of the currents, the current of the pass.
+  double floor_speed(int64_t j) const {
+    if (!series_3d) return speed(j);
+    const double a = us != nullptr ? us[j] : us0;
+    const double b = vs != nullptr ? vs[j] : vs0;
+    return std::sqrt(a * a + b * b);
   }
 };
 
@@ -505,6 +534,15 @@ void dissolve_3d(int32_t spill) {
   const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
   const double factor = var_mallas.factor;
   if (!(x && y && factor > 0.0)) z = nullptr;
+  // Each particle's depth (m) as the step's move began (none before the
+  // engine has recorded it).
+  const double* start_depth = nullptr;
+  {
+    const auto& sd = var_hns_extra.start_depth;
+    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
+      start_depth = sd.ptr(1, spill);
+    }
+  }
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
@@ -531,6 +569,16 @@ void dissolve_3d(int32_t spill) {
         const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
         double metres = z[j] * factor - w * after;
+        // A move that the surface or the floor stopped left the droplet
+        // there for the rest of the step: traced back from there it would
+        // be put as far below the surface (above the floor) as it went in
+        // the time after it was gone.  It was no farther along its way than
+        // its own speed took it from where the move began.
+        if (start_depth != nullptr && w != 0.0) {
+          const double before = dissolution_time_before_piece() + piece * gone_at;
+          const double along = start_depth[j] + w * before;
+          metres = w < 0.0 ? std::min(metres, std::max(along, 0.0)) : std::max(metres, along);
+        }
         float floor_depth = 0.0f;
         if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
           metres = std::min(metres, above_floor(floor_depth));
@@ -647,13 +695,8 @@ void dissolve_3d(int32_t spill) {
   // A drop the move took down onto the floor within the step: the seconds
   // of this piece it spent falling, from its depth as the move began and
   // its speed (0 for one that rested there through the move).
-  const double* start_depth = nullptr;
   double* fall_ahead = nullptr;
   {
-    const auto& sd = var_hns_extra.start_depth;
-    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
-      start_depth = sd.ptr(1, spill);
-    }
     auto& fa = var_hns_extra.fall_ahead;
     if (fa.allocated() && fa.size(1) >= np && spill >= fa.lbound(2) && spill <= fa.ubound(2)) {
       fall_ahead = fa.ptr(1, spill);
@@ -724,7 +767,9 @@ void dissolve_3d(int32_t spill) {
     const double ahead = metres_to_fall(j);
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)
-    if (ahead > 0.0 && !split.of(j)) return landed(j, ahead, speed);
+    if (ahead > 0.0 && !split.of(j)) {
+      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed);
+    }
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;

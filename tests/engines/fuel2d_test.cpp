@@ -110,6 +110,15 @@ strings run_engine(fuel_calls& rec, const std::set<std::string>& routines, bool 
   return rec.of(routines, with_step);
 }
 
+// The calls of the first step, without their step prefix ("1:").
+strings first_step(const strings& calls) {
+  strings out;
+  for (const auto& c : calls) {
+    if (c.rfind("1:", 0) == 0) out.push_back(c.substr(2));
+  }
+  return out;
+}
+
 const std::set<std::string> set_up_calls = {"part_ini_2d", "part_ini_2d_circle", "lee_particle_positions",
                                             "envelope",    "polyarea",           "initialarea",
                                             "part_pro"};
@@ -319,7 +328,8 @@ void weathering_run() {
 // A slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
 // step) over the 3 h of spreading (steps 1 to 18 spread, as in
 // SpreadingStopsAtTheStopHour) evaporates and disperses over 105, 115,
-// ..., 1895 m2, then over its 1900 m2 in steps 19 to 24.
+// ..., 1895 m2, then over its 1900 m2 in steps 19 to 24 (each of them ten
+// pieces of a minute too).
 TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   class area_calls : public fuel_calls {
    public:
@@ -351,7 +361,7 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   run_engine(rec, {});
   std::vector<double> expected;
   for (int piece = 0; piece < 180; ++piece) expected.push_back(105.0 + 10.0 * piece);
-  for (int k = 19; k <= 24; ++k) expected.push_back(1900.0);
+  for (int piece = 0; piece < 6 * 10; ++piece) expected.push_back(1900.0);
   ASSERT_EQ(rec.evaporation.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.evaporation[i], expected[i], 1e-9) << i;
   // Dispersion stops once the (here massless) surface is found exhausted,
@@ -361,12 +371,28 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
 }
 
 TEST(Fuel2d, WeatheringSequenceInItsOrder) {
+  // A step of a minute of a slick that keeps its area is one piece.
+  weathering_run();
+  var_run.deltat = 60.0f;
+  {
+    fuel_calls rec;
+    EXPECT_EQ(first_step(run_engine(rec, weathering_calls, true)),
+              (strings{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
+                       "emulsion(1)", "balance_masa(1)", "evaluo(1)"}));
+  }
+  // An hourly step of it is 60 pieces: evaporation and dispersion draw on
+  // the same floating mass piece by piece.  The compartments are summed
+  // from the particles in the first only; the (massless) surface is found
+  // exhausted after it, and dispersion is called no more.
   weathering_run();
   {
     fuel_calls rec;
-    EXPECT_EQ(run_engine(rec, weathering_calls),
-              (strings{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
-                       "emulsion(1)", "balance_masa(1)", "evaluo(1)"}));
+    strings expected{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
+                     "emulsion(1)", "balance_masa(1)", "evaluo(1)"};
+    for (int piece = 1; piece < 60; ++piece) {
+      for (const char* call : {"evaporacion(1)", "emulsion(1)", "balance_masa(1)", "evaluo(1)"}) expected.push_back(call);
+    }
+    EXPECT_EQ(run_engine(rec, weathering_calls), expected);
   }
   // A spreading step of a minute is one piece.
   weathering_run();
@@ -431,16 +457,19 @@ TEST(Fuel2d, WeatheringSwitches) {
       {"probabilistic run", [] { var_run.simtype__operat_probabil = 2; }, {}},
   };
   for (const auto& c : cases) {
+    // The first step, of a minute: one piece.
     weathering_run();
+    var_run.deltat = 60.0f;
     c.change();
     fuel_calls rec;
-    EXPECT_EQ(run_engine(rec, fate), c.calls) << c.what;
+    EXPECT_EQ(first_step(run_engine(rec, fate, true)), c.calls) << c.what;
   }
 }
 
 TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
-  // The balance of step 2 leaves exactly 0 kg afloat: from step 3 natural
-  // dispersion is no longer called and the dispersed mass of the step is 0.
+  // The balance of step 2's first piece leaves exactly 0 kg afloat: from
+  // its next piece natural dispersion is no longer called and the dispersed
+  // mass is 0.  (Each hourly step is 60 pieces.)
   const std::set<std::string> calls = {"verticaldispersion"};
   weathering_run();
   var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
@@ -449,7 +478,9 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
     if (routine == "balance_masa") var4.mass_surf(s) = step == 2 ? 0.0 : 5.0;
     if (routine == "update_par") var4.massdisp(s) = 7.0;
   };
-  EXPECT_EQ(run_engine(rec, calls, true), (strings{"1:verticaldispersion(1)", "2:verticaldispersion(1)"}));
+  strings expected(60, "1:verticaldispersion(1)");
+  expected.push_back("2:verticaldispersion(1)");
+  EXPECT_EQ(run_engine(rec, calls, true), expected);
   EXPECT_EQ(var4.massdisp(1), 0.0);
 
   // A surface mass just above 0 does not stop it.
@@ -459,7 +490,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   above.hook = [](const std::string& routine, int32_t s, int32_t) {
     if (routine == "balance_masa") var4.mass_surf(s) = std::numeric_limits<double>::denorm_min();
   };
-  EXPECT_EQ(run_engine(above, calls).size(), 3u);
+  EXPECT_EQ(run_engine(above, calls).size(), 3u * 60u);
 
   // The spreading chain never sets it (each hourly step 60 pieces).
   weathering_run();

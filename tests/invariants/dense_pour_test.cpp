@@ -30,10 +30,20 @@ const chemical trichloroethylene{"trichloroethylene", "1464.0 20.0 0.37 20.0 128
 
 // The property rows of the pour in 2-D (dims 1) or 3-D (dims 2), the sea
 // `depth` m deep everywhere.
-std::vector<property_row> pour_rows(sea_case c, int dims, double depth) {
+// With `column_current` and `surface_current` (m/s, from the west) in the
+// water column and at the surface.
+std::vector<property_row> pour_rows(sea_case c, int dims, double depth, double column_current = 0.0,
+                                    double surface_current = 0.0) {
   temp_dir dir;
   c.dims = dims;
   set_up_sea(c);
+  if (column_current > 0.0) {
+    char record[48];
+    std::snprintf(record, sizeof record, "%.2f 270.0 %.2f 270.0", surface_current, column_current);
+    write_file("lstcurr3D.pre", "surface current speed and direction, column current speed and direction\n"
+                                "(m/s, degrees from north, the direction it comes from)\n" +
+                                    lines(c.hours + 1, record));
+  }
   char d[16];
   std::snprintf(d, sizeof d, "%.1f", depth);
   std::string row;
@@ -142,6 +152,45 @@ TEST(InvariantEngines, A3dDensePourDissolvesAlikeWhateverTheStep) {
       EXPECT_GT(fine[i].at("dissolved (%)"), r.depth == 40.0 ? 10.0 : 40.0) << i << " h";
       EXPECT_NEAR(fine[i].at("dissolved (%)"), coarse[i].at("dissolved (%)"), step_bound) << i << " h";
       EXPECT_NEAR(fine[i].at("floor (%)"), coarse[i].at("floor (%)"), step_bound) << i << " h";
+    }
+  }
+}
+
+TEST(InvariantEngines, A3dDensePourLandingWithinAStepUnderAColumnCurrentDissolvesAlikeWhateverTheStep) {
+  // A uniform series gives the column's current to the particles in the
+  // water column and the surface's to every other state, the floor's
+  // included: a drop that lands within a step is passed on the floor by
+  // that current for the rest of the step, as from the next step on.  With
+  // 0.4 m/s in the column and 0.1 m/s at the surface, trichloroethylene
+  // poured over 40 m (its drops land after some 8 minutes) keeps the
+  // chemical's step bound of 0.5 points against 60 s steps with steps of
+  // 1200 and 3600 s.  (Before, the drop that landed within the step was
+  // passed on the floor by the column's 0.4 m/s until the step's end, and
+  // dissolved the faster the longer the step: at 1 h on the floor 30.64 %
+  // with 60 s steps, 24.00 % with 1200 s and 3.68 % with 3600 s; now 31.03,
+  // 31.02 and 31.02 %; a floor passed by no current at all, 31.43, 38.93
+  // and 84.86 %.  A pour of 190 kg of a drawn dense chemical over 37 m, no
+  // current at the surface: 0.00 against 19.39 % with 1200 and 10 s
+  // steps, now 20.77 and 20.63 %.)
+  sea_case c;
+  c.what = trichloroethylene;
+  c.kg = 40000.0;
+  c.wind = 20.0;
+  c.waves = 5.0;
+  c.hours = 2;
+  c.step = 60;
+  const double step_bound = 0.5;  // points of the release
+  const auto fine = pour_rows(c, 2, 40.0, 0.4, 0.1);
+  ASSERT_EQ(fine.size(), 3u);
+  EXPECT_GT(fine[1].at("floor (%)"), 10.0) << "drops lie on the floor at 1 h";
+  for (const int step : {1200, 3600}) {
+    sea_case k = c;
+    k.step = step;
+    const auto coarse = pour_rows(k, 2, 40.0, 0.4, 0.1);
+    ASSERT_EQ(coarse.size(), 3u);
+    for (std::size_t i = 1; i < coarse.size(); ++i) {
+      EXPECT_NEAR(fine[i].at("dissolved (%)"), coarse[i].at("dissolved (%)"), step_bound) << step << " s, " << i << " h";
+      EXPECT_NEAR(fine[i].at("floor (%)"), coarse[i].at("floor (%)"), step_bound) << step << " s, " << i << " h";
     }
   }
 }

@@ -449,6 +449,80 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
   }
 }
 
+// Pulses of a 3-D chemical started between two step times: benzene (879
+// kg/m3, 10 kPa) in three hourly pulses from 0.4833 h (29 minutes), a
+// light wind of 2 m/s, no waves, evaporating alone, so that each pulse's
+// slick evaporates within about two hours.  A pulse joins the pulses' one
+// slick from the first step that starts after it (with 10 s steps, within
+// 10 s of its start), so the shares at every hourly row keep the
+// chemical's bound of 0.5 points against 10 s steps (measured: 0.00 with
+// 600, 1800 and 3600 s steps; the slick of a pulse keeps its area and
+// evaporates at a steady rate, worked in pieces of a minute).  (Before, a pulse
+// that started late in a long step counted in the one slick for the whole
+// of that step: the pulse afloat shared an area twice its own and
+// evaporated the faster, afloat at 2 h 3.70 against 10.08 % with 1800 s
+// steps, 7.8 points apart at 4 h in the sweep's member; here 5.92 points
+// with 3600 s steps, evaporated at 2 h 66.67 against 60.75 %.)
+TEST(StepAndStartPulses, AChemicalsPulsesStartedBetweenStepTimesWeatherAsWithTenSecondSteps) {
+  auto light_air = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "2.0 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.0 270.0 6.0"));
+    replace_text("WTHR.cfg", "3\n1 2 0\n1\n0\n1\n1 1 1 1\n", "3\n0 2 0\n1\n0\n0\n0 0 0 0\n");
+  };
+  step_case c{"benzene3d_surface_pulses", true, 2, point::surface, true, 0.5, 875.0, 25.0, 40.0, false, 0.0,
+              "879.0 20.0 0.74 20.0 1780.0 25.0 10.0 25.0 78.11 1.0"};
+  const double start = 29.0 / 60.0;
+  const auto fine = run_case(c, start, 10, light_air);
+  ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+  EXPECT_GT(fine.back().at("evaporated (%)"), 50.0) << c.name;
+  for (const int step : {600, 1800, 3600}) {
+    std::string where;
+    int compared = 0;
+    const double largest = largest_difference(run_case(c, start, step, light_air), fine, where, compared);
+    EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+    EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
+  }
+}
+
+// An oil slick that keeps its area (no spreading: 2-D with spreading off,
+// and every 3-D slick) in a strong wind sea: a light crude (835 kg/m3,
+// 6 cSt, up to 40 % evaporating), 10 t at the surface, 9 m/s and waves of
+// 1.7 m, so that evaporation and dispersion share the slick within the
+// hour.  Worked in pieces of at most a minute in both engines, the shares
+// at every hourly row lie within 0.15 points of those with 10 s steps with
+// steps of 720 and 3600 s, the two engines alike: measured 0.12, dispersed
+// at 1 h 60.50 against 60.62 %, the minute's piece against 10 s steps
+// (above the 2-D step bound of 0.1 by that much; physics.md, "Continuous
+// release in 2-D").  (Before, the step was worked whole, evaporation first
+// and the dispersion of what it left: here 60.00 against 60.62 % dispersed,
+// the oil's whole 40 % evaporated within the first step; in the sweep's
+// member, Brent in 3-D, evaporated at 1 h 37.33 and 40.00 % with 720 and
+// 3600 s steps against 35.82 % with 10 s, now 35.91 and 36.13 %.)
+TEST(StepAndStartWindSea, AnOilSlickThatKeepsItsAreaSharesTheStepBetweenAirAndWater) {
+  // 10 t over the 1 km square: a slick of 12 um that the waves and the air
+  // take within the hour.
+  auto wind_sea = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "9.0 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "1.7 270.0 6.0"));
+    replace_text("WTHR.cfg", " 100000.0 -9.0 43.0 ", " 10000.0 -9.0 43.0 ");
+    replace_text("WTHR.cfg", " 119.7604790 ", " 11.9760479 ");
+  };
+  for (const int dims : {1, 2}) {
+    step_case c{dims == 1 ? "light_crude2d_no_spreading" : "light_crude3d", false, dims, point::surface, false,
+                0.15, 835.0, 6.0, 40.0, false, 0.0, nullptr, false};
+    const auto fine = run_case(c, 0.0, 10, wind_sea);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+    EXPECT_GT(fine[1].at("dispersed (%)"), 10.0) << c.name;
+    for (const int step : {720, 3600}) {
+      std::string where;
+      int compared = 0;
+      const double largest = largest_difference(run_case(c, 0.0, step, wind_sea), fine, where, compared);
+      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+      EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
+    }
+  }
+}
+
 // n-dodecane (749 kg/m3, 3.7 ug/L) released 3 m down in 3-D, Kz 0.01 m2/s,
 // 7 m/s and waves of 1.2 m, 1000 particles: its droplets that touch the
 // surface within a step float from then on, whatever the step.  The shares

@@ -767,6 +767,36 @@ void current_vector(double speed, double from, double add_e, double add_n, doubl
   if (from_out < 0.0) from_out += 360.0;
 }
 
+}  // namespace
+
+// Seconds from its release before which no drop of a 3-D chemical that
+// lies on the floor can reach it, from the speeds its start-up gives
+// (a pour's drops, breaking waves' droplets); 0 when it gives none; no
+// limit for anything else.
+double first_landing_s(const scenario& c, const std::string& out) {
+  constexpr double never = 1e30;
+  if (c.object != 3 || c.dims != 2) return never;
+  const bool floor = out.find("its droplets never float") != std::string::npos ||
+                     out.find("on the sea floor as droplets") != std::string::npos;
+  if (!floor) return never;
+  double fastest = 0.0;
+  const auto pour = out.find("which sink at ");
+  double v = 0.0;
+  if (pour != std::string::npos && std::sscanf(out.c_str() + pour, "which sink at %lf m/s", &v) == 1) {
+    fastest = std::max(fastest, v);
+  }
+  const auto waves = out.find("which settle at ");
+  double vmin = 0.0, vmax = 0.0;
+  if (waves != std::string::npos &&
+      std::sscanf(out.c_str() + waves, "which settle at %lf to %lf m/h", &vmin, &vmax) == 2) {
+    fastest = std::max(fastest, vmax / 3600.0);
+  }
+  if (!(fastest > 0.0)) return 0.0;
+  return std::max(c.sea_depth - c.release_depth, 0.0) / fastest;
+}
+
+namespace {
+
 struct ran {
   run_output out;
   table props;
@@ -1205,6 +1235,15 @@ class checker {
         if (p.state == -1 || p.state == 0 || p.state == -2) return;  // the floor sees the current
       }
     }
+    // A dense chemical's drops lie still on the floor once they reach it
+    // while the water, and the current added, pass them; a drop that lands
+    // and dissolves between two hourly outputs leaves its parcel behind the
+    // water by the current times its time there (and dissolves the faster
+    // the faster the current past it).  The relation holds at the outputs
+    // before the first drop could reach the floor: the water below the
+    // release over the fastest speed the start-up gives (drops slow as they
+    // shrink).  Without a stated speed it is not checked.
+    const double landing = first_landing_s(c0, a.out.out);
     scenario moving = still;
     current_vector(still.current, still.current_from, c0.frame_east, c0.frame_north, moving.current,
                    moving.current_from);
@@ -1229,6 +1268,7 @@ class checker {
         const particle& q = b.parts[h][k];
         const double start = c0.start_h + (p.sub - 1) * c0.interval_s / 3600.0;
         const double t = std::max(0.0, p.hours - start) * 3600.0;
+        if (t >= landing) continue;
         const double dx = (q.lon - p.lon) * deg_lon_m(43.0) - c0.frame_east * t;
         const double dy = (q.lat - p.lat) * deg_lat_m - c0.frame_north * t;
         // A particle in the air is not carried by the water.
@@ -1252,12 +1292,16 @@ class checker {
       if (c.dims == 1) return b_.at("step.oil2d");
       return c.pulses && c.where != release_point::surface ? b_.at("step.oil3d_pulses") : b_.at("step.oil3d");
     }
-    if (c.where == release_point::blowout) {
-      return c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
-    }
     // A wave height of 0 stands for the wind's fully developed sea: with any
     // wind the waves break as with a height given.
-    if (c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion) return b_.at("step.chemical3d_waves");
+    const bool waves = c.dims == 2 && (c.waves > 0.0 || c.wind > 0.0) && c.dispersion;
+    if (c.where == release_point::blowout) {
+      // What comes up from a blowout floats as a slick that breaking waves
+      // take down in whole particles as any 3-D slick's.
+      const double own = c.pulses ? b_.at("step.chemical_blowout_pulses") : b_.at("step.chemical_blowout");
+      return waves ? std::max(own, b_.at("step.chemical3d_waves")) : own;
+    }
+    if (waves) return b_.at("step.chemical3d_waves");
     return b_.at("step.chemical");
   }
 

@@ -182,6 +182,11 @@ struct sweep_options {
   std::vector<std::string> only_checks;  // empty: every check
 };
 
+// Seconds from its release before which no drop of a 3-D chemical that
+// lies on the floor can reach the floor, from the speeds its start-up text
+// gives; 0 when it gives none, no limit (1e30) for anything else.
+double first_landing_s(const scenario& s, const std::string& startup);
+
 // Runs the case and every partner run its relations need; checks them.
 case_result run_case(const scenario& s, const bounds& b, const sweep_options& o);
 

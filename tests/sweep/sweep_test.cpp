@@ -407,6 +407,57 @@ TEST(SweepFamilies, NoParticleLiesBelowTheFloor) {
   }
 }
 
+TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCouldLand) {
+  // A dense chemical's drop that lands lies still on the floor while the
+  // water and a current added to it pass; its parcel, once dissolved, is
+  // behind the water by the current times its time there (261 m at 1 h in
+  // case 32 of seed 1797110452: 0.46 m/s added, the drop on the floor from
+  // about 0.52 to 0.69 h; case 105 of seed 1797107678, 7.2 m deep, 139 m
+  // and 0.28 m deeper, as the current past it dissolved it sooner).  The
+  // frame relation compares the rows before the first drop could land: the
+  // water below the release over the fastest speed the start-up gives.
+  scenario s = draw(1797110452, 32);
+  ASSERT_EQ(s.object, 3);
+  ASSERT_EQ(s.dims, 2);
+  const std::string pour =
+      "Spill 1: poured at the surface, it falls as drops of 1 mm, ... which sink at 0.033 m/s in still water ...";
+  EXPECT_NEAR(first_landing_s(s, "its droplets never float\n" + pour), s.sea_depth / 0.033, 1e-6);
+  const std::string waves = "droplet classes from 8.9 to 63 micrometres, which settle at 0.06 to 3.6 m/h";
+  EXPECT_NEAR(first_landing_s(s, "on the sea floor as droplets\n" + waves), s.sea_depth / 0.001, 1e-6);
+  EXPECT_EQ(first_landing_s(s, "its droplets never float, and no speed is given"), 0.0);
+  EXPECT_GT(first_landing_s(s, "it floats and evaporates"), 1e29);
+  scenario oil = s;
+  oil.object = 2;
+  EXPECT_GT(first_landing_s(oil, "its droplets never float\n" + pour), 1e29);
+  // The two cases hold the relation.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"frame"}};
+  for (const auto& [seed, index] : {std::pair<uint64_t, int>{1797110452, 32}, {1797107678, 105}}) {
+    const case_result r = run_case(draw(seed, index), b, o);
+    EXPECT_TRUE(r.findings.empty()) << seed << " " << index << ": "
+                                    << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
+TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereTheyWent) {
+  // MTBE (740 kg/m3, 42 g/L) from a blowout in 2.6 m of water, 24 m/s of
+  // wind: its droplets rise and dissolve within about 20 s, their parcels
+  // 0.42 m down, within the surface layer that volatilises.  A long step's
+  // move takes them to the surface, where it stops them; traced back from
+  // there by their speed over the rest of the step they were put on the
+  // floor (2.63 m, below the layer): volatilised at 2 h 0.01 % with 600 s
+  // steps against 32.24 % with 10 s (19.90 against 0.00 % at 1 h in the
+  // shrunk case).  A parcel lies no farther along the droplet's way than its
+  // speed took it from where the move began.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  const case_result r = run_case(draw(1797114444, 164), b, o);
+  EXPECT_TRUE(std::find(r.checked.begin(), r.checked.end(), "step") != r.checked.end());
+  EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
