@@ -134,17 +134,17 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   if (c.degrado != 1 || var_run.simtype__operat_probabil != 1) return;
   weathered_now(s) = 1;
   const float whole = weathering_seconds(s);
-  const int32_t n = spreading_chain ? pieces_of_step(static_cast<double>(whole), 60.0) : 1;
+  const int32_t n = spreading_chain ? pieces_of_step(static_cast<double>(whole), spreading_piece_s) : 1;
   if (n == 1) {
     weather_piece(s, spreading_chain, true);
     return;
   }
   // A spreading slick's area follows its volume, which evaporation and
   // dispersion shrink and water uptake swells along the step: a step
-  // longer than a minute is worked in pieces of at most a minute, each
+  // longer than spreading_piece_s is worked in pieces of at most that, each
   // spreading by the law from the slick's area at its start to that of its
   // end with the slick's volume of its start, and weathering over the mean
-  // of the two (as a step of a minute does), so that a long step does not
+  // of the two (as a step that short does), so that a long step does not
   // spread the whole of it with the volume of its start.  A slick that
   // reaches its minimum thickness or the stop hour keeps its area for the
   // rest of the step.

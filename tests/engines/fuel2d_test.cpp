@@ -314,12 +314,13 @@ void weathering_run() {
 }
 
 // The area a slick weathers over in a step: while it spreads, the step is
-// worked in pieces of a minute, each over the mean of the law's areas at
-// its start and end; once spreading has stopped, the area it has reached.
-// A slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
+// worked in pieces of 10 s, each over the mean of the law's areas at its
+// start and end; once spreading has stopped, the area it has reached.  A
+// slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
 // step) over the 3 h of spreading (steps 1 to 18 spread, as in
-// SpreadingStopsAtTheStopHour) evaporates and disperses over 105, 115,
-// ..., 1895 m2, then over its 1900 m2 in steps 19 to 24.
+// SpreadingStopsAtTheStopHour) evaporates and disperses over 100 + 5/6,
+// 100 + 15/6, ..., 1900 - 5/6 m2 (1080 pieces), then over its 1900 m2 in
+// steps 19 to 24.
 TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   class area_calls : public fuel_calls {
    public:
@@ -350,13 +351,13 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
   run_engine(rec, {});
   std::vector<double> expected;
-  for (int piece = 0; piece < 180; ++piece) expected.push_back(105.0 + 10.0 * piece);
+  for (int piece = 0; piece < 1080; ++piece) expected.push_back(100.0 + (10.0 * piece + 5.0) / 6.0);
   for (int k = 19; k <= 24; ++k) expected.push_back(1900.0);
   ASSERT_EQ(rec.evaporation.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.evaporation[i], expected[i], 1e-9) << i;
   // Dispersion stops once the (here massless) surface is found exhausted,
   // after the first step of the transport chain.
-  ASSERT_EQ(rec.dispersion.size(), 181u);
+  ASSERT_EQ(rec.dispersion.size(), 1081u);
   for (std::size_t i = 0; i < rec.dispersion.size(); ++i) EXPECT_NEAR(rec.dispersion[i], expected[i], 1e-9) << i;
 }
 
@@ -368,10 +369,10 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
               (strings{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
                        "emulsion(1)", "balance_masa(1)", "evaluo(1)"}));
   }
-  // A spreading step of a minute is one piece.
+  // A spreading step of 10 s is one piece.
   weathering_run();
   var_cfg.spreading__y_n = 1;
-  var_run.deltat = 60.0f;
+  var_run.deltat = 10.0f;
   {
     fuel_calls rec;
     const strings calls = run_engine(rec, weathering_calls, true);
@@ -380,14 +381,14 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
               (strings{"1:spreading(1,1)", "1:evaporacion_spread(1)", "1:verticaldispersion(1)",
                        "1:balance_vertido_tierra(1)", "1:emulsion(1)", "1:balance_masa(1)", "1:evaluo_spread(1)"}));
   }
-  // An hourly spreading step is 60 pieces, each with the law's area at its
+  // An hourly spreading step is 360 pieces, each with the law's area at its
   // end; the compartments are summed from the particles in the first only.
   weathering_run();
   var_cfg.spreading__y_n = 1;
   {
     fuel_calls rec;
     strings expected{"spreading(1,1)"};
-    for (int piece = 0; piece < 60; ++piece) {
+    for (int piece = 0; piece < 360; ++piece) {
       for (const char* call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
                                "balance_vertido_tierra(1)", "emulsion(1)", "balance_masa(1)", "evaluo_spread(1)"}) {
         if (piece == 0 || std::string(call) != "balance_vertido_tierra(1)") expected.push_back(call);
@@ -461,7 +462,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   };
   EXPECT_EQ(run_engine(above, calls).size(), 3u);
 
-  // The spreading chain never sets it (each hourly step 60 pieces).
+  // The spreading chain never sets it (each hourly step 360 pieces).
   weathering_run();
   var_cfg.spreading__y_n = 1;
   var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
@@ -469,7 +470,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   spreading.hook = [](const std::string& routine, int32_t s, int32_t) {
     if (routine == "balance_masa") var4.mass_surf(s) = 0.0;
   };
-  EXPECT_EQ(run_engine(spreading, calls).size(), 3u * 60u);
+  EXPECT_EQ(run_engine(spreading, calls).size(), 3u * 360u);
 }
 
 TEST(Fuel2d, WeatheredSpillsRecordTheirCurrentMasses) {
