@@ -147,7 +147,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   // of the two (as a step that short does), so that a long step does not
   // spread the whole of it with the volume of its start.  A slick that
   // reaches its minimum thickness or the stop hour keeps its area for the
-  // rest of the step.
+  // rest of the step; one whose law's area falls keeps its own.
   const double end_age = static_cast<double>(step_end_) - spill_tstart(s);
   const double stop_age = spreading_stop_age();
   double from = start_area_(s);
@@ -156,7 +156,10 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     double to = from;
     if (i == 0 || c.thick(s) > c.minspillthickness(s)) {
       const double age = end_age - static_cast<double>(whole) * static_cast<double>(n - 1 - i) / n;
-      to = calls.oil_spread_area(s, std::min(age, stop_age));
+      // A slick does not contract: where its volume falls faster than the
+      // law's area grows with its age, it keeps the area it has reached, as
+      // a run of short steps holds it at the area of the step before.
+      to = std::max(from, calls.oil_spread_area(s, std::min(age, stop_age)));
     }
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
