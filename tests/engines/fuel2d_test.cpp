@@ -361,6 +361,36 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   for (std::size_t i = 0; i < rec.dispersion.size(); ++i) EXPECT_NEAR(rec.dispersion[i], expected[i], 1e-9) << i;
 }
 
+// A slick does not contract within a step: where the law's area falls (its
+// volume shrinking faster than its age grows it), each piece keeps the area
+// the piece before reached.  A law rising 1 m2 each 6 s for 300 s, then
+// falling as fast: the first 600 s step weathers over 100 + 5/6, ...,
+// 150 - 5/6 m2 (30 pieces), then over 150 m2, and so do the later steps,
+// never less.
+TEST(Fuel2d, ASlickKeepsTheAreaItReachedWhereItsLawFalls) {
+  class area_calls : public fuel_calls {
+   public:
+    std::vector<double> evaporation;
+    void evaporacion_spread(int32_t spill, farray<double, 1>& a) override {
+      fuel_calls::evaporacion_spread(spill, a);
+      evaporation.push_back(a(spill));
+    }
+  };
+  weathering_run();
+  var_cfg.spreading__y_n = 1;
+  var_cfg.stoptimespreading = 3;
+  var_run.deltat = 600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  area_calls rec;
+  rec.spread_law = [](double age) { return age <= 300.0 ? 100.0 + age / 6.0 : 200.0 - age / 6.0; };
+  run_engine(rec, {});
+  ASSERT_GE(rec.evaporation.size(), 60u);
+  for (std::size_t i = 0; i < rec.evaporation.size(); ++i) {
+    const double expected = i < 30 ? 100.0 + (10.0 * static_cast<double>(i) + 5.0) / 6.0 : 150.0;
+    EXPECT_NEAR(rec.evaporation[i], expected, 1e-9) << i;
+  }
+}
+
 TEST(Fuel2d, WeatheringSequenceInItsOrder) {
   weathering_run();
   {
