@@ -163,13 +163,13 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     }
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
-    weather_piece(s, true, i == 0);
+    weather_piece(s, true, i == 0, i == n - 1);
     from = to;
   }
   var4.weathering_dt(s) = whole;
 }
 
-void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {
+void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, bool last) {
   const auto& c = var_cfg;
   if (c.evaporo(s) == 1) {
     if (spreading_chain) {
@@ -191,7 +191,13 @@ void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {
   if (first) calls.balance_vertido_tierra(s);
   // A maximum water content that is not a number counts as not 0.
   if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
-  calls.balance_masa(s);
+  // The particles take their shares of the floating mass after the last
+  // piece; the pieces before need the totals only.
+  if (last) {
+    calls.balance_masa(s);
+  } else {
+    calls.balance_masa_totals(s);
+  }
   if (!spreading_chain && var4.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
   // A spill placed wholly on land keeps its initial properties.
   if (c.flag_tierra(s) != 1) {

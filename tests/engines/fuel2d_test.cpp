@@ -79,6 +79,11 @@ class fuel_calls : public recording_calls {
     recording_calls::balance_masa(spill);
     if (hook) hook("balance_masa", spill, frame ? frame->step : 0);
   }
+  // The same balance of the totals, without the particles' shares.
+  void balance_masa_totals(int32_t spill) override {
+    recording_calls::balance_masa_totals(spill);
+    if (hook) hook("balance_masa", spill, frame ? frame->step : 0);
+  }
 
  private:
   static void place() {
@@ -412,20 +417,24 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
                        "1:balance_vertido_tierra(1)", "1:emulsion(1)", "1:balance_masa(1)", "1:evaluo_spread(1)"}));
   }
   // An hourly spreading step is 360 pieces, each with the law's area at its
-  // end; the compartments are summed from the particles in the first only.
+  // end; the compartments are summed from the particles in the first only,
+  // and the floating mass is shared among them after the last only.
   weathering_run();
   var_cfg.spreading__y_n = 1;
   {
     fuel_calls rec;
     strings expected{"spreading(1,1)"};
     for (int piece = 0; piece < 360; ++piece) {
-      for (const char* call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
+      for (std::string call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
                                "balance_vertido_tierra(1)", "emulsion(1)", "balance_masa(1)", "evaluo_spread(1)"}) {
-        if (piece == 0 || std::string(call) != "balance_vertido_tierra(1)") expected.push_back(call);
+        if (call == "balance_vertido_tierra(1)" && piece > 0) continue;
+        if (call == "balance_masa(1)" && piece < 359) call = "balance_masa_totals(1)";
+        expected.push_back(call);
       }
     }
     auto with_area = weathering_calls;
     with_area.insert("oil_spread_area");
+    with_area.insert("balance_masa_totals");
     EXPECT_EQ(run_engine(rec, with_area), expected);
   }
 }
