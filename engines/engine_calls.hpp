@@ -162,6 +162,9 @@ struct engine_calls {
   virtual void emulsion(int32_t spill) = 0;
   virtual void balance_vertido_tierra(int32_t spill) = 0;
   virtual void balance_masa(int32_t spill) = 0;
+  // balance_masa without sharing the floating mass among the particles (a
+  // piece of a step other than its last).
+  virtual void balance_masa_totals(int32_t spill) = 0;
   virtual void evaluo(int32_t spill) = 0;
   virtual void evaluo_spread(int32_t spill, farray<double, 1>& slick_area) = 0;
 

@@ -240,6 +240,9 @@ struct real_calls final : engine_calls {
   void balance_masa(int32_t spill) override {
     ::orvel::balance_masa(spill);
   }
+  void balance_masa_totals(int32_t spill) override {
+    ::orvel::balance_masa(spill, false);
+  }
   void evaluo(int32_t spill) override {
     ::orvel::evaluo(spill);
   }

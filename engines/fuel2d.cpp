@@ -134,7 +134,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   if (c.degrado != 1 || var_run.simtype__operat_probabil != 1) return;
   weathered_now(s) = 1;
   const float whole = weathering_seconds(s);
-  const int32_t n = pieces_of_step(static_cast<double>(whole), 60.0);
+  const int32_t n = pieces_of_step(static_cast<double>(whole), spreading_chain ? spreading_piece_s : 60.0);
   if (n == 1) {
     weather_piece(s, spreading_chain, true);
     return;
@@ -146,19 +146,19 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     // 3-D engine's slick is), lest the one worked first over a whole long
     // step take the share of the other.
     var4.weathering_dt(s) = whole / static_cast<float>(n);
-    for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0);
+    for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0, i == n - 1);
     var4.weathering_dt(s) = whole;
     return;
   }
   // A spreading slick's area follows its volume, which evaporation and
   // dispersion shrink and water uptake swells along the step: a step
-  // longer than a minute is worked in pieces of at most a minute, each
+  // longer than spreading_piece_s is worked in pieces of at most that, each
   // spreading by the law from the slick's area at its start to that of its
   // end with the slick's volume of its start, and weathering over the mean
-  // of the two (as a step of a minute does), so that a long step does not
+  // of the two (as a step that short does), so that a long step does not
   // spread the whole of it with the volume of its start.  A slick that
   // reaches its minimum thickness or the stop hour keeps its area for the
-  // rest of the step.
+  // rest of the step; one whose law's area falls keeps its own.
   const double end_age = static_cast<double>(step_end_) - spill_tstart(s);
   const double stop_age = spreading_stop_age();
   double from = start_area_(s);
@@ -167,17 +167,20 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     double to = from;
     if (i == 0 || c.thick(s) > c.minspillthickness(s)) {
       const double age = end_age - static_cast<double>(whole) * static_cast<double>(n - 1 - i) / n;
-      to = calls.oil_spread_area(s, std::min(age, stop_age));
+      // A slick does not contract: where its volume falls faster than the
+      // law's area grows with its age, it keeps the area it has reached, as
+      // a run of short steps holds it at the area of the step before.
+      to = std::max(from, calls.oil_spread_area(s, std::min(age, stop_age)));
     }
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
-    weather_piece(s, true, i == 0);
+    weather_piece(s, true, i == 0, i == n - 1);
     from = to;
   }
   var4.weathering_dt(s) = whole;
 }
 
-void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {
+void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, bool last) {
   const auto& c = var_cfg;
   if (c.evaporo(s) == 1) {
     if (spreading_chain) {
@@ -199,7 +202,13 @@ void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {
   if (first) calls.balance_vertido_tierra(s);
   // A maximum water content that is not a number counts as not 0.
   if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
-  calls.balance_masa(s);
+  // The particles take their shares of the floating mass after the last
+  // piece; the pieces before need the totals only.
+  if (last) {
+    calls.balance_masa(s);
+  } else {
+    calls.balance_masa_totals(s);
+  }
   if (!spreading_chain && var4.mass_surf(s) == 0.0) surface_exhausted(s) = 1;
   // A spill placed wholly on land keeps its initial properties.
   if (c.flag_tierra(s) != 1) {

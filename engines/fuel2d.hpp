@@ -37,8 +37,9 @@ class fuel2d_engine : public oil_frame {
   void hull_area(int32_t spill);
   void weathering(int32_t spill, bool spreading_chain);
   // One piece of the step's weathering sequence over step_area_; the first
-  // sums the compartments from the particles.
-  void weather_piece(int32_t spill, bool spreading_chain, bool first);
+  // sums the compartments from the particles, the last shares the floating
+  // mass among them.
+  void weather_piece(int32_t spill, bool spreading_chain, bool first, bool last = true);
 
   const farray<coast_polygon>& polygons_;
   farray<int32_t, 1> vertex_{"vertex"};  // (particle) indices of the hull corners in order

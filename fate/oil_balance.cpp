@@ -41,7 +41,7 @@ void balance_vertido_tierra(int32_t spill) {
   m.mass_floor(spill) = floor;
 }
 
-void balance_masa(int32_t spill) {
+void balance_masa(int32_t spill, bool share_particles) {
   auto& m = var4;
   auto& c = var_cfg;
   double surf = m.mass_surf(spill);
@@ -97,6 +97,7 @@ void balance_masa(int32_t spill) {
 
   // The floating oil and emulsion shared out equally among the surface
   // particles; the others keep their masses.
+  if (!share_particles) return;
   const int32_t np = var_run.particle_number;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // On the threads: a count, and each particle's own masses.

@@ -22,6 +22,17 @@ inline int32_t pieces_of_step(double dt, double longest) {
   return n > 1.0e6 ? 1000000 : static_cast<int32_t>(n);
 }
 
+// A spreading 2-D oil slick is weathered in pieces of at most 10 s: each
+// piece spreads the slick by the law from the volume of its start,
+// evaporates, disperses and takes up water over the mean of its areas at
+// its start and end, from the state the piece before left, so that a long
+// step gives what steps of 10 s give.  Taking the area from the volume of
+// the piece's start is an error of the first order in the piece's length:
+// a few hundredths of a point of the release against steps of 1 s for a
+// light oil that evaporates and spreads fast, a tenth or more with pieces
+// of a minute.
+constexpr double spreading_piece_s = 10.0;
+
 // The evaporation law is integrated in pieces of at most 10 s: the step's
 // fraction is then within about 1e-8 of the law's.
 constexpr double evaporation_piece_s = 10.0;

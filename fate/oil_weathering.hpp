@@ -94,9 +94,11 @@ void entrainedparticlesredistribution(int32_t spill, farray<double, 1>& slick_ar
 void balance_vertido_tierra(int32_t spill);
 
 // The step's evaporation and dispersion taken from the floating mass, the
-// water and emulsion masses, and the floating mass shared out equally among
-// the surface particles.
-void balance_masa(int32_t spill);
+// water and emulsion masses, and (with share_particles) the floating mass
+// shared out equally among the surface particles.  A step worked in pieces
+// needs the particles' shares after its last piece only: the pieces before
+// keep the totals.
+void balance_masa(int32_t spill, bool share_particles = true);
 
 // Slick density, viscosity and volume from the water content and the
 // evaporated fraction; the spreading variant also updates deltarho (Fay

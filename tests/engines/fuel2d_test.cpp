@@ -79,6 +79,11 @@ class fuel_calls : public recording_calls {
     recording_calls::balance_masa(spill);
     if (hook) hook("balance_masa", spill, frame ? frame->step : 0);
   }
+  // The same balance of the totals, without the particles' shares.
+  void balance_masa_totals(int32_t spill) override {
+    recording_calls::balance_masa_totals(spill);
+    if (hook) hook("balance_masa", spill, frame ? frame->step : 0);
+  }
 
  private:
   static void place() {
@@ -323,13 +328,13 @@ void weathering_run() {
 }
 
 // The area a slick weathers over in a step: while it spreads, the step is
-// worked in pieces of a minute, each over the mean of the law's areas at
-// its start and end; once spreading has stopped, the area it has reached.
-// A slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
+// worked in pieces of 10 s, each over the mean of the law's areas at its
+// start and end; once spreading has stopped, the area it has reached.  A
+// slick whose law gives 100 m2 and 1 m2 more each 6 s (100 m2 a 600 s
 // step) over the 3 h of spreading (steps 1 to 18 spread, as in
-// SpreadingStopsAtTheStopHour) evaporates and disperses over 105, 115,
-// ..., 1895 m2, then over its 1900 m2 in steps 19 to 24 (each of them ten
-// pieces of a minute too).
+// SpreadingStopsAtTheStopHour) evaporates and disperses over 100 + 5/6,
+// 100 + 15/6, ..., 1900 - 5/6 m2 (1080 pieces), then over its 1900 m2 in
+// steps 19 to 24 (each of them ten pieces of a minute).
 TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   class area_calls : public fuel_calls {
    public:
@@ -360,14 +365,44 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
   run_engine(rec, {});
   std::vector<double> expected;
-  for (int piece = 0; piece < 180; ++piece) expected.push_back(105.0 + 10.0 * piece);
+  for (int piece = 0; piece < 1080; ++piece) expected.push_back(100.0 + (10.0 * piece + 5.0) / 6.0);
   for (int piece = 0; piece < 6 * 10; ++piece) expected.push_back(1900.0);
   ASSERT_EQ(rec.evaporation.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.evaporation[i], expected[i], 1e-9) << i;
   // Dispersion stops once the (here massless) surface is found exhausted,
   // after the first step of the transport chain.
-  ASSERT_EQ(rec.dispersion.size(), 181u);
+  ASSERT_EQ(rec.dispersion.size(), 1081u);
   for (std::size_t i = 0; i < rec.dispersion.size(); ++i) EXPECT_NEAR(rec.dispersion[i], expected[i], 1e-9) << i;
+}
+
+// A slick does not contract within a step: where the law's area falls (its
+// volume shrinking faster than its age grows it), each piece keeps the area
+// the piece before reached.  A law rising 1 m2 each 6 s for 300 s, then
+// falling as fast: the first 600 s step weathers over 100 + 5/6, ...,
+// 150 - 5/6 m2 (30 pieces), then over 150 m2, and so do the later steps,
+// never less.
+TEST(Fuel2d, ASlickKeepsTheAreaItReachedWhereItsLawFalls) {
+  class area_calls : public fuel_calls {
+   public:
+    std::vector<double> evaporation;
+    void evaporacion_spread(int32_t spill, farray<double, 1>& a) override {
+      fuel_calls::evaporacion_spread(spill, a);
+      evaporation.push_back(a(spill));
+    }
+  };
+  weathering_run();
+  var_cfg.spreading__y_n = 1;
+  var_cfg.stoptimespreading = 3;
+  var_run.deltat = 600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  area_calls rec;
+  rec.spread_law = [](double age) { return age <= 300.0 ? 100.0 + age / 6.0 : 200.0 - age / 6.0; };
+  run_engine(rec, {});
+  ASSERT_GE(rec.evaporation.size(), 60u);
+  for (std::size_t i = 0; i < rec.evaporation.size(); ++i) {
+    const double expected = i < 30 ? 100.0 + (10.0 * static_cast<double>(i) + 5.0) / 6.0 : 150.0;
+    EXPECT_NEAR(rec.evaporation[i], expected, 1e-9) << i;
+  }
 }
 
 TEST(Fuel2d, WeatheringSequenceInItsOrder) {
@@ -383,21 +418,25 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
   // An hourly step of it is 60 pieces: evaporation and dispersion draw on
   // the same floating mass piece by piece.  The compartments are summed
   // from the particles in the first only; the (massless) surface is found
-  // exhausted after it, and dispersion is called no more.
+  // exhausted after it, and dispersion is called no more.  The particles
+  // take their shares after the last piece (the pieces before keep the
+  // totals only, a call this list leaves out).
   weathering_run();
   {
     fuel_calls rec;
     strings expected{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
-                     "emulsion(1)", "balance_masa(1)", "evaluo(1)"};
+                     "emulsion(1)", "evaluo(1)"};
     for (int piece = 1; piece < 60; ++piece) {
-      for (const char* call : {"evaporacion(1)", "emulsion(1)", "balance_masa(1)", "evaluo(1)"}) expected.push_back(call);
+      for (const char* call : {"evaporacion(1)", "emulsion(1)"}) expected.push_back(call);
+      if (piece == 59) expected.push_back("balance_masa(1)");
+      expected.push_back("evaluo(1)");
     }
     EXPECT_EQ(run_engine(rec, weathering_calls), expected);
   }
-  // A spreading step of a minute is one piece.
+  // A spreading step of 10 s is one piece.
   weathering_run();
   var_cfg.spreading__y_n = 1;
-  var_run.deltat = 60.0f;
+  var_run.deltat = 10.0f;
   {
     fuel_calls rec;
     const strings calls = run_engine(rec, weathering_calls, true);
@@ -406,21 +445,25 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
               (strings{"1:spreading(1,1)", "1:evaporacion_spread(1)", "1:verticaldispersion(1)",
                        "1:balance_vertido_tierra(1)", "1:emulsion(1)", "1:balance_masa(1)", "1:evaluo_spread(1)"}));
   }
-  // An hourly spreading step is 60 pieces, each with the law's area at its
-  // end; the compartments are summed from the particles in the first only.
+  // An hourly spreading step is 360 pieces, each with the law's area at its
+  // end; the compartments are summed from the particles in the first only,
+  // and the floating mass is shared among them after the last only.
   weathering_run();
   var_cfg.spreading__y_n = 1;
   {
     fuel_calls rec;
     strings expected{"spreading(1,1)"};
-    for (int piece = 0; piece < 60; ++piece) {
-      for (const char* call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
+    for (int piece = 0; piece < 360; ++piece) {
+      for (std::string call : {"oil_spread_area(1)", "evaporacion_spread(1)", "verticaldispersion(1)",
                                "balance_vertido_tierra(1)", "emulsion(1)", "balance_masa(1)", "evaluo_spread(1)"}) {
-        if (piece == 0 || std::string(call) != "balance_vertido_tierra(1)") expected.push_back(call);
+        if (call == "balance_vertido_tierra(1)" && piece > 0) continue;
+        if (call == "balance_masa(1)" && piece < 359) call = "balance_masa_totals(1)";
+        expected.push_back(call);
       }
     }
     auto with_area = weathering_calls;
     with_area.insert("oil_spread_area");
+    with_area.insert("balance_masa_totals");
     EXPECT_EQ(run_engine(rec, with_area), expected);
   }
 }
@@ -492,7 +535,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   };
   EXPECT_EQ(run_engine(above, calls).size(), 3u * 60u);
 
-  // The spreading chain never sets it (each hourly step 60 pieces).
+  // The spreading chain never sets it (each hourly step 360 pieces).
   weathering_run();
   var_cfg.spreading__y_n = 1;
   var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
@@ -500,7 +543,7 @@ TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   spreading.hook = [](const std::string& routine, int32_t s, int32_t) {
     if (routine == "balance_masa") var4.mass_surf(s) = 0.0;
   };
-  EXPECT_EQ(run_engine(spreading, calls).size(), 3u * 60u);
+  EXPECT_EQ(run_engine(spreading, calls).size(), 3u * 360u);
 }
 
 TEST(Fuel2d, WeatheredSpillsRecordTheirCurrentMasses) {

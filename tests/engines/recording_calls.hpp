@@ -379,6 +379,7 @@ class recording_calls : public engine_calls {
     add("balance_vertido_tierra(" + std::to_string(spill) + ")");
   }
   void balance_masa(int32_t spill) override { add("balance_masa(" + std::to_string(spill) + ")"); }
+  void balance_masa_totals(int32_t spill) override { add("balance_masa_totals(" + std::to_string(spill) + ")"); }
   void evaluo(int32_t spill) override { add("evaluo(" + std::to_string(spill) + ")"); }
   void evaluo_spread(int32_t spill, farray<double, 1>&) override {
     add("evaluo_spread(" + std::to_string(spill) + ")");

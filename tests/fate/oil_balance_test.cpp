@@ -78,6 +78,28 @@ TEST(BalanceMasa, EvaporationDispersionAndParticleShares) {
   EXPECT_DOUBLE_EQ(m.mass_surf(1), 920.0);
 }
 
+TEST(BalanceMasa, PiecesBeforeTheLastKeepTheTotalsOnly) {
+  // Two pieces of 5 % evaporated and 30 kg dispersed each: the first keeps
+  // the totals (950 kg less 30 afloat) and leaves the particles their 100
+  // kg; the last shares out the floating mass, 920 x 0.95 - 30 = 844 kg, as
+  // two whole balances do.
+  balanced_spill();
+  balance_vertido_tierra(1);
+  const auto& m = var4;
+  var4.diff_evp(1) = 0.05;
+  var4.massdisp(1) = 30.0;
+  balance_masa(1, false);
+  EXPECT_EQ(m.mass_surf(1), 920.0);
+  EXPECT_EQ(m.masaevp(1), 50.0);
+  for (int32_t j = 1; j <= 10; ++j) EXPECT_EQ(m.massparticle(j, 1), 100.0) << j;
+  var4.diff_evp(1) = 0.05;
+  var4.massdisp(1) = 30.0;
+  balance_masa(1);
+  EXPECT_DOUBLE_EQ(m.mass_surf(1), 844.0);
+  for (int32_t j = 1; j <= 10; ++j) EXPECT_DOUBLE_EQ(m.massparticle(j, 1), 84.4) << j;
+  EXPECT_DOUBLE_EQ(released_in_compartments(), 1000.0);
+}
+
 TEST(BalanceMasa, EvaporationStopsAtItsMaximum) {
   // 380 kg evaporated of 1000 (maximum 40 %): a step of 10 % of the 250 kg
   // afloat would reach 405 kg, so only the remaining 20 kg leave.

@@ -66,6 +66,10 @@ struct step_case {
   const char* chemical_items = nullptr;
   // An oil in 2-D spreads (Fay), else not.
   bool spreading = true;
+  // The wind (m/s), the waves' height (m) and an oil's mass (kg).
+  double wind = 8.0;
+  double waves = 1.0;
+  double oil_kg = 100000.0;
 };
 
 constexpr int hours = 4;
@@ -99,9 +103,9 @@ void write_scenario(const step_case& c, double start, int step) {
                                            "audit_hns3d" / "AUH3_HNS.calib"));
   } else {
     processes = c.dims == 1 && c.spreading ? "2\n1 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n" : "2\n0 1 3\n1\n1\n1\n0 0 0 0\n1.0e-6\n";
-    mass = "100000.0";
+    mass = fmt(c.oil_kg);
     char volume[32];
-    std::snprintf(volume, sizeof volume, "%.7f", 100000.0 / c.density);
+    std::snprintf(volume, sizeof volume, "%.7f", c.oil_kg / c.density);
     spill = " -9.0 43.0 " + fmt(depth) + " " + fmt(oil_side) + " " + fmt(oil_side) + " 0.01 0.0001 " + volume + " 0 " + fmt(c.density) + " 15.0 " +
             fmt(c.cst) + " 15.0 0 25 0 25 0 0 " + fmt(c.max_evaporated) + " 5.0 70.0 1025.0 15.0 20.0";
   }
@@ -125,8 +129,8 @@ void write_scenario(const step_case& c, double start, int step) {
   const std::string current = fmt(c.current) + " 270.0";
   write_file("lstcurr.pre", lines(n, current));
   write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, current + " " + current));
-  write_file("lstwinds.pre", lines(n, "8.0 270.0"));
-  write_file("lstwaves.pre", lines(n, "1.0 270.0 6.0"));
+  write_file("lstwinds.pre", lines(n, fmt(c.wind) + " 270.0"));
+  write_file("lstwaves.pre", lines(n, fmt(c.waves) + " 270.0 6.0"));
   if (c.where == point::blowout) {
     write_file("FinalJetAxisPosition.txt", "jet-end longitude, latitude, depth (m), radius (m)\n-9.0 43.0 60.0 20.0\n");
     // The droplet list of each pulse in turn.
@@ -264,6 +268,8 @@ const step_case cases[] = {
      false},
     {"condensate2d_surface", false, 1, point::surface, false, 0.1, 780.0, 1.5, 70.0},
     {"condensate2d_surface_pulses", false, 1, point::surface, true, 0.1, 780.0, 1.5, 70.0},
+    {"light_oil2d_surface", false, 1, point::surface, false, 0.1, 782.0, 1.3, 50.6, false, 0.0, nullptr, true, 10.4,
+     3.0, 1254.0},
     {"oil3d_surface", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, false, 0.5},
     {"oil3d_surface_runge_kutta", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, true, 0.5},
     {"oil3d_surface_pulses", false, 2, point::surface, true, 0.6},

@@ -308,13 +308,13 @@ TEST(ScenarioWeathering, SpreadingAloneFollowsFayUntilItsStopHourOrMinimumThickn
     run_ok("WTHR");
     const auto rows = read_property_rows("WTHR_properties_001.txt");
     ASSERT_EQ(rows.size(), 25u) << c.what;
-    // The end of the spreading: the first minute (the steps are worked in
-    // pieces of a minute while the slick spreads) that leaves the slick at
-    // its minimum thickness or thinner, at the latest the stop hour.
+    // The end of the spreading: the first 10 s (the steps are worked in
+    // pieces of 10 s while the slick spreads) that leave the slick at its
+    // minimum thickness or thinner, at the latest the stop hour.
     const double min_thickness = std::stod(c.min_thickness);
-    double last_spreading_s = 60.0;
+    double last_spreading_s = 10.0;
     while (last_spreading_s < 10800.0 && volume_m3 / fay_area(last_spreading_s) > min_thickness) {
-      last_spreading_s += 60.0;
+      last_spreading_s += 10.0;
     }
     for (std::size_t h = 1; h < rows.size(); ++h) {
       const double t = 3600.0 * static_cast<double>(h);
