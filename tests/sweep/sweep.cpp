@@ -1377,7 +1377,7 @@ class checker {
     switch (c0.continuity) {
       case 0: zero.wind = 0.0; hair.wind = 0.02; name = "wind"; break;
       case 1: zero.waves = 0.0; hair.waves = 0.01; name = "waves"; break;
-      case 2: zero.kz = 0.0; hair.kz = 1e-9; name = "Kz"; break;
+      case 2: zero.kz = 0.0; hair.kz = 1e-12; name = "Kz"; break;
       case 3: zero.water_t = 0.0; hair.water_t = 0.01; name = "water temperature"; break;
       case 4: zero.degradation = 0.0; hair.degradation = 1e-4; name = "degradation rate"; break;
       default: zero.sediment = 0.0; hair.sediment = 1e-3; name = "sediment load"; break;

@@ -445,8 +445,8 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // hour, brings one droplet of the largest class to the surface minutes
   // before its class, and it evaporates there by 1 h: 7.76 points of the
   // column (one particle) in the air.  That is the walk, not a switch; the
-  // sweep's hair of Kz is 1e-9 m2/s, the molecular diffusivity of a solute
-  // in water.
+  // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
+  // centimetre above the floor feel 1e-9).
   scenario s = draw(1797110452, 3024);
   s.wind_shear_east = s.wind_shear_north = 0.0;
   s.hours = 1;
