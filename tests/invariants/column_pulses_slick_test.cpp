@@ -26,11 +26,12 @@ using namespace testing;
 // waves or mixing, evaporation on alone; steps of `step` s, rows every
 // 10 minutes for 3 hours.  Its droplets of five sizes come up over hours
 // (Stokes' rise of 10 to 70 micrometre droplets, 0.03 to 1.4 m/h).
-std::vector<property_row> pulse_rows(bool pulses, int step, double kz) {
+std::vector<property_row> pulse_rows(bool pulses, int step, double kz, const chemical& what = soybean_oil,
+                                     const char* layout = "1.0 1800") {
   temp_dir dir;
   sea_case c;
   c.dims = 2;
-  c.what = soybean_oil;
+  c.what = what;
   c.kg = 1000.0;
   c.depth = 0.5;
   c.hours = 3;
@@ -41,7 +42,7 @@ std::vector<property_row> pulse_rows(bool pulses, int step, double kz) {
   c.particles = 50;
   c.processes = "0 2 0\n1\n0\n0\n0 0 0 0\n";
   set_up_sea(c);
-  if (pulses) replace_text("HNS3.cfg", "\n1\n1\n0 0\n1 0.0 1000.0", "\n2\n1\n1.0 1800\n1 0.0 1000.0");
+  if (pulses) replace_text("HNS3.cfg", "\n1\n1\n0 0\n1 0.0 1000.0", std::string("\n2\n1\n") + layout + "\n1 0.0 1000.0");
   replace_line("HNS3.run", "0. 3600. 3600. 3600", "0. 600. 3600. 600");
   run_ok("HNS3");
   return read_property_rows(pulses ? "HNS3_properties_subspill_001.txt" : "HNS3_properties_001.txt");
@@ -83,6 +84,25 @@ TEST(InvariantColumnPulses, DropletsThatComeUpKeepAPulsesSlickAtItsMinimumThickn
     // Droplets came up over several rows: the slick grew while it was there.
     EXPECT_GE(afloat_rows, 5);
   }
+}
+
+TEST(InvariantColumnPulses, OnePulseIsTheReleaseAtOnce) {
+  // A continuous release of one pulse is the release at once: its slick
+  // of the droplets that come up, whose area follows them within each step
+  // (p-xylene from 0.5 m, evaporating, 600 s steps, so that the droplets of
+  // a step weather over the area they make from that step on).
+  const auto at_once = pulse_rows(false, 600, 0.0, p_xylene);
+  const auto one_pulse = pulse_rows(true, 600, 0.0, p_xylene, "0.5 1800");
+  ASSERT_EQ(at_once.size(), one_pulse.size());
+  double most = 0.0;
+  for (std::size_t i = 0; i < at_once.size(); ++i) {
+    for (const char* column : {"surface (kg)", "evaporated (kg)", "column (kg)", "area"}) {
+      EXPECT_NEAR(one_pulse[i].at(column), at_once[i].at(column), 1e-3 * (1.0 + at_once[i].at(column)))
+          << column << " at " << at_once[i].at("time") << " h";
+    }
+    most = std::max(most, at_once[i].at("evaporated (kg)"));
+  }
+  EXPECT_GT(most, 10.0);  // it does evaporate
 }
 
 }  // namespace
