@@ -411,6 +411,23 @@ TEST(SweepFamilies, AHairOfWaterTemperatureDealsAWholeParticleAnotherClassWhereA
   EXPECT_NEAR(at[1.0].rows[1].at("surface (%)"), 100.0 * 10.0 / 11.0, 0.006);
   EXPECT_NEAR(deal_allowance(at[0.0].deal, at[0.01].deal, 11, false), 100.0 / 11.0, 1e-9);
   EXPECT_EQ(deal_allowance(at[0.0].deal, at[0.005].deal, 11, false), 0.0);
+  // The sweep's continuity check allows that particle, and no more: with
+  // the bound taken 0.01 points below 0 the same case fails (the printed
+  // shares differ by 9.09 points, the particle's share is 9.0909).
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"continuity"}};
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  s.water_t = 15.0;
+  const case_result held = run_case(s, b, o);
+  EXPECT_TRUE(std::count(held.checked.begin(), held.checked.end(), "continuity") == 1);
+  for (const auto& x : held.findings) ADD_FAILURE() << x.check << ": " << x.what;
+  std::map<std::string, double> tighter = b.values();
+  tighter["continuity.share"] = -0.01;
+  std::string table = "## Bounds\n\n| Key | Bound | Unit | What |\n|---|---|---|---|\n";
+  for (const auto& [key, value] : tighter) table += "| `" + key + "` | " + std::to_string(value) + " | - | - |\n";
+  const case_result tight = run_case(s, bounds::parse(table), o);
+  ASSERT_EQ(tight.findings.size(), 1u);
+  EXPECT_EQ(tight.findings[0].check, "continuity.shares");
 }
 
 TEST(SweepFamilies, TheDealsAllowanceIsTheShareOfTheParticlesDealtAnotherClass) {
