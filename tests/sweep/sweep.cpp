@@ -658,6 +658,64 @@ run_output run_model(const fs::path& binary, const fs::path& dir) {
   return r;
 }
 
+std::vector<double> droplet_deal(const fs::path& dir) {
+  std::vector<double> d;
+  std::istringstream in(get(dir / "diameter_distribution.txt"));
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    d.push_back(std::strtod(line.c_str() + comma + 1, nullptr));
+  }
+  return d;
+}
+
+double deal_allowance(const std::vector<double>& a, const std::vector<double>& b, std::size_t per_pulse,
+                      bool by_volume) {
+  if (a.size() != b.size() || a.empty() || per_pulse == 0 || a.size() % per_pulse != 0) return 0.0;
+  const std::size_t pulses = a.size() / per_pulse;
+  const auto same_class = [](double x, double y) { return std::fabs(x - y) <= 0.015 * std::max(x, y); };
+  double allowed = 0.0;
+  for (std::size_t p = 0; p < pulses; ++p) {
+    std::vector<double> da(a.begin() + static_cast<std::ptrdiff_t>(p * per_pulse),
+                           a.begin() + static_cast<std::ptrdiff_t>((p + 1) * per_pulse));
+    std::vector<double> db(b.begin() + static_cast<std::ptrdiff_t>(p * per_pulse),
+                           b.begin() + static_cast<std::ptrdiff_t>((p + 1) * per_pulse));
+    std::sort(da.begin(), da.end());
+    std::sort(db.begin(), db.end());
+    // Each particle's share of the release, in points.
+    auto shares = [&](const std::vector<double>& d) {
+      std::vector<double> s(d.size(), 100.0 / static_cast<double>(a.size()));
+      if (!by_volume) return s;
+      double sum = 0.0;
+      for (const double x : d) sum += x * x * x;
+      for (std::size_t j = 0; j < d.size(); ++j) {
+        s[j] = sum > 0.0 ? 100.0 / static_cast<double>(pulses) * d[j] * d[j] * d[j] / sum : 0.0;
+      }
+      return s;
+    };
+    const std::vector<double> sa = shares(da), sb = shares(db);
+    // Particles of a class in both deals, in order of size, pair up; the
+    // rest were dealt another class.
+    double reweighed = 0.0, only_a = 0.0, only_b = 0.0;
+    std::size_t i = 0, j = 0;
+    while (i < da.size() || j < db.size()) {
+      if (i < da.size() && j < db.size() && same_class(da[i], db[j])) {
+        reweighed += std::fabs(sa[i] - sb[j]);
+        ++i;
+        ++j;
+      } else if (j >= db.size() || (i < da.size() && da[i] < db[j])) {
+        only_a += sa[i++];
+      } else {
+        only_b += sb[j++];
+      }
+    }
+    if (only_a > 0.0 || only_b > 0.0) allowed += std::max(only_a, only_b) + reweighed;
+  }
+  return allowed;
+}
+
 // ---------------------------------------------------------------- results
 
 namespace {
@@ -801,6 +859,7 @@ struct ran {
   run_output out;
   table props;
   std::vector<std::vector<particle>> parts;  // by output hour
+  std::vector<double> deal;                   // the droplet diameter of each particle, if written
   bool ok() const { return out.status == 0; }
 };
 
@@ -854,6 +913,7 @@ class checker {
     ++res_.runs;
     if (r.ok()) {
       r.props = read_table(dir / "SWEP_properties_001.txt");
+      r.deal = droplet_deal(dir);
       for (int h = 0; h <= c.hours; ++h) {
         bool present = false;
         std::vector<std::string> bad;
@@ -1418,7 +1478,7 @@ class checker {
     switch (c0.continuity) {
       case 0: zero.wind = 0.0; hair.wind = 0.02; name = "wind"; break;
       case 1: zero.waves = 0.0; hair.waves = 0.01; name = "waves"; break;
-      case 2: zero.kz = 0.0; hair.kz = 1e-6; name = "Kz"; break;
+      case 2: zero.kz = 0.0; hair.kz = 1e-12; name = "Kz"; break;
       case 3: zero.water_t = 0.0; hair.water_t = 0.01; name = "water temperature"; break;
       case 4: zero.degradation = 0.0; hair.degradation = 1e-4; name = "degradation rate"; break;
       default: zero.sediment = 0.0; hair.sediment = 1e-3; name = "sediment load"; break;
@@ -1434,7 +1494,10 @@ class checker {
     }
     std::string where;
     const double gap = largest_share_gap(a, b, where, true);
-    if (gap > b_.at("continuity.share") + 1e-9) {
+    // Whole particles that the droplet deal gives another class may move
+    // their shares (the deal rounds each class's share to whole particles).
+    const double dealt = deal_allowance(a.deal, b.deal, static_cast<std::size_t>(c0.particles), c0.object == 3);
+    if (gap > b_.at("continuity.share") + dealt + 1e-9) {
       // Unless the start-up warns that the process does nothing, or says
       // what the 0 stands for.  A wave height of 0 is the fully developed
       // sea of the wind in every engine and every form of the waves (the
@@ -1444,7 +1507,8 @@ class checker {
                                                     std::string::npos ||
                                                 (zero.files & 2) != 0);
       const bool warned = a.out.err != b.out.err || a.out.out != b.out.out || wind_sea;
-      if (!warned) fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where);
+      const std::string deal = dealt > 0.0 ? " (beyond " + f(dealt, 3) + " points of particles dealt another droplet class)" : "";
+      if (!warned) fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where + deal);
     }
   }
 

@@ -187,6 +187,26 @@ struct sweep_options {
 // gives; 0 when it gives none, no limit (1e30) for anything else.
 double first_landing_s(const scenario& s, const std::string& startup);
 
+// The droplet deal of a run: the diameter of each particle, pulse after
+// pulse, as "diameter_distribution.txt" in `dir` lists them (none when the
+// run writes no such file).
+std::vector<double> droplet_deal(const std::filesystem::path& dir);
+
+// The share of the release (points) that the difference of two runs'
+// droplet deals may move between compartments.  The droplet classes go to
+// whole particles by the rounded share of each class: where a class holds
+// half a particle, a hair's change of the product's density or viscosity
+// gives it one particle more or less and moves every later particle by a
+// class.  A particle whose diameter differs by more than 1.5 % changed class
+// (neighbouring classes differ by 3.4 % or more); it may carry its whole
+// share from one compartment to another.  Every particle of an oil carries
+// an equal share; a chemical's particles carry their pulse's share by the
+// cubes of their diameters (`by_volume`), so that a changed deal also
+// reweighs the particles that kept their class.  `per_pulse` is the
+// number of particles of each pulse.  0 when no particle changed class.
+double deal_allowance(const std::vector<double>& a, const std::vector<double>& b, std::size_t per_pulse,
+                      bool by_volume);
+
 // Runs the case and every partner run its relations need; checks them.
 case_result run_case(const scenario& s, const bounds& b, const sweep_options& o);
 

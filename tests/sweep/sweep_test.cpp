@@ -456,6 +456,131 @@ TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereThe
   const case_result r = run_case(draw(1797114444, 164), b, o);
   EXPECT_TRUE(std::find(r.checked.begin(), r.checked.end(), "step") != r.checked.end());
   EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
+
+// Runs the scenario in a fresh folder: its property rows and droplet deal.
+struct run_rows {
+  std::vector<std::map<std::string, double>> rows;
+  std::vector<double> deal;
+};
+run_rows run_scenario(const scenario& s) {
+  testing::temp_dir dir;
+  write_scenario(s, dir.path());
+  const run_output out = run_model(ORVEL_BINARY, dir.path());
+  EXPECT_EQ(out.status, 0) << out.err;
+  return {property_rows(dir.path() / "SWEP_properties_001.txt"), droplet_deal(dir.path())};
+}
+
+TEST(SweepFamilies, AHairOfWaterTemperatureDealsAWholeParticleAnotherClassWhereAClassHoldsHalfOne) {
+  // Jet fuel (810 kg/m3, 1.8 cSt at 15 C) released at 6.9 m in 3-D, 11
+  // particles: at the water's temperature its viscosity is 4.67 cSt (at
+  // 0 C) and the 30 classes' shares of the 11 particles, rounded to whole
+  // particles, give one particle to each of 11 classes.  The share of the
+  // 13th class (166 micrometres) is half a particle, 0.49986 at 0 C and
+  // 0.50006 at 0.01 C (worked by hand from the law's weights): the change
+  // of the oil's viscosity between the two (0.07 %) gives it one particle,
+  // and each later particle one class smaller.  The smallest droplet rises 6.9 m in more than an hour, so that
+  // 100 % floats at 1 h at 0 C and 90.91 % (10 of 11) at 0.01 C.  Nothing
+  // takes a temperature of 0 apart: the step lies between 0.005 and 0.01 C,
+  // the results are the same on either side of it, and the sweep allows
+  // the share of the particle that changed class (100 / 11 points).
+  scenario s = scenario::parse(
+      "seed=1797110452;index=1383;object=2;dims=2;river=0;slope=0;where=1;release_depth=6.9239731768933774;"
+      "sea_depth=26.892359434698093;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=10;runge_kutta=0;"
+      "what=Jet fuel (Jet A);what.crude=1;what.density=810;what.density_t=15;what.cst=1.8;what.cst_t=15;"
+      "what.solubility=0;what.vapour=0;what.molar_mass=0;what.organic=0;what.max_evaporated=90;what.max_water=0;"
+      "mass=159369.7894903117;side=0;dx=0.11125276970757235;dy=0.08949147464843929;lon=-8.9823577959573804;"
+      "lat=43.008331308471952;current=0;current_from=180;column_current=0;column_from=180;wind=0;wind_from=135;"
+      "waves=0;waves_from=290;period=9.3;drag=0.03;walk=0;kh=0;kz=0.00097940668746431415;water_t=0;air_t=30.8;"
+      "degradation=1.78;sediment=0;coast=0;coast_lon=-8.7;land=0;coastline=0;on_land=0;strip=0;particles=11;"
+      "hours=1;spreading=0;evaporation=1;emulsion=0;dispersion=0;dissolution=1;volatilisation=0;sorption=0;"
+      "degrades=0;files=0;file_layout=0;wind_shear_east=0;wind_shear_north=0;continuity=3;frame_east=0;"
+      "frame_north=0");
+  std::map<double, run_rows> at;
+  for (const double t : {0.0, 0.005, 0.01, 1.0}) {
+    s.water_t = t;
+    at[t] = run_scenario(s);
+    ASSERT_EQ(at[t].rows.size(), 2u) << t;
+    ASSERT_EQ(at[t].deal.size(), 11u) << t;
+  }
+  EXPECT_NEAR(at[0.0].deal.front(), 179.4e-6, 0.05e-6);
+  EXPECT_NEAR(at[0.01].deal.front(), 166.1e-6, 0.05e-6);
+  EXPECT_EQ(at[0.0].rows[1].at("surface (%)"), 100.0);
+  EXPECT_EQ(at[0.005].rows[1], at[0.0].rows[1]);
+  EXPECT_NEAR(at[0.01].rows[1].at("surface (%)"), 100.0 * 10.0 / 11.0, 0.006);
+  EXPECT_NEAR(at[1.0].rows[1].at("surface (%)"), 100.0 * 10.0 / 11.0, 0.006);
+  EXPECT_NEAR(deal_allowance(at[0.0].deal, at[0.01].deal, 11, false), 100.0 / 11.0, 1e-9);
+  EXPECT_EQ(deal_allowance(at[0.0].deal, at[0.005].deal, 11, false), 0.0);
+  // The sweep's continuity check allows that particle, and no more: with
+  // the bound taken 0.01 points below 0 the same case fails (the printed
+  // shares differ by 9.09 points, the particle's share is 9.0909).
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"continuity"}};
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  s.water_t = 15.0;
+  const case_result held = run_case(s, b, o);
+  EXPECT_TRUE(std::count(held.checked.begin(), held.checked.end(), "continuity") == 1);
+  for (const auto& x : held.findings) ADD_FAILURE() << x.check << ": " << x.what;
+  std::map<std::string, double> tighter = b.values();
+  tighter["continuity.share"] = -0.01;
+  std::string table = "## Bounds\n\n| Key | Bound | Unit | What |\n|---|---|---|---|\n";
+  for (const auto& [key, value] : tighter) table += "| `" + key + "` | " + std::to_string(value) + " | - | - |\n";
+  const case_result tight = run_case(s, bounds::parse(table), o);
+  ASSERT_EQ(tight.findings.size(), 1u);
+  EXPECT_EQ(tight.findings[0].check, "continuity.shares");
+}
+
+TEST(SweepFamilies, TheDealsAllowanceIsTheShareOfTheParticlesDealtAnotherClass) {
+  struct row {
+    const char* what;
+    std::vector<double> a, b;
+    std::size_t per_pulse;
+    bool by_volume;
+    double allowed;
+  } rows[] = {
+      {"the same deal", {1.0, 2.0, 3.0, 4.0}, {1.0, 2.0, 3.0, 4.0}, 4, false, 0.0},
+      {"every class a hair larger", {1.0, 2.0, 3.0, 4.0}, {1.001, 2.002, 3.003, 4.004}, 4, false, 0.0},
+      // 2, 3, 4 against 1, 2, 3 (every particle a class down, by index): one
+      // particle of 4 went from the largest class to the smallest.
+      {"shifted a class, oil", {2.0, 3.0, 4.0, 4.0}, {1.0, 2.0, 3.0, 4.0}, 4, false, 25.0},
+      {"two pulses, one shifted", {2.0, 3.0, 1.0, 2.0}, {1.0, 2.0, 1.0, 2.0}, 2, false, 25.0},
+      // A chemical's particles carry d^3: {1, 1} against {1, 2}: the second
+      // carries 8/9 of the release in b, 1/2 in a; the first 1/2 against 1/9.
+      {"a chemical, by volume", {1.0, 1.0}, {1.0, 2.0}, 2, true, 100.0 * 8.0 / 9.0 + 100.0 * (0.5 - 1.0 / 9.0)},
+      {"a deal of another length", {1.0, 2.0}, {1.0, 2.0, 3.0}, 2, false, 0.0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_NEAR(deal_allowance(r.a, r.b, r.per_pulse, r.by_volume), r.allowed, 1e-9) << r.what;
+  }
+}
+
+TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
+  // A 3-D chemical from 1.1 m whose droplets rise at 0.3 to 1 m/h (22
+  // particles, 120 s steps): with no vertical diffusivity each class rises
+  // as one.  The results at Kz of 1e-12 and 1e-9 m2/s are those at 0 to the
+  // printed digit: nothing switches at 0.  At 1e-6 the walk, 8.5 cm in an
+  // hour, brings one droplet of the largest class to the surface minutes
+  // before its class, and it evaporates there by 1 h: 7.76 points of the
+  // column (one particle) in the air.  That is the walk, not a switch; the
+  // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
+  // centimetre above the floor feel 1e-9).
+  scenario s = draw(1797110452, 3024);
+  s.wind_shear_east = s.wind_shear_north = 0.0;
+  s.hours = 1;
+  std::map<double, run_rows> at;
+  for (const double kz : {0.0, 1e-12, 1e-9, 1e-6}) {
+    s.kz = kz;
+    at[kz] = run_scenario(s);
+    ASSERT_EQ(at[kz].rows.size(), 2u) << kz;
+  }
+  for (const double kz : {1e-12, 1e-9}) {
+    for (const auto& [label, v] : at[0.0].rows[1]) {
+      if (label.find("(%)") == std::string::npos) continue;
+      EXPECT_NEAR(at[kz].rows[1].at(label), v, 0.005) << label << " at Kz " << kz;
+    }
+  }
+  EXPECT_NEAR(at[0.0].rows[1].at("column (%)"), 99.97, 0.006);
+  EXPECT_NEAR(at[1e-6].rows[1].at("column (%)"), 92.21, 0.006);
+  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.76, 0.006);
 }
 
 constexpr uint64_t fixed_seed = 20261212;
