@@ -510,12 +510,10 @@ TEST(StepAndStartWindSea, AnOilSlickThatKeepsItsAreaSharesTheStepBetweenAirAndWa
   auto wind_sea = [] {
     write_file("lstwinds.pre", lines(hours + 2, "9.0 270.0"));
     write_file("lstwaves.pre", lines(hours + 2, "1.7 270.0 6.0"));
-    replace_text("WTHR.cfg", " 100000.0 -9.0 43.0 ", " 10000.0 -9.0 43.0 ");
-    replace_text("WTHR.cfg", " 119.7604790 ", " 11.9760479 ");
   };
   for (const int dims : {1, 2}) {
     step_case c{dims == 1 ? "light_crude2d_no_spreading" : "light_crude3d", false, dims, point::surface, false,
-                0.15, 835.0, 6.0, 40.0, false, 0.0, nullptr, false};
+                0.15, 835.0, 6.0, 40.0, false, 0.0, nullptr, false, 9.0, 1.7, 10000.0};
     const auto fine = run_case(c, 0.0, 10, wind_sea);
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     EXPECT_GT(fine[1].at("dispersed (%)"), 10.0) << c.name;

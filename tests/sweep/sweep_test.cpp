@@ -456,6 +456,7 @@ TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereThe
   const case_result r = run_case(draw(1797114444, 164), b, o);
   EXPECT_TRUE(std::find(r.checked.begin(), r.checked.end(), "step") != r.checked.end());
   EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
+}
 
 // Runs the scenario in a fresh folder: its property rows and droplet deal.
 struct run_rows {
