@@ -95,8 +95,21 @@ void balance_vertido_tierra(int32_t spill);
 
 // The step's evaporation and dispersion taken from the floating mass, the
 // water and emulsion masses, and the floating mass shared out equally among
-// the surface particles.
+// the surface particles.  Once nothing floats, the particles afloat leave
+// the surface (oil_slick_gone).
 void balance_masa(int32_t spill);
+
+// An oil slick that holds nothing any more (every kilogram afloat has
+// evaporated or dispersed) leaves its particles afloat holding nothing: they
+// leave the surface where the slick's mass went, the first of them in index
+// order, in the share of the evaporated mass in the evaporated and the
+// dispersed mass, into the air (state 4), the others into the water
+// (state 5), so that none drifts on and beaches with no oil.  In 3-D those
+// in the water are parcels of it, without a droplet (diameter and rise
+// speed 0): the current and the random walks move them, the surface
+// reflects them and they never go ashore.  Particles still below the
+// surface keep their oil and come up later as before.
+void oil_slick_gone(int32_t spill);
 
 // Slick density, viscosity and volume from the water content and the
 // evaporated fraction; the spreading variant also updates deltarho (Fay
