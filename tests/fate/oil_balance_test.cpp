@@ -180,14 +180,14 @@ TEST(BalanceMasa, DispersionLargerThanTheFloatingMass) {
 }
 
 TEST(BalanceMasa, ASlickGoneLeavesItsParticlesWhereItsOilWent) {
-  // Six particles afloat (600 kg) of which the waves take all; 250 kg had
-  // evaporated and 150 kg dispersed before.  By hand: 750 kg dispersed,
-  // the air's share 250 / 1000, lround(6 x 0.25) = 2 of the six into the air
-  // (the first in index order), 4 into the water, holding nothing; the
-  // beached particle, the two droplets still rising and the one on the floor
-  // keep their oil and their states; every kilogram is still booked.  In
-  // 3-D those in the water keep no droplet (diameter and rise speed 0),
-  // the droplets below keep theirs.
+  // Six particles afloat (600 kg) of which the waves take all; 500 kg had
+  // evaporated and 150 kg dispersed before.  By hand: 750 kg dispersed, the
+  // air's share 500 / 1250, lround(6 x 0.4) = 2 of the six (not 3, as seven
+  // would give) into the air (the first in index order), 4 into the water,
+  // holding nothing; the beached particle, the two droplets still rising
+  // and the one on the floor keep their oil and their states; every
+  // kilogram is still booked.  In 3-D those in the water keep no droplet
+  // (diameter and rise speed 0), the droplets below keep theirs.
   for (const int32_t dims : {1, 2}) {
     balanced_spill({1, 0, 1, 5, 1, 1, -1, 5, 1, 1});
     var_run.sim__2d_3d = dims;
@@ -197,7 +197,7 @@ TEST(BalanceMasa, ASlickGoneLeavesItsParticlesWhereItsOilWent) {
     var_part.w_float.fill(-1.0e-3);
     balance_vertido_tierra(1);
     var_cfg.evaporo(1) = 0;
-    var4.masaevp(1) = 250.0;
+    var4.masaevp(1) = 500.0;
     var4.mass_disp_cumul(1) = 150.0;
     var4.massdisp(1) = 700.0;
     const double before = released_in_compartments();
