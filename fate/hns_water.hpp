@@ -192,7 +192,8 @@ void slick_spent_2d(int32_t spill);
 // Dissolved chemical moves with the water.  In 2-D the particles of a
 // dissolving chemical (dissolution on) that lie on the sea floor, and its
 // parcels of water (state 5) once its slick is spent, also carry its
-// dissolved share: each moves with the current at the particle (times
+// dissolved share, as do an oil's particles in the water (those that a
+// slick gone into it left there): each moves with the current at the particle (times
 // currentcoeff, without the wind's or the waves' drift) and the transport
 // random walk of the diffusivities dxx, dyy just built (two draws, x first,
 // particle by particle in order; none without diffusivities).  A move that

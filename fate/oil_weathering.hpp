@@ -104,10 +104,11 @@ void balance_masa(int32_t spill);
 // leave the surface where the slick's mass went, the first of them in index
 // order, in the share of the evaporated mass in the evaporated and the
 // dispersed mass, into the air (state 4), the others into the water
-// (state 5), so that none drifts on and beaches with no oil.  In 3-D those
-// in the water are parcels of it, without a droplet (diameter and rise
-// speed 0): the current and the random walks move them, the surface
-// reflects them and they never go ashore.  Particles still below the
+// (state 5), so that none drifts on and beaches with no oil.  Those in the
+// water move with it: in 2-D the current and the walk carry them
+// (carry_with_current_2d); in 3-D they are parcels of it, without a droplet
+// (diameter and rise speed 0): the current and the random walks move them,
+// the surface reflects them and they never go ashore.  Particles still below the
 // surface keep their oil and come up later as before.
 void oil_slick_gone(int32_t spill);
 

@@ -367,8 +367,9 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
   // + dispersed)) into the air, the others into the water: diesel 70 %
   // evaporated (its maximum) and 30 % dispersed, 14 and 6 of 20; the jet
   // fuel (evaporation off) all dispersed, 0 and 5.  None afloat, none
-  // beached, and the balance still closes.  In 3-D those in the water stay
-  // in it (Kz 6e-4 m2/s) and drift with the column's current.
+  // beached, and the balance still closes.  Those in the water drift with
+  // it (in 3-D they stay in it, Kz 6e-4 m2/s); in 2-D they stood still,
+  // which the frame relation caught (seed 1797114332, cases 143, 540, 559).
   struct member {
     int index, dims, air, water;
     double evaporated;
@@ -384,7 +385,7 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
     const run_output out = run_model(ORVEL_BINARY, dir.path());
     ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
     int checked = 0;
-    std::vector<testing::particle_row> before;
+    std::vector<testing::particle_row> first, before;
     for (const auto& r : property_rows(dir.path() / "SWEP_properties_001.txt")) {
       const int h = static_cast<int>(std::lround(r.at("time (h)")));
       if (h < 1 || std::fabs(r.at("time (h)") - h) > 1e-6) continue;
@@ -404,15 +405,17 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
       EXPECT_EQ(count[4], m.air) << at;
       EXPECT_EQ(count[5], m.water) << at;
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (parts[k].state != 5) continue;
-        EXPECT_GE(parts[k].depth, 0.0) << at << ", particle " << k + 1;
-        if (m.dims == 2 && !before.empty()) {
-          EXPECT_NE(parts[k].lon, before[k].lon) << at << ", particle " << k + 1 << " not carried by the water";
-        }
+        if (parts[k].state == 5) EXPECT_GE(parts[k].depth, 0.0) << at << ", particle " << k + 1;
       }
+      if (before.empty()) first = parts;
       before = parts;
     }
     EXPECT_EQ(checked, s.hours) << name;
+    // Carried by the water from 1 h on (up to the coast, which stops them).
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (before[k].state != 5) continue;
+      EXPECT_NE(before[k].lon, first[k].lon) << name << ", particle " << k + 1 << " not carried by the water";
+    }
   }
 }
 
