@@ -145,6 +145,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   const int32_t n = spreading_chain ? pieces_of_step(static_cast<double>(whole), 60.0) : 1;
   if (n == 1) {
     weather_piece(s, spreading_chain, true);
+    oil_slick_gone(s);
     return;
   }
   // A spreading slick's area follows its volume, which evaporation and
@@ -172,6 +173,8 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     from = to;
   }
   var4.weathering_dt(s) = whole;
+  // A slick gone to nothing leaves its particles afloat where its oil went.
+  oil_slick_gone(s);
 }
 
 void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first) {

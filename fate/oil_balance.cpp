@@ -103,10 +103,6 @@ void balance_masa(int32_t spill) {
   // On the threads: a count, and each particle's own masses.
   const auto ns = static_cast<int32_t>(parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
   if (ns == 0) return;
-  if (!(surf > 0.0)) {
-    oil_slick_gone(spill);
-    return;
-  }
   double* mass = m.massparticle.ptr(1, spill);
   double* prod = m.massparticle_prod.ptr(1, spill);
   const double share = surf / static_cast<double>(ns);
@@ -124,7 +120,14 @@ void balance_masa(int32_t spill) {
 void oil_slick_gone(int32_t spill) {
   auto& m = var4;
   const int32_t np = var_run.particle_number;
-  if (np < 1 || m.mass_surf(spill) > 0.0) return;
+  auto holds = [np, spill](const auto& a) {
+    return a.allocated() && a.size(1) >= np && spill >= a.lbound(2) && spill <= a.ubound(2);
+  };
+  if (np < 1 || !m.mass_surf.allocated() || spill > m.mass_surf.ubound(1) || !holds(var_part.indp) ||
+      !holds(m.massparticle)) {
+    return;
+  }
+  if (m.mass_surf(spill) > 0.0) return;
   int32_t* state = var_part.indp.ptr(1, spill);
   int32_t n = 0;
   for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf ? 1 : 0;
@@ -134,7 +137,7 @@ void oil_slick_gone(int32_t spill) {
   const double gone = air + water;
   const auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
   double* mass = m.massparticle.ptr(1, spill);
-  double* prod = m.massparticle_prod.allocated() ? m.massparticle_prod.ptr(1, spill) : nullptr;
+  double* prod = holds(m.massparticle_prod) ? m.massparticle_prod.ptr(1, spill) : nullptr;
   // A 3-D particle in the water keeps no droplet: it neither rises nor
   // settles, and the move holds it in the water.
   const bool three_d = var_run.sim__2d_3d == 2;

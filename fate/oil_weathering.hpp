@@ -95,8 +95,7 @@ void balance_vertido_tierra(int32_t spill);
 
 // The step's evaporation and dispersion taken from the floating mass, the
 // water and emulsion masses, and the floating mass shared out equally among
-// the surface particles.  Once nothing floats, the particles afloat leave
-// the surface (oil_slick_gone).
+// the surface particles.
 void balance_masa(int32_t spill);
 
 // An oil slick that holds nothing any more (every kilogram afloat has
@@ -108,8 +107,11 @@ void balance_masa(int32_t spill);
 // water move with it: in 2-D the current and the walk carry them
 // (carry_with_current_2d); in 3-D they are parcels of it, without a droplet
 // (diameter and rise speed 0): the current and the random walks move them,
-// the surface reflects them and they never go ashore.  Particles still below the
-// surface keep their oil and come up later as before.
+// the surface reflects them and they never go ashore.  Particles still
+// below the surface keep their oil and come up later as before.  Called
+// once the step's weathering is done: within it, oil that comes up (or
+// that the balance takes for oil come up) joins the slick at a later piece,
+// and a slick empty between two pieces is not gone.
 void oil_slick_gone(int32_t spill);
 
 // Slick density, viscosity and volume from the water content and the

@@ -179,7 +179,7 @@ TEST(BalanceMasa, DispersionLargerThanTheFloatingMass) {
   for (int32_t j = 1; j <= 2; ++j) EXPECT_EQ(var4.massparticle(j, 1), 0.0);
 }
 
-TEST(BalanceMasa, ASlickGoneLeavesItsParticlesWhereItsOilWent) {
+TEST(OilSlickGone, LeavesItsParticlesWhereItsOilWent) {
   // Six particles afloat (600 kg) of which the waves take all; 500 kg had
   // evaporated and 150 kg dispersed before.  By hand: 750 kg dispersed, the
   // air's share 500 / 1250, lround(6 x 0.4) = 2 of the six (not 3, as seven
@@ -202,6 +202,7 @@ TEST(BalanceMasa, ASlickGoneLeavesItsParticlesWhereItsOilWent) {
     var4.massdisp(1) = 700.0;
     const double before = released_in_compartments();
     balance_masa(1);
+    oil_slick_gone(1);
     const std::string what = std::to_string(dims + 1) + "-D";
     EXPECT_EQ(var4.mass_surf(1), 0.0) << what;
     EXPECT_EQ(var4.mass_disp_cumul(1), 750.0) << what;
@@ -227,6 +228,7 @@ TEST(BalanceMasa, ASlickGoneLeavesItsParticlesWhereItsOilWent) {
   var_cfg.evaporo(1) = 0;
   var4.massdisp(1) = 199.0;
   balance_masa(1);
+  oil_slick_gone(1);
   EXPECT_EQ(var4.mass_surf(1), 1.0);
   EXPECT_EQ(var_part.indp(1, 1), 1);
   EXPECT_EQ(var_part.indp(2, 1), 1);

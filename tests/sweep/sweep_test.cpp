@@ -419,6 +419,30 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
   }
 }
 
+TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenItsPieces) {
+  // 3-D oil from 64 m in two pulses towards a coast (seed 1797115023 case
+  // 1084): droplets that the coast stops leave the water within a step, and
+  // the step's weathering takes their oil for oil come up that joins the
+  // slick in the middle of the step; until it joins, the slick reads empty.
+  // Its one particle afloat must not leave the surface then: it did, with
+  // its 4,606 kg, which no compartment held from then on (balance 96 % at 3
+  // and 4 h).  Every kilogram stays booked, the beached share at 4 h all of
+  // it (the shore takes the whole release), none in the air.
+  const scenario s = draw(1797115023, 1084);
+  ASSERT_EQ(s.object, 2);
+  ASSERT_EQ(s.dims, 2);
+  testing::temp_dir dir;
+  write_scenario(s, dir.path());
+  const run_output out = run_model(ORVEL_BINARY, dir.path());
+  ASSERT_EQ(out.status, 0) << out.err;
+  const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.hours + 1));
+  for (std::size_t h = 1; h < rows.size(); ++h) {
+    EXPECT_NEAR(rows[h].at("balance (%)"), 100.0, 0.011) << h << " h";
+  }
+  EXPECT_NEAR(rows.back().at("beached (%)"), 100.0, 0.011);
+}
+
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
   // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
   // rows print per cent of the whole release: its rest floated with its
