@@ -163,11 +163,7 @@ void slick_spent_2d(int32_t spill) {
 
 void carry_with_current_2d(int32_t spill) {
   const int32_t np = var_run.particle_number;
-  if (np < 1) return;
-  // An oil's particles in the water (those of a slick gone into it) are
-  // carried whatever the processes; a chemical's hold what dissolved.
-  const bool oil = var_cfg.obj__floating_fuel_hns == 2;
-  if (!oil && var_cfg.dissolution(spill) != 1) return;
+  if (np < 1 || !water_carries(spill)) return;
   const bool walk = var2.dxx.allocated() && var2.dxx.size(1) >= np && var2.dyy.allocated() && var2.dyy.size(1) >= np;
   carry_floor_particles(spill, walk ? var2.dxx.data() : nullptr, walk ? var2.dyy.data() : nullptr,
                         [] { return rand(0); });

@@ -26,6 +26,16 @@ namespace orvel {
 // dissolving chemical once its slick is spent).
 inline bool carried_by_water(int32_t state) { return state == indp_floor || state == indp_column; }
 
+// True when the water carries the particles of spill s in 2-D: an oil's
+// (those that its slick gone into the water left there) whatever the
+// processes, a chemical's with dissolution on (they hold what dissolved).
+inline bool water_carries(int32_t spill) {
+  const auto& c = var_cfg;
+  if (c.obj__floating_fuel_hns == 2) return true;
+  return c.dissolution.allocated() && spill >= c.dissolution.lbound(1) && spill <= c.dissolution.ubound(1) &&
+         c.dissolution(spill) == 1;
+}
+
 // The particles of the spill that the carry moves (and draws for).
 inline int64_t floor_particles(int32_t spill) {
   const int32_t np = var_run.particle_number;

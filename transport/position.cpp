@@ -343,8 +343,7 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
     // diffusivities) draw before its moving particles.
     const bool walk = var2.dxx.allocated() && var2.dyy.allocated();
     auto carries = [&](int64_t i) {
-      return moves[static_cast<std::size_t>(i)].carry &&
-             var_cfg.dissolution(spills[static_cast<std::size_t>(i)]) == 1;
+      return moves[static_cast<std::size_t>(i)].carry && water_carries(spills[static_cast<std::size_t>(i)]);
     };
     parallel_units(n, np, [&](int64_t i) {
       const spill_update u = update_of(i);
