@@ -10,6 +10,7 @@
 #include "fate/initial_slick.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -118,7 +119,14 @@ spill_move fuel2d_engine::plan_move(int32_t s, float t) {
     return {true, var_cfg.spreadalgorithm__adios2_leher_hns == 1, c2.coef_r, c2.coef_q};
   }
   step_area_(s) = slick_area(s);
-  return {};
+  // The particles that a slick gone into the water left there (state 5)
+  // are carried by the water, with the current and the walk, between the
+  // diffusivities and the position update.
+  spill_move move;
+  const int32_t np = var_run.particle_number;
+  const int32_t* state = var_part.indp.ptr(1, s);
+  for (int32_t j = 0; j < np && !move.carry; ++j) move.carry = state[j] == indp_column;
+  return move;
 }
 
 void fuel2d_engine::finish_move(int32_t s, const spill_move& move) {
@@ -137,6 +145,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   const int32_t n = pieces_of_step(static_cast<double>(whole), spreading_chain ? spreading_piece_s : 60.0);
   if (n == 1) {
     weather_piece(s, spreading_chain, true);
+    oil_slick_gone(s);
     return;
   }
   if (!spreading_chain) {
@@ -178,6 +187,8 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     from = to;
   }
   var4.weathering_dt(s) = whole;
+  // A slick gone to nothing leaves its particles afloat where its oil went.
+  oil_slick_gone(s);
 }
 
 void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, bool last) {

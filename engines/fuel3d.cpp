@@ -242,6 +242,9 @@ void fuel3d_engine::weathering(int32_t s) {
     weather_afloat(s, surfaced > 0.0 ? surfaced : 0.0);
   }
   calls.balance_masa(s);
+  // A slick gone to nothing over the whole step (oil that came up within it
+  // has joined) leaves its particles afloat where its oil went.
+  oil_slick_gone(s);
   if (c.flag_tierra(s) != 1) calls.evaluo(s);
 }
 

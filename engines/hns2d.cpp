@@ -167,9 +167,10 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   // left with a share of the release that no printed figure shows is gone;
   // its rest goes to the air with the evaporated mass.
   const double rest = m.mass_surf(s);
-  if (afloat && rest > 0.0 && rest < slick_spent_share * reference_mass(s)) {
+  if (afloat && rest > 0.0 && rest < slick_spent_mass(s)) {
     m.masaevp(s) += rest;
     m.mass_surf(s) = 0.0;
+    evaporated_share_follows(s);
   }
   // Otherwise degradation is exact over the whole step.
   if (!afloat && c.degradation(s) == 1) calls.degrade(s);

@@ -108,10 +108,27 @@ void slick_rest_to_air(int32_t spill) {
   const auto& c = var_cfg;
   const auto& released = c.spill__instant_contin == 1 ? c.masa0 : c.spilledmass;
   if (!(rest > 0.0) || !released.allocated() || spill > released.ubound(1)) return;
-  if (!(rest < slick_spent_share * reference_mass(spill))) return;
+  if (!(rest < slick_spent_mass(spill))) return;
   take_from_surface(spill, rest, rest);
   m.masaevp(spill) += rest;
   m.mass_surf(spill) = 0.0;
+  evaporated_share_follows(spill);
+}
+
+void evaporated_share_follows(int32_t spill) {
+  auto& m = var4;
+  const double m0 = reference_mass(spill);
+  if (m0 > 0.0 && m.per_evp.allocated() && spill >= m.per_evp.lbound(1) && spill <= m.per_evp.ubound(1)) {
+    m.per_evp(spill) = m.masaevp(spill) / m0;
+  }
+}
+
+double slick_spent_mass(int32_t spill) {
+  const auto& whole = var_cfg.masa0;
+  if (!whole.allocated() || spill < whole.lbound(1) || spill > whole.ubound(1)) {
+    return slick_spent_share * reference_mass(spill);
+  }
+  return slick_spent_share * whole(spill);
 }
 
 void parcels_leave_surface(int32_t spill) {

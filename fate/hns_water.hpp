@@ -188,14 +188,28 @@ void column_states_hns3d(int32_t spill);
 // air with the evaporated mass.
 inline constexpr double slick_spent_share = 5e-5;
 
-// A 3-D slick left with less than slick_spent_share of the release, which
+// The mass under which a slick is spent: slick_spent_share of the whole
+// release (masa0), the mass the printed percentages refer to.  For a
+// continuous release that is every pulse together, not the pulse's own
+// mass: a pulse's rest of a share of its pulse prints as 0.00 % of the
+// release once the release is cut into more than one pulse, and the moment
+// a pulse is spent would hang on how many pulses the release is cut into.
+double slick_spent_mass(int32_t spill);
+
+// A 3-D slick left with less than slick_spent_mass of the release, which
 // no printed figure shows, is spent, as in 2-D: its rest goes to the air
 // with the evaporated mass (masaevp) and its particles keep no droplet.
 void slick_rest_to_air(int32_t spill);
 
+// The evaporated share (per_evp, of the spill's own mass: a pulse's for a
+// continuous release), which the property rows print, follows the
+// evaporated mass after a slick's rest has joined it, so that the rest is
+// not lost from the balance.
+void evaporated_share_follows(int32_t spill);
+
 // The floating particles of `spill` left without a droplet by the step's
 // fate (3-D), so that none drifts with the wind meanwhile, after a rest of
-// the slick below slick_spent_share of the release has gone to the air:
+// the slick below slick_spent_mass has gone to the air:
 // they leave the surface where the slick's mass went, the
 // first of them in index order, in the share of the evaporated mass in the
 // evaporated mass and the mass dissolved from the slick, into the air
@@ -213,9 +227,10 @@ void parcels_leave_surface(int32_t spill);
 void slick_spent_2d(int32_t spill);
 
 // Dissolved chemical moves with the water.  In 2-D the particles of a
-// dissolving chemical (dissolution on) that lie on the sea floor, and the
+// dissolving chemical (dissolution on) that lie on the sea floor, the
 // parcels of water (state 5) of any chemical once its slick is spent (they
-// hold what dissolved and the entrained droplets), carry it: each moves with the current at the particle (times
+// hold what dissolved and the entrained droplets), and an oil's particles in
+// the water (those that a slick gone into it left there) carry it: each moves with the current at the particle (times
 // currentcoeff, without the wind's or the waves' drift) and the transport
 // random walk of the diffusivities dxx, dyy just built (two draws, x first,
 // particle by particle in order; none without diffusivities).  A move that

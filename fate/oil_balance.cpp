@@ -8,6 +8,7 @@
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "fate/oil_weathering.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -115,6 +116,48 @@ void balance_masa(int32_t spill, bool share_particles) {
       if (emulsifies) prod[j] = emulsion_share;
     }
   });
+}
+
+void oil_slick_gone(int32_t spill) {
+  auto& m = var4;
+  const int32_t np = var_run.particle_number;
+  auto holds = [np, spill](const auto& a) {
+    return a.allocated() && a.size(1) >= np && spill >= a.lbound(2) && spill <= a.ubound(2);
+  };
+  if (np < 1 || !m.mass_surf.allocated() || spill > m.mass_surf.ubound(1) || !holds(var_part.indp) ||
+      !holds(m.massparticle)) {
+    return;
+  }
+  if (m.mass_surf(spill) > 0.0) return;
+  int32_t* state = var_part.indp.ptr(1, spill);
+  int32_t n = 0;
+  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf ? 1 : 0;
+  if (n == 0) return;
+  const double air = std::max(m.masaevp(spill), 0.0);
+  const double water = std::max(m.mass_disp_cumul(spill), 0.0);
+  const double gone = air + water;
+  const auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
+  double* mass = m.massparticle.ptr(1, spill);
+  double* prod = holds(m.massparticle_prod) ? m.massparticle_prod.ptr(1, spill) : nullptr;
+  // A 3-D particle in the water keeps no droplet: it neither rises nor
+  // settles, and the move holds it in the water.
+  const bool three_d = var_run.sim__2d_3d == 2;
+  auto column_of = [np, spill](farray<double, 2>& a) {
+    return a.allocated() && a.size(1) >= np && spill >= a.lbound(2) && spill <= a.ubound(2) ? a.ptr(a.lbound(1), spill)
+                                                                                              : nullptr;
+  };
+  double* diameter = three_d ? column_of(var_part.diam_part) : nullptr;
+  double* rise = three_d ? column_of(var_part.w_float) : nullptr;
+  int32_t k = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_surf) continue;
+    const bool to_the_air = k++ < to_air;
+    state[j] = to_the_air ? indp_air : indp_column;
+    mass[j] = 0.0;
+    if (prod) prod[j] = 0.0;
+    if (!to_the_air && diameter) diameter[j] = 0.0;
+    if (!to_the_air && rise) rise[j] = 0.0;
+  }
 }
 
 namespace {

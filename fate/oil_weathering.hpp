@@ -100,6 +100,22 @@ void balance_vertido_tierra(int32_t spill);
 // keep the totals.
 void balance_masa(int32_t spill, bool share_particles = true);
 
+// An oil slick that holds nothing any more (every kilogram afloat has
+// evaporated or dispersed) leaves its particles afloat holding nothing: they
+// leave the surface where the slick's mass went, the first of them in index
+// order, in the share of the evaporated mass in the evaporated and the
+// dispersed mass, into the air (state 4), the others into the water
+// (state 5), so that none drifts on and beaches with no oil.  Those in the
+// water move with it: in 2-D the current and the walk carry them
+// (carry_with_current_2d); in 3-D they are parcels of it, without a droplet
+// (diameter and rise speed 0): the current and the random walks move them,
+// the surface reflects them and they never go ashore.  Particles still
+// below the surface keep their oil and come up later as before.  Called
+// once the step's weathering is done: within it, oil that comes up (or
+// that the balance takes for oil come up) joins the slick at a later piece,
+// and a slick empty between two pieces is not gone.
+void oil_slick_gone(int32_t spill);
+
 // Slick density, viscosity and volume from the water content and the
 // evaporated fraction; the spreading variant also updates deltarho (Fay
 // spreading) and the thickness over the slick area.

@@ -141,6 +141,10 @@ struct spill_view {
   // The share of the step after each particle came up to the surface in it
   // (oil in 3-D only, else null).
   double* surfaced;
+  // Each particle's droplet diameter (oil in 3-D only, else null): a
+  // particle in the water with none (0) is a parcel of the water that a
+  // vanished slick left there.
+  const double* oil_diameter = nullptr;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -179,6 +183,11 @@ struct spill_view {
                     ? held.ptr(held.lbound(1), s)
                     : nullptr;
     surfaced = spill_column(p.surfaced_share, s, np);
+    const bool oil_3d = var_cfg.obj__floating_fuel_hns == 2 && var_run.sim__2d_3d == 2;
+    const auto& d = p.diam_part;
+    oil_diameter = oil_3d && d.allocated() && d.size(1) >= np && s >= d.lbound(2) && s <= d.ubound(2)
+                       ? d.ptr(d.lbound(1), s)
+                       : nullptr;
   }
 
   // The arrays that the motions of this call read, checked once before the
@@ -318,8 +327,12 @@ inline bool stop_on_floor(const step_settings& c, spill_view& v, int64_t j, doub
 }
 
 // A parcel of the water: a 3-D chemical particle with no droplet left, which
-// carries only dissolved chemical.
-inline bool is_parcel(const spill_view& v, int64_t j) { return v.equiv != nullptr && !(v.equiv[j] > 0.0f); }
+// carries only dissolved chemical, or a 3-D oil particle that a vanished
+// slick left in the water (no droplet, no oil of its own).
+inline bool is_parcel(const spill_view& v, int64_t j) {
+  return (v.equiv != nullptr && !(v.equiv[j] > 0.0f)) ||
+         (v.oil_diameter != nullptr && v.indp[j] == 5 && v.oil_diameter[j] == 0.0);
+}
 
 // True when particle index j stays in the water: droplets that cannot float,
 // a parcel of water (a 3-D chemical particle with no droplet left, which

@@ -452,21 +452,28 @@ TEST(Hns2d, ASlickRestBelowFiveHundredthsOfAPerCentOfItsOwnReleaseGoesToTheAir) 
     var_cfg.spilledmass.allocate(1);
     var_cfg.spilledmass.fill(testing::slick_rest_pulse);
     hns_calls rec;
-    double afloat = -1.0, evaporated = -1.0;
+    // The evaporated share the rows print (of the spill's own mass: the
+    // pulse's) follows the rest into the air, else the rest is lost from
+    // the balance.
+    const double own = r.layout == 1 ? testing::slick_rest_release : testing::slick_rest_pulse;
+    double afloat = -1.0, evaporated = -1.0, share = -1.0;
     rec.hook = [&](const std::string& routine, int32_t s) {
       if (routine == "balance_vertido_tierra_hns") {
         var4.mass_surf(s) = r.rest;
         var4.dens(s) = 800.0;
         var4.masaevp(s) = 10.0;
+        var4.per_evp(s) = 10.0 / own;
       }
       if (routine == "updateparthnsproperties") {
         afloat = var4.mass_surf(s);
         evaporated = var4.masaevp(s);
+        share = var4.per_evp(s);
       }
     };
     run_engine(rec, {});
     EXPECT_EQ(afloat, r.to_air ? 0.0 : r.rest) << r.what;
     EXPECT_EQ(evaporated, r.to_air ? 10.0 + r.rest : 10.0) << r.what;
+    EXPECT_DOUBLE_EQ(share, (r.to_air ? 10.0 + r.rest : 10.0) / own) << r.what;
   }
 }
 

@@ -201,6 +201,61 @@ TEST(BalanceMasa, DispersionLargerThanTheFloatingMass) {
   for (int32_t j = 1; j <= 2; ++j) EXPECT_EQ(var4.massparticle(j, 1), 0.0);
 }
 
+TEST(OilSlickGone, LeavesItsParticlesWhereItsOilWent) {
+  // Six particles afloat (600 kg) of which the waves take all; 500 kg had
+  // evaporated and 150 kg dispersed before.  By hand: 750 kg dispersed, the
+  // air's share 500 / 1250, lround(6 x 0.4) = 2 of the six (not 3, as seven
+  // would give) into the air (the first in index order), 4 into the water,
+  // holding nothing; the beached particle, the two droplets still rising
+  // and the one on the floor keep their oil and their states; every
+  // kilogram is still booked.  In 3-D those in the water keep no droplet
+  // (diameter and rise speed 0), the droplets below keep theirs.
+  for (const int32_t dims : {1, 2}) {
+    balanced_spill({1, 0, 1, 5, 1, 1, -1, 5, 1, 1});
+    var_run.sim__2d_3d = dims;
+    var_part.diam_part.allocate(10, 1);
+    var_part.diam_part.fill(1.0e-4);
+    var_part.w_float.allocate(10, 1);
+    var_part.w_float.fill(-1.0e-3);
+    balance_vertido_tierra(1);
+    var_cfg.evaporo(1) = 0;
+    var4.masaevp(1) = 500.0;
+    var4.mass_disp_cumul(1) = 150.0;
+    var4.massdisp(1) = 700.0;
+    const double before = released_in_compartments();
+    balance_masa(1);
+    oil_slick_gone(1);
+    const std::string what = std::to_string(dims + 1) + "-D";
+    EXPECT_EQ(var4.mass_surf(1), 0.0) << what;
+    EXPECT_EQ(var4.mass_disp_cumul(1), 750.0) << what;
+    const int32_t expected[] = {4, 0, 4, 5, 5, 5, -1, 5, 5, 5};
+    const bool left[] = {true, false, true, false, true, true, false, false, true, true};
+    for (int32_t j = 1; j <= 10; ++j) {
+      const std::string p = what + ", particle " + std::to_string(j);
+      EXPECT_EQ(var_part.indp(j, 1), expected[j - 1]) << p;
+      EXPECT_EQ(var4.massparticle(j, 1), left[j - 1] ? 0.0 : 100.0) << p;
+      const bool bare = dims == 2 && left[j - 1] && expected[j - 1] == 5;
+      EXPECT_EQ(var_part.diam_part(j, 1), bare ? 0.0 : 1.0e-4) << p;
+      EXPECT_EQ(var_part.w_float(j, 1), bare ? 0.0 : -1.0e-3) << p;
+    }
+    balance_vertido_tierra(1);
+    EXPECT_EQ(var4.mass_beached(1), 100.0) << what;
+    EXPECT_EQ(var4.mass_column(1), 200.0) << what;
+    EXPECT_EQ(var4.mass_floor(1), 100.0) << what;
+    EXPECT_EQ(released_in_compartments(), before) << what;
+  }
+  // A slick that still holds oil keeps its particles afloat.
+  balanced_spill({1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+  balance_vertido_tierra(1);
+  var_cfg.evaporo(1) = 0;
+  var4.massdisp(1) = 199.0;
+  balance_masa(1);
+  oil_slick_gone(1);
+  EXPECT_EQ(var4.mass_surf(1), 1.0);
+  EXPECT_EQ(var_part.indp(1, 1), 1);
+  EXPECT_EQ(var_part.indp(2, 1), 1);
+}
+
 TEST(BalanceMasa, WaterAndEmulsionMasses) {
   // 600 kg afloat on six particles, four beached particles of 100 kg
   // carrying 150 kg of emulsion each; water content 0.6: 900 kg of water.

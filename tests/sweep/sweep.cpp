@@ -1013,12 +1013,12 @@ class checker {
       for (const auto& p : ps) ++count[p.state];
       auto pc = [&](const char* k) { return r.props.col(k) < 0 ? 0.0 : r.props.at(i, k); };
       std::map<int, double> compartment = {{0, pc("beached (%)")}, {-1, pc("floor (%)")}, {-2, pc("outside (%)")}};
-      if (c.object == 3) {
-        compartment[1] = pc("surface (%)");
-        compartment[5] = pc("column (%)") + pc("dispersed (%)") + pc("dissolved (%)") + pc("sedimented (%)");
-      } else {
-        compartment[5] = pc("column (%)");
-      }
+      // Afloat with the surface, in the water with the water's
+      // compartments; an oil's particles in the air (those of a slick that
+      // has gone) with its evaporated mass.
+      compartment[1] = pc("surface (%)");
+      compartment[5] = pc("column (%)") + pc("dispersed (%)") + pc("dissolved (%)") + pc("sedimented (%)");
+      if (c.object == 2) compartment[4] = pc("evaporated (%)");
       for (const auto& [state, n] : count) {
         const auto it = compartment.find(state);
         if (it == compartment.end()) continue;

@@ -584,6 +584,137 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.76, 0.006);
 }
 
+TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAshore) {
+  // Slicks gone within the hour in a gale towards a coast: their particles
+  // stayed afloat holding no oil and beached later, the beached compartment
+  // printing 0.00 % (seed 1797110452: case 965, 3-D diesel, 20 of 20
+  // particles at 2 h; case 2070, 2-D jet fuel, 5 of 5).  Now they leave the
+  // surface where the oil went, by hand lround(n x evaporated / (evaporated
+  // + dispersed)) into the air, the others into the water: diesel 50.17 %
+  // evaporated and 49.83 % dispersed (a slick microns thick under breaking
+  // waves, which the air and the waves share within a minute), 10 and 10 of
+  // 20; the jet
+  // fuel (evaporation off) all dispersed, 0 and 5.  None afloat, none
+  // beached, and the balance still closes.  Those in the water drift with
+  // it (in 3-D they stay in it, Kz 6e-4 m2/s); in 2-D they stood still,
+  // which the frame relation caught (seed 1797114332, cases 143, 540, 559).
+  struct member {
+    int index, dims, air, water;
+    double evaporated;
+  };
+  for (const member m : {member{965, 2, 10, 10, 50.17}, member{2070, 1, 0, 5, 0.0}}) {
+    scenario s = draw(1797110452, m.index);
+    s.coast_tilt = 0.0;  // the coast along the meridian, as the cases were found
+    ASSERT_EQ(s.object, 2);
+    s.dims = m.dims;
+    ASSERT_EQ(s.particles, m.air + m.water);
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const std::string name = "case " + std::to_string(m.index) + ", " + s.what.name;
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    int checked = 0;
+    std::vector<testing::particle_row> first, before;
+    for (const auto& r : property_rows(dir.path() / "SWEP_properties_001.txt")) {
+      const int h = static_cast<int>(std::lround(r.at("time (h)")));
+      if (h < 1 || std::fabs(r.at("time (h)") - h) > 1e-6) continue;
+      ++checked;
+      const std::string at = name + " at " + std::to_string(h) + " h";
+      ASSERT_EQ(r.at("surface (%)"), 0.0) << at;
+      EXPECT_NEAR(r.at("evaporated (%)"), m.evaporated, 0.011) << at;
+      EXPECT_NEAR(r.at("dispersed (%)"), 100.0 - m.evaporated, 0.011) << at;
+      EXPECT_EQ(r.at("beached (%)"), 0.0) << at;
+      EXPECT_NEAR(r.at("balance (%)"), 100.0, 0.011) << at;
+      char file[64];
+      std::snprintf(file, sizeof file, "SWEP_particles_%06d.txt", h * 60);
+      const auto parts = testing::read_particles((dir.path() / file).string());
+      ASSERT_EQ(parts.size(), static_cast<std::size_t>(s.particles)) << at;
+      std::map<int, int> count;
+      for (const auto& p : parts) ++count[p.state];
+      EXPECT_EQ(count[4], m.air) << at;
+      EXPECT_EQ(count[5], m.water) << at;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (parts[k].state == 5) EXPECT_GE(parts[k].depth, 0.0) << at << ", particle " << k + 1;
+      }
+      if (before.empty()) first = parts;
+      before = parts;
+    }
+    EXPECT_EQ(checked, s.hours) << name;
+    // Carried by the water from 1 h on (up to the coast, which stops them).
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (before[k].state != 5) continue;
+      EXPECT_NE(before[k].lon, first[k].lon) << name << ", particle " << k + 1 << " not carried by the water";
+    }
+  }
+}
+
+TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenItsPieces) {
+  // 3-D oil from 64 m in two pulses towards a coast (seed 1797115023 case
+  // 1084): droplets that the coast stops leave the water within a step, and
+  // the step's weathering takes their oil for oil come up that joins the
+  // slick in the middle of the step; until it joins, the slick reads empty.
+  // Its one particle afloat must not leave the surface then: it did, with
+  // its 4,606 kg, which no compartment held from then on (balance 96 % at 3
+  // and 4 h).  Every kilogram stays booked, most of it ashore at 4 h (as
+  // drawn now, with the column's current turned toward the coast too, 76 %
+  // beached and the rest still in the water).
+  scenario s = draw(1797115023, 1084);
+  s.coast_tilt = 0.0;  // the coast along the meridian
+  ASSERT_EQ(s.object, 2);
+  ASSERT_EQ(s.dims, 2);
+  testing::temp_dir dir;
+  write_scenario(s, dir.path());
+  const run_output out = run_model(ORVEL_BINARY, dir.path());
+  ASSERT_EQ(out.status, 0) << out.err;
+  const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(s.hours + 1));
+  for (std::size_t h = 1; h < rows.size(); ++h) {
+    EXPECT_NEAR(rows[h].at("balance (%)"), 100.0, 0.011) << h << " h";
+  }
+  EXPECT_GT(rows.back().at("beached (%)"), 50.0);
+  EXPECT_NEAR(rows.back().at("beached (%)") + rows.back().at("column (%)"), 100.0, 0.011);
+}
+
+TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
+  // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
+  // rows print per cent of the whole release: its rest floated with its
+  // particles while the surface printed 0.00 % (seed 4242 case 905, 2-D
+  // p-xylene in three pulses: 2.47 kg of 132 t afloat at 4 h, 21 of 63
+  // particles; seed 1797110452 case 2510, 3-D styrene, 17 of 34 at 4 h).  A
+  // slick is spent below 5e-5 of the whole release: once the surface prints
+  // empty no particle floats, and the rest that goes to the air stays in
+  // the balance, which closes at 100 % once every pulse has started.
+  struct member {
+    uint64_t seed;
+    int index;
+  };
+  for (const member m : {member{4242, 905}, member{1797110452, 2510}}) {
+    const scenario s = draw(m.seed, m.index);
+    ASSERT_EQ(s.object, 3);
+    ASSERT_TRUE(s.pulses);
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const std::string name = "seed " + std::to_string(m.seed) + " case " + std::to_string(m.index);
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_FALSE(rows.empty()) << name;
+    int empty = 0;
+    for (const auto& r : rows) {
+      const int h = static_cast<int>(std::lround(r.at("time (h)")));
+      if (h < 1 || std::fabs(r.at("time (h)") - h) > 1e-6 || r.at("surface (%)") > 0.0) continue;
+      ++empty;
+      char file[64];
+      std::snprintf(file, sizeof file, "SWEP_particles_%06d.txt", h * 60);
+      int afloat = 0;
+      for (const auto& p : testing::read_particles((dir.path() / file).string())) afloat += p.state == 1 ? 1 : 0;
+      EXPECT_EQ(afloat, 0) << name << " at " << h << " h";
+    }
+    EXPECT_GE(empty, 1) << name << ": the surface never printed empty";
+    EXPECT_NEAR(rows.back().at("balance (%)"), 100.0, 0.011) << name;
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
