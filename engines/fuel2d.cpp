@@ -157,6 +157,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     var4.weathering_dt(s) = whole / static_cast<float>(n);
     for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0, i == n - 1);
     var4.weathering_dt(s) = whole;
+    oil_slick_gone(s);
     return;
   }
   // A spreading slick's area follows its volume, which evaporation and

@@ -648,6 +648,22 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
   }
 }
 
+TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat) {
+  // 2-D oil slicks that keep their area (spreading off), weathered in pieces
+  // of a minute and gone within the hour (seed 1797300001: case 1128,
+  // Arabian Light, 4 particles, 720 s steps; case 282, a drawn oil, 900 s):
+  // every particle stayed afloat while the surface printed 0.0000 %, the
+  // pieces' path never asking whether the slick was gone.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+  for (const int index : {1128, 282}) {
+    const case_result r = run_case(draw(1797300001, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
 TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenItsPieces) {
   // 3-D oil from 64 m in two pulses towards a coast (seed 1797115023 case
   // 1084): droplets that the coast stops leave the water within a step, and
