@@ -24,7 +24,7 @@ namespace {
 void usage() {
   std::cerr << "usage: orvel_sweep [--cases N] [--seed S] [--first K] [--case K] [--replay CASE-TEXT] [--jobs J]\n"
                "                   [--binary ORVEL] [--bounds docs/physics.md] [--work DIR] [--keep] [--no-shrink]\n"
-               "                   [--only CHECK] [--reproduce COMMAND]\n";
+               "                   [--only CHECK] [--reproduce COMMAND] [--text]\n";
 }
 
 // What shrinking changed, field by field.
@@ -53,7 +53,7 @@ std::string changes(const scenario& from, const scenario& to) {
 
 int main(int argc, char** argv) {
   int cases = 100, first = 0, jobs = 0;
-  bool one = false, keep = false, do_shrink = true;
+  bool one = false, keep = false, do_shrink = true, text = false;
   uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
   std::string replay, reproduce = "scripts/sweep";
   std::vector<std::string> only;
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-shrink") do_shrink = false;
     else if (a == "--only") only.push_back(value());
     else if (a == "--reproduce") reproduce = value();
+    else if (a == "--text") text = true;
     else {
       usage();
       return 2;
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
     seed = todo.back().seed;
   } else {
     for (int k = first; k < first + cases; ++k) todo.push_back(draw(seed, k));
+  }
+  // --text: the cases' one-line forms, to edit and replay, and nothing run.
+  if (text) {
+    for (const auto& s : todo) std::cout << s.text() << "\n";
+    if (own_work) fs::remove_all(work);
+    return 0;
   }
   std::atomic<int> next{0}, failed{0}, refused{0}, runs{0};
   std::mutex print;
