@@ -287,18 +287,29 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // them, rather than thickening a small slick for the whole of a long step,
   // whatever the step (a slick that does not spread has no other way to
   // grow).
+  // So do a pulse's droplets that come up into the pulses' one slick when no
+  // law spreads it: the pulse's own slick grows with them at the minimum
+  // thickness, and the one slick by as much (seen from the pulse, whose
+  // share of it is that of its mass at the step's start, the one slick of
+  // that thickness over its share), rather than keeping the area of the
+  // step's start for the whole of a long step.
   const double minimum = c.minspillthickness(s);
-  if (!one_slick && !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum) {
+  const double share = one_slick ? slick_share(s) : 1.0;
+  double one_area = release_area_;
+  if (!spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum && m.mass_surf(s) > 0.0 &&
+      (!one_slick || (law_spill_ == 0 && share > 0.0))) {
     const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
     if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
-    if (m.areaparticlesurftotal(s) < at_minimum) m.areaparticlesurftotal(s) = at_minimum;
+    const double whole = one_slick ? at_minimum / share : at_minimum;
+    if (one_slick) one_area = std::max(one_area, whole);
+    if (m.areaparticlesurftotal(s) < whole) m.areaparticlesurftotal(s) = whole;
   }
   // The slick's areas at the step's start and end: a pulse of a continuous
   // release has those of the one slick, whose volume is its own over its
   // share of it.
-  const double a0 = one_slick ? release_area_ : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
-  const double a1 = one_slick ? release_end_area() : spreading ? slick_area(s) : m.areaparticlesurftotal(s);
-  const double share = one_slick ? slick_share(s) : 1.0;
+  const double a0 = one_slick ? one_area : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
+  const double a1 = one_slick ? std::max(release_end_area(), one_area) : spreading ? slick_area(s)
+                                                                                    : m.areaparticlesurftotal(s);
   const bool grows = one_slick ? a1 > a0 : spreading;
   // Droplets that came up within the step rise, and dissolve, in the water
   // column until the piece boundary nearest the time they crossed the
