@@ -248,10 +248,12 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 // 60 s steps); from a blowout MIBK dissolves on its way up whatever the
 // step (0.00; 49.0 before its droplets that came up within an hourly step
 // dissolved for their time in the water only), p-xylene comes up and
-// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 10 in three
-// pulses (8.86 with 600 s steps: the pulses' one slick is formed of the
-// slicks of their first droplets at the minimum thickness, and does not
-// grow as the later droplets of a pulse come up within a step).
+// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 1.0 in three
+// pulses (0.39, evaporated at 3 h with 3600 s steps; 8.65 and 8.47, afloat
+// at 4 h with 600 and 3600 s steps, before the droplets of a pulse that
+// come up into the pulses' one slick grew it at the minimum thickness: a
+// pulse's slower droplets, coming up within a step, thickened the slick of
+// its first droplets for the whole of it).
 // p-xylene (861 kg/m3, 0.2 g/L, 0.87 kPa): its droplets from the blowout
 // dissolve a third of it on their way up, and the rest comes up within the
 // first hour and evaporates.
@@ -284,7 +286,7 @@ const step_case cases[] = {
     {"chem3d_blowout", true, 2, point::blowout, false, 0.5},
     {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
     {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
-    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 10.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
 };
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
