@@ -66,6 +66,8 @@ struct step_case {
   const char* chemical_items = nullptr;
   // An oil in 2-D spreads (Fay), else not.
   bool spreading = true;
+  // A chemical entrained by breaking waves, else not.
+  bool entrainment = true;
 };
 
 constexpr int hours = 4;
@@ -87,7 +89,7 @@ void write_scenario(const step_case& c, double start, int step) {
   const double oil_side = side > 0.0 ? side : 1000.0;
   std::string processes, spill, mass;
   if (c.chemical) {
-    processes = "3\n1 2 0\n1\n0\n1\n1 1 1 1\n1.0e-6\n";
+    processes = std::string("3\n1 2 0\n1\n0\n") + (c.entrainment ? "1" : "0") + "\n1 1 1 1\n1.0e-6\n";
     mass = "20000.0";
     const std::string items =
         c.chemical_items != nullptr ? c.chemical_items : "801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0";
@@ -253,11 +255,20 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 // at 4 h with 600 and 3600 s steps, before the droplets of a pulse that
 // come up into the pulses' one slick grew it at the minimum thickness: a
 // pulse's slower droplets, coming up within a step, thickened the slick of
-// its first droplets for the whole of it).
+// its first droplets for the whole of it).  n-dodecane (750 kg/m3, 3.7
+// ug/L, 0.018 kPa), without entrainment so that no whole particle goes
+// down: at once 1.0 (0.27, evaporated at 2 h with 60 s steps); in three
+// pulses 1.5 (1.16, evaporated at 4 h with 3600 s steps started at 0.25 h;
+// 9.56 before, afloat at 4 h with 3600 s steps: the first pulse's slick is
+// still afloat when the second pulse's slower droplets come up, so that a
+// pulse's share of the one slick is less than the whole of it).
 // p-xylene (861 kg/m3, 0.2 g/L, 0.87 kPa): its droplets from the blowout
 // dissolve a third of it on their way up, and the rest comes up within the
 // first hour and evaporates.
 const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0";
+// n-dodecane floats, next to nothing dissolves, and it evaporates slowly:
+// the pulses' slicks stay afloat together.
+const char* const n_dodecane = "750.0 20.0 1.8 20.0 0.0037 25.0 0.018 25.0 170.33 1.0";
 
 const step_case cases[] = {
     {"oil2d_surface", false, 1, point::surface, false, 0.1},
@@ -287,6 +298,10 @@ const step_case cases[] = {
     {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
     {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
     {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"n_dodecane3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
+     true, false},
+    {"n_dodecane3d_blowout_pulses", true, 2, point::blowout, true, 1.5, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
+     true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
