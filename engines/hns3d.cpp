@@ -269,25 +269,6 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const bool own = release_area_ > 0.0 && !(slick_share(s) > 0.0) && m.mass_surf(s) > 0.0 && shares.allocated();
   if (own) shares(s) = 1.0;
   const bool one_slick = release_area_ > 0.0 && !own;
-  // Droplets that came up in the step joined a slick at its minimum
-  // thickness: they keep that thickness, the slick's area growing with
-  // them, rather than thickening a small slick for the whole of a long step,
-  // whatever the step (a slick that does not spread has no other way to
-  // grow).  A pulse's slick grows so within the release's one slick, where
-  // that is the pulses' slicks together (no spreading law): droplets that
-  // come up a step apart form the slick that they form in one step.
-  const double minimum = c.minspillthickness(s);
-  const bool joins_at_minimum = !spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum;
-  if (joins_at_minimum) {
-    const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
-    if (!one_slick) {
-      if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
-      if (m.areaparticlesurftotal(s) < at_minimum) m.areaparticlesurftotal(s) = at_minimum;
-    } else if (law_spill_ == 0 && slick_area(s) < at_minimum) {
-      release_area_ += at_minimum - slick_area(s);
-      slick_area(s) = at_minimum;
-    }
-  }
   if (one_slick && m.mass_surf(s) > 0.0) m.areaparticlesurftotal(s) = release_area_;
   // Evaporation, entrainment and dissolution draw on the same slick, whose
   // area and mass change along the step: a step longer than a minute is
@@ -301,12 +282,34 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const float whole = weathering_seconds(s);
   const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0 && var_part.numpartsurfevap > 0;
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
+  // Droplets that came up in the step joined a slick at its minimum
+  // thickness: they keep that thickness, the slick's area growing with
+  // them, rather than thickening a small slick for the whole of a long step,
+  // whatever the step (a slick that does not spread has no other way to
+  // grow).
+  // So do a pulse's droplets that come up into the pulses' one slick when no
+  // law spreads it: the pulse's own slick grows with them at the minimum
+  // thickness, and the one slick by as much (seen from the pulse, whose
+  // share of it is that of its mass at the step's start, the one slick of
+  // that thickness over its share), rather than keeping the area of the
+  // step's start for the whole of a long step.
+  const double minimum = c.minspillthickness(s);
+  const double share = one_slick ? slick_share(s) : 1.0;
+  double one_area = release_area_;
+  if (!spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum && m.mass_surf(s) > 0.0 &&
+      (!one_slick || (law_spill_ == 0 && share > 0.0))) {
+    const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
+    if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
+    const double whole = one_slick ? at_minimum / share : at_minimum;
+    if (one_slick) one_area = std::max(one_area, whole);
+    if (m.areaparticlesurftotal(s) < whole) m.areaparticlesurftotal(s) = whole;
+  }
   // The slick's areas at the step's start and end: a pulse of a continuous
   // release has those of the one slick, whose volume is its own over its
   // share of it.
-  const double a0 = one_slick ? release_area_ : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
-  const double a1 = one_slick ? release_end_area() : spreading ? slick_area(s) : m.areaparticlesurftotal(s);
-  const double share = one_slick ? slick_share(s) : 1.0;
+  const double a0 = one_slick ? one_area : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
+  const double a1 = one_slick ? std::max(release_end_area(), one_area) : spreading ? slick_area(s)
+                                                                                    : m.areaparticlesurftotal(s);
   const bool grows = one_slick ? a1 > a0 : spreading;
   // Droplets that came up within the step rise, and dissolve, in the water
   // column until the piece boundary nearest the time they crossed the

@@ -66,6 +66,8 @@ struct step_case {
   const char* chemical_items = nullptr;
   // An oil in 2-D spreads (Fay), else not.
   bool spreading = true;
+  // A chemical entrained by breaking waves, else not.
+  bool entrainment = true;
   // The wind (m/s), the waves' height (m) and an oil's mass (kg).
   double wind = 8.0;
   double waves = 1.0;
@@ -91,7 +93,7 @@ void write_scenario(const step_case& c, double start, int step) {
   const double oil_side = side > 0.0 ? side : 1000.0;
   std::string processes, spill, mass;
   if (c.chemical) {
-    processes = "3\n1 2 0\n1\n0\n1\n1 1 1 1\n1.0e-6\n";
+    processes = std::string("3\n1 2 0\n1\n0\n") + (c.entrainment ? "1" : "0") + "\n1 1 1 1\n1.0e-6\n";
     mass = "20000.0";
     const std::string items =
         c.chemical_items != nullptr ? c.chemical_items : "801.0 20.0 0.73 20.0 19000.0 20.0 2.1 20.0 100.16 1.0";
@@ -252,14 +254,25 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 // 60 s steps); from a blowout MIBK dissolves on its way up whatever the
 // step (0.00; 49.0 before its droplets that came up within an hourly step
 // dissolved for their time in the water only), p-xylene comes up and
-// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 10 in three
-// pulses (8.86 with 600 s steps: the pulses' one slick is formed of the
-// slicks of their first droplets at the minimum thickness, and does not
-// grow as the later droplets of a pulse come up within a step).
+// evaporates: 1.0 (0.73 with 3600 s steps; 18.1 before), and 1.0 in three
+// pulses (0.39, evaporated at 3 h with 3600 s steps; 8.65 and 8.47, afloat
+// at 4 h with 600 and 3600 s steps, before the droplets of a pulse that
+// come up into the pulses' one slick grew it at the minimum thickness: a
+// pulse's slower droplets, coming up within a step, thickened the slick of
+// its first droplets for the whole of it).  n-dodecane (750 kg/m3, 3.7
+// ug/L, 0.018 kPa), without entrainment so that no whole particle goes
+// down: at once 1.0 (0.27, evaporated at 2 h with 60 s steps); in three
+// pulses 1.5 (1.16, evaporated at 4 h with 3600 s steps started at 0.25 h;
+// 9.56 before, afloat at 4 h with 3600 s steps: the first pulse's slick is
+// still afloat when the second pulse's slower droplets come up, so that a
+// pulse's share of the one slick is less than the whole of it).
 // p-xylene (861 kg/m3, 0.2 g/L, 0.87 kPa): its droplets from the blowout
 // dissolve a third of it on their way up, and the rest comes up within the
 // first hour and evaporates.
 const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0";
+// n-dodecane floats, next to nothing dissolves, and it evaporates slowly:
+// the pulses' slicks stay afloat together.
+const char* const n_dodecane = "750.0 20.0 1.8 20.0 0.0037 25.0 0.018 25.0 170.33 1.0";
 
 const step_case cases[] = {
     {"oil2d_surface", false, 1, point::surface, false, 0.1},
@@ -268,7 +281,7 @@ const step_case cases[] = {
      false},
     {"condensate2d_surface", false, 1, point::surface, false, 0.1, 780.0, 1.5, 70.0},
     {"condensate2d_surface_pulses", false, 1, point::surface, true, 0.1, 780.0, 1.5, 70.0},
-    {"light_oil2d_surface", false, 1, point::surface, false, 0.1, 782.0, 1.3, 50.6, false, 0.0, nullptr, true, 10.4,
+    {"light_oil2d_surface", false, 1, point::surface, false, 0.1, 782.0, 1.3, 50.6, false, 0.0, nullptr, true, true, 10.4,
      3.0, 1254.0},
     {"oil3d_surface", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, false, 0.5},
     {"oil3d_surface_runge_kutta", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, true, 0.5},
@@ -290,7 +303,11 @@ const step_case cases[] = {
     {"chem3d_blowout", true, 2, point::blowout, false, 0.5},
     {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
     {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
-    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 10.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"n_dodecane3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
+     true, false},
+    {"n_dodecane3d_blowout_pulses", true, 2, point::blowout, true, 1.5, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
+     true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
@@ -513,7 +530,7 @@ TEST(StepAndStartWindSea, AnOilSlickThatKeepsItsAreaSharesTheStepBetweenAirAndWa
   };
   for (const int dims : {1, 2}) {
     step_case c{dims == 1 ? "light_crude2d_no_spreading" : "light_crude3d", false, dims, point::surface, false,
-                0.15, 835.0, 6.0, 40.0, false, 0.0, nullptr, false, 9.0, 1.7, 10000.0};
+                0.15, 835.0, 6.0, 40.0, false, 0.0, nullptr, false, true, 9.0, 1.7, 10000.0};
     const auto fine = run_case(c, 0.0, 10, wind_sea);
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     EXPECT_GT(fine[1].at("dispersed (%)"), 10.0) << c.name;
