@@ -76,8 +76,8 @@ void hns3d_engine::set_up() {
   calls.getdegradationprocesses();
 
   auto& m = var4;
-  for (auto* a : {&m.mass_diss_cumul, &m.mass_diss_surf_cumul, &m.mass_diss_column_cumul, &m.mass_vol_cumul,
-                  &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt}) {
+  for (auto* a : {&m.mass_diss_cumul, &m.mass_diss_surf_cumul, &m.mass_diss_column_cumul, &m.mass_diss_layer_cumul,
+                  &m.mass_vol_cumul, &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt, &m.mdissolved_layer}) {
     a->fill(0.0f);
   }
   m.masaevp.fill(0.0);

@@ -26,8 +26,9 @@ void hns_frame::allocate_engine_arrays() {
                   &m.areaparticlesurftotal}) {
     ensure(*a, ns);
   }
-  for (auto* a : {&m.mass_diss_cumul, &m.mass_diss_surf_cumul, &m.mass_diss_column_cumul, &m.mass_vol_cumul,
-                  &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt, &m.slick_diss_share}) {
+  for (auto* a : {&m.mass_diss_cumul, &m.mass_diss_surf_cumul, &m.mass_diss_column_cumul, &m.mass_diss_layer_cumul,
+                  &m.mass_vol_cumul, &m.mass_sed_cumul, &m.mass_degr_cumul, &m.mass_diss_dt, &m.slick_diss_share,
+                  &m.mdissolved_layer}) {
     ensure(*a, ns);
   }
   ensure(m.mdissolved_surf, ns);

@@ -546,7 +546,42 @@ void dissolve_3d(int32_t spill) {
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   struct dissolved {
-    double column = 0.0, floor = 0.0;
+    double column = 0.0, floor = 0.0, layer = 0.0;
+  };
+  // Dissolved chemical stays in the water where it was released; a droplet
+  // that is not gone moves on from it (it rises, settles, is mixed).  What
+  // such a droplet releases within the surface mixing layer of h metres is
+  // booked with the layer, from which it goes to the air as the slick's
+  // dissolved share does; what it releases below, and what droplets leave
+  // where they are gone (a parcel of the water then holds it, where they
+  // went), with the column's part.  Over a step the way of a droplet in
+  // the column is taken as straight from its depth as the move began to
+  // its depth at the end (a rising droplet that crosses the layer in a long
+  // step released there only what it lost within it), the loss even along
+  // it; a drop on the floor dissolves at the floor.  Without volatilisation
+  // nothing is booked with the layer.
+  const auto& vo = var_cfg.volatilization;
+  const bool volatilising = vo.allocated() && spill >= vo.lbound(1) && spill <= vo.ubound(1) && vo(spill) == 1 &&
+                            mb.mass_diss_layer_cumul.allocated() && spill <= mb.mass_diss_layer_cumul.ubound(1) &&
+                            mb.mdissolved_layer.allocated() && spill <= mb.mdissolved_layer.ubound(1);
+  const double layer_h = volatilising && z != nullptr ? volatilisation_layer_depth() : 0.0;
+  // A step worked in pieces: the piece's stretch of that way.
+  const double piece_s = static_cast<double>(weathering_seconds(spill));
+  const double whole_s = dissolution_time_before_piece() + piece_s + dissolution_time_after_piece();
+  const double piece_from = whole_s > 0.0 ? dissolution_time_before_piece() / whole_s : 0.0;
+  const double piece_to = whole_s > 0.0 ? (dissolution_time_before_piece() + piece_s) / whole_s : 1.0;
+  auto share_in_layer = [&](int64_t j) -> double {
+    if (!(layer_h > 0.0) || z == nullptr || !(equiv[j] > 0.0f)) return 0.0;
+    const double end_of_step = z[j] * factor;
+    // A drop on the floor dissolves there (one that landed within the step
+    // fell through the water in a part of the step, losing little on its
+    // way, most of it on the floor).
+    const double start_of_step = start_depth != nullptr && state[j] != indp_floor ? start_depth[j] : end_of_step;
+    const double start = start_of_step + (end_of_step - start_of_step) * piece_from;
+    const double end = start_of_step + (end_of_step - start_of_step) * piece_to;
+    const double top = std::min(start, end), bottom = std::max(start, end);
+    if (!(bottom > top)) return top <= layer_h ? 1.0 : 0.0;
+    return std::clamp((layer_h - top) / (bottom - top), 0.0, 1.0);
   };
   // Particle j's droplets with their squared diameter fallen by `fall`,
   // gone (when they are) at the share `gone_at` of the piece; returns the
@@ -805,29 +840,40 @@ void dissolve_3d(int32_t spill) {
     dissolved d;
     if (state[j] == indp_column) d.column = in_column(j);
     if (state[j] == indp_floor) d.floor = on_floor(j);
+    const double lost = d.column + d.floor;
+    if (lost > 0.0) d.layer = lost * share_in_layer(j);
     return d;
   };
   // Most particles (those afloat, ashore, gone) add nothing.
-  double from_column = 0.0, from_floor = 0.0;
+  double from_column = 0.0, from_floor = 0.0, in_layer = 0.0;
   in_item_order_sparse<dissolved>(
       np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0; },
       [&](int64_t, const dissolved& m) {
         from_column += m.column;
         from_floor += m.floor;
+        in_layer += m.layer;
       });
 
   // What leaves the floor dissolves into the water above it: it is booked
   // with the column's dissolved part.
   const double below = from_column + from_floor;
+  const double layer = std::min(in_layer, below);
   mb.mdissolved_surf(spill) = static_cast<float>(taken);
-  mb.mdissolved_col(spill) = static_cast<float>(below);
+  mb.mdissolved_col(spill) = static_cast<float>(below - layer);
   mb.mass_diss_surf_cumul(spill) += taken;
-  mb.mass_diss_column_cumul(spill) += below;
+  mb.mass_diss_column_cumul(spill) += below - layer;
+  if (volatilising) {
+    mb.mdissolved_layer(spill) = layer;
+    mb.mass_diss_layer_cumul(spill) += layer;
+  }
   mb.mass_surf(spill) -= taken;
   mb.mass_column(spill) -= from_column;
   mb.mass_floor(spill) -= from_floor;
   mb.mass_diss_dt(spill) = taken + below;
   mb.mass_diss_cumul(spill) = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
+  if (mb.mass_diss_layer_cumul.allocated() && spill <= mb.mass_diss_layer_cumul.ubound(1)) {
+    mb.mass_diss_cumul(spill) += mb.mass_diss_layer_cumul(spill);
+  }
 }
 
 }  // namespace orvel

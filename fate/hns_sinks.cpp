@@ -56,6 +56,11 @@ void settling(int32_t spill) {
   if (step != 0.0f) {
     mb.mass_diss_surf_cumul(spill) -= mb.mdissolved_surf(spill) * ms / step;
     mb.mass_diss_column_cumul(spill) -= mb.mdissolved_col(spill) * ms / step;
+    if (var_run.sim__2d_3d == 2 && mb.mass_diss_layer_cumul.allocated() &&
+        spill <= mb.mass_diss_layer_cumul.ubound(1) && mb.mdissolved_layer.allocated() &&
+        spill <= mb.mdissolved_layer.ubound(1)) {
+      mb.mass_diss_layer_cumul(spill) -= mb.mdissolved_layer(spill) * static_cast<double>(ms) / static_cast<double>(step);
+    }
   }
   mb.mass_sed_cumul(spill) += ms;
 }
@@ -111,9 +116,7 @@ double share_in_layer_2d(int32_t spill, double h) {
 
 }  // namespace
 
-void volatilize(int32_t spill) {
-  auto& mb = var4;
-  const auto& sp = var_spill;
+double volatilisation_layer_depth() {
   // Mixing depth: half the wave height or half the wind-sea height,
   // whichever is deeper (so that the depth is continuous as either falls to
   // 0).  The wind is that over the sea of all the spill's particles (the
@@ -123,16 +126,22 @@ void volatilize(int32_t spill) {
   // it no longer sets the evaporation (in still air the surface is stirred
   // by the air's own convection at about the rate of a light breeze,
   // Fingas 1998): the layer is that of the wind sea of 1 m/s, 8.8 mm.  The
-  // film coefficients of the two-film law below (Liss and Slater 1974) do
-  // not take the wind, so the exchange goes on in a calm as in a light
-  // breeze.  A layer that follows the wind down to 0 vanished with it (70
+  // film coefficients of the two-film law (Liss and Slater 1974) do not
+  // take the wind, so the exchange goes on in a calm as in a light breeze.
+  // A layer that follows the wind down to 0 vanished with it (70
   // micrometres at 0.02 m/s, where the slick's dissolved share went to the
   // air within seconds) while an exact calm took the vertical diffusion
   // length of the step (0.8 m with 300 s steps): a jump at the calm.
   const float h_wave = static_cast<float>(wave_height_in_use());
   const double wind = std::max(static_cast<double>(calm_wind_speed),
                                static_cast<double>(mean_wind_of_particles(var_run.particle_number)));
-  const float h = std::max(0.5f * h_wave, 0.5f * wind_sea_height(wind));
+  return static_cast<double>(std::max(0.5f * h_wave, 0.5f * wind_sea_height(wind)));
+}
+
+void volatilize(int32_t spill) {
+  auto& mb = var4;
+  const auto& sp = var_spill;
+  const float h = static_cast<float>(volatilisation_layer_depth());
 
   // Henry constant, Pa m3/mol.
   const float mw = sp.hnsmolweight(spill);
@@ -140,12 +149,18 @@ void volatilize(int32_t spill) {
   const bool three_d = var_run.sim__2d_3d == 2;
   // The dissolved chemical by where it came from: the slick's share, the
   // share from the floor (2-D) or from below the slick (3-D, the droplets
-  // in the column and the floor), and in 2-D the rest, from the droplets
-  // the waves took, which stay in the breaking layer (2-D has no vertical
-  // mixing to take them below it, as the slick's share).
+  // in the column and the floor), and the share from the droplets the
+  // waves took: in 2-D all of it, which stays in the breaking layer (2-D
+  // has no vertical mixing to take it below it, as the slick's share); in
+  // 3-D what droplets in the water released within the layer, which stays
+  // there as the slick's share does.
   const double ms = mb.mass_diss_surf_cumul(spill);
   const double mc = mb.mass_diss_column_cumul(spill);
-  const double md = three_d ? 0.0 : std::max(static_cast<double>(mb.mass_diss_cumul(spill)) - ms - mc, 0.0);
+  const bool layer_pool = three_d && mb.mass_diss_layer_cumul.allocated() &&
+                          spill <= mb.mass_diss_layer_cumul.ubound(1) && mb.mdissolved_layer.allocated() &&
+                          spill <= mb.mdissolved_layer.ubound(1);
+  const double md = three_d ? (layer_pool ? std::max(mb.mass_diss_layer_cumul(spill), 0.0) : 0.0)
+                            : std::max(static_cast<double>(mb.mass_diss_cumul(spill)) - ms - mc, 0.0);
   double v = 0.0, vc = 0.0, vd = 0.0;
   if (hc > 30.3975f) {
     // Liquid- and gas-film coefficients of 20 and 3000 cm/h scaled by the
@@ -179,9 +194,10 @@ void volatilize(int32_t spill) {
       vc = std::min(mc, vc);
     }
     if (md > 0.0) {
-      const double step_in = static_cast<double>(mb.mass_diss_dt(spill)) -
-                             static_cast<double>(mb.mdissolved_surf(spill)) -
-                             static_cast<double>(mb.mdissolved_col(spill));
+      const double step_in = three_d ? mb.mdissolved_layer(spill)
+                                     : static_cast<double>(mb.mass_diss_dt(spill)) -
+                                           static_cast<double>(mb.mdissolved_surf(spill)) -
+                                           static_cast<double>(mb.mdissolved_col(spill));
       const double in = std::min(std::max(step_in, 0.0), md);
       vd = std::min(md, volatilised_over_step(md - in, in, x));
     }
@@ -191,7 +207,12 @@ void volatilize(int32_t spill) {
   if (!three_d) {
     mb.mass_diss_cumul(spill) -= v + vc + vd;
   } else {
-    mb.mass_diss_cumul(spill) = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
+    double held = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
+    if (layer_pool) {
+      mb.mass_diss_layer_cumul(spill) -= vd;
+      held += mb.mass_diss_layer_cumul(spill);
+    }
+    mb.mass_diss_cumul(spill) = held;
   }
   mb.mass_vol_cumul(spill) += v + vc + vd;
 }
@@ -216,6 +237,9 @@ void degrade(int32_t spill) {
   // volatilisation rebuild the 3-D total from them.
   decay(mb.mass_diss_surf_cumul(spill), f);
   decay(mb.mass_diss_column_cumul(spill), f);
+  if (mb.mass_diss_layer_cumul.allocated() && spill <= mb.mass_diss_layer_cumul.ubound(1)) {
+    decay(mb.mass_diss_layer_cumul(spill), f);
+  }
 
   // The particles carry the 3-D compartments from one step to the next: the
   // droplets of those in a decaying compartment decay too, or the next

@@ -112,7 +112,12 @@ void dissolve_2d(int32_t spill, farray<double, 1>& slick_area);
 // holds them.  The
 // diffusivity is taken in m2/s.  The dissolved mass leaves mass_surf,
 // mass_column and mass_floor; what leaves the column and the floor is booked
-// in the column's dissolved part (mdissolved_col, mass_diss_column_cumul);
+// in the column's dissolved part (mdissolved_col, mass_diss_column_cumul),
+// but for what droplets that are not gone by the end of the piece released
+// within the surface mixing layer (volatilisation on), booked in the
+// layer's part (mdissolved_layer, mass_diss_layer_cumul): the share of the
+// droplet's way over the step, from its depth as the move began to its
+// depth at the end, that lies within the layer;
 // the step's amounts are added up in double precision.  Particles in other
 // states, and droplets of diameter 0 or of mass 0, dissolve nothing.
 void dissolve_3d(int32_t spill);
@@ -150,6 +155,12 @@ void settling(int32_t spill);
 // with the step's dissolution from the slick (mdissolved_surf) coming in
 // along it.
 void volatilize(int32_t spill);
+
+// Depth (m) of the surface mixing layer from which dissolved chemical goes
+// to the air: half the wave height in use or half the height of the wind
+// sea of the particles' mean wind (no less than calm_wind_speed),
+// whichever is deeper.
+double volatilisation_layer_depth();
 
 // Mass (kg) that a first-order loss of x = rate times the step takes over
 // the step from `start` kg held at its start and `input` kg that come in at

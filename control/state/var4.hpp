@@ -60,10 +60,12 @@ struct var4_block {
   farray<double, 2> mass_diss_cumul_c{"mass_diss_cumul_c"};  // (spill, entry) series of mass_diss_cumul, kg
   farray<double, 1> mass_diss_surf_cumul{"mass_diss_surf_cumul"};      // (spill) part of the dissolved mass that came from the slick, kg
   farray<double, 1> mass_diss_column_cumul{"mass_diss_column_cumul"};  // (spill) part of the dissolved mass that came from column particles, kg
+  farray<double, 1> mass_diss_layer_cumul{"mass_diss_layer_cumul"};    // (spill) 3-D: part of the dissolved mass that droplets in the water released within the surface mixing layer, kg
   farray<double, 1> mass_diss_dt{"mass_diss_dt"};             // (spill) HNS mass dissolved in the current step, kg
   farray<double, 1> slick_diss_share{"slick_diss_share"};  // (spill) HNS: the slick's dissolution of the step, kg, as its evaporation shared the step's loss with it (0 while not shared)
   farray<float, 1> mdissolved_surf{"mdissolved_surf"};       // (spill) HNS mass dissolved in the current step from the slick, kg
   farray<float, 1> mdissolved_col{"mdissolved_col"};         // (spill) HNS mass dissolved in the current step from column particles, kg
+  farray<double, 1> mdissolved_layer{"mdissolved_layer"};    // (spill) 3-D: of the step's dissolution, the mass released within the surface mixing layer by droplets that are not gone, kg
   farray<double, 1> mass_sed_cumul{"mass_sed_cumul"};         // (spill) cumulative dissolved mass sorbed to sediment, kg
   farray<double, 2> mass_sed_cumul_c{"mass_sed_cumul_c"};    // (spill, entry) series of mass_sed_cumul, kg
   farray<double, 1> mass_vol_cumul{"mass_vol_cumul"};         // (spill) cumulative volatilised mass, kg

@@ -353,6 +353,57 @@ TEST(ChemicalFateRelations, DissolvedChemicalInTheSurfaceLayerGoesToTheAirWhatev
   }
 }
 
+TEST(ChemicalFateRelations, WhatTheWavesDropletsDissolveInTheLayerGoesToTheAirInBothEngines) {
+  // The floater of 0.5 mg/L (n-dodecane's other properties), 20 t, 10 m/s,
+  // waves of 1.5 m (a layer of 0.75 m), 24 h: its entrained droplets
+  // dissolve slowly and stay droplets.  Its Henry constant is so high that
+  // Kv is nearly the liquid film's, 20 cm/h sqrt(44 / 170.33): 2.81e-5
+  // m/s, an e-folding time of 0.75 m / Kv = 7.4 h.  In 2-D the droplets
+  // are in the breaking layer: hour by hour the air takes Kv / h of the
+  // dissolved chemical (the mean of the hour's two rows), 10.2 % by hand,
+  // 9.82 % in the run.  In 3-D with no vertical mixing their rise holds
+  // them at the top of the column, but the waves put them down to 1.6 m,
+  // and those below the layer dissolve there for their first half hour or
+  // so, which never goes to the air: at most the hand law over the rows,
+  // at least 0.9 of it (9.46 % against 10.20 %), and the engines agree.  Before the mend 3-D volatilised nothing (0.00 % at
+  // 24 h against 9.82 % in 2-D): no parcel of the water held what droplets
+  // that were not gone had dissolved.  With a vertical diffusivity of 0.001
+  // m2/s the droplets are mixed some metres down (a fifth of them in the
+  // layer at 24 h): less goes to the air than from the layer, but some.
+  const double kv = two_film_kv(170.33, 0.018, 0.5);
+  EXPECT_NEAR(kv, 2.812e-5, 0.002e-5);
+  const double rate = kv / 0.75 * 3600.0;
+  std::vector<std::vector<property_row>> runs;
+  for (const auto& [dims, kz] : {std::pair<int, double>{1, 0.0}, {2, 0.0}, {2, 0.001}}) {
+    sea_case c;
+    c.dims = dims;
+    c.kz = kz;
+    c.what = dodecane(0.5);
+    c.wind = 10.0;
+    c.waves = 1.5;
+    c.hours = 24;
+    runs.push_back(run_rows(c));
+    ASSERT_EQ(runs.back().size(), 25u);
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& rows = runs[i];
+    const std::string at = i == 0 ? "2-D" : "3-D";
+    double hand = 0.0;
+    for (std::size_t h = 1; h <= 24; ++h) {
+      hand += rate * 0.5 * (rows[h - 1].at("dissolved (%)") + rows[h].at("dissolved (%)"));
+    }
+    EXPECT_GT(hand, 5.0) << at;
+    EXPECT_LE(rows[24].at("volatilized (%)"), hand) << at;
+    EXPECT_GE(rows[24].at("volatilized (%)"), (i == 0 ? 0.95 : 0.9) * hand) << at;
+  }
+  for (const std::size_t h : {6u, 12u, 24u}) {
+    EXPECT_NEAR(runs[1][h].at("volatilized (%)"), runs[0][h].at("volatilized (%)"), 3.0) << "engines at " << h << " h";
+  }
+  const auto& mixed = runs[2];
+  EXPECT_GT(mixed[24].at("volatilized (%)"), 0.5);
+  EXPECT_LT(mixed[24].at("volatilized (%)"), runs[1][24].at("volatilized (%)"));
+}
+
 TEST(ChemicalFateRelations, TheGridFilesHoldTheDissolvedChemicalOfASpentSlick) {
   // The benzene example: its slick is gone within 20 minutes, nearly all
   // of it to the air, and the particles leave the surface in the shares of

@@ -313,6 +313,25 @@ const step_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
 
+TEST(StepAndStartBlowout, WhatDropletsDissolveOnTheirWayUpStaysBelowTheSurfaceLayer) {
+  // MIBK from the blowout 60 m down: its droplets dissolve on their way up
+  // and none reaches the surface, so nothing goes to the air, whatever the
+  // step.  A step of an hour is worked in pieces while droplets come up
+  // within it; the share of a droplet's loss released within the surface
+  // layer is that of its way in the piece, not in the whole step (taken
+  // over the whole step, the straight way from 60 m to the surface put a
+  // hundredth of what dissolved in the layer: 0.11 % volatilised at 4 h
+  // with 3600 s steps).
+  const step_case& c = cases[std::size(cases) - 4];
+  ASSERT_STREQ(c.name, "chem3d_blowout");
+  for (const int step : {10, 3600}) {
+    const auto rows = run_case(c, 0.0, step);
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(hours)) << step << " s";
+    EXPECT_GT(rows.back().at("dissolved (%)"), 50.0) << step << " s";
+    for (const auto& r : rows) EXPECT_EQ(r.at("volatilized (%)"), 0.0) << step << " s, at " << r.at("time") << " h";
+  }
+}
+
 // Still air: no wind, no waves, a vertical diffusivity of 0.01 m2/s.  The
 // chemical dissolved from the slick volatilises through the layer of the
 // wind sea of the calm-wind speed whatever the step, and the shares keep
