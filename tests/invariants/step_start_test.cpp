@@ -322,8 +322,10 @@ TEST(StepAndStartBlowout, WhatDropletsDissolveOnTheirWayUpStaysBelowTheSurfaceLa
   // over the whole step, the straight way from 60 m to the surface put a
   // hundredth of what dissolved in the layer: 0.11 % volatilised at 4 h
   // with 3600 s steps).
-  const step_case& c = cases[std::size(cases) - 4];
-  ASSERT_STREQ(c.name, "chem3d_blowout");
+  const auto it = std::find_if(std::begin(cases), std::end(cases),
+                               [](const step_case& k) { return std::string(k.name) == "chem3d_blowout"; });
+  ASSERT_NE(it, std::end(cases));
+  const step_case& c = *it;
   for (const int step : {10, 3600}) {
     const auto rows = run_case(c, 0.0, step);
     ASSERT_GE(rows.size(), static_cast<std::size_t>(hours)) << step << " s";
