@@ -16,6 +16,7 @@
 
 #include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
+#include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "tests/fate/hns_slick_state.hpp"
 #include "tests/fate/hns_water_state.hpp"
@@ -288,6 +289,36 @@ TEST(PieceOilEvaporation, TheLawIsCutIntoPiecesOfTenSecondsOfThePiece) {
     area(1) = r.area;
     evaporacion(1, area);
     EXPECT_NEAR(var4.diff_evp(1), by_hand(r.n), 1e-5 * by_hand(r.n)) << r.what;
+  }
+}
+
+TEST(PieceOilEvaporation, ASlickThatEvaporatesWithinAPieceEvaporates) {
+  // A light refined oil (API 55.5: T0 = 395.9 K, TG = 173.3 K) 0.2
+  // micrometres thick in 8 m/s, water at 302.5 K: an exposure h of 2.1e6
+  // over a minute's step in six pieces, the law moving the fraction by
+  // hundreds of times what floats in a piece.  The midpoint of each piece
+  // lay past all the oil and the pieces took none of it: 0.000 % evaporated
+  // against 55 % (its maximum) by the law (seed 1797117503 case 1211).
+  // Against the law integrated by Runge-Kutta in 2e5 steps of exposure,
+  // over this exposure and over small ones (where the pieces are not cut).
+  const evaporation_law law{395.9, 173.3, 302.5};
+  auto by_rk4 = [&](double h) {
+    const int n = 200000;
+    const double dh = h / n;
+    auto slope = [&](double f) { return (1.0 - f) * law.rate(f); };
+    double f = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double k1 = slope(f), k2 = slope(f + 0.5 * dh * k1), k3 = slope(f + 0.5 * dh * k2),
+                   k4 = slope(f + dh * k3);
+      f += dh * (k1 + 2.0 * k2 + 2.0 * k3 + k4) / 6.0;
+    }
+    return f;
+  };
+  for (const double h : {2.1e6, 2.0e4, 300.0}) {
+    const double exact = by_rk4(h);
+    const double model = law.advance(0.0, h, 6);
+    EXPECT_GT(model, 0.0) << h;
+    EXPECT_NEAR(model, exact, 2e-3 * exact) << h;
   }
 }
 

@@ -590,8 +590,8 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
   // printing 0.00 % (seed 1797110452: case 965, 3-D diesel, 20 of 20
   // particles at 2 h; case 2070, 2-D jet fuel, 5 of 5).  Now they leave the
   // surface where the oil went, by hand lround(n x evaporated / (evaporated
-  // + dispersed)) into the air, the others into the water: diesel 50.17 %
-  // evaporated and 49.83 % dispersed (a slick microns thick under breaking
+  // + dispersed)) into the air, the others into the water: diesel 51.23 %
+  // evaporated and 48.77 % dispersed (a slick microns thick under breaking
   // waves, which the air and the waves share within a minute), 10 and 10 of
   // 20; the jet
   // fuel (evaporation off) all dispersed, 0 and 5.  None afloat, none
@@ -602,7 +602,7 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
     int index, dims, air, water;
     double evaporated;
   };
-  for (const member m : {member{965, 2, 10, 10, 50.17}, member{2070, 1, 0, 5, 0.0}}) {
+  for (const member m : {member{965, 2, 10, 10, 51.23}, member{2070, 1, 0, 5, 0.0}}) {
     scenario s = draw(1797110452, m.index);
     s.coast_tilt = 0.0;  // the coast along the meridian, as the cases were found
     ASSERT_EQ(s.object, 2);
