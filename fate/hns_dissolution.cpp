@@ -604,15 +604,16 @@ void dissolve_3d(int32_t spill) {
         const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
         double metres = z[j] * factor - w * after;
-        // A move that the surface or the floor stopped left the droplet
-        // there for the rest of the step: traced back from there it would
-        // be put as far below the surface (above the floor) as it went in
-        // the time after it was gone.  It was no farther along its way than
-        // its own speed took it from where the move began.
-        if (start_depth != nullptr && w != 0.0) {
+        // A rising droplet whose move the surface stopped was left there
+        // for the rest of the step: traced back from there it would be put
+        // as far below the surface as it went in the time after it was
+        // gone.  It was no farther along its way than its own speed took it
+        // from where the move began.  (A move that ended in the water keeps
+        // the walk's part of it: the parcel is traced back from there.)
+        if (start_depth != nullptr && w < 0.0 && !(z[j] > 0.0)) {
           const double before = dissolution_time_before_piece() + piece * gone_at;
           const double along = start_depth[j] + w * before;
-          metres = w < 0.0 ? std::min(metres, std::max(along, 0.0)) : std::max(metres, along);
+          metres = std::min(metres, std::max(along, 0.0));
         }
         float floor_depth = 0.0f;
         if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {

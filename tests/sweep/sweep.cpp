@@ -833,7 +833,7 @@ void current_vector(double speed, double from, double add_e, double add_n, doubl
 // limit for anything else.
 double first_landing_s(const scenario& c, const std::string& out) {
   constexpr double never = 1e30;
-  if (c.object != 3 || c.dims != 2) return never;
+  if (c.object != 3) return never;
   const bool floor = out.find("its droplets never float") != std::string::npos ||
                      out.find("on the sea floor as droplets") != std::string::npos;
   if (!floor) return never;
@@ -868,6 +868,7 @@ struct ran {
 bool refused_by_design(const run_output& r) {
   static const char* const by_design[] = {
       "the droplet size classes would have no width",  // a 3-D chemical of some 2e4 cSt or more
+      "the 2-D oil engine follows floating oil only",  // an oil denser than a river's water where it is cold
   };
   if (r.status != 2) return false;
   for (const char* k : by_design) {
@@ -949,7 +950,8 @@ class checker {
     if (!t.present || c.object == 1) return;  // a floating object has no mass balance
     mark("balance");
     // The whole release's rows hold every pulse once the last has started.
-    const double all_out = c.start_h + (c.pulses ? c.duration_h - c.interval_s / 3600.0 : 0.0);
+    // (The start as the spill line writes it, to six decimals of the hour.)
+    const double all_out = std::stod(f(c.start_h, 6)) + (c.pulses ? c.duration_h - c.interval_s / 3600.0 : 0.0);
     static const char* const cumulative[] = {"evaporated (%)", "volatilized (%)", "degraded (%)", "outside (%)",
                                              "beached (%)"};
     const double closure = b_.at("balance.closure"), sum_bound = b_.at("balance.sum"),
@@ -1259,10 +1261,12 @@ class checker {
   }
 
   // Shares of two runs at the same hourly rows.
-  double largest_share_gap(const ran& a, const ran& b, std::string& where, bool mass_only = false) {
+  double largest_share_gap(const ran& a, const ran& b, std::string& where, bool mass_only = false,
+                           double before_h = 1e30) {
     double largest = 0.0;
     for (std::size_t i = 0; i < a.props.rows.size(); ++i) {
       const double t = a.props.at(i, "time (h)");
+      if (!(t < before_h)) continue;
       for (std::size_t j = 0; j < b.props.rows.size(); ++j) {
         if (std::fabs(b.props.at(j, "time (h)") - t) > 0.004) continue;
         for (const auto& l : a.props.labels) {
@@ -1316,6 +1320,13 @@ class checker {
                             b.out.err.substr(0, 300));
       return;
     }
+    // Nor where the current added puts something on the floor (a drop it
+    // passes there dissolves the faster, or later).
+    for (const auto& ps : b.parts) {
+      for (const auto& p : ps) {
+        if (p.state == -1 || p.state == 0 || p.state == -2) return;
+      }
+    }
     const double pos = b_.at("frame.position");
     for (std::size_t h = 0; h < a.parts.size() && h < b.parts.size(); ++h) {
       if (a.parts[h].size() != b.parts[h].size()) {
@@ -1342,8 +1353,9 @@ class checker {
         }
       }
     }
+    // The balance too, at the rows before the first drop could land.
     std::string where;
-    const double gap = largest_share_gap(a, b, where);
+    const double gap = largest_share_gap(a, b, where, false, c0.start_h + landing / 3600.0);
     if (gap > b_.at("frame.share") + 1e-9) fail("frame.balance", "the current changes the balance: " + where);
   }
 

@@ -664,6 +664,25 @@ TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat)
   }
 }
 
+TEST(SweepFamilies, ADropletGoneWithinAStepLeavesItsParcelWhereTheWalkTookIt) {
+  // 3-D chemicals at the surface with hourly steps and a vertical walk (seed
+  // 1797117989: case 867, propylene oxide in pulses, Kz 1.5e-4 m2/s; case
+  // 4554, n-butanol, Kz 1.9e-3): a droplet that dissolved within the step
+  // left its parcel no deeper than its own rise took it from where the move
+  // began, whatever the walk had added, so parcels were put back up toward
+  // the surface (stayed at depth 0 for the hour after a slick was spent).
+  // Only a move that the surface stopped is traced so; one that ended in
+  // the water keeps the walk's part.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"column"}};
+  for (const int index : {867, 4554}) {
+    const case_result r = run_case(draw(1797117989, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
 TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenItsPieces) {
   // 3-D oil from 64 m in two pulses towards a coast (seed 1797115023 case
   // 1084): droplets that the coast stops leave the water within a step, and
