@@ -634,7 +634,9 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
       EXPECT_EQ(count[4], m.air) << at;
       EXPECT_EQ(count[5], m.water) << at;
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (parts[k].state == 5) EXPECT_GE(parts[k].depth, 0.0) << at << ", particle " << k + 1;
+        if (parts[k].state == 5) {
+          EXPECT_GE(parts[k].depth, 0.0) << at << ", particle " << k + 1;
+        }
       }
       if (before.empty()) first = parts;
       before = parts;
