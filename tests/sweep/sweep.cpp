@@ -1660,10 +1660,10 @@ class checker {
   // with while thicker than its minimum; it loses K A P M / (R T) a second,
   // K = a U^(7/9) L^(-1/9) Sc^(-2/3), L = sqrt(4 A / pi), Sc = 1.5e-5 /
   // (2.3e-5 sqrt(18 / M)), a = 0.0048, U no less than the calm-wind 1 m/s.
-  void evaporation_law(const scenario& c0) {
-    if (c0.object != 3) return;
-    const substance& w = c0.what;
-    if (w.density >= c0.water_density() * 0.98 || w.vapour >= 100.0) return;
+  // A 2-D slick alone at sea for an hour, released at once at the surface
+  // at 0 h, no coast, no walk, uniform forcing, every process off: the case
+  // of a hand law, which switches on what it checks.
+  static scenario slick_alone(const scenario& c0) {
     scenario e = c0;
     e.dims = 1;
     e.river = false;
@@ -1675,9 +1675,18 @@ class checker {
     e.walk = false;
     e.kh = 0.0;
     e.files = 0;
-    e.waves = 0.0;
     e.hours = 1;
-    e.spreading = e.dispersion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
+    e.spreading = e.evaporation = e.emulsion = e.dispersion = e.dissolution = e.volatilisation = e.sorption =
+        e.degrades = false;
+    return e;
+  }
+
+  void evaporation_law(const scenario& c0) {
+    if (c0.object != 3) return;
+    const substance& w = c0.what;
+    if (w.density >= c0.water_density() * 0.98 || w.vapour >= 100.0) return;
+    scenario e = slick_alone(c0);
+    e.waves = 0.0;
     e.evaporation = true;
     e.what.max_evaporated = 100.0;
     const ran r = run(e, "evaporation");
@@ -1716,21 +1725,9 @@ class checker {
   // keeps its release rectangle (spreading off) with no other process.
   void oil_evaporation_law(const scenario& c0) {
     if (c0.object != 2) return;
-    scenario e = c0;
-    e.dims = 1;
-    e.river = false;
-    e.where = release_point::surface;
-    e.release_depth = 0.0;
-    e.pulses = false;
-    e.start_h = 0.0;
-    e.coast = false;
-    e.walk = false;
-    e.kh = 0.0;
-    e.files = 0;
+    scenario e = slick_alone(c0);
     e.waves = 0.0;
-    e.hours = 1;
     if (!(e.side > 0.0)) e.side = 300.0;
-    e.spreading = e.emulsion = e.dispersion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
     e.evaporation = true;
     const ran r = run(e, "oil_evaporation");
     if (!r.ok() || r.props.rows.size() < 2) return;
@@ -1771,20 +1768,8 @@ class checker {
   // area stops at V / 0.1 mm).
   void fay_spreading_law(const scenario& c0) {
     if (c0.object != 2) return;
-    scenario e = c0;
-    e.dims = 1;
-    e.river = false;
-    e.where = release_point::surface;
-    e.release_depth = 0.0;
-    e.pulses = false;
-    e.start_h = 0.0;
-    e.coast = false;
-    e.walk = false;
-    e.kh = 0.0;
-    e.files = 0;
-    e.hours = 1;
+    scenario e = slick_alone(c0);
     e.spreading = true;
-    e.evaporation = e.emulsion = e.dissolution = e.volatilisation = e.sorption = e.degrades = false;
     // Dispersion on in a calm, where nothing disperses, for the property
     // file that a run without weathering does not write.
     e.dispersion = true;
