@@ -11,6 +11,8 @@
 // longer run's extra steps (24 to 48).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -79,9 +81,16 @@ TEST_P(step_memory, ALongerRunTakesNoFreshMemoryPerStep) {
 #endif
   const long_run c = GetParam();
   temp_dir dir;
+  // Each count is the lesser of two runs: a run now and then takes some 500
+  // pages more than the same run did before (measured on the 3-D chemical,
+  // 15,812 to 16,309 faults in 4 h and 16,449 to 16,954 in 12 h with one
+  // thread, the same binary and files), which is no memory taken per step.
+  auto least_of_two = [&](const char* hours, int threads) {
+    return std::min(faults_of_run(c, hours, threads), faults_of_run(c, hours, threads));
+  };
   for (const int threads : {1, 3}) {
-    const long short_run = faults_of_run(c, c.short_hours, threads);
-    const long longer_run = faults_of_run(c, c.long_hours, threads);
+    const long short_run = least_of_two(c.short_hours, threads);
+    const long longer_run = least_of_two(c.long_hours, threads);
     ASSERT_GT(short_run, 0) << "no page faults counted";
     // The longer run's extra steps may add the pages of its longer series
     // and property rows (a few hundred), not a page per particle and step.
