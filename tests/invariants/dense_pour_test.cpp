@@ -32,6 +32,19 @@ const chemical trichloroethylene{"trichloroethylene", "1464.0 20.0 0.37 20.0 128
 // `depth` m deep everywhere.
 // With `column_current` and `surface_current` (m/s, from the west) in the
 // water column and at the surface.
+// 40 t of trichloroethylene poured in a gale over breaking waves of 5 m,
+// two hours of 60 s steps: the pour of the step relation's members.
+sea_case tce_pour() {
+  sea_case c;
+  c.what = trichloroethylene;
+  c.kg = 40000.0;
+  c.wind = 20.0;
+  c.waves = 5.0;
+  c.hours = 2;
+  c.step = 60;
+  return c;
+}
+
 std::vector<property_row> pour_rows(sea_case c, int dims, double depth, double column_current = 0.0,
                                     double surface_current = 0.0) {
   temp_dir dir;
@@ -131,13 +144,7 @@ TEST(InvariantEngines, A3dDensePourDissolvesAlikeWhateverTheStep) {
       {"162 m, 3600 s steps", 162.0, 3600},
   };
   const double step_bound = 0.5;  // points of the release
-  sea_case c;
-  c.what = trichloroethylene;
-  c.kg = 40000.0;
-  c.wind = 20.0;
-  c.waves = 5.0;
-  c.hours = 2;
-  c.step = 60;
+  const sea_case c = tce_pour();
   const auto at_40 = pour_rows(c, 2, 40.0);
   const auto at_162 = pour_rows(c, 2, 162.0);
   for (const auto& r : rows) {
@@ -172,13 +179,7 @@ TEST(InvariantEngines, A3dDensePourLandingWithinAStepUnderAColumnCurrentDissolve
   // and 84.86 %.  A pour of 190 kg of a drawn dense chemical over 37 m, no
   // current at the surface: 0.00 against 19.39 % with 1200 and 10 s
   // steps, now 20.77 and 20.63 %.)
-  sea_case c;
-  c.what = trichloroethylene;
-  c.kg = 40000.0;
-  c.wind = 20.0;
-  c.waves = 5.0;
-  c.hours = 2;
-  c.step = 60;
+  const sea_case c = tce_pour();
   const double step_bound = 0.5;  // points of the release
   const auto fine = pour_rows(c, 2, 40.0, 0.4, 0.1);
   ASSERT_EQ(fine.size(), 3u);
