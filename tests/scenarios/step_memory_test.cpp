@@ -3,7 +3,7 @@
 // of the same scenario takes no more.  Measured by the minor page faults of
 // the orvel process (each first write to a page the system has not yet
 // given the process is one): the same scenario run for a short and for a
-// three times longer horizon must differ by little more than the pages of
+// two or three times longer horizon must differ by little more than the pages of
 // the longer series and result rows, and the run-to-run spread of the count
 // on threads (some thousands: which thread first writes which page).  An
 // array of one value a particle allocated afresh every step (100,000
@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         long_run{"Oil2DPulses", "audit_oil2d", "AUC2", "50 0", "100000 0", "48", "4", "12", false, nullptr, nullptr},
         long_run{"Oil3D", "audit_oil3d", "AUD3", "50 0", "100000 0", "48", "4", "12", false, nullptr, nullptr},
         long_run{"Chemical2D", "audit_hns2d", "AUH2", "50 0", "100000 0", "24", "4", "12", false, nullptr, nullptr},
-        long_run{"Chemical3D", "audit_hns3d", "AUH3", "100 0", "100000 0", "16", "4", "12", false, nullptr, nullptr}),
+        // The 3-D chemical takes some 640 pages once, between 7 and 8 h
+        // (15,818 faults at 7 h, 16,452 at 8, 12 and 24 h with one thread),
+        // so both of its runs end past that.
+        long_run{"Chemical3D", "audit_hns3d", "AUH3", "100 0", "100000 0", "16", "8", "16", false, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<long_run>& i) { return std::string(i.param.name); });
 
 }  // namespace
