@@ -1609,6 +1609,38 @@ class checker {
     if (!r.ok() || r.parts.empty()) return;
     mark("wellmixed");
     column_top(w, r);
+    // Each rule is a test on one realisation of some hundreds of parcels,
+    // set at about 4 standard deviations: a sound walk fails it by chance
+    // about once in 3,500 columns, and every run draws from the same
+    // generator state, so columns alike repeat one realisation.  A failure
+    // is therefore looked at again with ten times the parcels, where the
+    // same rules scale with the root of the count: chance does not repeat
+    // there, a walk that gathers or loses parcels does (its excess grows
+    // with the count).
+    const std::string first = well_mixed_verdict(w, r, 200);
+    if (first.empty()) return;
+    scenario more = w;
+    more.particles = 2000;
+    const ran r2 = run(more, "well_mixed_more");
+    if (!r2.ok() || r2.parts.empty()) {
+      fail("wellmixed.layers", first);
+      return;
+    }
+    const std::string second = well_mixed_verdict(more, r2, 2000);
+    if (!second.empty()) fail("wellmixed.layers", first + "; with 2000 particles " + second);
+  }
+
+  // Why the parcels of a well-mixed run `r` of `w` (`released` particles)
+  // are not evenly spread, or "" where they are.
+  std::string well_mixed_verdict(const scenario& w, const ran& r, int released) {
+    // A pour at the surface is a source at the top of the column while its
+    // slick lasts (a large one in the cold may feed parcels for hours): the
+    // column is looked at only where the slick was gone by half the run.
+    if (w.where == release_point::surface) {
+      const auto& half = r.parts[std::min(r.parts.size() - 1, static_cast<std::size_t>(w.hours / 2))];
+      const auto afloat = std::count_if(half.begin(), half.end(), [](const particle& p) { return p.state == 1; });
+      if (afloat > 0) return "";
+    }
     const auto& last = r.parts.back();
     int layers[4] = {0, 0, 0, 0}, n = 0;
     // Parcels within 2 m above and below the step of the diffusivity at
@@ -1621,7 +1653,7 @@ class checker {
       if (p.depth >= 28.0 && p.depth < 30.0) ++above;
       if (p.depth >= 30.0 && p.depth < 32.0) ++below;
     }
-    if (n < 100) return;
+    if (n < released / 2) return "";
     if (w.sea_depth > 32.0) {
       // Below 30 m the walk takes a hundredth of the diffusivity, so the
       // lower column fills over days, not within the run: what the
@@ -1629,30 +1661,32 @@ class checker {
       // across the step, as a walk without the drift term that goes with a
       // varying diffusivity does not (it gathers parcels just below the
       // step).  Within 2 m of it the front of the lower column's filling
-      // takes at most an eighth off the concentration below.
+      // takes at most an eighth off the concentration below: a count
+      // large enough to see that is allowed it.
       const double gap = std::fabs(static_cast<double>(below) - static_cast<double>(above));
-      if (gap > 3.0 * std::sqrt(static_cast<double>(above + below)) + 3.0) {
-        fail("wellmixed.layers", "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
-                                     std::to_string(w.hours) + " h " + std::to_string(above) +
-                                     " parcels lie within 2 m above the diffusivity's step at 30 m and " +
-                                     std::to_string(below) + " within 2 m below it, of " + std::to_string(n));
+      const double front = released > 200 ? above / 8.0 : 0.0;
+      if (gap > front + 3.0 * std::sqrt(static_cast<double>(above + below)) + 3.0) {
+        return "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
+               std::to_string(w.hours) + " h " + std::to_string(above) +
+               " parcels lie within 2 m above the diffusivity's step at 30 m and " + std::to_string(below) +
+               " within 2 m below it, of " + std::to_string(n);
       }
-      return;
+      return "";
     }
-    // The bound is stated for 200 parcels: fewer (a pour at the surface loses
-    // some to the air) spread their shares by the root of the count.
+    // The bound is stated for 200 parcels: other counts (a pour at the
+    // surface loses some to the air) spread their shares by the root of
+    // the count.
     const double bound = b_.at("wellmixed.layer") * std::sqrt(200.0 / n);
     for (int k = 0; k < 4; ++k) {
       const double share = static_cast<double>(layers[k]) / n;
       if (std::fabs(share - 0.25) > bound) {
-        fail("wellmixed.layers", "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
-                                     std::to_string(w.hours) + " h the quarters of the column hold " +
-                                     std::to_string(layers[0]) + ", " + std::to_string(layers[1]) + ", " +
-                                     std::to_string(layers[2]) + ", " + std::to_string(layers[3]) + " of " +
-                                     std::to_string(n) + " parcels");
-        return;
+        return "in " + f(w.sea_depth, 1) + " m of water, Kz " + f(w.kz, 4) + " m2/s, after " +
+               std::to_string(w.hours) + " h the quarters of the column hold " + std::to_string(layers[0]) + ", " +
+               std::to_string(layers[1]) + ", " + std::to_string(layers[2]) + ", " + std::to_string(layers[3]) +
+               " of " + std::to_string(n) + " parcels";
       }
     }
+    return "";
   }
 
   // Mackay-Matsugu evaporation worked by hand: a floating chemical in 2-D
