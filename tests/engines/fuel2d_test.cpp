@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -405,6 +406,33 @@ TEST(Fuel2d, ASlickKeepsTheAreaItReachedWhereItsLawFalls) {
   for (std::size_t i = 0; i < rec.evaporation.size(); ++i) {
     const double expected = i < 30 ? 100.0 + (10.0 * static_cast<double>(i) + 5.0) / 6.0 : 150.0;
     EXPECT_NEAR(rec.evaporation[i], expected, 1e-9) << i;
+  }
+}
+
+// A slick that stops spreading goes on at the rate of dispersion its last
+// spreading piece gave: 5 kg afloat losing 0.9 % of itself to the waves a
+// minute is worked in pieces of a minute from its first step in the
+// transport chain (ten a step of 600 s, steps 7 to 12 after the stop hour),
+// one losing 1.1 % in pieces of 10 s (sixty a step).
+TEST(Fuel2d, ASlickThatStopsSpreadingKeepsTheRateOfDispersionOfItsLastPiece) {
+  for (const double per_minute : {0.009, 0.011}) {
+    weathering_run();
+    var_cfg.spreading__y_n = 1;
+    var_cfg.stoptimespreading = 1;
+    var_run.deltat = 600.0f;
+    var_cfg.simulationtimehorizon = 2.0f * 3600.0f;
+    fuel_calls rec;
+    rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
+    rec.hook = [per_minute](const std::string& routine, int32_t s, int32_t) {
+      if (routine != "balance_masa") return;
+      var4.mass_surf(s) = 5.0;
+      var4.massdisp(s) = 5.0 * per_minute * static_cast<double>(var4.weathering_dt(s)) / 60.0;
+    };
+    const strings calls = run_engine(rec, {"evaporacion", "evaporacion_spread"}, true);
+    std::map<std::string, int> count;
+    for (const auto& c : calls) ++count[c.substr(c.find(':') + 1)];
+    EXPECT_EQ(count["evaporacion_spread(1)"], 6 * 60) << per_minute;
+    EXPECT_EQ(count["evaporacion(1)"], 6 * (per_minute > 0.01 ? 60 : 10)) << per_minute;
   }
 }
 
