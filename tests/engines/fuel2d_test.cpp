@@ -328,6 +328,17 @@ void weathering_run() {
   var_cfg.simulationtimehorizon = 3600.0f;
 }
 
+// A balance that leaves 5 kg afloat after each piece, of which the waves
+// took `per_minute` a minute (the share of the slick, over the piece's
+// length).
+std::function<void(const std::string&, int32_t, int32_t)> dispersing(double per_minute) {
+  return [per_minute](const std::string& routine, int32_t s, int32_t) {
+    if (routine != "balance_masa") return;
+    var4.mass_surf(s) = 5.0;
+    var4.massdisp(s) = 5.0 * per_minute * static_cast<double>(var4.weathering_dt(s)) / 60.0;
+  };
+}
+
 // The area a slick weathers over in a step: while it spreads, the step is
 // worked in pieces of 10 s, each over the mean of the law's areas at its
 // start and end; once spreading has stopped, the area it has reached.  A
@@ -423,11 +434,7 @@ TEST(Fuel2d, ASlickThatStopsSpreadingKeepsTheRateOfDispersionOfItsLastPiece) {
     var_cfg.simulationtimehorizon = 2.0f * 3600.0f;
     fuel_calls rec;
     rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
-    rec.hook = [per_minute](const std::string& routine, int32_t s, int32_t) {
-      if (routine != "balance_masa") return;
-      var4.mass_surf(s) = 5.0;
-      var4.massdisp(s) = 5.0 * per_minute * static_cast<double>(var4.weathering_dt(s)) / 60.0;
-    };
+    rec.hook = dispersing(per_minute);
     const strings calls = run_engine(rec, {"evaporacion", "evaporacion_spread"}, true);
     std::map<std::string, int> count;
     for (const auto& c : calls) ++count[c.substr(c.find(':') + 1)];
@@ -477,11 +484,7 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
     weathering_run();
     var_run.deltat = 60.0f;
     fuel_calls rec;
-    rec.hook = [per_minute](const std::string& routine, int32_t s, int32_t) {
-      if (routine != "balance_masa") return;
-      var4.mass_surf(s) = 5.0;
-      var4.massdisp(s) = 5.0 * per_minute * static_cast<double>(var4.weathering_dt(s)) / 60.0;
-    };
+    rec.hook = dispersing(per_minute);
     strings second;
     for (const auto& c : run_engine(rec, with_totals, true)) {
       if (c.rfind("2:", 0) == 0) second.push_back(c.substr(2));
