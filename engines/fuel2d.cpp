@@ -68,6 +68,7 @@ void fuel2d_engine::set_up() {
   if (c.degrado == 1 && var_run.simtype__operat_probabil == 1 && oil) calls.part_pro();
   var4.aguatot.fill(0.0f);
   if (c.degrado == 1 && oil) zero_weathering_masses();
+  forget_dispersion_rates();
 }
 
 void fuel2d_engine::hull_area(int32_t s) {
@@ -143,8 +144,10 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   weathered_now(s) = 1;
   const float whole = weathering_seconds(s);
   const int32_t n = pieces_of_step(static_cast<double>(whole), spreading_chain ? spreading_piece_s : 60.0);
-  if (n == 1) {
-    weather_piece(s, spreading_chain, true);
+  if (spreading_chain && n == 1) {
+    const double afloat = var4.mass_surf(s);
+    weather_piece(s, true, true);
+    note_dispersion(s, afloat);
     oil_slick_gone(s);
     return;
   }
@@ -153,9 +156,20 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     // same floating mass, each at its rate of the piece's start, so a step
     // longer than a minute is worked in pieces of at most a minute (as the
     // 3-D engine's slick is), lest the one worked first over a whole long
-    // step take the share of the other.
-    var4.weathering_dt(s) = whole / static_cast<float>(n);
-    for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0, i == n - 1);
+    // step take the share of the other; a minute in which the slick may
+    // lose more than a hundredth of itself to the waves, in pieces of 10 s
+    // (oil_frame::fast_pieces).  Once nothing floats nothing disperses, and
+    // the minute stays whole.
+    const float piece = whole / static_cast<float>(n);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t subs = surface_exhausted(s) == 0 ? fast_pieces(s, static_cast<double>(piece)) : 1;
+      var4.weathering_dt(s) = piece / static_cast<float>(subs);
+      for (int32_t k = 0; k < subs; ++k) {
+        const double afloat = var4.mass_surf(s);
+        weather_piece(s, false, i == 0 && k == 0, i == n - 1 && k == subs - 1);
+        note_dispersion(s, afloat);
+      }
+    }
     var4.weathering_dt(s) = whole;
     oil_slick_gone(s);
     return;
@@ -184,7 +198,9 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     }
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
+    const double afloat = var4.mass_surf(s);
     weather_piece(s, true, i == 0, i == n - 1);
+    note_dispersion(s, afloat);
     from = to;
   }
   var4.weathering_dt(s) = whole;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -327,6 +328,17 @@ void weathering_run() {
   var_cfg.simulationtimehorizon = 3600.0f;
 }
 
+// A balance that leaves 5 kg afloat after each piece, of which the waves
+// took `per_minute` a minute (the share of the slick, over the piece's
+// length).
+std::function<void(const std::string&, int32_t, int32_t)> dispersing(double per_minute) {
+  return [per_minute](const std::string& routine, int32_t s, int32_t) {
+    if (routine != "balance_masa") return;
+    var4.mass_surf(s) = 5.0;
+    var4.massdisp(s) = 5.0 * per_minute * static_cast<double>(var4.weathering_dt(s)) / 60.0;
+  };
+}
+
 // The area a slick weathers over in a step: while it spreads, the step is
 // worked in pieces of 10 s, each over the mean of the law's areas at its
 // start and end; once spreading has stopped, the area it has reached.  A
@@ -334,7 +346,10 @@ void weathering_run() {
 // step) over the 3 h of spreading (steps 1 to 18 spread, as in
 // SpreadingStopsAtTheStopHour) evaporates and disperses over 100 + 5/6,
 // 100 + 15/6, ..., 1900 - 5/6 m2 (1080 pieces), then over its 1900 m2 in
-// steps 19 to 24 (each of them ten pieces of a minute).
+// steps 19 to 24 (each of them ten pieces of a minute, but the first minute
+// of step 19, which is six of 10 s: the massless slick gave no rate of
+// dispersion, which counts as fast, and is found exhausted after its first
+// piece).
 TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   class area_calls : public fuel_calls {
    public:
@@ -366,7 +381,7 @@ TEST(Fuel2d, TheAreaEachStepWeathersOver) {
   run_engine(rec, {});
   std::vector<double> expected;
   for (int piece = 0; piece < 1080; ++piece) expected.push_back(100.0 + (10.0 * piece + 5.0) / 6.0);
-  for (int piece = 0; piece < 6 * 10; ++piece) expected.push_back(1900.0);
+  for (int piece = 0; piece < 6 + 9 + 5 * 10; ++piece) expected.push_back(1900.0);
   ASSERT_EQ(rec.evaporation.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rec.evaporation[i], expected[i], 1e-9) << i;
   // Dispersion stops once the (here massless) surface is found exhausted,
@@ -405,17 +420,91 @@ TEST(Fuel2d, ASlickKeepsTheAreaItReachedWhereItsLawFalls) {
   }
 }
 
+// A slick that stops spreading goes on at the rate of dispersion its last
+// spreading piece gave: 5 kg afloat losing 0.9 % of itself to the waves a
+// minute is worked in pieces of a minute from its first step in the
+// transport chain (ten a step of 600 s, steps 7 to 12 after the stop hour),
+// one losing 1.1 % in pieces of 10 s (sixty a step).
+TEST(Fuel2d, ASlickThatStopsSpreadingKeepsTheRateOfDispersionOfItsLastPiece) {
+  for (const double per_minute : {0.009, 0.011}) {
+    weathering_run();
+    var_cfg.spreading__y_n = 1;
+    var_cfg.stoptimespreading = 1;
+    var_run.deltat = 600.0f;
+    var_cfg.simulationtimehorizon = 2.0f * 3600.0f;
+    fuel_calls rec;
+    rec.spread_law = [](double age) { return 100.0 + age / 6.0; };
+    rec.hook = dispersing(per_minute);
+    const strings calls = run_engine(rec, {"evaporacion", "evaporacion_spread"}, true);
+    std::map<std::string, int> count;
+    for (const auto& c : calls) ++count[c.substr(c.find(':') + 1)];
+    EXPECT_EQ(count["evaporacion_spread(1)"], 6 * 60) << per_minute;
+    EXPECT_EQ(count["evaporacion(1)"], 6 * (per_minute > 0.01 ? 60 : 10)) << per_minute;
+  }
+}
+
 TEST(Fuel2d, WeatheringSequenceInItsOrder) {
-  // A step of a minute of a slick that keeps its area is one piece.
+  // A step of 10 s of a slick that keeps its area is one piece.
   weathering_run();
-  var_run.deltat = 60.0f;
+  var_run.deltat = 10.0f;
   {
     fuel_calls rec;
     EXPECT_EQ(first_step(run_engine(rec, weathering_calls, true)),
               (strings{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
                        "emulsion(1)", "balance_masa(1)", "evaluo(1)"}));
   }
-  // An hourly step of it is 60 pieces: evaporation and dispersion draw on
+  // A slick's first minute, its rate of dispersion not known yet, is six
+  // pieces of 10 s, each in the same order.  The compartments are summed
+  // from the particles in the first only; the (massless) surface is found
+  // exhausted after it, and dispersion is called no more.  The pieces
+  // before the last keep the balance's totals, the particles take their
+  // shares after the last.
+  auto with_totals = weathering_calls;
+  with_totals.insert("balance_masa_totals");
+  weathering_run();
+  var_run.deltat = 60.0f;
+  {
+    fuel_calls rec;
+    strings expected{"dispersion_2d(1)",          "evaporacion(1)", "verticaldispersion(1)",
+                     "balance_vertido_tierra(1)", "emulsion(1)",    "balance_masa_totals(1)",
+                     "evaluo(1)"};
+    for (int piece = 1; piece < 6; ++piece) {
+      for (const char* call : {"evaporacion(1)", "emulsion(1)"}) expected.push_back(call);
+      expected.push_back(piece == 5 ? "balance_masa(1)" : "balance_masa_totals(1)");
+      expected.push_back("evaluo(1)");
+    }
+    EXPECT_EQ(first_step(run_engine(rec, with_totals, true)), expected);
+  }
+  // Once its rate is known, a minute of a slick that may lose more than a
+  // hundredth of itself to the waves in it is six pieces, one that loses
+  // less is one piece: 5 kg afloat after each piece, and a piece of 10 s
+  // that disperses 1.1 % or 0.9 % of a minute's worth (the second step,
+  // of a minute).
+  for (const double per_minute : {0.011, 0.009}) {
+    weathering_run();
+    var_run.deltat = 60.0f;
+    fuel_calls rec;
+    rec.hook = dispersing(per_minute);
+    strings second;
+    for (const auto& c : run_engine(rec, with_totals, true)) {
+      if (c.rfind("2:", 0) == 0) second.push_back(c.substr(2));
+    }
+    const strings piece{"evaporacion(1)", "verticaldispersion(1)", "emulsion(1)", "balance_masa_totals(1)",
+                        "evaluo(1)"};
+    strings expected{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
+                     "emulsion(1)"};
+    const int pieces = per_minute > 0.01 ? 6 : 1;
+    expected.push_back(pieces == 1 ? "balance_masa(1)" : "balance_masa_totals(1)");
+    expected.push_back("evaluo(1)");
+    for (int k = 1; k < pieces; ++k) {
+      for (const auto& call : piece) {
+        expected.push_back(k == pieces - 1 && call == "balance_masa_totals(1)" ? "balance_masa(1)" : call);
+      }
+    }
+    EXPECT_EQ(second, expected) << per_minute;
+  }
+  // An hourly step of it is 60 pieces of a minute, the first of them six
+  // of 10 s (its rate not known yet): evaporation and dispersion draw on
   // the same floating mass piece by piece.  The compartments are summed
   // from the particles in the first only; the (massless) surface is found
   // exhausted after it, and dispersion is called no more.  The particles
@@ -426,9 +515,9 @@ TEST(Fuel2d, WeatheringSequenceInItsOrder) {
     fuel_calls rec;
     strings expected{"dispersion_2d(1)", "evaporacion(1)", "verticaldispersion(1)", "balance_vertido_tierra(1)",
                      "emulsion(1)", "evaluo(1)"};
-    for (int piece = 1; piece < 60; ++piece) {
+    for (int piece = 1; piece < 5 + 60; ++piece) {
       for (const char* call : {"evaporacion(1)", "emulsion(1)"}) expected.push_back(call);
-      if (piece == 59) expected.push_back("balance_masa(1)");
+      if (piece == 5 + 59) expected.push_back("balance_masa(1)");
       expected.push_back("evaluo(1)");
     }
     EXPECT_EQ(run_engine(rec, weathering_calls), expected);
@@ -500,9 +589,10 @@ TEST(Fuel2d, WeatheringSwitches) {
       {"probabilistic run", [] { var_run.simtype__operat_probabil = 2; }, {}},
   };
   for (const auto& c : cases) {
-    // The first step, of a minute: one piece.
+    // The first step, of 10 s: one piece (a minute would be six, the
+    // slick's rate of dispersion not known yet).
     weathering_run();
-    var_run.deltat = 60.0f;
+    var_run.deltat = 10.0f;
     c.change();
     fuel_calls rec;
     EXPECT_EQ(first_step(run_engine(rec, fate, true)), c.calls) << c.what;
@@ -512,28 +602,37 @@ TEST(Fuel2d, WeatheringSwitches) {
 TEST(Fuel2d, SurfaceExhaustedInTheTransportChainOnly) {
   // The balance of step 2's first piece leaves exactly 0 kg afloat: from
   // its next piece natural dispersion is no longer called and the dispersed
-  // mass is 0.  (Each hourly step is 60 pieces.)
+  // mass is 0.  A slick that disperses 1 g of its 5 kg a piece is
+  // worked in pieces of a minute, 60 an hourly step, but the first minute,
+  // six of 10 s (its rate not known yet); one that disperses 7 kg a piece
+  // in pieces of 10 s, 360 an hourly step.
   const std::set<std::string> calls = {"verticaldispersion"};
-  weathering_run();
-  var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
-  fuel_calls rec;
-  rec.hook = [](const std::string& routine, int32_t s, int32_t step) {
-    if (routine == "balance_masa") var4.mass_surf(s) = step == 2 ? 0.0 : 5.0;
-    if (routine == "update_par") var4.massdisp(s) = 7.0;
-  };
-  strings expected(60, "1:verticaldispersion(1)");
-  expected.push_back("2:verticaldispersion(1)");
-  EXPECT_EQ(run_engine(rec, calls, true), expected);
-  EXPECT_EQ(var4.massdisp(1), 0.0);
+  for (const double dispersed : {0.001, 7.0}) {
+    weathering_run();
+    var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
+    fuel_calls rec;
+    rec.hook = [dispersed](const std::string& routine, int32_t s, int32_t step) {
+      if (routine == "balance_masa") var4.mass_surf(s) = step == 2 ? 0.0 : 5.0;
+      if (routine == "update_par") var4.massdisp(s) = dispersed;
+    };
+    strings expected(dispersed < 1.0 ? 6 + 59 : 360, "1:verticaldispersion(1)");
+    expected.push_back("2:verticaldispersion(1)");
+    EXPECT_EQ(run_engine(rec, calls, true), expected) << dispersed;
+    EXPECT_EQ(var4.massdisp(1), 0.0) << dispersed;
+  }
 
-  // A surface mass just above 0 does not stop it.
+  // A surface mass just above 0 does not stop it (nothing disperses: a
+  // minute a piece after the first).
   weathering_run();
   var_cfg.simulationtimehorizon = 3.0f * 3600.0f;
   fuel_calls above;
   above.hook = [](const std::string& routine, int32_t s, int32_t) {
-    if (routine == "balance_masa") var4.mass_surf(s) = std::numeric_limits<double>::denorm_min();
+    if (routine == "balance_masa") {
+      var4.mass_surf(s) = std::numeric_limits<double>::denorm_min();
+      var4.massdisp(s) = 0.0;
+    }
   };
-  EXPECT_EQ(run_engine(above, calls).size(), 3u * 60u);
+  EXPECT_EQ(run_engine(above, calls).size(), 5u + 3u * 60u);
 
   // The spreading chain never sets it (each hourly step 360 pieces).
   weathering_run();

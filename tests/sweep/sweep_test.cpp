@@ -666,6 +666,46 @@ TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat)
   }
 }
 
+TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10s) {
+  // 2-D oil slicks that keep their area, micrometres thick under breaking
+  // waves and gone within a minute, were weathered in pieces of a minute,
+  // evaporating first: each evaporated a minute's worth of what the waves
+  // took within it (seed 1797118868: case 3, Jet A in pulses, 60 s steps,
+  // dispersed at 1 h 21.56 % against 39.00 % with 10 s steps; case 6137,
+  // Jet A in pulses in a wind sea, 900 s, evaporated at 2 h 79.58 against
+  // 75.71 %; case 7346, a drawn oil at once, started late, hourly steps,
+  // afloat at 2 h 53.00 against 53.20 %).  A minute in which such a slick
+  // may lose more than a hundredth of itself to the waves is now worked in
+  // pieces of 10 s: every share at every hourly row within the step bound.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const int index : {3, 6137, 7346}) {
+    scenario s = draw(1797118868, index);
+    ASSERT_EQ(s.dims, 1) << index;
+    s.hours = 2;
+    const case_result r = run_case(s, b, o);
+    EXPECT_NE(std::find(r.checked.begin(), r.checked.end(), "step"), r.checked.end()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+  // Case 3's own figures with 60 s steps: what 10 s steps give, 61.00 %
+  // evaporated and 39.00 % dispersed at 1 h, where a whole minute's piece
+  // gave 78.44 and 21.56 %.
+  scenario s = draw(1797118868, 3);
+  ASSERT_EQ(s.step, 60);
+  s.hours = 1;
+  testing::temp_dir dir;
+  write_scenario(s, dir.path());
+  const run_output out = run_model(ORVEL_BINARY, dir.path());
+  ASSERT_EQ(out.status, 0) << out.err;
+  const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+  ASSERT_FALSE(rows.empty());
+  const auto& last = rows.back();
+  ASSERT_EQ(last.at("time (h)"), 1.0);
+  EXPECT_NEAR(last.at("evaporated (%)"), 61.00, 0.011);
+  EXPECT_NEAR(last.at("dispersed (%)"), 39.00, 0.011);
+}
+
 TEST(SweepFamilies, ADropletGoneWithinAStepLeavesItsParcelWhereTheWalkTookIt) {
   // 3-D chemicals at the surface with hourly steps and a vertical walk (seed
   // 1797117989: case 867, propylene oxide in pulses, Kz 1.5e-4 m2/s; case
