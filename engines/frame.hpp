@@ -101,6 +101,13 @@ class engine_frame {
   farray<double, 1> hwavex_blend{"hwavex_blend"};  // (wave node) Hs * sin(direction) blended in time, m
   farray<double, 1> hwavey_blend{"hwavey_blend"};  // (wave node) Hs * cos(direction) blended in time, m
   farray<double, 1> twave_blend{"twave_blend"};    // (wave node) wave period blended in time, s
+  // A wind from files that varies across its nodes, at the particles of
+  // the spill being moved: at their places as the step begins (the first
+  // pass) and as it ends (after the move).
+  farray<double, 1> wind_start_x{"wind_start_x"};  // (particle) eastward wind at the step's start, m/s
+  farray<double, 1> wind_start_y{"wind_start_y"};  // (particle) northward wind at the step's start, m/s
+  farray<double, 1> wind_end_x{"wind_end_x"};      // (particle) eastward wind at the step's end, m/s
+  farray<double, 1> wind_end_y{"wind_end_y"};      // (particle) northward wind at the step's end, m/s
 
  protected:
   // Hooks.  Set-up, chain, the engine's own arrays, grid statistics, series
@@ -207,6 +214,14 @@ class engine_frame {
   // The chain of an engine that moves in phases, for one spill in the
   // sub-step of step time t: plan_move, its move, finish_move.
   void chain_in_phases(int32_t spill, float t, const farray<coast_polygon>& polygons);
+  // After the move of `spill`, before its weathering: the wind at its
+  // particles becomes the mean along each particle's path over the step, the
+  // mean of its speeds at the step's start and end (the trapezoidal rule),
+  // so that a slick crossing a wind that varies across the grid weathers in
+  // the wind it meets along the step, not in that of one end of it.  The
+  // direction is that of the sum of the two winds.  Nothing changes with a
+  // wind the same at every node or a uniform series.
+  void wind_along_step(int32_t spill);
   // Whole-array and column views for the calls.
   static std::span<double> all(farray<double, 1>& a);
   static std::span<double> column(farray<double, 2>& a, int32_t j);
@@ -267,6 +282,16 @@ class engine_frame {
   // The passes and chains of the active spills together_spills_.
   void spills_together(float t);
   void pass_wind();
+  // The wind of the node field in use (blended or read) at the places x, y
+  // into wx, wy (wind from files only).
+  void wind_at(std::span<const double> x, std::span<const double> y, std::span<double> wx, std::span<double> wy);
+  // Whether the wind comes from files and differs between its nodes in this
+  // sub-step (a field the same at every node is the same along any path).
+  bool wind_varies_across_nodes();
+  // After the first pass of a spill: its particles' wind as the step begins.
+  void keep_start_wind();
+  bool start_wind_kept_ = false;   // wind_start_x, wind_start_y hold the spill's start wind
+  bool pass_wind_varies_ = false;  // the sub-step's wind varies across its nodes
   void pass_waves();
   void outputs(float t);
   void write_outputs(float t);

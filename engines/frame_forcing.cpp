@@ -2,6 +2,7 @@
 // that each step reads or blends, and their values at the particles of a
 // pass.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -182,10 +183,17 @@ void engine_frame::blend_waves() {
 void engine_frame::pass_wind() {
   if (var_cfg.windtype__file_constant != 1) return;
   auto& cw = var_currwindwave;
-  auto& g = var_mallasforz;
-  const int32_t n = var_cfg.xyzwindnodes_number;
   forget_uniform(cw.wintx);  // written particle by particle below
   forget_uniform(cw.winty);
+  wind_at(all(x_pass), all(y_pass), all(cw.wintx), all(cw.winty));
+}
+
+void engine_frame::wind_at(std::span<const double> x, std::span<const double> y, std::span<double> wx,
+                           std::span<double> wy) {
+  if (var_cfg.windtype__file_constant != 1) return;
+  auto& cw = var_currwindwave;
+  auto& g = var_mallasforz;
+  const int32_t n = var_cfg.xyzwindnodes_number;
   const bool blended = var_run.temporalinterpwind__y_n == 1;
   auto fx = blended ? all(windx_blend) : all(cw.windx);
   auto fy = blended ? all(windy_blend) : all(cw.windy);
@@ -199,19 +207,81 @@ void engine_frame::pass_wind() {
         }
         wind_grid_located = true;
       }
-      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx),
-                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
-      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty),
-                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), x, y, n, fx, wx, g.gridformatwind_0x, g.gridformatwind_0y,
+                             g.gridformatwind_deltax, g.gridformatwind_deltay, g.gridformatwind_xcells,
+                             g.gridformatwind_ycells);
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), x, y, n, fy, wy, g.gridformatwind_0x, g.gridformatwind_0y,
+                             g.gridformatwind_deltax, g.gridformatwind_deltay, g.gridformatwind_xcells,
+                             g.gridformatwind_ycells);
       break;
     case 0:
-      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx));
-      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty));
+      calls.interp_lineal(all(cw.xv), all(cw.yv), x, y, n, fx, wx);
+      calls.interp_lineal(all(cw.xv), all(cw.yv), x, y, n, fy, wy);
       break;
     default:
       break;
+  }
+}
+
+bool engine_frame::wind_varies_across_nodes() {
+  if (var_cfg.windtype__file_constant != 1) return false;
+  if (var_mallas.windgrid_regular__y_n != 0 && var_mallas.windgrid_regular__y_n != 1) return false;
+  auto& cw = var_currwindwave;
+  const bool blended = var_run.temporalinterpwind__y_n == 1;
+  const std::span<const double> fx = blended ? all(windx_blend) : all(cw.windx);
+  const std::span<const double> fy = blended ? all(windy_blend) : all(cw.windy);
+  const auto n = static_cast<std::size_t>(std::max(var_cfg.xyzwindnodes_number, 0));
+  if (n < 2 || fx.size() < n || fy.size() < n) return false;
+  // A NaN equals nothing: a field with one counts as varying.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(fx[i] == fx[0]) || !(fy[i] == fy[0])) return true;
+  }
+  return false;
+}
+
+void engine_frame::keep_start_wind() {
+  start_wind_kept_ = false;
+  if (!pass_wind_varies_) return;
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || wind_start_x.size() < np || wind_start_y.size() < np) return;
+  const auto& cw = var_currwindwave;
+  std::copy_n(cw.wintx.data(), np, wind_start_x.data());
+  std::copy_n(cw.winty.data(), np, wind_start_y.data());
+  start_wind_kept_ = true;
+}
+
+void engine_frame::wind_along_step(int32_t spill) {
+  if (!start_wind_kept_) return;
+  start_wind_kept_ = false;
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || wind_end_x.size() < np || wind_end_y.size() < np) return;
+  const auto n = static_cast<std::size_t>(np);
+  auto& p = var_part;
+  wind_at(std::span<const double>(p.x_part.ptr(1, spill), n), std::span<const double>(p.y_part.ptr(1, spill), n),
+          all(wind_end_x), all(wind_end_y));
+  auto& cw = var_currwindwave;
+  forget_uniform(cw.wintx);
+  forget_uniform(cw.winty);
+  const double* x0 = wind_start_x.data();
+  const double* y0 = wind_start_y.data();
+  const double* x1 = wind_end_x.data();
+  const double* y1 = wind_end_y.data();
+  double* wx = cw.wintx.data();
+  double* wy = cw.winty.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    const double s0 = std::sqrt(x0[j] * x0[j] + y0[j] * y0[j]);
+    const double s1 = std::sqrt(x1[j] * x1[j] + y1[j] * y1[j]);
+    const double speed = 0.5 * (s0 + s1);
+    double ex = x0[j] + x1[j], ey = y0[j] + y1[j];
+    double norm = std::sqrt(ex * ex + ey * ey);
+    if (!(norm > 0.0)) {
+      // Two opposite winds: the direction of the step's end.
+      ex = s1 > 0.0 ? x1[j] : x0[j];
+      ey = s1 > 0.0 ? y1[j] : y0[j];
+      norm = s1 > 0.0 ? s1 : s0;
+    }
+    wx[j] = norm > 0.0 ? speed * (ex / norm) : 0.0;
+    wy[j] = norm > 0.0 ? speed * (ey / norm) : 0.0;
   }
 }
 

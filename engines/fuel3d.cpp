@@ -161,6 +161,7 @@ void fuel3d_engine::spill_chain(int32_t spill, float t) {
   // No particle has come up in the step yet.
   surfacing::forget(spill);
   move_3d(spill, polygons_);
+  wind_along_step(spill);
   if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) {
     if (moved_.size() < static_cast<std::size_t>(var_cfg.spills_number)) {
       moved_.resize(static_cast<std::size_t>(var_cfg.spills_number), 0);

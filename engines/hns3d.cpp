@@ -234,6 +234,7 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
     case path::none:
       return;
   }
+  wind_along_step(s);
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
