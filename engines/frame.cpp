@@ -195,7 +195,9 @@ void engine_frame::allocate_run_arrays() {
   ensure(hwavey_blend, var_cfg.xyzwavesnodes_number);
   ensure(twave_blend, var_cfg.xyzwavesnodes_number);
   if (var_cfg.windtype__file_constant == 1) {
-    for (auto* a : {&wind_start_x, &wind_start_y, &wind_end_x, &wind_end_y}) ensure(*a, np);
+    const int32_t columns = winds_by_spill() ? ns : 1;
+    for (auto* a : {&wind_start_x, &wind_start_y, &wind_end_x, &wind_end_y}) ensure(*a, np, columns);
+    path_wind_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
   }
 
   ensure(var_cfg.thick, ns);
@@ -404,7 +406,7 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       blend_moved_ = false;
     }
     pass_wind();
-    if (stage == 1) keep_start_wind();
+    if (stage == 1) keep_start_wind(spill);
     pass_waves();
     pass_currents(spill);
     if (stage == 1) {

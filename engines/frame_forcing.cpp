@@ -239,49 +239,54 @@ bool engine_frame::wind_varies_across_nodes() {
   return false;
 }
 
-void engine_frame::keep_start_wind() {
-  start_wind_kept_ = false;
+void engine_frame::keep_start_wind(int32_t spill) {
+  const int32_t col = wind_column(spill);
+  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
+  char& known = path_wind_[static_cast<std::size_t>(col - 1)];
+  known = 0;
   if (!pass_wind_varies_) return;
   const int32_t np = var_run.particle_number;
-  if (np < 1 || wind_start_x.size() < np || wind_start_y.size() < np) return;
+  if (np < 1 || wind_start_x.size(1) < np || wind_start_x.size(2) < col) return;
   const auto& cw = var_currwindwave;
-  std::copy_n(cw.wintx.data(), np, wind_start_x.data());
-  std::copy_n(cw.winty.data(), np, wind_start_y.data());
-  start_wind_kept_ = true;
+  std::copy_n(cw.wintx.data(), np, wind_start_x.ptr(1, col));
+  std::copy_n(cw.winty.data(), np, wind_start_y.ptr(1, col));
+  known = 1;
 }
 
 void engine_frame::wind_along_step(int32_t spill) {
-  if (!start_wind_kept_) return;
-  start_wind_kept_ = false;
-  const int32_t np = var_run.particle_number;
-  if (np < 1 || wind_end_x.size() < np || wind_end_y.size() < np) return;
-  const auto n = static_cast<std::size_t>(np);
+  const int32_t col = wind_column(spill);
+  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
+  char& known = path_wind_[static_cast<std::size_t>(col - 1)];
+  if (known != 1) {
+    known = 0;
+    return;
+  }
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
   auto& p = var_part;
   wind_at(std::span<const double>(p.x_part.ptr(1, spill), n), std::span<const double>(p.y_part.ptr(1, spill), n),
-          all(wind_end_x), all(wind_end_y));
+          std::span<double>(wind_end_x.ptr(1, col), n), std::span<double>(wind_end_y.ptr(1, col), n));
+  known = 2;
+  wind_at_share(spill, 0.5);
+}
+
+void engine_frame::wind_at_share(int32_t spill, double share) {
+  const int32_t col = wind_column(spill);
+  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size() || path_wind_[static_cast<std::size_t>(col - 1)] != 2) {
+    return;
+  }
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
   auto& cw = var_currwindwave;
-  forget_uniform(cw.wintx);
+  forget_uniform(cw.wintx);  // written particle by particle below
   forget_uniform(cw.winty);
-  const double* x0 = wind_start_x.data();
-  const double* y0 = wind_start_y.data();
-  const double* x1 = wind_end_x.data();
-  const double* y1 = wind_end_y.data();
+  const double* x0 = wind_start_x.ptr(1, col);
+  const double* y0 = wind_start_y.ptr(1, col);
+  const double* x1 = wind_end_x.ptr(1, col);
+  const double* y1 = wind_end_y.ptr(1, col);
   double* wx = cw.wintx.data();
   double* wy = cw.winty.data();
   for (std::size_t j = 0; j < n; ++j) {
-    const double s0 = std::sqrt(x0[j] * x0[j] + y0[j] * y0[j]);
-    const double s1 = std::sqrt(x1[j] * x1[j] + y1[j] * y1[j]);
-    const double speed = 0.5 * (s0 + s1);
-    double ex = x0[j] + x1[j], ey = y0[j] + y1[j];
-    double norm = std::sqrt(ex * ex + ey * ey);
-    if (!(norm > 0.0)) {
-      // Two opposite winds: the direction of the step's end.
-      ex = s1 > 0.0 ? x1[j] : x0[j];
-      ey = s1 > 0.0 ? y1[j] : y0[j];
-      norm = s1 > 0.0 ? s1 : s0;
-    }
-    wx[j] = norm > 0.0 ? speed * (ex / norm) : 0.0;
-    wy[j] = norm > 0.0 ? speed * (ey / norm) : 0.0;
+    wx[j] = x0[j] + (x1[j] - x0[j]) * share;
+    wy[j] = y0[j] + (y1[j] - y0[j]) * share;
   }
 }
 

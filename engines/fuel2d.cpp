@@ -155,7 +155,10 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     // 3-D engine's slick is), lest the one worked first over a whole long
     // step take the share of the other.
     var4.weathering_dt(s) = whole / static_cast<float>(n);
-    for (int32_t i = 0; i < n; ++i) weather_piece(s, false, i == 0, i == n - 1);
+    for (int32_t i = 0; i < n; ++i) {
+      wind_at_share(s, piece_middle(i, n));
+      weather_piece(s, false, i == 0, i == n - 1);
+    }
     var4.weathering_dt(s) = whole;
     oil_slick_gone(s);
     return;
@@ -184,6 +187,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     }
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
+    wind_at_share(s, piece_middle(i, n));
     weather_piece(s, true, i == 0, i == n - 1);
     from = to;
   }

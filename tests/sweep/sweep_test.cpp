@@ -752,6 +752,125 @@ TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrin
   }
 }
 
+TEST(SweepFamilies, ASlickCrossingAWindThatVariesAcrossTheGridWeathersAlikeWithLongAndShortSteps) {
+  // A slick carried through a wind from files that varies across the grid
+  // (seed 1797118868: case 4016, West Texas Intermediate in 2-D, 720 s
+  // Runge-Kutta steps, emulsified at 3 h 3.15 against 3.02 % with 10 s
+  // steps; case 2322, n-butanol in 2-D, hourly steps, afloat at 1 h 20.67
+  // against 21.30 %; case 5783, a 3-D crude from 25 m, 1200 s steps,
+  // dispersed at 3 h 26.70 against 28.43 %): a step weathered in the wind at
+  // one end of the particles' path over it (its start with Euler steps, its
+  // end with Runge-Kutta ones).  Each holds the step relation now.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const int index : {4016, 2322, 5783}) {
+    const case_result r = run_case(draw(1797118868, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
+TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStiverMackayLawsAlongItsPath) {
+  // West Texas Intermediate in 2-D keeping a rectangle of 300 m, evaporation
+  // alone, carried east by a current of 1 m/s (no wind drift) through a wind
+  // toward the east that grows by 16 m/s a degree of longitude (about 0.2
+  // m/s a km): the wind over the slick rises from some 3 to 4.4 m/s in two
+  // hours.  The share evaporated is the Stiver-Mackay exposure law
+  // integrated along the slick's path, K = 0.0015 U(t)^0.78 with U(t) the
+  // wind where the slick is at t (its centre moves evenly between the hourly
+  // rows), whatever the step and the scheme.  Hourly Euler steps took the
+  // wind of each hour's start (7.1 % short at 2 h), Runge-Kutta ones that of
+  // its end.
+  const substance oil = oils()[3];
+  ASSERT_EQ(oil.name, "West Texas Intermediate crude");
+  scenario s = draw(1797118868, 4016);
+  s.what = oil;
+  s.dims = 1;
+  s.river = false;
+  s.where = release_point::surface;
+  s.release_depth = 0.0;
+  s.pulses = false;
+  s.start_h = 0.0;
+  s.coast = s.on_land = s.strip = false;
+  s.walk = false;
+  s.kh = 0.0;
+  s.hours = 2;
+  s.particles = 4;
+  s.mass = 50000.0;
+  s.side = 300.0;
+  s.lon = -9.0;
+  s.lat = 43.0;
+  s.current = 1.0;
+  s.current_from = 270.0;
+  s.wind = 3.0;
+  s.wind_from = 270.0;
+  s.drag = 0.0;
+  s.waves = 0.0;
+  s.files = 1;
+  s.wind_shear_east = 16.0;
+  s.wind_shear_north = 0.0;
+  s.spreading = s.emulsion = s.dispersion = s.dissolution = s.volatilisation = s.sorption = s.degrades = false;
+  s.evaporation = true;
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  const double bound = b.at("evaporation.oil");
+  // The law's constants, as the sweep's hand law of oil evaporation.
+  const double api = 141.5 / (oil.density / 999.0) - 131.5;
+  const double t0 = 532.98 - 3.1295 * api, tg = 985.62 - 13.597 * api;
+  const double kelvin = s.water_t + 273.15;
+  const double per_k = s.side * s.side / (s.mass / oil.density);
+  const double fmax = oil.max_evaporated / 100.0;
+  struct member {
+    int step;
+    bool runge_kutta;
+    int layout;
+  };
+  for (const member m : {member{3600, false, 0}, member{3600, true, 1}, member{1200, false, 1}, member{60, false, 0}}) {
+    scenario c = s;
+    c.step = m.step;
+    c.runge_kutta = m.runge_kutta;
+    c.file_layout = m.layout;
+    const std::string name = std::to_string(m.step) + " s " + (m.runge_kutta ? "Runge-Kutta" : "Euler") + " steps";
+    testing::temp_dir dir;
+    write_scenario(c, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_EQ(rows.size(), 3u) << name;
+    // The wind toward the east at the slick's centre, t seconds into hour h.
+    auto centre_lon = [&](std::size_t h) {
+      for (const auto& [key, value] : rows[h]) {
+        if (key.rfind("centre_of_mass_lon", 0) == 0) return value;
+      }
+      ADD_FAILURE() << "no centre_of_mass_lon column";
+      return 0.0;
+    };
+    auto wind_at = [&](std::size_t h, double t) {
+      const double lon0 = centre_lon(h), lon1 = centre_lon(h + 1);
+      const double lon = lon0 + (lon1 - lon0) * t / 3600.0;
+      return std::max(c.wind + c.wind_shear_east * (lon + 9.0), 1.0);
+    };
+    EXPECT_GT(wind_at(1, 3600.0) - wind_at(0, 0.0), 1.0) << name << ": the slick crosses too little of the field";
+    double frac = 0.0;
+    constexpr double dt = 0.05;
+    for (std::size_t h = 0; h < 2; ++h) {
+      auto slope = [&](double t, double x) {
+        const double k = 0.0015 * std::pow(wind_at(h, t), 0.78);
+        return k * per_k * (1.0 - x) * std::exp(6.3 - 10.3 * (t0 + tg * x) / kelvin);
+      };
+      for (int i = 0; i < 72000 && frac < fmax; ++i) {
+        const double t = i * dt;
+        const double k1 = dt * slope(t, frac), k2 = dt * slope(t + 0.5 * dt, frac + 0.5 * k1),
+                     k3 = dt * slope(t + 0.5 * dt, frac + 0.5 * k2), k4 = dt * slope(t + dt, frac + k3);
+        frac += (k1 + 2.0 * k2 + 2.0 * k3 + k4) / 6.0;
+      }
+      const double hand = 100.0 * std::min(frac, fmax);
+      const double model = rows[h + 1].at("evaporated (%)");
+      EXPECT_NEAR(model, hand, bound * hand + 0.01) << name << ", at " << h + 1 << " h";
+    }
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
