@@ -871,6 +871,110 @@ TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStive
   }
 }
 
+TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
+  // A 3-D crude in two pulses an hour apart, water uptake alone, carried
+  // east by a current of 1 m/s (no wind drift, no walk, a point release)
+  // through a wind toward the east that grows by 16 m/s a degree of
+  // longitude: the first pulse, an hour downstream of the second, floats in
+  // some 0.7 m/s more wind.  The engine weathers every pulse once all have
+  // moved, and each took the wind at the last pulse's particles.  Each
+  // pulse's water fraction is the law's, dY/dt = 1.085e-6 (1 + U)^2 (1 -
+  // Y / Ymax), along its own path (U the wind where it is at t), and the
+  // release's is the mean of the two pulses' (equal masses afloat).
+  const substance oil = oils()[3];
+  ASSERT_EQ(oil.name, "West Texas Intermediate crude");
+  scenario s = draw(1797118868, 5783);
+  s.what = oil;
+  s.object = 2;
+  s.dims = 2;
+  s.river = false;
+  s.where = release_point::surface;
+  s.release_depth = 0.0;
+  s.start_h = 0.0;
+  s.coast = s.on_land = s.strip = false;
+  s.walk = false;
+  s.kh = 0.0;
+  s.kz = 0.0;
+  s.hours = 3;
+  s.particles = 4;
+  s.mass = 20000.0;
+  s.side = 0.0;
+  s.lon = -9.0;
+  s.lat = 43.0;
+  s.current = s.column_current = 1.0;
+  s.current_from = s.column_from = 270.0;
+  s.wind = 3.0;
+  s.wind_from = 270.0;
+  s.drag = 0.0;
+  s.waves = 0.0;
+  s.files = 1;
+  s.file_layout = 0;
+  s.wind_shear_east = 16.0;
+  s.wind_shear_north = 0.0;
+  s.spreading = s.evaporation = s.dispersion = s.dissolution = s.volatilisation = s.sorption = s.degrades = false;
+  s.emulsion = true;
+  // The slick's speed in degrees of longitude a second, from the release
+  // at once.
+  scenario once = s;
+  once.pulses = false;
+  once.step = 600;
+  once.runge_kutta = false;
+  testing::temp_dir first;
+  write_scenario(once, first.path());
+  const run_output out1 = run_model(ORVEL_BINARY, first.path());
+  ASSERT_EQ(out1.status, 0) << out1.err;
+  const auto rows1 = property_rows(first.path() / "SWEP_properties_001.txt");
+  ASSERT_EQ(rows1.size(), 4u);
+  auto centre_lon = [](const std::map<std::string, double>& row) {
+    for (const auto& [key, value] : row) {
+      if (key.rfind("centre_of_mass_lon", 0) == 0) return value;
+    }
+    ADD_FAILURE() << "no centre_of_mass_lon column";
+    return 0.0;
+  };
+  const double per_s = (centre_lon(rows1[3]) - centre_lon(rows1[0])) / (3.0 * 3600.0);
+  ASSERT_GT(per_s * 3600.0 * s.wind_shear_east, 0.5) << "the slick crosses too little of the field";
+  const double ymax = oil.max_water / 100.0;
+  // The water fraction of a pulse released at `start` s, at `t` s.
+  auto water = [&](double start, double t) {
+    double integral = 0.0;
+    constexpr int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      const double age = (t - start) * (i + 0.5) / n;
+      const double u = std::max(s.wind + s.wind_shear_east * (s.lon + 9.0 + per_s * age), 0.0);
+      integral += (1.0 + u) * (1.0 + u) * (t - start) / n;
+    }
+    return ymax * -std::expm1(-1.085e-6 * integral / ymax);
+  };
+  for (int h = 1; h <= 3; ++h) {
+    EXPECT_NEAR(rows1[static_cast<std::size_t>(h)].at("emulsified (%)"), 100.0 * water(0.0, h * 3600.0), 0.02)
+        << "at once, " << h << " h";
+  }
+  struct member {
+    int step;
+    bool runge_kutta;
+  };
+  for (const member m : {member{3600, true}, member{1200, false}}) {
+    scenario c = s;
+    c.pulses = true;
+    c.interval_s = 3600;
+    c.duration_h = 2.0;
+    c.step = m.step;
+    c.runge_kutta = m.runge_kutta;
+    const std::string name = std::to_string(m.step) + " s " + (m.runge_kutta ? "Runge-Kutta" : "Euler") + " steps";
+    testing::temp_dir dir;
+    write_scenario(c, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_EQ(rows.size(), 4u) << name;
+    for (int h = 2; h <= 3; ++h) {
+      const double hand = 100.0 * 0.5 * (water(0.0, h * 3600.0) + water(3600.0, h * 3600.0));
+      EXPECT_NEAR(rows[static_cast<std::size_t>(h)].at("emulsified (%)"), hand, 0.02) << name << ", at " << h << " h";
+    }
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
