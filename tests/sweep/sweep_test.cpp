@@ -871,6 +871,45 @@ TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStive
   }
 }
 
+TEST(SweepFamilies, AChemicalSlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfTheStep) {
+  // 30 kg of n-butanol in 2-D (case 2322 of seed 1797118868 made small),
+  // no spreading, carried east at 1 m/s with its wind drift through a wind
+  // toward the east of 6 m/s that grows by 20 m/s a degree of longitude:
+  // evaporation, the waves and dissolution share a slick that lives some
+  // minutes into the first hourly step.  Each piece of a long step weathers
+  // in the wind where the slick is at the piece's middle: hourly steps agree
+  // with 10 s ones within 0.05 points at every row (0.01 found; the wind of
+  // the middle of the whole step for every piece, 0.23: evaporated at 3 h
+  // 64.90 against 64.67 %; the step's start, 0.6).
+  scenario s = scenario::parse(
+      "seed=1797118868;index=2322;object=3;dims=1;river=0;slope=0;where=0;release_depth=0;"
+      "sea_depth=36.280879308500651;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=3600;runge_kutta=0;"
+      "what=n-butanol;what.crude=0;what.density=810;what.density_t=20;what.cst=3.6000000000000001;what.cst_t=20;"
+      "what.solubility=73000;what.vapour=0.90000000000000002;what.molar_mass=74.120000000000005;what.organic=1;"
+      "what.max_evaporated=100;what.max_water=0;mass=30;side=0;dx=0.12669833140349501;dy=0.089546300120323413;"
+      "lon=-9.0378501379068545;lat=43.014999530380884;current=0.97582767571038143;current_from=270;"
+      "column_current=0.28095542054660522;column_from=309.23054656266743;wind=6;wind_from=270;waves=0;"
+      "waves_from=317.78816294199203;period=7.0533937998759395;drag=0.036964371574600759;walk=0;kh=0;"
+      "kz=1.6558977931909009e-05;water_t=1.6519523220394816;air_t=10.59098070693824;degradation=0;"
+      "sediment=1.0070597593362123;coast=0;coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;"
+      "on_land=0;strip=0;particles=12;hours=3;spreading=0;evaporation=1;emulsion=1;dispersion=1;dissolution=1;"
+      "volatilisation=0;sorption=0;degrades=1;files=3;file_layout=1;wind_shear_east=20;"
+      "wind_shear_north=-0.7044882047244343;continuity=1;frame_east=-0.35583517609594639;"
+      "frame_north=0.033417178813750351");
+  const run_rows hourly = run_scenario(s);
+  s.step = 10;
+  const run_rows fine = run_scenario(s);
+  ASSERT_EQ(hourly.rows.size(), 4u);
+  ASSERT_EQ(fine.rows.size(), 4u);
+  EXPECT_GT(hourly.rows[1].at("evaporated (%)"), 10.0);
+  for (std::size_t r = 1; r < hourly.rows.size(); ++r) {
+    for (const auto& [key, value] : hourly.rows[r]) {
+      if (key.find("(%)") == std::string::npos) continue;
+      EXPECT_NEAR(value, fine.rows[r].at(key), 0.05) << key << " at " << r << " h";
+    }
+  }
+}
+
 TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
   // A 3-D crude in two pulses an hour apart, water uptake alone, carried
   // east by a current of 1 m/s (no wind drift, no walk, a point release)
