@@ -871,41 +871,63 @@ TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStive
   }
 }
 
-TEST(SweepFamilies, AChemicalSlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfTheStep) {
-  // 30 kg of n-butanol in 2-D (case 2322 of seed 1797118868 made small),
-  // no spreading, carried east at 1 m/s with its wind drift through a wind
-  // toward the east of 6 m/s that grows by 20 m/s a degree of longitude:
-  // evaporation, the waves and dissolution share a slick that lives some
-  // minutes into the first hourly step.  Each piece of a long step weathers
-  // in the wind where the slick is at the piece's middle: hourly steps agree
-  // with 10 s ones within 0.05 points at every row (0.01 found; the wind of
-  // the middle of the whole step for every piece, 0.23: evaporated at 3 h
-  // 64.90 against 64.67 %; the step's start, 0.6).
-  scenario s = scenario::parse(
-      "seed=1797118868;index=2322;object=3;dims=1;river=0;slope=0;where=0;release_depth=0;"
-      "sea_depth=36.280879308500651;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=3600;runge_kutta=0;"
-      "what=n-butanol;what.crude=0;what.density=810;what.density_t=20;what.cst=3.6000000000000001;what.cst_t=20;"
-      "what.solubility=73000;what.vapour=0.90000000000000002;what.molar_mass=74.120000000000005;what.organic=1;"
-      "what.max_evaporated=100;what.max_water=0;mass=30;side=0;dx=0.12669833140349501;dy=0.089546300120323413;"
-      "lon=-9.0378501379068545;lat=43.014999530380884;current=0.97582767571038143;current_from=270;"
-      "column_current=0.28095542054660522;column_from=309.23054656266743;wind=6;wind_from=270;waves=0;"
-      "waves_from=317.78816294199203;period=7.0533937998759395;drag=0.036964371574600759;walk=0;kh=0;"
-      "kz=1.6558977931909009e-05;water_t=1.6519523220394816;air_t=10.59098070693824;degradation=0;"
-      "sediment=1.0070597593362123;coast=0;coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;"
-      "on_land=0;strip=0;particles=12;hours=3;spreading=0;evaporation=1;emulsion=1;dispersion=1;dissolution=1;"
-      "volatilisation=0;sorption=0;degrades=1;files=3;file_layout=1;wind_shear_east=20;"
-      "wind_shear_north=-0.7044882047244343;continuity=1;frame_east=-0.35583517609594639;"
-      "frame_north=0.033417178813750351");
-  const run_rows hourly = run_scenario(s);
-  s.step = 10;
-  const run_rows fine = run_scenario(s);
-  ASSERT_EQ(hourly.rows.size(), 4u);
-  ASSERT_EQ(fine.rows.size(), 4u);
-  EXPECT_GT(hourly.rows[1].at("evaporated (%)"), 10.0);
-  for (std::size_t r = 1; r < hourly.rows.size(); ++r) {
-    for (const auto& [key, value] : hourly.rows[r]) {
-      if (key.find("(%)") == std::string::npos) continue;
-      EXPECT_NEAR(value, fine.rows[r].at(key), 0.05) << key << " at " << r << " h";
+TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfTheStep) {
+  // Slicks carried east at about 1 m/s through a wind toward the east of 6
+  // m/s that grows by 20 m/s a degree of longitude, each weathering fast in
+  // its first hour: 30 kg of n-butanol in 2-D (case 2322 of seed 1797118868
+  // made small), no spreading, whose evaporation, waves and dissolution
+  // share a slick that lives some minutes; 100 kg of West Texas
+  // Intermediate in 2-D (case 4016 made small), spreading in pieces of 10 s
+  // in waves of the wind.  Each piece of a long step weathers in the wind
+  // where the slick is at the piece's middle: hourly steps agree with 10 s
+  // ones at every row within 0.04 points (0.01 found in both; with the
+  // wind of the middle of the whole step for every piece, 0.23, evaporated
+  // at 3 h 64.90 against 64.67 %, and 0.09, afloat at 1 h 74.22 against
+  // 74.13 %; with the step's start, 0.6 for the chemical).
+  const std::string common =
+      "slope=0;where=0;release_depth=0;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=3600;"
+      "runge_kutta=0;wind=6;wind_from=270;waves=0;wind_shear_east=20;current_from=270;";
+  const std::string members[] = {
+      common +
+          "seed=1797118868;index=2322;object=3;dims=1;river=0;sea_depth=36.280879308500651;what=n-butanol;"
+          "what.crude=0;what.density=810;what.density_t=20;what.cst=3.6000000000000001;what.cst_t=20;"
+          "what.solubility=73000;what.vapour=0.90000000000000002;what.molar_mass=74.120000000000005;"
+          "what.organic=1;what.max_evaporated=100;what.max_water=0;mass=30;side=0;dx=0.12669833140349501;"
+          "dy=0.089546300120323413;lon=-9.0378501379068545;lat=43.014999530380884;current=0.97582767571038143;"
+          "column_current=0.28095542054660522;column_from=309.23054656266743;waves_from=317.78816294199203;"
+          "period=7.0533937998759395;drag=0.036964371574600759;walk=0;kh=0;kz=1.6558977931909009e-05;"
+          "water_t=1.6519523220394816;air_t=10.59098070693824;degradation=0;sediment=1.0070597593362123;"
+          "coast=0;coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;"
+          "particles=12;hours=3;spreading=0;evaporation=1;emulsion=1;dispersion=1;dissolution=1;"
+          "volatilisation=0;sorption=0;degrades=1;files=3;file_layout=1;wind_shear_north=-0.7044882047244343;"
+          "continuity=1;frame_east=-0.35583517609594639;frame_north=0.033417178813750351",
+      common +
+          "seed=1797118868;index=4016;object=2;dims=1;river=0;sea_depth=32.163404295047563;"
+          "what=West Texas Intermediate crude;what.crude=0;what.density=840;what.density_t=15;what.cst=8;"
+          "what.cst_t=15;what.solubility=0;what.vapour=0;what.molar_mass=0;what.organic=0;"
+          "what.max_evaporated=40;what.max_water=70;mass=100;side=0;dx=0.059421542009322328;"
+          "dy=0.1137167357017954;lon=-9.005866344073544;lat=42.991979480519483;current=1.1275339687398551;"
+          "column_current=1.1275339687398551;column_from=132.50847880676571;waves_from=86.73334586581845;"
+          "period=5.7460710181875569;drag=0;walk=1;kh=2.1436455489509156;kz=0;water_t=2.4226977230368663;"
+          "air_t=8.3995376923978817;degradation=0.91025553528177749;sediment=0.43816493623146796;coast=0;"
+          "coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;particles=5;"
+          "hours=3;spreading=1;evaporation=1;emulsion=1;dispersion=1;dissolution=0;volatilisation=1;"
+          "sorption=1;degrades=1;files=3;file_layout=0;wind_shear_north=11.119439363185357;continuity=0;"
+          "frame_east=0.038592915121311258;frame_north=0.45143440890244962"};
+  for (const std::string& text : members) {
+    scenario s = scenario::parse(text);
+    const std::string name = s.what.name;
+    const run_rows hourly = run_scenario(s);
+    s.step = 10;
+    const run_rows fine = run_scenario(s);
+    ASSERT_EQ(hourly.rows.size(), 4u) << name;
+    ASSERT_EQ(fine.rows.size(), 4u) << name;
+    EXPECT_GT(hourly.rows[1].at("evaporated (%)"), 10.0) << name;
+    for (std::size_t r = 1; r < hourly.rows.size(); ++r) {
+      for (const auto& [key, value] : hourly.rows[r]) {
+        if (key.find("(%)") == std::string::npos) continue;
+        EXPECT_NEAR(value, fine.rows[r].at(key), 0.04) << name << ", " << key << " at " << r << " h";
+      }
     }
   }
 }
