@@ -878,16 +878,21 @@ TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfT
   // made small), no spreading, whose evaporation, waves and dissolution
   // share a slick that lives some minutes; 100 kg of West Texas
   // Intermediate in 2-D (case 4016 made small), spreading in pieces of 10 s
-  // in waves of the wind.  Each piece of a long step weathers in the wind
-  // where the slick is at the piece's middle: hourly steps agree with 10 s
-  // ones at every row within 0.04 points (0.01 found in both; with the
-  // wind of the middle of the whole step for every piece, 0.23, evaporated
-  // at 3 h 64.90 against 64.67 %, and 0.09, afloat at 1 h 74.22 against
-  // 74.13 %; with the step's start, 0.6 for the chemical).
+  // in waves of the wind, or keeping its area (worked in pieces of a
+  // minute); 300 kg of the n-butanol in 3-D.  Each piece of a long step
+  // weathers in the wind where the slick is at the piece's middle: hourly
+  // steps agree with 10 s ones at every row within 0.025 points in 2-D
+  // (0.01, 0.01 and 0.00 found; with the wind of the middle of the whole
+  // step for every piece 0.23, evaporated at 3 h 64.90 against 64.67 %;
+  // 0.09, afloat at 1 h 74.22 against 74.13 %; 0.04, emulsified at 2 h
+  // 35.09 against 35.13 %; with the step's start, 0.6 for the chemical),
+  // and within 0.08 in 3-D (0.04 found, where whole particles go down with
+  // the waves; 0.12 with the middle of the whole step).  No walk, as the
+  // sweep's pair of steps.
   const std::string common =
       "slope=0;where=0;release_depth=0;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=3600;"
       "runge_kutta=0;wind=6;wind_from=270;waves=0;wind_shear_east=20;current_from=270;";
-  const std::string members[] = {
+  const std::string chemical =
       common +
           "seed=1797118868;index=2322;object=3;dims=1;river=0;sea_depth=36.280879308500651;what=n-butanol;"
           "what.crude=0;what.density=810;what.density_t=20;what.cst=3.6000000000000001;what.cst_t=20;"
@@ -900,7 +905,8 @@ TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfT
           "coast=0;coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;"
           "particles=12;hours=3;spreading=0;evaporation=1;emulsion=1;dispersion=1;dissolution=1;"
           "volatilisation=0;sorption=0;degrades=1;files=3;file_layout=1;wind_shear_north=-0.7044882047244343;"
-          "continuity=1;frame_east=-0.35583517609594639;frame_north=0.033417178813750351",
+          "continuity=1;frame_east=-0.35583517609594639;frame_north=0.033417178813750351";
+  const std::string oil =
       common +
           "seed=1797118868;index=4016;object=2;dims=1;river=0;sea_depth=32.163404295047563;"
           "what=West Texas Intermediate crude;what.crude=0;what.density=840;what.density_t=15;what.cst=8;"
@@ -908,25 +914,37 @@ TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfT
           "what.max_evaporated=40;what.max_water=70;mass=100;side=0;dx=0.059421542009322328;"
           "dy=0.1137167357017954;lon=-9.005866344073544;lat=42.991979480519483;current=1.1275339687398551;"
           "column_current=1.1275339687398551;column_from=132.50847880676571;waves_from=86.73334586581845;"
-          "period=5.7460710181875569;drag=0;walk=1;kh=2.1436455489509156;kz=0;water_t=2.4226977230368663;"
+          "period=5.7460710181875569;drag=0;walk=0;kh=0;kz=0;water_t=2.4226977230368663;"
           "air_t=8.3995376923978817;degradation=0.91025553528177749;sediment=0.43816493623146796;coast=0;"
           "coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;particles=5;"
           "hours=3;spreading=1;evaporation=1;emulsion=1;dispersion=1;dissolution=0;volatilisation=1;"
           "sorption=1;degrades=1;files=3;file_layout=0;wind_shear_north=11.119439363185357;continuity=0;"
-          "frame_east=0.038592915121311258;frame_north=0.45143440890244962"};
-  for (const std::string& text : members) {
-    scenario s = scenario::parse(text);
-    const std::string name = s.what.name;
+          "frame_east=0.038592915121311258;frame_north=0.45143440890244962";
+  struct member {
+    std::string text;
+    double within;
+  };
+  const member members[] = {{chemical, 0.025},
+                            {oil, 0.025},
+                            {oil + ";spreading=0", 0.025},
+                            {chemical + ";dims=2;mass=300;kz=0;particles=20", 0.08}};
+  for (const member& m : members) {
+    scenario s = scenario::parse(m.text);
+    const std::string name = s.what.name + (s.dims == 2 ? " in 3-D" : "") + (s.spreading ? "" : ", no spreading");
     const run_rows hourly = run_scenario(s);
     s.step = 10;
     const run_rows fine = run_scenario(s);
     ASSERT_EQ(hourly.rows.size(), 4u) << name;
     ASSERT_EQ(fine.rows.size(), 4u) << name;
-    EXPECT_GT(hourly.rows[1].at("evaporated (%)"), 10.0) << name;
+    const auto& first_hour = hourly.rows[1];
+    const auto emulsified = first_hour.find("emulsified (%)");
+    EXPECT_GT(std::max(first_hour.at("evaporated (%)"), emulsified == first_hour.end() ? 0.0 : emulsified->second),
+              10.0)
+        << name;
     for (std::size_t r = 1; r < hourly.rows.size(); ++r) {
       for (const auto& [key, value] : hourly.rows[r]) {
         if (key.find("(%)") == std::string::npos) continue;
-        EXPECT_NEAR(value, fine.rows[r].at(key), 0.04) << name << ", " << key << " at " << r << " h";
+        EXPECT_NEAR(value, fine.rows[r].at(key), m.within) << name << ", " << key << " at " << r << " h";
       }
     }
   }
