@@ -779,9 +779,9 @@ TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStive
   // hours.  The share evaporated is the Stiver-Mackay exposure law
   // integrated along the slick's path, K = 0.0015 U(t)^0.78 with U(t) the
   // wind where the slick is at t (its centre moves evenly between the hourly
-  // rows), whatever the step and the scheme.  Hourly Euler steps took the
-  // wind of each hour's start (7.1 % short at 2 h), Runge-Kutta ones that of
-  // its end.
+  // rows), whatever the step and the scheme: 22.66 % at 2 h with each
+  // member.  Hourly Euler steps took the wind of each hour's start (22.26
+  // %), Runge-Kutta ones that of about its end (23.03 %).
   const substance oil = oils()[3];
   ASSERT_EQ(oil.name, "West Texas Intermediate crude");
   scenario s = draw(1797118868, 4016);
@@ -885,7 +885,8 @@ TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfT
   // (0.01, 0.01 and 0.00 found; with the wind of the middle of the whole
   // step for every piece 0.23, evaporated at 3 h 64.90 against 64.67 %;
   // 0.09, afloat at 1 h 74.22 against 74.13 %; 0.04, emulsified at 2 h
-  // 35.09 against 35.13 %; with the step's start, 0.6 for the chemical),
+  // 35.09 against 35.13 %; with the wind of the step's start, 1.30 and
+  // 3.14, emulsified at 3 h 45.52 against 48.66 %),
   // and within 0.08 in 3-D (0.04 found, where whole particles go down with
   // the waves; 0.12 with the middle of the whole step).  No walk, as the
   // sweep's pair of steps.
