@@ -2,7 +2,6 @@
 // that each step reads or blends, and their values at the particles of a
 // pass.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -271,9 +270,8 @@ void engine_frame::wind_along_step(int32_t spill) {
 
 void engine_frame::wind_at_share(int32_t spill, double share) {
   const int32_t col = wind_column(spill);
-  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size() || path_wind_[static_cast<std::size_t>(col - 1)] != 2) {
-    return;
-  }
+  const auto known = static_cast<std::size_t>(col - 1);
+  if (col < 1 || known >= path_wind_.size() || path_wind_[known] != 2) return;
   const auto n = static_cast<std::size_t>(var_run.particle_number);
   auto& cw = var_currwindwave;
   forget_uniform(cw.wintx);  // written particle by particle below
