@@ -194,6 +194,11 @@ void engine_frame::allocate_run_arrays() {
   ensure(hwavex_blend, var_cfg.xyzwavesnodes_number);
   ensure(hwavey_blend, var_cfg.xyzwavesnodes_number);
   ensure(twave_blend, var_cfg.xyzwavesnodes_number);
+  if (var_cfg.windtype__file_constant == 1) {
+    const int32_t columns = winds_by_spill() ? ns : 1;
+    for (auto* a : {&wind_start_x, &wind_start_y, &wind_end_x, &wind_end_y}) ensure(*a, np, columns);
+    path_wind_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
+  }
 
   ensure(var_cfg.thick, ns);
   auto& m = var4;
@@ -314,6 +319,7 @@ void engine_frame::substeps() {
     blend_currents();
     blend_wind();
     blend_waves();
+    pass_wind_varies_ = wind_varies_across_nodes();
     before_spill_passes(t);
     spill_passes(t);
     after_spill_passes(t);
@@ -400,6 +406,7 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       blend_moved_ = false;
     }
     pass_wind();
+    if (stage == 1) keep_start_wind(spill);
     pass_waves();
     pass_currents(spill);
     if (stage == 1) {
@@ -570,6 +577,7 @@ void engine_frame::move_2d(int32_t spill, const spill_move& move, const farray<c
 void engine_frame::chain_in_phases(int32_t spill, float t, const farray<coast_polygon>& polygons) {
   const spill_move move = plan_move(spill, t);
   move_2d(spill, move, polygons);
+  wind_along_step(spill);
   finish_move(spill, move);
 }
 

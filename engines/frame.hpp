@@ -101,6 +101,14 @@ class engine_frame {
   farray<double, 1> hwavex_blend{"hwavex_blend"};  // (wave node) Hs * sin(direction) blended in time, m
   farray<double, 1> hwavey_blend{"hwavey_blend"};  // (wave node) Hs * cos(direction) blended in time, m
   farray<double, 1> twave_blend{"twave_blend"};    // (wave node) wave period blended in time, s
+  // A wind from files that varies across its nodes, at the particles as the
+  // step begins (the first pass) and as it ends (after the move): of the
+  // spill being moved (column 1), or by spill where the engine weathers its
+  // spills once all have moved (winds_by_spill).
+  farray<double, 2> wind_start_x{"wind_start_x"};  // (particle, spill) eastward wind at the step's start, m/s
+  farray<double, 2> wind_start_y{"wind_start_y"};  // (particle, spill) northward wind at the step's start, m/s
+  farray<double, 2> wind_end_x{"wind_end_x"};      // (particle, spill) eastward wind at the step's end, m/s
+  farray<double, 2> wind_end_y{"wind_end_y"};      // (particle, spill) northward wind at the step's end, m/s
 
  protected:
   // Hooks.  Set-up, chain, the engine's own arrays, grid statistics, series
@@ -207,6 +215,30 @@ class engine_frame {
   // The chain of an engine that moves in phases, for one spill in the
   // sub-step of step time t: plan_move, its move, finish_move.
   void chain_in_phases(int32_t spill, float t, const farray<coast_polygon>& polygons);
+  // After the move of `spill`, before its weathering, where the wind comes
+  // from files and varies across its nodes: the wind at each particle as
+  // the step ends is found, and the wind at the particles (wintx, winty)
+  // becomes that of the middle of the step along each particle's path
+  // (wind_at_share 0.5).  Nothing changes with a uniform series or a field
+  // the same at every node.
+  void wind_along_step(int32_t spill);
+  // The wind at the particles of `spill` at `share` (0 to 1) of its move
+  // over the step, along each particle's path: the wind at its start place
+  // and that at its end place blended linearly, which is the wind where the
+  // particle is then for a wind that varies linearly along a straight move.
+  // A piece of a step's weathering takes the wind of its middle, so that a
+  // slick crossing a wind that varies across the grid weathers in the wind
+  // it meets along the step whatever the step, not in that of one end of
+  // it.  Nothing happens unless wind_along_step found the wind along the
+  // spill's path in this step.
+  void wind_at_share(int32_t spill, double share);
+  // The share of a spill's move at the middle of piece i of n of its step.
+  static double piece_middle(int32_t i, int32_t n) {
+    return n > 0 ? (static_cast<double>(i) + 0.5) / static_cast<double>(n) : 0.5;
+  }
+  // Whether the engine weathers its spills once every spill has moved (the
+  // winds along the step are then kept by spill).
+  virtual bool winds_by_spill() const { return false; }
   // Whole-array and column views for the calls.
   static std::span<double> all(farray<double, 1>& a);
   static std::span<double> column(farray<double, 2>& a, int32_t j);
@@ -267,6 +299,19 @@ class engine_frame {
   // The passes and chains of the active spills together_spills_.
   void spills_together(float t);
   void pass_wind();
+  // The wind of the node field in use (blended or read) at the places x, y
+  // into wx, wy (wind from files only).
+  void wind_at(std::span<const double> x, std::span<const double> y, std::span<double> wx, std::span<double> wy);
+  // Whether the wind comes from files and differs between its nodes in this
+  // sub-step (a field the same at every node is the same along any path).
+  bool wind_varies_across_nodes();
+  // After the first pass of a spill: its particles' wind as the step begins.
+  void keep_start_wind(int32_t spill);
+  int32_t wind_column(int32_t spill) const { return winds_by_spill() ? spill : 1; }
+  bool pass_wind_varies_ = false;  // the sub-step's wind varies across its nodes
+  // (column of the wind arrays) 1 once the start wind is kept, 2 once the
+  // wind along the path is known, 0 otherwise.
+  std::vector<char> path_wind_;
   void pass_waves();
   void outputs(float t);
   void write_outputs(float t);

@@ -182,10 +182,17 @@ void engine_frame::blend_waves() {
 void engine_frame::pass_wind() {
   if (var_cfg.windtype__file_constant != 1) return;
   auto& cw = var_currwindwave;
-  auto& g = var_mallasforz;
-  const int32_t n = var_cfg.xyzwindnodes_number;
   forget_uniform(cw.wintx);  // written particle by particle below
   forget_uniform(cw.winty);
+  wind_at(all(x_pass), all(y_pass), all(cw.wintx), all(cw.winty));
+}
+
+void engine_frame::wind_at(std::span<const double> x, std::span<const double> y, std::span<double> wx,
+                           std::span<double> wy) {
+  if (var_cfg.windtype__file_constant != 1) return;
+  auto& cw = var_currwindwave;
+  auto& g = var_mallasforz;
+  const int32_t n = var_cfg.xyzwindnodes_number;
   const bool blended = var_run.temporalinterpwind__y_n == 1;
   auto fx = blended ? all(windx_blend) : all(cw.windx);
   auto fy = blended ? all(windy_blend) : all(cw.windy);
@@ -199,19 +206,85 @@ void engine_frame::pass_wind() {
         }
         wind_grid_located = true;
       }
-      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx),
-                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
-      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty),
-                             g.gridformatwind_0x, g.gridformatwind_0y, g.gridformatwind_deltax,
-                             g.gridformatwind_deltay, g.gridformatwind_xcells, g.gridformatwind_ycells);
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), x, y, n, fx, wx, g.gridformatwind_0x, g.gridformatwind_0y,
+                             g.gridformatwind_deltax, g.gridformatwind_deltay, g.gridformatwind_xcells,
+                             g.gridformatwind_ycells);
+      calls.interp_lineal_mr(all(cw.xv), all(cw.yv), x, y, n, fy, wy, g.gridformatwind_0x, g.gridformatwind_0y,
+                             g.gridformatwind_deltax, g.gridformatwind_deltay, g.gridformatwind_xcells,
+                             g.gridformatwind_ycells);
       break;
     case 0:
-      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fx, all(cw.wintx));
-      calls.interp_lineal(all(cw.xv), all(cw.yv), all(x_pass), all(y_pass), n, fy, all(cw.winty));
+      calls.interp_lineal(all(cw.xv), all(cw.yv), x, y, n, fx, wx);
+      calls.interp_lineal(all(cw.xv), all(cw.yv), x, y, n, fy, wy);
       break;
     default:
       break;
+  }
+}
+
+bool engine_frame::wind_varies_across_nodes() {
+  if (var_cfg.windtype__file_constant != 1) return false;
+  if (var_mallas.windgrid_regular__y_n != 0 && var_mallas.windgrid_regular__y_n != 1) return false;
+  auto& cw = var_currwindwave;
+  const bool blended = var_run.temporalinterpwind__y_n == 1;
+  const std::span<const double> fx = blended ? all(windx_blend) : all(cw.windx);
+  const std::span<const double> fy = blended ? all(windy_blend) : all(cw.windy);
+  const auto n = static_cast<std::size_t>(std::max(var_cfg.xyzwindnodes_number, 0));
+  if (n < 2 || fx.size() < n || fy.size() < n) return false;
+  // A NaN equals nothing: a field with one counts as varying.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(fx[i] == fx[0]) || !(fy[i] == fy[0])) return true;
+  }
+  return false;
+}
+
+void engine_frame::keep_start_wind(int32_t spill) {
+  const int32_t col = wind_column(spill);
+  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
+  char& known = path_wind_[static_cast<std::size_t>(col - 1)];
+  known = 0;
+  if (!pass_wind_varies_) return;
+  const int32_t np = var_run.particle_number;
+  if (np < 1 || wind_start_x.size(1) < np || wind_start_x.size(2) < col) return;
+  const auto& cw = var_currwindwave;
+  std::copy_n(cw.wintx.data(), np, wind_start_x.ptr(1, col));
+  std::copy_n(cw.winty.data(), np, wind_start_y.ptr(1, col));
+  known = 1;
+}
+
+void engine_frame::wind_along_step(int32_t spill) {
+  const int32_t col = wind_column(spill);
+  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
+  char& known = path_wind_[static_cast<std::size_t>(col - 1)];
+  if (known != 1) {
+    known = 0;
+    return;
+  }
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
+  auto& p = var_part;
+  wind_at(std::span<const double>(p.x_part.ptr(1, spill), n), std::span<const double>(p.y_part.ptr(1, spill), n),
+          std::span<double>(wind_end_x.ptr(1, col), n), std::span<double>(wind_end_y.ptr(1, col), n));
+  known = 2;
+  wind_at_share(spill, 0.5);
+}
+
+void engine_frame::wind_at_share(int32_t spill, double share) {
+  const int32_t col = wind_column(spill);
+  const auto known = static_cast<std::size_t>(col - 1);
+  if (col < 1 || known >= path_wind_.size() || path_wind_[known] != 2) return;
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
+  auto& cw = var_currwindwave;
+  forget_uniform(cw.wintx);  // written particle by particle below
+  forget_uniform(cw.winty);
+  const double* x0 = wind_start_x.ptr(1, col);
+  const double* y0 = wind_start_y.ptr(1, col);
+  const double* x1 = wind_end_x.ptr(1, col);
+  const double* y1 = wind_end_y.ptr(1, col);
+  double* wx = cw.wintx.data();
+  double* wy = cw.winty.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    wx[j] = x0[j] + (x1[j] - x0[j]) * share;
+    wy[j] = y0[j] + (y1[j] - y0[j]) * share;
   }
 }
 

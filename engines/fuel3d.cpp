@@ -161,6 +161,7 @@ void fuel3d_engine::spill_chain(int32_t spill, float t) {
   // No particle has come up in the step yet.
   surfacing::forget(spill);
   move_3d(spill, polygons_);
+  wind_along_step(spill);
   if (var_run.simtype__operat_probabil == 1 && var_cfg.degrado == 1) {
     if (moved_.size() < static_cast<std::size_t>(var_cfg.spills_number)) {
       moved_.resize(static_cast<std::size_t>(var_cfg.spills_number), 0);
@@ -216,6 +217,9 @@ fuel3d_engine::oil_presence fuel3d_engine::where_is_the_oil(int32_t spill) {
 void fuel3d_engine::weathering(int32_t s) {
   const auto& c = var_cfg;
   auto& m = var4;
+  // The spill's own wind along the step (the spills weather once all have
+  // moved, each in the wind of its own particles).
+  wind_at_share(s, 0.5);
   // Oil still below the surface before this step's balance: what has left
   // it since has come up.  Before the spill's first balance that is the
   // oil placed below.
@@ -299,6 +303,7 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
         calls.balance_masa(s);
         calls.evaluo(s);
       }
+      wind_at_share(s, (static_cast<double>(k) + piece_middle(i, subs)) / static_cast<double>(pieces));
       const double afloat = m.mass_surf(s);
       weather_piece(s);
       note_dispersion(s, afloat);

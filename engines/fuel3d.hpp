@@ -42,6 +42,9 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // Every moved spill weathers; the pulses of a continuous release afloat
   // share its rectangle.
   void after_spill_passes(float t) override;
+  // The spills weather once all have moved: each keeps its wind along the
+  // step.
+  bool winds_by_spill() const override { return true; }
   void pass_velocities(int32_t spill) override;
   void series_record(int32_t spill, int32_t r) override;
   bool property_files_written() override;

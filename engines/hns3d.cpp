@@ -234,6 +234,7 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
     case path::none:
       return;
   }
+  wind_along_step(s);
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
@@ -316,6 +317,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // surface, and join the slick from then on.
   const bool arriving = n > 1 && droplets_arrive(s, n, static_cast<double>(whole));
   for (int32_t i = 0; i < n; ++i) {
+    wind_at_share(s, piece_middle(i, n));
     if (arriving && i > 0) droplets_join(s, static_cast<std::size_t>(i));
     if (n > 1) {
       m.weathering_dt(s) = whole / static_cast<float>(n);

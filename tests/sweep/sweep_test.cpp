@@ -792,6 +792,309 @@ TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrin
   }
 }
 
+TEST(SweepFamilies, ASlickCrossingAWindThatVariesAcrossTheGridWeathersAlikeWithLongAndShortSteps) {
+  // A slick carried through a wind from files that varies across the grid
+  // (seed 1797118868: case 4016, West Texas Intermediate in 2-D, 720 s
+  // Runge-Kutta steps, emulsified at 3 h 3.15 against 3.02 % with 10 s
+  // steps; case 2322, n-butanol in 2-D, hourly steps, afloat at 1 h 20.67
+  // against 21.30 %; case 5783, a 3-D crude from 25 m, 1200 s steps,
+  // dispersed at 3 h 26.70 against 28.43 %): a step weathered in the wind at
+  // one end of the particles' path over it (its start with Euler steps, its
+  // end with Runge-Kutta ones).  Each holds the step relation now.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const int index : {4016, 2322, 5783}) {
+    const case_result r = run_case(draw(1797118868, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
+TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStiverMackayLawsAlongItsPath) {
+  // West Texas Intermediate in 2-D keeping a rectangle of 300 m, evaporation
+  // alone, carried east by a current of 1 m/s (no wind drift) through a wind
+  // toward the east that grows by 16 m/s a degree of longitude (about 0.2
+  // m/s a km): the wind over the slick rises from some 3 to 4.4 m/s in two
+  // hours.  The share evaporated is the Stiver-Mackay exposure law
+  // integrated along the slick's path, K = 0.0015 U(t)^0.78 with U(t) the
+  // wind where the slick is at t (its centre moves evenly between the hourly
+  // rows), whatever the step and the scheme: 22.66 % at 2 h with each
+  // member.  Hourly Euler steps took the wind of each hour's start (22.26
+  // %), Runge-Kutta ones that of about its end (23.03 %).
+  const substance oil = oils()[3];
+  ASSERT_EQ(oil.name, "West Texas Intermediate crude");
+  scenario s = draw(1797118868, 4016);
+  s.what = oil;
+  s.dims = 1;
+  s.river = false;
+  s.where = release_point::surface;
+  s.release_depth = 0.0;
+  s.pulses = false;
+  s.start_h = 0.0;
+  s.coast = s.on_land = s.strip = false;
+  s.walk = false;
+  s.kh = 0.0;
+  s.hours = 2;
+  s.particles = 4;
+  s.mass = 50000.0;
+  s.side = 300.0;
+  s.lon = -9.0;
+  s.lat = 43.0;
+  s.current = 1.0;
+  s.current_from = 270.0;
+  s.wind = 3.0;
+  s.wind_from = 270.0;
+  s.drag = 0.0;
+  s.waves = 0.0;
+  s.files = 1;
+  s.wind_shear_east = 16.0;
+  s.wind_shear_north = 0.0;
+  s.spreading = s.emulsion = s.dispersion = s.dissolution = s.volatilisation = s.sorption = s.degrades = false;
+  s.evaporation = true;
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  const double bound = b.at("evaporation.oil");
+  // The law's constants, as the sweep's hand law of oil evaporation.
+  const double api = 141.5 / (oil.density / 999.0) - 131.5;
+  const double t0 = 532.98 - 3.1295 * api, tg = 985.62 - 13.597 * api;
+  const double kelvin = s.water_t + 273.15;
+  const double per_k = s.side * s.side / (s.mass / oil.density);
+  const double fmax = oil.max_evaporated / 100.0;
+  struct member {
+    int step;
+    bool runge_kutta;
+    int layout;
+  };
+  for (const member m : {member{3600, false, 0}, member{3600, true, 1}, member{1200, false, 1}, member{60, false, 0}}) {
+    scenario c = s;
+    c.step = m.step;
+    c.runge_kutta = m.runge_kutta;
+    c.file_layout = m.layout;
+    const std::string name = std::to_string(m.step) + " s " + (m.runge_kutta ? "Runge-Kutta" : "Euler") + " steps";
+    testing::temp_dir dir;
+    write_scenario(c, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_EQ(rows.size(), 3u) << name;
+    // The wind toward the east at the slick's centre, t seconds into hour h.
+    auto centre_lon = [&](std::size_t h) {
+      for (const auto& [key, value] : rows[h]) {
+        if (key.rfind("centre_of_mass_lon", 0) == 0) return value;
+      }
+      ADD_FAILURE() << "no centre_of_mass_lon column";
+      return 0.0;
+    };
+    auto wind_at = [&](std::size_t h, double t) {
+      const double lon0 = centre_lon(h), lon1 = centre_lon(h + 1);
+      const double lon = lon0 + (lon1 - lon0) * t / 3600.0;
+      return std::max(c.wind + c.wind_shear_east * (lon + 9.0), 1.0);
+    };
+    EXPECT_GT(wind_at(1, 3600.0) - wind_at(0, 0.0), 1.0) << name << ": the slick crosses too little of the field";
+    double frac = 0.0;
+    constexpr double dt = 0.05;
+    for (std::size_t h = 0; h < 2; ++h) {
+      auto slope = [&](double t, double x) {
+        const double k = 0.0015 * std::pow(wind_at(h, t), 0.78);
+        return k * per_k * (1.0 - x) * std::exp(6.3 - 10.3 * (t0 + tg * x) / kelvin);
+      };
+      for (int i = 0; i < 72000 && frac < fmax; ++i) {
+        const double t = i * dt;
+        const double k1 = dt * slope(t, frac), k2 = dt * slope(t + 0.5 * dt, frac + 0.5 * k1),
+                     k3 = dt * slope(t + 0.5 * dt, frac + 0.5 * k2), k4 = dt * slope(t + dt, frac + k3);
+        frac += (k1 + 2.0 * k2 + 2.0 * k3 + k4) / 6.0;
+      }
+      const double hand = 100.0 * std::min(frac, fmax);
+      const double model = rows[h + 1].at("evaporated (%)");
+      EXPECT_NEAR(model, hand, bound * hand + 0.01) << name << ", at " << h + 1 << " h";
+    }
+  }
+}
+
+TEST(SweepFamilies, ASlickCrossingAWindThatVariesWeathersInTheWindOfEachPieceOfTheStep) {
+  // Slicks carried east at about 1 m/s through a wind toward the east of 6
+  // m/s that grows by 20 m/s a degree of longitude, each weathering fast in
+  // its first hour: 30 kg of n-butanol in 2-D (case 2322 of seed 1797118868
+  // made small), no spreading, whose evaporation, waves and dissolution
+  // share a slick that lives some minutes; 100 kg of West Texas
+  // Intermediate in 2-D (case 4016 made small), spreading in pieces of 10 s
+  // in waves of the wind, or keeping its area (worked in pieces of a
+  // minute); 300 kg of the n-butanol in 3-D.  Each piece of a long step
+  // weathers in the wind where the slick is at the piece's middle: hourly
+  // steps agree with 10 s ones at every row within 0.025 points in 2-D
+  // (0.01, 0.01 and 0.00 found; with the wind of the middle of the whole
+  // step for every piece 0.23, evaporated at 3 h 64.90 against 64.67 %;
+  // 0.09, afloat at 1 h 74.22 against 74.13 %; 0.04, emulsified at 2 h
+  // 35.09 against 35.13 %; with the wind of the step's start, 1.30 and
+  // 3.14, emulsified at 3 h 45.52 against 48.66 %),
+  // and within 0.08 in 3-D (0.04 found, where whole particles go down with
+  // the waves; 0.12 with the middle of the whole step).  No walk, as the
+  // sweep's pair of steps.
+  const std::string common =
+      "slope=0;where=0;release_depth=0;pulses=0;duration_h=1;interval_s=3600;start_h=0;step=3600;"
+      "runge_kutta=0;wind=6;wind_from=270;waves=0;wind_shear_east=20;current_from=270;";
+  const std::string chemical =
+      common +
+          "seed=1797118868;index=2322;object=3;dims=1;river=0;sea_depth=36.280879308500651;what=n-butanol;"
+          "what.crude=0;what.density=810;what.density_t=20;what.cst=3.6000000000000001;what.cst_t=20;"
+          "what.solubility=73000;what.vapour=0.90000000000000002;what.molar_mass=74.120000000000005;"
+          "what.organic=1;what.max_evaporated=100;what.max_water=0;mass=30;side=0;dx=0.12669833140349501;"
+          "dy=0.089546300120323413;lon=-9.0378501379068545;lat=43.014999530380884;current=0.97582767571038143;"
+          "column_current=0.28095542054660522;column_from=309.23054656266743;waves_from=317.78816294199203;"
+          "period=7.0533937998759395;drag=0.036964371574600759;walk=0;kh=0;kz=1.6558977931909009e-05;"
+          "water_t=1.6519523220394816;air_t=10.59098070693824;degradation=0;sediment=1.0070597593362123;"
+          "coast=0;coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;"
+          "particles=12;hours=3;spreading=0;evaporation=1;emulsion=1;dispersion=1;dissolution=1;"
+          "volatilisation=0;sorption=0;degrades=1;files=3;file_layout=1;wind_shear_north=-0.7044882047244343;"
+          "continuity=1;frame_east=-0.35583517609594639;frame_north=0.033417178813750351";
+  const std::string oil =
+      common +
+          "seed=1797118868;index=4016;object=2;dims=1;river=0;sea_depth=32.163404295047563;"
+          "what=West Texas Intermediate crude;what.crude=0;what.density=840;what.density_t=15;what.cst=8;"
+          "what.cst_t=15;what.solubility=0;what.vapour=0;what.molar_mass=0;what.organic=0;"
+          "what.max_evaporated=40;what.max_water=70;mass=100;side=0;dx=0.059421542009322328;"
+          "dy=0.1137167357017954;lon=-9.005866344073544;lat=42.991979480519483;current=1.1275339687398551;"
+          "column_current=1.1275339687398551;column_from=132.50847880676571;waves_from=86.73334586581845;"
+          "period=5.7460710181875569;drag=0;walk=0;kh=0;kz=0;water_t=2.4226977230368663;"
+          "air_t=8.3995376923978817;degradation=0.91025553528177749;sediment=0.43816493623146796;coast=0;"
+          "coast_lon=-8.6999999999999993;coast_tilt=0;land=0;coastline=0;on_land=0;strip=0;particles=5;"
+          "hours=3;spreading=1;evaporation=1;emulsion=1;dispersion=1;dissolution=0;volatilisation=1;"
+          "sorption=1;degrades=1;files=3;file_layout=0;wind_shear_north=11.119439363185357;continuity=0;"
+          "frame_east=0.038592915121311258;frame_north=0.45143440890244962";
+  struct member {
+    std::string text;
+    double within;
+  };
+  const member members[] = {{chemical, 0.025},
+                            {oil, 0.025},
+                            {oil + ";spreading=0", 0.025},
+                            {chemical + ";dims=2;mass=300;kz=0;particles=20", 0.08}};
+  for (const member& m : members) {
+    scenario s = scenario::parse(m.text);
+    const std::string name = s.what.name + (s.dims == 2 ? " in 3-D" : "") + (s.spreading ? "" : ", no spreading");
+    const run_rows hourly = run_scenario(s);
+    s.step = 10;
+    const run_rows fine = run_scenario(s);
+    ASSERT_EQ(hourly.rows.size(), 4u) << name;
+    ASSERT_EQ(fine.rows.size(), 4u) << name;
+    const auto& first_hour = hourly.rows[1];
+    const auto emulsified = first_hour.find("emulsified (%)");
+    EXPECT_GT(std::max(first_hour.at("evaporated (%)"), emulsified == first_hour.end() ? 0.0 : emulsified->second),
+              10.0)
+        << name;
+    for (std::size_t r = 1; r < hourly.rows.size(); ++r) {
+      for (const auto& [key, value] : hourly.rows[r]) {
+        if (key.find("(%)") == std::string::npos) continue;
+        EXPECT_NEAR(value, fine.rows[r].at(key), m.within) << name << ", " << key << " at " << r << " h";
+      }
+    }
+  }
+}
+
+TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
+  // A 3-D crude in two pulses an hour apart, water uptake alone, carried
+  // east by a current of 1 m/s (no wind drift, no walk, a point release)
+  // through a wind toward the east that grows by 16 m/s a degree of
+  // longitude: the first pulse, an hour downstream of the second, floats in
+  // some 0.7 m/s more wind.  The engine weathers every pulse once all have
+  // moved, and each took the wind at the last pulse's particles.  Each
+  // pulse's water fraction is the law's, dY/dt = 1.085e-6 (1 + U)^2 (1 -
+  // Y / Ymax), along its own path (U the wind where it is at t), and the
+  // release's is the mean of the two pulses' (equal masses afloat).
+  const substance oil = oils()[3];
+  ASSERT_EQ(oil.name, "West Texas Intermediate crude");
+  scenario s = draw(1797118868, 5783);
+  s.what = oil;
+  s.object = 2;
+  s.dims = 2;
+  s.river = false;
+  s.where = release_point::surface;
+  s.release_depth = 0.0;
+  s.start_h = 0.0;
+  s.coast = s.on_land = s.strip = false;
+  s.walk = false;
+  s.kh = 0.0;
+  s.kz = 0.0;
+  s.hours = 3;
+  s.particles = 4;
+  s.mass = 20000.0;
+  s.side = 0.0;
+  s.lon = -9.0;
+  s.lat = 43.0;
+  s.current = s.column_current = 1.0;
+  s.current_from = s.column_from = 270.0;
+  s.wind = 3.0;
+  s.wind_from = 270.0;
+  s.drag = 0.0;
+  s.waves = 0.0;
+  s.files = 1;
+  s.file_layout = 0;
+  s.wind_shear_east = 16.0;
+  s.wind_shear_north = 0.0;
+  s.spreading = s.evaporation = s.dispersion = s.dissolution = s.volatilisation = s.sorption = s.degrades = false;
+  s.emulsion = true;
+  // The slick's speed in degrees of longitude a second, from the release
+  // at once.
+  scenario once = s;
+  once.pulses = false;
+  once.step = 600;
+  once.runge_kutta = false;
+  testing::temp_dir first;
+  write_scenario(once, first.path());
+  const run_output out1 = run_model(ORVEL_BINARY, first.path());
+  ASSERT_EQ(out1.status, 0) << out1.err;
+  const auto rows1 = property_rows(first.path() / "SWEP_properties_001.txt");
+  ASSERT_EQ(rows1.size(), 4u);
+  auto centre_lon = [](const std::map<std::string, double>& row) {
+    for (const auto& [key, value] : row) {
+      if (key.rfind("centre_of_mass_lon", 0) == 0) return value;
+    }
+    ADD_FAILURE() << "no centre_of_mass_lon column";
+    return 0.0;
+  };
+  const double per_s = (centre_lon(rows1[3]) - centre_lon(rows1[0])) / (3.0 * 3600.0);
+  ASSERT_GT(per_s * 3600.0 * s.wind_shear_east, 0.5) << "the slick crosses too little of the field";
+  const double ymax = oil.max_water / 100.0;
+  // The water fraction of a pulse released at `start` s, at `t` s.
+  auto water = [&](double start, double t) {
+    double integral = 0.0;
+    constexpr int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      const double age = (t - start) * (i + 0.5) / n;
+      const double u = std::max(s.wind + s.wind_shear_east * (s.lon + 9.0 + per_s * age), 0.0);
+      integral += (1.0 + u) * (1.0 + u) * (t - start) / n;
+    }
+    return ymax * -std::expm1(-1.085e-6 * integral / ymax);
+  };
+  for (int h = 1; h <= 3; ++h) {
+    EXPECT_NEAR(rows1[static_cast<std::size_t>(h)].at("emulsified (%)"), 100.0 * water(0.0, h * 3600.0), 0.02)
+        << "at once, " << h << " h";
+  }
+  struct member {
+    int step;
+    bool runge_kutta;
+  };
+  for (const member m : {member{3600, true}, member{1200, false}}) {
+    scenario c = s;
+    c.pulses = true;
+    c.interval_s = 3600;
+    c.duration_h = 2.0;
+    c.step = m.step;
+    c.runge_kutta = m.runge_kutta;
+    const std::string name = std::to_string(m.step) + " s " + (m.runge_kutta ? "Runge-Kutta" : "Euler") + " steps";
+    testing::temp_dir dir;
+    write_scenario(c, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_EQ(rows.size(), 4u) << name;
+    for (int h = 2; h <= 3; ++h) {
+      const double hand = 100.0 * 0.5 * (water(0.0, h * 3600.0) + water(3600.0, h * 3600.0));
+      EXPECT_NEAR(rows[static_cast<std::size_t>(h)].at("emulsified (%)"), hand, 0.02) << name << ", at " << h << " h";
+    }
+  }
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
