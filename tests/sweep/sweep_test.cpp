@@ -642,6 +642,13 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
     const case_result plain = run_case(c, bounds_with(b, {{"particles.whole", 0.0}}), o);
     ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
     EXPECT_EQ(plain.findings[0].check, "step.shares");
+    // With 100 particles the runs differ by 1.05 points (afloat at 4 h,
+    // 59.70 against 58.65 %), within the bound: over a bound of 0.01 it is
+    // not the particles' resolution, whatever their resolution.
+    const case_result stays = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.01}}), o);
+    ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
+    EXPECT_NE(stays.findings[0].what.find("100 particles: 1.050 points"), std::string::npos) << stays.findings[0].what;
+    EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
   }
 }
 
