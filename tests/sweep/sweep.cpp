@@ -1488,7 +1488,11 @@ class checker {
       coarse5.particles = fine5.particles = 5 * coarse.particles;
       const ran a5 = run(coarse5, "step_coarse_x5");
       const ran b5 = run(fine5, "step_fine_x5");
-      if (a5.ok() && b5.ok()) {
+      if (!a5.ok() || !b5.ok()) {
+        fail("step.run", "with " + std::to_string(coarse5.particles) + " particles: status " +
+                             std::to_string(a5.out.status) + " and " + std::to_string(b5.out.status) + " " +
+                             a5.out.err.substr(0, 200) + b5.out.err.substr(0, 200));
+      } else {
         std::string where5;
         double bound5 = stated;
         const double gap5 = worst_share_gap(a5, b5, where5, bound5, nullptr);
@@ -1593,8 +1597,13 @@ class checker {
       three5.particles = 5 * three.particles;
       const ran b5 = run(three5, "engines_3d_x5");
       bool again = false;
-      const std::string found5 = b5.ok() ? compare(three5, b5, false, again) : "";
-      if (!found5.empty()) fail("engines.shares", found5 + ": not the particles' resolution");
+      if (!b5.ok()) {
+        fail("engines.run", "the 3-D engine with " + std::to_string(three5.particles) + " particles ends with status " +
+                                std::to_string(b5.out.status) + ": " + b5.out.err.substr(0, 200));
+      } else {
+        const std::string found5 = compare(three5, b5, false, again);
+        if (!found5.empty()) fail("engines.shares", found5 + ": not the particles' resolution");
+      }
     }
     for (std::size_t i = 0; i < a.props.rows.size(); ++i) {
       const double t = a.props.at(i, "time (h)");
