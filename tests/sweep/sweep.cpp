@@ -624,7 +624,7 @@ const std::vector<std::string>& required_bounds() {
       "balance.closure",  "balance.sum",        "balance.printed",   "frame.share",      "frame.position",
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
-      "particles.state_share", "particles.empty", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
+      "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
       "evaporation.oil", "spreading.area",
   };
   return keys;
@@ -714,6 +714,30 @@ double deal_allowance(const std::vector<double>& a, const std::vector<double>& b
     if (only_a > 0.0 || only_b > 0.0) allowed += std::max(only_a, only_b) + reweighed;
   }
   return allowed;
+}
+
+double heaviest_share(const std::vector<double>& deal, const std::vector<std::pair<int, int>>& listed,
+                      std::size_t per_pulse, int pulses) {
+  if (per_pulse == 0 || pulses < 1) return 0.0;
+  const std::size_t n = per_pulse;
+  const bool dealt = deal.size() == n * static_cast<std::size_t>(pulses);
+  std::vector<double> pulse_sum(static_cast<std::size_t>(pulses), 0.0);
+  if (dealt) {
+    for (std::size_t k = 0; k < deal.size(); ++k) pulse_sum[k / n] += deal[k] * deal[k] * deal[k];
+  }
+  std::map<int, std::size_t> seen;  // particles listed so far of each pulse
+  double largest = 0.0;
+  for (const auto& [pulse, state] : listed) {
+    const std::size_t j = seen[pulse]++;
+    if (state != 1 && state != 5) continue;
+    const std::size_t k = static_cast<std::size_t>(std::max(pulse - 1, 0)) * n + j;
+    double share = 100.0 / (static_cast<double>(n) * pulses);
+    if (dealt && j < n && k < deal.size() && pulse_sum[k / n] > 0.0) {
+      share = 100.0 / pulses * deal[k] * deal[k] * deal[k] / pulse_sum[k / n];
+    }
+    largest = std::max(largest, share);
+  }
+  return largest;
 }
 
 // ---------------------------------------------------------------- results
@@ -1021,10 +1045,13 @@ class checker {
       compartment[1] = pc("surface (%)");
       compartment[5] = pc("column (%)") + pc("dispersed (%)") + pc("dissolved (%)") + pc("sedimented (%)");
       if (c.object == 2) compartment[4] = pc("evaporated (%)");
+      // A count resolves no share finer than one particle: with fewer than
+      // 1 / share particles a single one showing the state is within it.
+      const double allowed = std::max(share * static_cast<double>(ps.size()), 1.0);
       for (const auto& [state, n] : count) {
         const auto it = compartment.find(state);
         if (it == compartment.end()) continue;
-        if (n > share * ps.size() && it->second < empty) {
+        if (n > allowed && it->second < empty) {
           fail("particles.balance", "at " + f(time, 3) + " h " + std::to_string(n) + " of " +
                                         std::to_string(ps.size()) + " particles in state " + std::to_string(state) +
                                         " while its compartment holds " + f(it->second, 4) + " %");
@@ -1260,21 +1287,67 @@ class checker {
     }
   }
 
+  // Whether breaking waves take a run's floating particles down whole: a
+  // 3-D chemical with entrainment on, in waves given or the wind's sea.
+  static bool whole_particles(const scenario& c) {
+    return c.object == 3 && c.dims == 2 && c.dispersion && (c.waves > 0.0 || c.wind > 0.0);
+  }
+
+  // The heaviest particle afloat or in the water of run `r` at output hour h.
+  static double heaviest_share(const scenario& c, const ran& r, int h) {
+    if (h < 0 || h >= static_cast<int>(r.parts.size())) return 0.0;
+    std::vector<std::pair<int, int>> listed;
+    for (const auto& p : r.parts[static_cast<std::size_t>(h)]) listed.emplace_back(p.sub, p.state);
+    const int pulses = c.pulses ? static_cast<int>(3600.0 * c.duration_h / c.interval_s + 1e-9) : 1;
+    return orvel::sweep::heaviest_share(r.deal, listed, static_cast<std::size_t>(std::max(c.particles, 1)), pulses);
+  }
+
+  // The resolution of a run at the row of time t (points): the share by
+  // which its compartments may stand from the law because breaking waves
+  // take whole particles, `particles.whole` of its heaviest particle afloat
+  // or in the water (0 for a run in which no whole particle goes down).
+  double resolution(const scenario& c, const ran& r, double t) const {
+    if (!whole_particles(c)) return 0.0;
+    const int h = static_cast<int>(std::lround(t));
+    if (std::fabs(t - h) > 0.004) return 0.0;
+    return b_.at("particles.whole") * heaviest_share(c, r, h);
+  }
+
   // Shares of two runs at the same hourly rows.
   double largest_share_gap(const ran& a, const ran& b, std::string& where, bool mass_only = false,
                            double before_h = 1e30) {
-    double largest = 0.0;
+    double bound = 0.0;
+    return worst_share_gap(a, b, where, bound, nullptr, mass_only, before_h);
+  }
+
+  // The largest difference of two runs' shares at the same hourly rows
+  // beyond what each row allows: a share differs by no more than `bound`,
+  // or where whole particles move, by no more than the runs' resolution at
+  // that row (`resolution_at(t)`, points; null for none).  Returns the
+  // difference of the worst row and sets `bound` to what that row allows;
+  // `granular`, when given, tells whether some share held only within the
+  // resolution.
+  double worst_share_gap(const ran& a, const ran& b, std::string& where, double& bound,
+                         const std::function<double(double)>& resolution_at, bool mass_only = false,
+                         double before_h = 1e30, bool* granular = nullptr) {
+    const double stated = bound;
+    double largest = 0.0, worst = -1e30;
     for (std::size_t i = 0; i < a.props.rows.size(); ++i) {
       const double t = a.props.at(i, "time (h)");
       if (!(t < before_h)) continue;
+      const double allowed = std::max(stated, resolution_at ? resolution_at(t) : 0.0);
       for (std::size_t j = 0; j < b.props.rows.size(); ++j) {
         if (std::fabs(b.props.at(j, "time (h)") - t) > 0.004) continue;
         for (const auto& l : a.props.labels) {
           if (!(mass_only ? is_mass_share(l) : is_share(l)) || b.props.col(l) < 0) continue;
           const double d = std::fabs(a.props.at(i, l) - b.props.at(j, l));
-          if (d > largest) {
+          if (granular && d > stated + 1e-9) *granular = true;
+          if (d - allowed > worst) {
+            worst = d - allowed;
             largest = d;
+            bound = allowed;
             where = l + " at " + f(t, 3) + " h: " + f(a.props.at(i, l), 3) + " against " + f(b.props.at(j, l), 3);
+            if (allowed > stated) where += " (the runs' resolution " + f(allowed, 3) + " points)";
           }
         }
       }
@@ -1398,9 +1471,40 @@ class checker {
       }
       return;
     }
+    // Whole particles that the waves take down: each run within half its
+    // heaviest particle of the law, whatever the step.  A difference over
+    // the bound but within that resolution is the resolution only if it
+    // goes with the particles: the pair is run again with five times as
+    // many and must then hold within the bound.
+    const double stated = step_bound(coarse);
     std::string where;
-    const double gap = largest_share_gap(a, b, where);
-    const double bound = step_bound(coarse);
+    double bound = stated;
+    bool granular = false;
+    const double gap = worst_share_gap(
+        a, b, where, bound, [&](double t) { return resolution(coarse, a, t) + resolution(fine, b, t); }, false, 1e30,
+        &granular);
+    if (gap <= bound + 1e-9 && granular) {
+      scenario coarse5 = coarse, fine5 = fine;
+      coarse5.particles = fine5.particles = 5 * coarse.particles;
+      const ran a5 = run(coarse5, "step_coarse_x5");
+      const ran b5 = run(fine5, "step_fine_x5");
+      if (!a5.ok() || !b5.ok()) {
+        fail("step.run", "with " + std::to_string(coarse5.particles) + " particles: status " +
+                             std::to_string(a5.out.status) + " and " + std::to_string(b5.out.status) + " " +
+                             a5.out.err.substr(0, 200) + b5.out.err.substr(0, 200));
+      } else {
+        std::string where5;
+        double bound5 = stated;
+        const double gap5 = worst_share_gap(a5, b5, where5, bound5, nullptr);
+        if (gap5 > bound5 + 1e-9) {
+          fail("step.shares", std::to_string(c0.step) + " s against 10 s steps, " + std::to_string(coarse5.particles) +
+                                  " particles: " + f(gap5, 3) + " points over " + f(bound5, 2) + ", " + where5 +
+                                  "; with " + std::to_string(coarse.particles) +
+                                  " particles within their resolution: not the particles' resolution");
+        }
+      }
+      return;
+    }
     if (gap > bound + 1e-9) {
       fail("step.shares", std::to_string(c0.step) + " s against 10 s steps: " + f(gap, 3) + " points over " +
                               f(bound, 2) + ", " + where);
@@ -1419,7 +1523,7 @@ class checker {
     two.kh = three.kh = 0.0;
     two.dims = 1;
     three.dims = 2;
-    if (c0.object == 3) two.particles = three.particles = 100;
+    if (c0.object == 3) two.particles = three.particles = std::max(100, c0.particles);
     const ran a = run(two, "engines_2d");
     const ran b = run(three, "engines_3d");
     mark("engines");
@@ -1445,29 +1549,66 @@ class checker {
       return;
     }
     const double bound = b_.at("engines.share");
+    auto water = [](const table& x, std::size_t r) {
+      double w = 0.0;
+      for (const char* k : {"column (%)", "dispersed (%)", "dissolved (%)", "sedimented (%)", "degraded (%)",
+                            "volatilized (%)"}) {
+        if (x.col(k) >= 0) w += x.at(r, k);
+      }
+      return w;
+    };
+    // The shares of the 2-D run against a 3-D run, row by row: what is
+    // found at the first row beyond the bound, or beyond the 3-D run's
+    // resolution where whole particles go down (the 2-D engine entrains the
+    // law's mass, the 3-D engine's waves whole particles, within half its
+    // heaviest of the law); `granular` tells whether some row held only
+    // within that resolution.
+    auto compare = [&](const scenario& c3, const ran& r3, bool whole, bool& granular) -> std::string {
+      granular = false;
+      for (std::size_t i = 0; i < a.props.rows.size(); ++i) {
+        const double t = a.props.at(i, "time (h)");
+        for (std::size_t j = 0; j < r3.props.rows.size(); ++j) {
+          if (std::fabs(r3.props.at(j, "time (h)") - t) > 0.004) continue;
+          const double ev = std::fabs(a.props.at(i, "evaporated (%)") - r3.props.at(j, "evaporated (%)"));
+          const double su = std::fabs(a.props.at(i, "surface (%)") - r3.props.at(j, "surface (%)"));
+          const double wa = std::fabs(water(a.props, i) - water(r3.props, j));
+          const double d = std::max({ev, su, wa});
+          const double res = whole ? resolution(c3, r3, t) : 0.0;
+          if (d > std::max(bound, res) + 1e-9) {
+            return "at " + f(t, 3) + " h, 2-D against 3-D: evaporated " + f(a.props.at(i, "evaporated (%)"), 2) +
+                   " / " + f(r3.props.at(j, "evaporated (%)"), 2) + ", afloat " + f(a.props.at(i, "surface (%)"), 2) +
+                   " / " + f(r3.props.at(j, "surface (%)"), 2) + ", into the water " + f(water(a.props, i), 2) +
+                   " / " + f(water(r3.props, j), 2) + " (" + std::to_string(c3.particles) + " particles" +
+                   (res > 0.0 ? ", the 3-D run's resolution " + f(res, 3) + " points" : "") + ")";
+          }
+          granular = granular || d > bound + 1e-9;
+        }
+      }
+      return "";
+    };
+    bool granular = false;
+    const std::string found = compare(three, b, true, granular);
+    if (!found.empty()) {
+      fail("engines.shares", found);
+    } else if (granular) {
+      // Held only within the resolution: so it must go with the
+      // particles, and hold within the bound with five times as many.
+      scenario three5 = three;
+      three5.particles = 5 * three.particles;
+      const ran b5 = run(three5, "engines_3d_x5");
+      bool again = false;
+      if (!b5.ok()) {
+        fail("engines.run", "the 3-D engine with " + std::to_string(three5.particles) + " particles ends with status " +
+                                std::to_string(b5.out.status) + ": " + b5.out.err.substr(0, 200));
+      } else {
+        const std::string found5 = compare(three5, b5, false, again);
+        if (!found5.empty()) fail("engines.shares", found5 + ": not the particles' resolution");
+      }
+    }
     for (std::size_t i = 0; i < a.props.rows.size(); ++i) {
       const double t = a.props.at(i, "time (h)");
       for (std::size_t j = 0; j < b.props.rows.size(); ++j) {
         if (std::fabs(b.props.at(j, "time (h)") - t) > 0.004) continue;
-        auto water = [](const table& x, std::size_t r) {
-          double w = 0.0;
-          for (const char* k : {"column (%)", "dispersed (%)", "dissolved (%)", "sedimented (%)", "degraded (%)",
-                                "volatilized (%)"}) {
-            if (x.col(k) >= 0) w += x.at(r, k);
-          }
-          return w;
-        };
-        const double ev = std::fabs(a.props.at(i, "evaporated (%)") - b.props.at(j, "evaporated (%)"));
-        const double su = std::fabs(a.props.at(i, "surface (%)") - b.props.at(j, "surface (%)"));
-        const double wa = std::fabs(water(a.props, i) - water(b.props, j));
-        if (std::max({ev, su, wa}) > bound + 1e-9) {
-          fail("engines.shares", "at " + f(t, 3) + " h, 2-D against 3-D: evaporated " +
-                                     f(a.props.at(i, "evaporated (%)"), 2) + " / " +
-                                     f(b.props.at(j, "evaporated (%)"), 2) + ", afloat " +
-                                     f(a.props.at(i, "surface (%)"), 2) + " / " + f(b.props.at(j, "surface (%)"), 2) +
-                                     ", into the water " + f(water(a.props, i), 2) + " / " + f(water(b.props, j), 2));
-          return;
-        }
         if (a.props.at(i, "surface (%)") > 1.0 && b.props.at(j, "surface (%)") > 1.0) {
           const double d = std::hypot(
               (a.props.at(i, "centre_of_mass_lon (deg)") - b.props.at(j, "centre_of_mass_lon (deg)")) * deg_lon_m(43.0),

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvel::sweep {
@@ -206,6 +207,18 @@ std::vector<double> droplet_deal(const std::filesystem::path& dir);
 // number of particles of each pulse.  0 when no particle changed class.
 double deal_allowance(const std::vector<double>& a, const std::vector<double>& b, std::size_t per_pulse,
                       bool by_volume);
+
+// The heaviest particle's share of the release (points) among the particles
+// of a particle file (each listed by its pulse, counted from 1, and its
+// state, in the file's order: pulse by pulse, each in particle order) that
+// are afloat (state 1) or in the water (5), the compartments between which
+// breaking waves move whole particles.  Each particle counts with the share
+// it was dealt, an upper bound of what it carries later: a 3-D chemical's
+// particles their pulse's share by the cubes of their diameters in `deal`
+// (the run's "diameter_distribution.txt"); where the run writes no deal (a
+// blowout, whose particles carry equal shares) 100 / (per_pulse x pulses).
+double heaviest_share(const std::vector<double>& deal, const std::vector<std::pair<int, int>>& listed,
+                      std::size_t per_pulse, int pulses);
 
 // Runs the case and every partner run its relations need; checks them.
 case_result run_case(const scenario& s, const bounds& b, const sweep_options& o);

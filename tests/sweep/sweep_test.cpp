@@ -554,6 +554,123 @@ TEST(SweepFamilies, TheDealsAllowanceIsTheShareOfTheParticlesDealtAnotherClass) 
   }
 }
 
+TEST(SweepFamilies, TheHeaviestParticleIsTheLargestDealtShareAfloatOrInTheWater) {
+  using listing = std::vector<std::pair<int, int>>;
+  struct row {
+    const char* what;
+    std::vector<double> deal;
+    listing listed;  // pulse and state of each particle, as the file lists them
+    std::size_t per_pulse;
+    int pulses;
+    double heaviest;
+  } rows[] = {
+      // Diameters 1, 1, 2: shares 1/10, 1/10, 8/10 of the release.
+      {"every particle afloat", {1.0, 1.0, 2.0}, {{1, 1}, {1, 1}, {1, 1}}, 3, 1, 80.0},
+      {"the heaviest in the water", {1.0, 1.0, 2.0}, {{1, 1}, {1, 5}, {1, 5}}, 3, 1, 80.0},
+      {"the heaviest in the air", {1.0, 1.0, 2.0}, {{1, 1}, {1, 5}, {1, 4}}, 3, 1, 10.0},
+      {"the heaviest on the floor, the rest ashore", {1.0, 1.0, 2.0}, {{1, 0}, {1, 0}, {1, -1}}, 3, 1, 0.0},
+      // Two pulses of half the release each: {1, 2} and {1, 1}.
+      {"two pulses", {1.0, 2.0, 1.0, 1.0}, {{1, 1}, {1, 5}, {2, 1}, {2, 1}}, 2, 2, 50.0 * 8.0 / 9.0},
+      {"two pulses, the first's heaviest on the floor", {1.0, 2.0, 1.0, 1.0}, {{1, 1}, {1, -1}, {2, 1}, {2, 1}}, 2, 2,
+       25.0},
+      {"the second pulse not yet released", {1.0, 2.0, 3.0, 3.0}, {{1, 1}, {1, 1}}, 2, 2, 50.0 * 8.0 / 9.0},
+      // A blowout writes no deal: equal shares.
+      {"a blowout, 4 particles a pulse, 2 pulses", {}, {{1, 5}, {1, 1}, {2, 1}}, 4, 2, 12.5},
+      {"a deal of another length", {1.0, 2.0}, {{1, 1}, {1, 1}, {1, 1}}, 3, 1, 100.0 / 3.0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_NEAR(heaviest_share(r.deal, r.listed, r.per_pulse, r.pulses), r.heaviest, 1e-9) << r.what;
+  }
+}
+
+// The bounds of docs/physics.md with some of them changed.
+bounds bounds_with(const bounds& b, const std::map<std::string, double>& changed) {
+  std::map<std::string, double> v = b.values();
+  for (const auto& [key, value] : changed) v[key] = value;
+  std::string table = "## Bounds\n\n| Key | Bound | Unit | What |\n|---|---|---|---|\n";
+  for (const auto& [key, value] : v) table += "| `" + key + "` | " + std::to_string(value) + " | - | - |\n";
+  return bounds::parse(table);
+}
+
+std::string findings_text(const case_result& r) {
+  std::string t;
+  for (const auto& f : r.findings) t += f.check + ": " + f.what + "\n";
+  return t;
+}
+
+TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWhereItGoesWithTheParticles) {
+  // Case 49 of seed 20261212: a drawn floater (3-D, 22.9 m/s, 30 s steps,
+  // 4 h).  Its 100 particles of the engines pair are dealt by the rounded
+  // share of each droplet class, one of them 17.46 % of the release; the
+  // waves take whole particles, so the 3-D share in the water stands from
+  // the 2-D engine's (the law's mass) by 4.56 points at 3 h, within half
+  // that particle (8.73); with 500 particles (the heaviest 3.58 %) by at
+  // most 0.79 points, with 2,000 by 0.17.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const scenario s = draw(20261212, 49);
+  {
+    const sweep_options o{ORVEL_BINARY, work.path(), false, {"engines"}};
+    const case_result held = run_case(s, b, o);
+    EXPECT_EQ(std::count(held.checked.begin(), held.checked.end(), "engines"), 1);
+    EXPECT_TRUE(held.findings.empty()) << findings_text(held);
+    // Five times the particles were run to see the difference go with them.
+    EXPECT_EQ(held.runs, 4);
+    // Without the resolution the same case fails.
+    const case_result plain = run_case(s, bounds_with(b, {{"particles.whole", 0.0}}), o);
+    ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
+    EXPECT_EQ(plain.findings[0].check, "engines.shares");
+    // A difference within the resolution that does not go with the
+    // particles fails: here a bound of 0.5 points, which the 500
+    // particles' 0.79 points at 4 h exceed.
+    const case_result stays = run_case(s, bounds_with(b, {{"engines.share", 0.5}}), o);
+    ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
+    EXPECT_NE(stays.findings[0].what.find("500 particles"), std::string::npos) << stays.findings[0].what;
+    EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
+  }
+  {
+    // Case 656 of seed 1797118868: a drawn floater in the wind's sea (3-D,
+    // 16.5 m/s), 180 s steps against 10 s, 20 particles: 5.45 points at 2 h
+    // (surface 67.04 against 61.59 %), within half the heaviest particle of
+    // each run (7.78 points together); 0.11 with 65 particles, under 0.05
+    // with 260.
+    const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+    const scenario c = draw(1797118868, 656);
+    const case_result held = run_case(c, b, o);
+    EXPECT_TRUE(held.findings.empty()) << findings_text(held);
+    EXPECT_EQ(held.runs, 5);
+    const case_result plain = run_case(c, bounds_with(b, {{"particles.whole", 0.0}}), o);
+    ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
+    EXPECT_EQ(plain.findings[0].check, "step.shares");
+    // With 100 particles the runs differ by 1.05 points (afloat at 4 h,
+    // 59.70 against 58.65 %), within the bound: over a bound of 0.01 it is
+    // not the particles' resolution, whatever their resolution.
+    const case_result stays = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.01}}), o);
+    ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
+    EXPECT_NE(stays.findings[0].what.find("100 particles: 1.050 points"), std::string::npos) << stays.findings[0].what;
+    EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
+  }
+}
+
+TEST(SweepFamilies, ACountOfFewerThanTwentyParticlesAllowsOneShowingAnEmptyCompartment) {
+  // The particles check bounds the share of the particles that show a state
+  // whose compartment is empty (5 %); a count resolves no share finer than
+  // one particle.  MIBK in 3-D, 10 particles (case 4879 of seed
+  // 1797118868): at 1 h one particle is a parcel of the water while the
+  // water holds under 0.005 % of the release (a nearly spent particle that
+  // the waves took down); with 50 and 200 particles the case holds as drawn.
+  // MTBE in 2-D, 17 particles (case 35): a spent slick keeps one particle to
+  // hold its dissolved chemical.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+  for (const int index : {4879, 35}) {
+    const case_result r = run_case(draw(1797118868, index), b, o);
+    EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
+  }
+}
+
 TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // A 3-D chemical from 1.1 m whose droplets rise at 0.3 to 1 m/h (22
   // particles, 120 s steps): with no vertical diffusivity each class rises
