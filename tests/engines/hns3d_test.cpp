@@ -814,13 +814,22 @@ TEST(Hns3d, ThePulsesOfASurfaceReleaseWeatherEachOverItsOwnSlick) {
   // with half of it its share, so that pulse 1 took 150 m2 and the
   // coefficients of a slick of 300 m2).  The droplets of a release below
   // the surface that come up are one slick of the pulses afloat: each
-  // pulse's pieces see the whole 300 m2.
-  for (const double depth : {0.0, 1.0}) {
+  // pulse's pieces see the whole 300 m2.  A pulse that starts within the
+  // step (pulse 2 at 1.5 h) has no share of it in that step: it weathers
+  // over its own slick for the rest of the step (30 pieces), and pulse 1
+  // over the one slick without it, its own 100 m2, whole.
+  struct layout {
+    double depth, second_start;
+  };
+  for (const layout l : {layout{0.0, 0.0}, layout{1.0, 0.0}, layout{1.0, 5400.0}}) {
+    const double depth = l.depth;
+    const bool late = l.second_start > 0.0;
     fate_run(2);
     auto& c = var_cfg;
     c.spill__instant_contin = 2;
     c.spreading__y_n = 0;
     c.spillposition_z.fill(depth);
+    c.spillstarttime(2) = l.second_start;
     c.vol0.allocate(2);
     c.vol0.fill(0.25);
     var_run.deltat = 3600.0f;
@@ -847,11 +856,12 @@ TEST(Hns3d, ThePulsesOfASurfaceReleaseWeatherEachOverItsOwnSlick) {
       if (piece.step != 2) continue;
       ++seen[piece.spill - 1];
       const double own = 100.0 * piece.spill;
-      EXPECT_DOUBLE_EQ(piece.area, depth == 0.0 ? own : 300.0) << "depth " << depth << ", pulse " << piece.spill;
-      EXPECT_DOUBLE_EQ(slick_share(piece.spill), depth == 0.0 ? 1.0 : 0.5) << "depth " << depth;
+      const bool alone = depth == 0.0 || late;
+      EXPECT_DOUBLE_EQ(piece.area, alone ? own : 300.0) << "depth " << depth << ", pulse " << piece.spill;
+      EXPECT_DOUBLE_EQ(slick_share(piece.spill), alone ? 1.0 : 0.5) << "depth " << depth;
     }
     EXPECT_EQ(seen[0], 60) << depth;
-    EXPECT_EQ(seen[1], 60) << depth;
+    EXPECT_EQ(seen[1], late ? 30 : 60) << depth;
   }
 }
 
