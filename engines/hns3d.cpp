@@ -95,31 +95,32 @@ void hns3d_engine::set_up() {
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
   release_area_ = 0.0;
-  law_spill_ = 0;
-  law_area_ = 0.0;
-  law_time_ = 0.0;
 }
 
 void hns3d_engine::before_spill_passes(float t) {
-  if (var_cfg.spill__instant_contin == 2) share_the_slick(t);
+  // The pulses of a release at the surface are slicks of their own, as in
+  // 2-D; those whose droplets come up from below share one.
+  const bool below = var_run.blowout__y_n == 1 || var_cfg.spillposition_z(1) != 0.0;
+  if (var_cfg.spill__instant_contin == 2 && below) share_the_slick(t);
 }
 
-// The pulses of a continuous release afloat form one slick of one
-// thickness: each weathers over the share of the slick's area that its
-// floating mass at the start of the step is of the floating mass of every
-// started pulse, with the transfer coefficients of the whole slick, so that
-// the release weathers alike however many pulses it is cut into.  Released
-// at the surface with Fay-type or Lehr spreading, the slick spreads by the
-// law over each step from the area the law had given it, with the
-// release's floating (Fay) or released (Lehr) volume: from the age at which
-// the law gives that area for that volume, to one step later (a pulse
-// joining the slick thickens it, and it spreads the faster, as one slick of
-// that volume would; a pulse is not spread as if it were as old as the
-// release).  It is never smaller than the largest pulse's own slick nor
-// thinner than the minimum thickness, so that a release of one pulse is
-// the slick of that pulse.  Otherwise (droplets come up from a release at a depth
-// or a blowout and form slicks at the minimum thickness; the per-particle
-// growth; no spreading) it is the pulses' slicks together.
+// Each pulse of a continuous release at the surface spreads and weathers as
+// a slick of its own, from its own start and with its own volume, as each
+// parcel of a continuous leak does once the drift has carried it away from
+// the source: the pulses lie apart (a pulse drifts one interval's drift
+// ahead of the next), so a fresh pulse is as thick as a slick of its volume
+// that young, and each pulse's transfer coefficients have the size of its
+// own slick.  (As one slick spread from the first pulse's start, a fresh
+// pulse weathered at the thickness of the oldest and every pulse with the
+// coefficients of a slick of their areas together, slicks hundreds of
+// metres apart.)
+//
+// The droplets of a release below the surface or a blowout that come up
+// form slicks at the minimum thickness: those of the pulses afloat at a
+// time are one slick of that thickness, the pulses' slicks together, each
+// pulse weathering over the share of it that its floating mass at the
+// start of the step is of the floating mass of every started pulse, with
+// the transfer coefficients of the whole slick.
 void hns3d_engine::share_the_slick(float t) {
   const auto& c = var_cfg;
   const auto& m = var4;
@@ -133,58 +134,17 @@ void hns3d_engine::share_the_slick(float t) {
     const double afloat = weathered_now(s) != 0 ? m.mass_surf(s) : m.mass_surf_ini(s);
     return afloat > 0.0 ? afloat : 0.0;
   };
-  double mass = 0.0, volume = 0.0, released = 0.0, together = 0.0, largest = 0.0;
-  int32_t first = 0, first_afloat = 0;
+  double mass = 0.0, together = 0.0;
   for (int32_t s = 1; s <= ns; ++s) {
-    if (!spill_active(s, t)) continue;
-    if (first == 0) first = s;
-    released += c.vol0(s);
     const double afloat = afloat_of(s);
     if (afloat == 0.0) continue;
-    if (first_afloat == 0) first_afloat = s;
     mass += afloat;
-    volume += afloat / m.dens(s);
     together += slick_area(s);
-    largest = std::max(largest, slick_area(s));
   }
   // While nothing floats each pulse whose droplets come up forms its own
   // slick for the step.
   for (int32_t s = 1; s <= ns; ++s) share(s) = mass > 0.0 ? afloat_of(s) / mass : 1.0;
-  release_area_ = 0.0;
-  law_spill_ = 0;
-  if (!(mass > 0.0)) {
-    law_area_ = 0.0;
-    return;
-  }
-  const bool spread = c.spreading__y_n == 1 && c.spreadalgorithm__adios2_leher_hns != 3 &&
-                      var_run.blowout__y_n != 1 && c.spillposition_z(first) == 0.0;
-  if (!spread) {
-    release_area_ = together;
-    law_area_ = 0.0;
-    return;
-  }
-  // The law's slick at the start of the step, which ends at t, grown from
-  // the start of the last step with the volume now afloat (or released);
-  // the product's density and the wind over the slick are those of the
-  // oldest pulse afloat.  A new slick has the age of that pulse.
-  const int32_t s = first_afloat;
-  const double start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
-  const double age = law_area_ > 0.0 ? hns_spread_age(s, volume, released, law_area_) + (start - law_time_)
-                                     : start - c.spillstarttime(s);
-  law_area_ = age > 0.0 ? hns_spread_area(s, volume, released, age) : 0.0;
-  law_time_ = start;
-  // As a pulse's own slick, the area over which it weathers in the step is
-  // the one it had at the start of the step.
-  double area = std::max(law_area_, largest);
-  const double minimum = c.minspillthickness(first);
-  if (minimum > 0.0) area = std::min(area, volume / minimum);
-  release_area_ = area;
-  const double end_age = age + static_cast<double>(var_run.deltat);
-  law_spill_ = s;
-  law_volume_ = volume;
-  law_released_ = released;
-  law_end_age_ = end_age;
-  largest_area_ = largest;
+  release_area_ = mass > 0.0 ? together : 0.0;
 }
 
 hns3d_engine::path hns3d_engine::path_of(int32_t s) {
@@ -241,14 +201,6 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   if (weathering_recorded()) fate(s, chosen == path::dispersed, chosen == path::spreading, t);
 }
 
-double hns3d_engine::release_end_area() const {
-  if (law_spill_ == 0 || !(law_end_age_ > 0.0)) return release_area_;
-  // (Its minimum thickness caps it piece by piece, as the slick loses its
-  // volume along the step.)
-  const double law = hns_spread_area(law_spill_, law_volume_, law_released_, law_end_age_);
-  return std::max({law, largest_area_, release_area_});
-}
-
 void hns3d_engine::recount_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
@@ -298,7 +250,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const double share = one_slick ? slick_share(s) : 1.0;
   double one_area = release_area_;
   if (!spreading && minimum > 0.0 && c.thick(s) > 0.0 && c.thick(s) <= minimum && m.mass_surf(s) > 0.0 &&
-      (!one_slick || (law_spill_ == 0 && share > 0.0))) {
+      (!one_slick || share > 0.0)) {
     const double at_minimum = m.mass_surf(s) / m.dens(s) / minimum;
     if (slick_area(s) < at_minimum) slick_area(s) = at_minimum;
     const double whole = one_slick ? at_minimum / share : at_minimum;
@@ -309,7 +261,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // release has those of the one slick, whose volume is its own over its
   // share of it.
   const double a0 = one_slick ? one_area : spreading ? start_area_(s) : m.areaparticlesurftotal(s);
-  const double a1 = one_slick ? std::max(release_end_area(), one_area) : spreading ? slick_area(s)
+  const double a1 = one_slick ? one_area : spreading ? slick_area(s)
                                                                                     : m.areaparticlesurftotal(s);
   const bool grows = one_slick ? a1 > a0 : spreading;
   // Droplets that came up within the step rise, and dissolve, in the water

@@ -11,10 +11,11 @@
 // a blowout's slick area is the disc at the end of the jet.  The floating
 // particles form the spill's slick; floating mass that appears while the
 // spill has no slick (droplets coming up) forms one at its minimum
-// thickness.  The pulses of a continuous release afloat at a time are one
-// slick: they evaporate, dissolve and are entrained over shares of its area
-// in proportion to their floating mass, with the transfer coefficients of
-// the whole slick.
+// thickness.  Each pulse of a continuous release at the surface is a slick
+// of its own, as in 2-D.  The pulses afloat at a time of a release below
+// the surface are one slick at the minimum thickness: they evaporate,
+// dissolve and are entrained over shares of its area in proportion to their
+// floating mass, with the transfer coefficients of the whole slick.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,8 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // concentracion.
   void grid_statistics(int32_t spill, int32_t stamp) override;
   void series_record(int32_t spill, int32_t r) override;
-  // The pulses of a continuous release afloat are one slick.
+  // The pulses afloat of a continuous release below the surface are one
+  // slick.
   void before_spill_passes(float t) override;
 
  private:
@@ -74,22 +76,10 @@ class hns3d_engine : public frame_3d<hns_frame> {
   surfacing arrivals_;
   void share_the_slick(float t);
 
-  // Area (m2) of the one slick of a continuous release's pulses afloat at
-  // the start of the sub-step; 0 while none floats.  law_area_ is the area
-  // its spreading law gives it at the time law_time_ (s), before the floor
-  // of the pulses' own slicks and the minimum thickness.
+  // Area (m2) of the one slick of the pulses afloat of a continuous release
+  // below the surface at the start of the sub-step; 0 while none floats or
+  // the release is at the surface.
   double release_area_ = 0.0;
-  // The one slick's area at the end of the sub-step, over which its pulses'
-  // long steps are worked in pieces: by its law (found once the wind of the
-  // step is known) from the oldest pulse afloat, the volume afloat, the
-  // volume released and the age at the end of the step, with the floor of
-  // the largest pulse's slick and no less than release_area_; no law, no
-  // growth.
-  double release_end_area() const;
-  int32_t law_spill_ = 0;  // oldest pulse afloat of a spreading slick, or 0
-  double law_volume_ = 0.0, law_released_ = 0.0, law_end_age_ = 0.0, largest_area_ = 0.0;
-  double law_area_ = 0.0;
-  double law_time_ = 0.0;
 
   const farray<coast_polygon>& polygons_;
   farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2

@@ -63,15 +63,13 @@ void spreadinghns(int32_t spill, int32_t step, farray<double, 1>& slick_area, do
 // from the `released` volume, m3, and the spill's wind) of a slick `age`
 // seconds old; 0 for the per-particle growth of algorithm 3, which has no
 // area of its own.  hns_spread_age is its inverse: the age (s) at which the
-// law gives `area` (0 where the law gives no area).  They serve for the one
-// slick of the pulses of a continuous release, which spreads by the law
-// from the area it has with the volume it holds.
+// law gives `area` (0 where the law gives no area).
 double hns_spread_area(int32_t spill, double floating, double released, double age);
 double hns_spread_age(int32_t spill, double floating, double released, double area);
 
 // The part of the slick area areaparticlesurftotal(spill) over which the
 // spill's floating mass weathers: 1, except for a pulse of a continuous 3-D
-// release, whose pulses afloat are one slick and share its area by their
+// release below the surface, whose pulses afloat are one slick and share its area by their
 // floating mass at the start of the step (area_share).  The transfer
 // coefficients keep the size of the whole slick.
 double slick_share(int32_t spill);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engines/hns3d.hpp"
+#include "fate/hns_slick.hpp"
 #include "tests/engines/frame_harness.hpp"
 
 namespace orvel {
@@ -804,79 +805,63 @@ TEST(Hns3d, APieceAfterTheWavesSentAParticleDownCountsOnlyThoseStillAfloat) {
   }
 }
 
-TEST(Hns3d, ThePulsesOneSlickGrowsAlongTheStepAndNeverEndsItSmaller) {
-  // Two pulses of 0.5 m3 (400 kg of 800 kg/m3 each afloat, water of 1000
-  // kg/m3: Lehr's density ratio 0.125) from time 0 are one slick, spread by
-  // Lehr's law 1000 (p sqrt(tm) + q tm) m2 at tm minutes, p = 2.27 r^(2/3)
-  // Vb^(2/3), q = 0.04 r^(1/3) Vb^(1/3) U^(4/3), Vb = 6.29 barrels a m3
-  // released, U in knots.  At the start of the second hourly step the slick
-  // is an hour old in a wind of 10 m/s: p sqrt(60) + q 60 gives 130,656 m2.
-  // In a steady wind it grows over the step's pieces towards the law's
-  // 252,537 m2 at two hours.  If the wind falls calm for the step, the law
-  // gives only 1000 p sqrt(120) = 21,183 m2 at two hours: the slick does not
-  // shrink, it keeps its 130,656 m2 over every piece of the step.  (Each
-  // pulse weathers over its half.)
-  const double vb = 6.29 * 1.0;
-  auto lehr = [vb](double tm, double wind) {
-    const double p = 2.27 * std::pow(0.125, 2.0 / 3.0) * std::pow(vb, 2.0 / 3.0);
-    const double q =
-        0.04 * std::pow(0.125, 1.0 / 3.0) * std::pow(vb, 1.0 / 3.0) * std::pow(1.942615 * wind, 4.0 / 3.0);
-    return 1000.0 * (p * std::sqrt(tm) + q * tm);
+TEST(Hns3d, ThePulsesOfASurfaceReleaseWeatherEachOverItsOwnSlick) {
+  // Two pulses from time 0, each floating 200 kg over a slick of its own
+  // (100 and 200 m2, 2.5 and 1.25 mm thick, thicker than their minimum,
+  // spreading off), hourly steps.  Released at the surface, each weathers
+  // over its own slick, whole: pulse 1 over 100 m2, pulse 2 over 200 m2 (as
+  // one slick, each weathered over the pulses' slicks together, 300 m2,
+  // with half of it its share, so that pulse 1 took 150 m2 and the
+  // coefficients of a slick of 300 m2).  The droplets of a release below
+  // the surface that come up are one slick of the pulses afloat: each
+  // pulse's pieces see the whole 300 m2.  A pulse that starts within the
+  // step (pulse 2 at 1.5 h) has no share of it in that step: it weathers
+  // over its own slick for the rest of the step (30 pieces), and pulse 1
+  // over the one slick without it, its own 100 m2, whole.
+  struct layout {
+    double depth, second_start;
   };
-  const double start = lehr(60.0, 10.0);
-  EXPECT_NEAR(start, 130656.0, 1.0);
-  EXPECT_NEAR(lehr(120.0, 10.0), 252537.0, 1.0);
-  EXPECT_NEAR(lehr(120.0, 0.0), 21183.0, 1.0);
-  for (const double wind : {10.0, 0.0}) {
+  for (const layout l : {layout{0.0, 0.0}, layout{1.0, 0.0}, layout{1.0, 5400.0}}) {
+    const double depth = l.depth;
+    const bool late = l.second_start > 0.0;
     fate_run(2);
     auto& c = var_cfg;
     c.spill__instant_contin = 2;
-    c.spreadalgorithm__adios2_leher_hns = 2;
+    c.spreading__y_n = 0;
+    c.spillposition_z.fill(depth);
+    c.spillstarttime(2) = l.second_start;
     c.vol0.allocate(2);
-    c.vol0.fill(0.5);
-    c.minspillthickness.fill(1e-6);
+    c.vol0.fill(0.25);
     var_run.deltat = 3600.0f;
     c.simulationtimehorizon = 7200.0f;
-    for (auto* a : {&var_spill.deltarho, &var_spill.waterdensity, &var_spill.density}) ensure(*a, 2);
-    var_spill.deltarho.fill(0.1f);
-    var_spill.waterdensity.fill(1000.0f);
-    var_spill.density.fill(800.0f);
-    ensure(var_currwindwave.uwind, 2);
     piece_calls rec;
-    rec.hook = [wind](const std::string& routine, int32_t s) {
+    rec.hook = [](const std::string& routine, int32_t s) {
       auto& m = var4;
       if (routine == "getparthnsproperties_3d") {
         m.dens.fill(800.0);
-        m.mass_surf_ini.fill(400.0);
-        var_currwindwave.uwind.fill(10.0);
+        m.mass_surf_ini.fill(200.0);
       }
       if (routine == "balance_vertido_tierra_hns_3d") {
-        m.mass_surf(s) = 400.0;
+        m.mass_surf(s) = 200.0;
         m.dens(s) = 800.0;
+        m.areaparticlesurftotal(s) = 100.0 * s;
+        var_cfg.thick(s) = 0.25 / (100.0 * s);
         var_part.numpartsurfevap = 3;
         var_part.par_surf(s) = 3;
-        // The step's wind, found once the slick's start is known.
-        var_currwindwave.uwind.fill(wind);
       }
-      if (routine == "evaluo_hns") var_currwindwave.uwind.fill(10.0);
     };
     run_engine(rec, {});
-    std::vector<double> areas[2];
+    int32_t seen[2] = {0, 0};
     for (const auto& piece : rec.pieces) {
-      if (piece.step == 2) areas[piece.spill - 1].push_back(piece.area);
+      if (piece.step != 2) continue;
+      ++seen[piece.spill - 1];
+      const double own = 100.0 * piece.spill;
+      const bool alone = depth == 0.0 || late;
+      EXPECT_DOUBLE_EQ(piece.area, alone ? own : 300.0) << "depth " << depth << ", pulse " << piece.spill;
+      EXPECT_DOUBLE_EQ(slick_share(piece.spill), alone ? 1.0 : 0.5) << "depth " << depth;
     }
-    for (const auto& a : areas) {
-      ASSERT_EQ(a.size(), 60u) << wind;
-      EXPECT_NEAR(a.front(), start, 1e-5 * start) << wind;
-      if (wind == 0.0) {
-        for (double x : a) EXPECT_NEAR(x, start, 1e-5 * start) << wind;
-      } else {
-        for (std::size_t i = 1; i < a.size(); ++i) EXPECT_GT(a[i], a[i - 1]) << wind << ", piece " << i;
-        const double end = lehr(120.0, 10.0);
-        EXPECT_LT(a.back(), end) << wind;
-        EXPECT_GT(a.back(), start + 0.95 * (end - start)) << wind;
-      }
-    }
+    EXPECT_EQ(seen[0], 60) << depth;
+    EXPECT_EQ(seen[1], late ? 30 : 60) << depth;
   }
 }
 

@@ -8,11 +8,14 @@
 // Delvigne-Sweeney law over ten droplet classes from a tenth of the median
 // size, with the same breaking sea, dispersion coefficient and median size;
 // they differ only in the largest droplet (twice the median for an oil, 70
-// micrometres for a chemical).
+// micrometres for a chemical).  A release in pulses weathers each pulse as
+// a slick of its own in both engines.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,113 @@ TEST(InvariantEngines, TheSlickDriftsAlikeInBothEngines) {
     ASSERT_GT(n, 50) << dims << "-D";
     EXPECT_NEAR(east / n, 6480.0, 150.0) << dims << "-D";
     EXPECT_NEAR(north / n, 0.0, 150.0) << dims << "-D";
+  }
+}
+
+
+// A chemical released in pulses.
+
+
+// The rows of the whole release (file "") or of one pulse of a release
+// split into pulses: `layout` is the release's duration (h) and the
+// interval between its pulses (s).
+std::vector<property_row> pulse_rows(const sea_case& c, int dims, const std::string& layout,
+                                     const std::string& file = "HNS3_properties_001.txt") {
+  temp_dir dir;
+  sea_case d = c;
+  d.dims = dims;
+  set_up_sea(d);
+  char line[64];
+  std::snprintf(line, sizeof line, "1 0.0 %.1f", c.kg);
+  replace_text("HNS3.cfg", std::string("\n1\n1\n0 0\n") + line, "\n2\n1\n" + layout + "\n" + line);
+  run_ok("HNS3");
+  return read_property_rows(file);
+}
+
+
+TEST(InvariantEngines, AChemicalInPulsesWeathersAlikeInBothEngines) {
+  // A continuous release is cut into pulses that start one interval apart
+  // at the release point; the drift carries each away before the next
+  // starts, and each spreads and weathers from its own start as a slick of
+  // its own volume (as the parcels of a continuous leak do).  Both engines
+  // weather each pulse so: the release's shares agree within the relation's
+  // bound at every row, and in 3-D a later pulse's own shares are those of
+  // the first an interval earlier.  (The 3-D engine made the pulses afloat
+  // one slick spread from the first pulse's start, so that a fresh pulse
+  // weathered at the thickness of the oldest, with the transfer
+  // coefficients of the pulses' slicks together: n-butanol in four hourly
+  // pulses, spreading off, 15.2 m/s, evaporated at 4 h 70.20 % in 2-D
+  // against 81.19 % in 3-D.)
+  struct row {
+    const char* what;
+    sea_case c;
+    const char* layout;  // duration (h) and interval (s)
+    int interval_h;      // the interval in whole hours, for the pulses' own rows
+  };
+  sea_case xylene, butanol, mtbe_case;
+  xylene.hours = 5;
+  xylene.drag = 0.03;
+  butanol.what = n_butanol;
+  butanol.wind = 15.2;
+  butanol.hours = 4;
+  butanol.drag = 0.03;
+  butanol.processes = "0 2 0\n1\n0\n1\n1 1 1 0\n";  // spreading off
+  mtbe_case.what = mtbe;
+  mtbe_case.kg = 2000.0;
+  mtbe_case.hours = 4;
+  mtbe_case.drag = 0.03;
+  mtbe_case.wind = 5.0;
+  // 4 t leaking over 4 h in pulses of 5 minutes (a pulse's slick a
+  // twelfth of an hourly one's volume), steps of 300 s, waves of 1.5 m.
+  sea_case leak;
+  leak.what = n_butanol;
+  leak.kg = 4000.0;
+  leak.step = 300;
+  leak.waves = 1.5;
+  leak.drag = 0.03;
+  const row rows[] = {
+      {"n-butanol, 4 t over 4 h in 5-minute pulses, 1.5 m waves", leak, "4.0 300", 0},
+      {"p-xylene, Lehr spreading, two hourly pulses", xylene, "2.0 3600", 1},
+      {"n-butanol, spreading off, 15.2 m/s, four hourly pulses", butanol, "4.0 3600", 1},
+      {"MTBE, 2 t, 5 m/s, four pulses half an hour apart", mtbe_case, "2.0 1800", 0},
+  };
+  for (const auto& r : rows) {
+    const auto two = pulse_rows(r.c, 1, r.layout);
+    const auto three = pulse_rows(r.c, 2, r.layout);
+    ASSERT_EQ(two.size(), static_cast<std::size_t>(r.c.hours + 1)) << r.what;
+    ASSERT_EQ(three.size(), two.size()) << r.what;
+    double apart = 0.0;
+    for (std::size_t h = 1; h < two.size(); ++h) {
+      const auto& a = two[h];
+      const auto& b = three[h];
+      const std::string at = std::string(r.what) + " at " + std::to_string(h) + " h";
+      for (const char* c : {"surface (%)", "evaporated (%)"}) {
+        EXPECT_NEAR(b.at(c), a.at(c), bound) << at << " " << c;
+        apart = std::max(apart, std::fabs(b.at(c) - a.at(c)));
+      }
+      EXPECT_NEAR(into_water(b), into_water(a), bound) << at << " into the water";
+      apart = std::max(apart, std::fabs(into_water(b) - into_water(a)));
+    }
+    std::printf("%s: 2-D and 3-D at most %.2f points apart\n", r.what, apart);
+    // The release does weather.
+    EXPECT_GT(two.back().at("evaporated (%)") + into_water(two.back()), 10.0) << r.what;
+    if (r.interval_h == 0) continue;
+    // Each pulse its own slick: in 3-D the second pulse, one interval later,
+    // is the first (per cent of the pulse's own mass).
+    const auto first = pulse_rows(r.c, 2, r.layout, "HNS3_properties_subspill_001.txt");
+    const auto second = pulse_rows(r.c, 2, r.layout, "HNS3_properties_subspill_002.txt");
+    double most = 0.0;
+    for (const auto& p : second) {
+      const double t = p.at("time");
+      for (const auto& q : first) {
+        if (std::fabs(q.at("time") + r.interval_h - t) > 1e-3) continue;
+        for (const char* c : {"surface (%)", "evaporated (%)", "dissolved (%)"}) {
+          EXPECT_NEAR(p.at(c), q.at(c), 0.1) << r.what << ": pulse 2 at " << t << " h, " << c;
+          most = std::max(most, std::fabs(p.at(c) - q.at(c)));
+        }
+      }
+    }
+    std::printf("%s: pulse 2 against pulse 1 an interval earlier, at most %.2f points\n", r.what, most);
   }
 }
 

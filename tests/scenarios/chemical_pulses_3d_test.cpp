@@ -1,14 +1,14 @@
-// A continuous 3-D chemical release weathers as one slick, however many
-// pulses it is cut into: the pulses afloat share the slick's area in
-// proportion to their floating mass, with the transfer coefficients of the
-// whole slick.  (Each pulse spreading, evaporating and dissolving as a slick
-// of its own made the release's slick the thinner and the smaller in size
-// the more pulses it was cut into.)
+// A continuous 3-D chemical release at the surface: each pulse spreads and
+// weathers as a slick of its own, as in 2-D, so that a release of one
+// pulse is the same mass spilled at once.  (The release's result hangs on
+// the pulse interval as in 2-D, docs/input-files.md "Pulse interval of a
+// 2-D release"; the engines relation holds a release in pulses in both
+// engines alike, tests/invariants/engines_test.cpp.)
 //
 // The dissolver example (examples/costa_da_morte_dissolver: 0.01-degree
 // grid off the Costa da Morte, 3-D, 300 s steps, Lehr spreading, minimum
 // thickness 0.5 mm, 8 m/s of wind and 1.5 m waves, 24 hours, hourly rows)
-// with 4 t released at the surface over 4 h.
+// with 4 t released at the surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,67 +57,8 @@ const property_row& row_at(const std::vector<property_row>& rows, double t) {
   return rows.front();
 }
 
-TEST(ScenarioChemicalPulses3d, TheReleaseWeathersAlikeWhateverThePulseInterval) {
-  // n-butanol (0.9 kPa, 73,000 mg/L) evaporates and dissolves within the
-  // hour; a slower evaporator (0.05 kPa, 50 mg/L, 142 g/mol) floats for
-  // about ten hours.  Before the pulses shared one slick, n-butanol in
-  // 5-minute pulses evaporated 53.98 % and dissolved 44.34 % by 6 h against
-  // 62.30 % and 36.26 % in 30-minute ones; in 12-minute pulses 58.11 % and
-  // 40.33 % against 65.35 % and 33.24 % in hourly ones.  Now 61.54 / 37.05
-  // against 63.28 / 35.31 and 61.93 / 36.65 against 65.35 / 33.24.  What
-  // remains between hourly and 12-minute pulses comes from the release's
-  // timing, not the slick: an hourly pulse puts an hour's tonne afloat at
-  // once, and n-butanol is gone before the next one (so each hourly pulse
-  // is a slick alone, as before).  The slow evaporator evaporated 91.27 %
-  // (12-minute) against 89.28 % (hourly) by 12 h; now 87.82 % and 87.77 %.
-  // Its shares at 4 h still differ by the release's timing (hourly pulses
-  // float their mass half an hour earlier on average).
-  struct comparison {
-    const char* what;
-    const char* properties;
-    int fine, coarse;  // pulse intervals, s
-    std::vector<double> hours;
-    double points;  // largest difference allowed, % of the release
-  };
-  const comparison cases[] = {
-      {"n-butanol, 5- and 30-minute pulses", "810.0 20.0 3.6 20.0 73000.0 20.0 0.9 20.0 74.12", 300, 1800,
-       {2.0, 6.0, 24.0}, 3.0},
-      {"n-butanol, 12-minute and hourly pulses", "810.0 20.0 3.6 20.0 73000.0 20.0 0.9 20.0 74.12", 720, 3600,
-       {6.0, 24.0}, 5.0},
-      {"slow evaporator, 12-minute and hourly pulses", "860.0 20.0 5.0 20.0 50.0 20.0 0.05 20.0 142.0", 720, 3600,
-       {12.0, 24.0}, 1.0},
-  };
-  for (const auto& c : cases) {
-    const auto fine = release_rows(c.properties, c.fine);
-    const auto coarse = release_rows(c.properties, c.coarse);
-    for (const double t : c.hours) {
-      const property_row& a = row_at(fine, t);
-      const property_row& b = row_at(coarse, t);
-      // Once all is released (from 4 h) both keep the whole release; before,
-      // the share of it released by then, the pulse that starts at the row's
-      // time included: it floats whole, so that the floating shares of the
-      // two layouts may differ by their fresh pulses too.
-      auto released = [t](int interval) {
-        if (t >= 4.0) return 100.0;
-        const double pulses = std::floor(t * 3600.0 / interval + 1e-9) + 1.0;
-        return 100.0 * pulses * interval / (4.0 * 3600.0);
-      };
-      const double fresh = t < 4.0 ? 100.0 * (c.coarse - c.fine) / (4.0 * 3600.0) : 0.0;
-      for (const char* column : {"surface (%)", "evaporated (%)", "dissolved (%)"}) {
-        const double allowed = c.points + (std::string(column) == "surface (%)" ? fresh : 0.0);
-        EXPECT_NEAR(a.at(column), b.at(column), allowed) << c.what << ": " << column << " at " << t << " h";
-      }
-      EXPECT_NEAR(a.at("balance"), released(c.fine), 0.011) << c.what << " at " << t << " h";
-      EXPECT_NEAR(b.at("balance"), released(c.coarse), 0.011) << c.what << " at " << t << " h";
-    }
-    // Both did weather: most of it went to the air.
-    EXPECT_GT(row_at(fine, 24.0).at("evaporated (%)"), 50.0) << c.what;
-    EXPECT_GT(row_at(coarse, 24.0).at("evaporated (%)"), 50.0) << c.what;
-  }
-}
-
 TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtOnce) {
-  // The one slick of a release of a single pulse is that pulse's slick: 4 t
+  // The slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
   // by hour, the shares of 4 t spilled at once (20.63 % evaporated at 1 h,
   // 78.04 % at 12 h; 20.82 and 78.87 % while a few particles due in a step
