@@ -602,6 +602,41 @@ TEST(StepAndStartPulses, AnOilsFreshAndWeatheredPulsesShareTheSlickAsWithTenSeco
   }
 }
 
+// A blowout's oil in three hourly pulses, 3 t of a light crude (844 kg/m3,
+// 48 cSt, emulsifying up to 70 %, not evaporating), its droplets rising
+// 60 m at 13 and 20 mm/s so that each pulse comes up over 50-77 minutes,
+// in a gale of 23.4 m/s over waves of 0.2 m: the slick of the pulses come
+// up disperses over the share of the rectangle that the oil come up so far
+// is of the started pulses' oil, each pulse's below the surface and afloat
+// as it stands at each piece of the step.  With 720 and 3600 s steps,
+// started at 0 and at 0.25 h, every share at every hourly row lies within
+// the 3-D oil bound of 0.6 points of 10 s steps (measured 0.07).  (Before,
+// a pulse's share of the rectangle held for the whole step from the masses
+// afloat over it and the other pulses' oil below counted as its mean over
+// the step: dispersed at 4 h 50.36 % with 1800 s steps against 84.68 %,
+// 34.3 points; 7.8 to 24.4 points with 720 and 3600 s.)
+TEST(StepAndStartPulses, ABlowoutsPulsesInAGaleWeatherAsWithTenSecondSteps) {
+  auto gale = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "23.4 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.2 270.0 4.4"));
+    replace_text("WTHR.cfg", "2\n0 1 3\n1\n1\n1\n", "2\n0 1 3\n0\n1\n1\n");
+  };
+  step_case c{"crude3d_blowout_pulses_gale", false, 2, point::blowout, true, 0.6, 844.0, 48.0, 21.0,
+              false, 0.0, nullptr, false, true, 23.4, 0.2, 3000.0};
+  for (const double start : {0.0, 0.25}) {
+    const auto fine = run_case(c, start, 10, gale);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+    EXPECT_GT(fine.back().at("dispersed (%)"), 50.0) << c.name;
+    for (const int step : {720, 3600}) {
+      std::string where;
+      int compared = 0;
+      const double largest = largest_difference(run_case(c, start, step, gale), fine, where, compared);
+      EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+      EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+    }
+  }
+}
+
 // An oil slick that keeps its area (no spreading: 2-D with spreading off,
 // and every 3-D slick) in a strong wind sea: a light crude (835 kg/m3,
 // 6 cSt, up to 40 % evaporating), 10 t at the surface, 9 m/s and waves of
