@@ -142,6 +142,13 @@ void fuel3d_engine::weather_pulses_together() {
       plan.starting = starts_now(plan);
       if (plan.starting) start_afloat_piece(s, plan.next);
     }
+    // Until a balance within a piece moves them, the pulses stand as they
+    // do now at `at`.
+    pulses_cache_.valid = false;
+    pulses_cache_.then = pulses_now(at);
+    pulses_cache_.next_begin = next_begin(at);
+    pulses_cache_.at = at;
+    pulses_cache_.valid = true;
     for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= plans_.size(); ++s) {
       auto& plan = plans_[static_cast<std::size_t>(s - 1)];
       if (!plan.starting) continue;
@@ -149,6 +156,7 @@ void fuel3d_engine::weather_pulses_together() {
       work_afloat_piece(s, plan.next);
       ++plan.next;
     }
+    pulses_cache_.valid = false;
   }
   for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= plans_.size(); ++s) {
     if (plans_[static_cast<std::size_t>(s - 1)].weathers) end_weathering(s);
@@ -158,17 +166,12 @@ void fuel3d_engine::weather_pulses_together() {
 // The mean share of the rectangle of pulse s from `from` to `to` seconds
 // into the step: a pulse whose time begins within them takes its share from
 // then on.
-double fuel3d_engine::share_over(int32_t s, double from, double to) const {
-  const double step = static_cast<double>(var_run.deltat);
+double fuel3d_engine::share_over(int32_t s, double from, double to) {
   if (!(to - from > 0.01)) return share_now(s, from);
   double seconds = 0.0;
   double at = from;
   while (at < to) {
-    double next = to;
-    for (const auto& plan : plans_) {
-      const double begins = step - static_cast<double>(plan.window);
-      if (plan.weathers && begins > at + 0.01 && begins < next) next = begins;
-    }
+    const double next = std::min(next_begin(at), to);
     seconds += share_now(s, at) * (next - at);
     at = next;
   }
@@ -179,21 +182,50 @@ double fuel3d_engine::share_over(int32_t s, double from, double to) const {
 // oil afloat over that of every pulse whose time in the step has begun by
 // then (the others as their last piece left them); the step's share while
 // nothing floats.
-double fuel3d_engine::share_now(int32_t s, double at) const {
-  const auto& m = var4;
-  const int32_t ns = var_cfg.spills_number;
-  const double step = static_cast<double>(var_run.deltat);
-  double total = 0.0;
-  for (int32_t r = 1; r <= ns && static_cast<std::size_t>(r) <= plans_.size(); ++r) {
-    const auto& plan = plans_[static_cast<std::size_t>(r - 1)];
-    // A window begun within a hundredth of a second of `at` has begun (a
-    // pulse's start in hours is not exact in seconds).
-    if (!plan.weathers || step - static_cast<double>(plan.window) > at + 0.01) continue;
-    total += std::max(m.mass_surf(r), 0.0);
-  }
-  const double own = std::max(m.mass_surf(s), 0.0);
+double fuel3d_engine::share_now(int32_t s, double at) {
+  const double total = pulses_now(at).afloat;
+  const double own = std::max(var4.mass_surf(s), 0.0);
   if (!(total > 0.0)) return plans_[static_cast<std::size_t>(s - 1)].step_share;
   return std::min(own / total, 1.0);
+}
+
+// Whether the time in the step of `plan`'s pulse has begun by `at`: a window
+// begun within a hundredth of a second of it has (a pulse's start in hours
+// is not exact in seconds).
+bool fuel3d_engine::begun(const weathering_plan& plan, double at) {
+  return !(static_cast<double>(var_run.deltat) - static_cast<double>(plan.window) > at + 0.01);
+}
+
+// The first time after `at` at which a pulse's time in the step begins
+// (+infinity for none).
+double fuel3d_engine::next_begin(double at) {
+  if (pulses_cache_.valid && at == pulses_cache_.at) return pulses_cache_.next_begin;
+  const double step = static_cast<double>(var_run.deltat);
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& plan : plans_) {
+    const double begins = step - static_cast<double>(plan.window);
+    if (plan.weathers && begins > at + 0.01 && begins < next) next = begins;
+  }
+  return next;
+}
+
+// The pulses whose time in the step has begun by `at`, as they stand: their
+// oil afloat (of those weathering afloat), and their oil below the surface
+// and their oil released (of every pulse moved in the step), kg.  Kept for
+// the time at which a set of pieces begins while they weather.
+fuel3d_engine::pulses_then fuel3d_engine::pulses_now(double at) {
+  if (pulses_cache_.valid && at == pulses_cache_.at) return pulses_cache_.then;
+  const auto& m = var4;
+  const int32_t ns = var_cfg.spills_number;
+  pulses_then p;
+  for (int32_t r = 1; r <= ns && static_cast<std::size_t>(r) <= plans_.size(); ++r) {
+    const auto& plan = plans_[static_cast<std::size_t>(r - 1)];
+    if (!plan.moved || !begun(plan, at)) continue;
+    if (plan.weathers) p.afloat += std::max(m.mass_surf(r), 0.0);
+    p.below += m.mass_column(r) + m.mass_floor(r);
+    p.released += reference_mass(r);
+  }
+  return p;
 }
 
 // The mass that spill s floats over the step, times the seconds it weathers
@@ -446,6 +478,7 @@ void fuel3d_engine::work_afloat_piece(int32_t s, int32_t k) {
                         static_cast<double>(k) * static_cast<double>(piece_dt);
   for (int32_t i = 0; i < subs; ++i) {
     if (i > 0) {
+      pulses_cache_.valid = false;
       calls.balance_masa(s);
       calls.evaluo(s);
     }
@@ -520,15 +553,9 @@ double fuel3d_engine::dispersing_share(int32_t s) {
   double released = reference_mass(s);
   if (var_cfg.spill__instant_contin == 2) {
     if (static_cast<std::size_t>(s) > plans_.size()) return share;
-    const double step = static_cast<double>(var_run.deltat);
-    below = 0.0;
-    released = 0.0;
-    for (int32_t r = 1; r <= var_cfg.spills_number && static_cast<std::size_t>(r) <= plans_.size(); ++r) {
-      const auto& plan = plans_[static_cast<std::size_t>(r - 1)];
-      if (!plan.moved || step - static_cast<double>(plan.window) > piece_at_ + 0.01) continue;
-      below += m.mass_column(r) + m.mass_floor(r);
-      released += reference_mass(r);
-    }
+    const pulses_then p = pulses_now(piece_at_);
+    below = p.below;
+    released = p.released;
   }
   if (!(released > 0.0) || !(below > 0.0)) return share;
   return share * std::clamp(1.0 - below / released, 0.0, 1.0);

@@ -62,8 +62,8 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   void join_afloat(int32_t spill, std::size_t k, double kg);
   void end_weathering(int32_t spill);
   void weather_pulses_together();
-  double share_now(int32_t spill, double at) const;
-  double share_over(int32_t spill, double from, double to) const;
+  double share_now(int32_t spill, double at);
+  double share_over(int32_t spill, double from, double to);
   void weather_piece(int32_t spill);
   bool disperses_fast(int32_t spill, double seconds) const;
   void note_dispersion(int32_t spill, double afloat);
@@ -106,6 +106,21 @@ class fuel3d_engine : public frame_3d<oil_frame> {
     double column = 0.0;
   };
   std::vector<weathering_plan> plans_;
+  static bool begun(const weathering_plan& plan, double at);
+  double next_begin(double at);
+  // The pulses begun by a time, as they stand then (kg).
+  struct pulses_then {
+    double afloat = 0.0, below = 0.0, released = 0.0;
+  };
+  pulses_then pulses_now(double at);
+  // pulses_now and next_begin at the time `at` at which a set of pieces
+  // begins, while nothing has moved them.
+  struct {
+    bool valid = false;
+    double at = 0.0;
+    pulses_then then;
+    double next_begin = 0.0;
+  } pulses_cache_;
   // The time into the step of the piece being weathered, s.
   double piece_at_ = 0.0;
   std::vector<char> moved_;  // (spill) moved in this step, to weather: kept from step to step
