@@ -637,6 +637,48 @@ TEST(StepAndStartPulses, ABlowoutsPulsesInAGaleWeatherAsWithTenSecondSteps) {
   }
 }
 
+// A blowout's slick disperses as thick as the same oil released at the
+// surface over the rectangle: over the share of the rectangle that the oil
+// come up is of every started pulse's oil.  Three hourly pulses of 30 t of
+// the crude of 25 cSt, dispersing alone (8 m/s, waves of 1 m: 8.264 t an
+// hour over the square kilometre, worked by hand above); the first pulse's
+// droplets of 5 mm come up within minutes, the later pulses' of 1 um stay
+// below.  Once the second pulse has started, half the started oil is below
+// and the first pulse's slick disperses over half the rectangle, 4.132 t
+// in the second hour (4.59 % of the release); once the third has, over a
+// third, 2.755 t an hour (3.06 %).  Within 0.02 points with steps of 10,
+// 600 and 3600 s (measured 0.00).
+TEST(StepAndStartPulses, ABlowoutsSlickDispersesOverTheShareOfTheStartedPulsesOilComeUp) {
+  auto first_pulse_up = [] {
+    replace_text("WTHR.cfg", "2\n0 1 3\n1\n1\n1\n", "2\n0 1 3\n0\n0\n1\n");
+    std::string droplets;
+    for (int pulse = 1; pulse <= 3; ++pulse) {
+      droplets += "diameter (m), rise speed (m/s)\n";
+      for (int p = 1; p <= particles; ++p) droplets += pulse == 1 ? "0.005 0.2\n" : "0.000001 0.0000001\n";
+    }
+    write_file("DropletDiametersAndFlotSpeed.txt", droplets);
+  };
+  step_case c{"crude3d_blowout_pulses_below", false, 2, point::blowout, true, 0.02, 875.0, 25.0, 40.0,
+              false, 0.0, nullptr, false, true, 8.0, 1.0, 90000.0};
+  const double hour_over_two = 8.264 / 2.0 / 90.0 * 100.0;
+  const double hour_over_three = 8.264 / 3.0 / 90.0 * 100.0;
+  for (const int step : {10, 600, 3600}) {
+    const auto rows = run_case(c, 0.0, step, first_pulse_up);
+    ASSERT_GE(rows.size(), 5u) << c.name << ", " << step << " s";
+    auto dispersed = [&](double t) {
+      for (const auto& r : rows) {
+        if (std::fabs(r.at("time") - t) < 1e-3) return r.at("dispersed (%)");
+      }
+      ADD_FAILURE() << c.name << ": no row at " << t << " h";
+      return 0.0;
+    };
+    EXPECT_GT(dispersed(1.0), 5.0) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(2.0) - dispersed(1.0), hour_over_two, c.bound) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(3.0) - dispersed(2.0), hour_over_three, c.bound) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(4.0) - dispersed(3.0), hour_over_three, c.bound) << c.name << ", " << step << " s";
+  }
+}
+
 // An oil slick that keeps its area (no spreading: 2-D with spreading off,
 // and every 3-D slick) in a strong wind sea: a light crude (835 kg/m3,
 // 6 cSt, up to 40 % evaporating), 10 t at the surface, 9 m/s and waves of
