@@ -80,16 +80,152 @@ void fuel3d_engine::set_up() {
   forget_dispersion_rates();
 }
 
-// Every spill weathers once all have moved: the pulses of a continuous
-// release share the rectangle by what each floats over the step.
+// Every spill weathers once all have moved.  The pulses of a continuous
+// release are one slick over the rectangle: they weather together, piece by
+// piece in the order of the pieces' times, each piece over the share of the
+// rectangle that the pulse's oil is of the oil afloat at that time (see
+// weather_pulses_together).
 void fuel3d_engine::after_spill_passes(float t) {
-  if (var_cfg.spill__instant_contin == 2) share_the_rectangle(t);
+  const bool pulses = var_cfg.spill__instant_contin == 2;
+  if (pulses) share_the_rectangle(t);
   const int32_t ns = var_cfg.spills_number;
+  if (plans_.size() < static_cast<std::size_t>(ns > 0 ? ns : 0)) plans_.resize(static_cast<std::size_t>(ns));
   for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= moved_.size(); ++s) {
+    auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+    plan.weathers = false;
+    plan.moved = false;
     if (moved_[static_cast<std::size_t>(s - 1)] == 0) continue;
     moved_[static_cast<std::size_t>(s - 1)] = 0;
-    weathering(s);
+    begin_weathering(s);
+    if (!pulses && plan.weathers) {
+      for (int32_t k = 0; k < plan.pieces; ++k) weather_afloat_piece(s, k);
+      end_weathering(s);
+    }
   }
+  if (pulses) weather_pulses_together();
+}
+
+// The started pulses' pieces in the order of their start times within the
+// step (a pulse that started within the step has its pieces over its time
+// since the start; ties in pulse order), then each pulse's end of the step.
+// Each piece (and each part of a piece cut for a slick that disperses fast)
+// takes as its share of the rectangle the pulse's oil afloat over that of
+// every pulse whose time in the step has begun, as the pulses stand then:
+// a share fixed for the whole step from the masses at its start would let
+// a fresh pulse, which disperses fastest, keep its large share while it
+// goes, and a pulse that starts within the step would take its share of
+// the rectangle for its own part of the step only, leaving the rest of
+// the rectangle's time to none.
+void fuel3d_engine::weather_pulses_together() {
+  const int32_t ns = var_cfg.spills_number;
+  const double step = static_cast<double>(var_run.deltat);
+  auto begins = [step](const weathering_plan& plan) {
+    return step - static_cast<double>(plan.window) + static_cast<double>(plan.next) * static_cast<double>(plan.piece_dt);
+  };
+  for (;;) {
+    bool any = false;
+    double at = 0.0;
+    for (const auto& plan : plans_) {
+      if (!plan.weathers || plan.next >= plan.pieces) continue;
+      if (!any || begins(plan) < at) at = begins(plan);
+      any = true;
+    }
+    if (!any) break;
+    // The pieces that begin then (within a hundredth of a second) take in
+    // their oil come up and their last piece's losses first, so that each
+    // finds the others as they stand at its start.
+    auto starts_now = [&](const weathering_plan& plan) {
+      return plan.weathers && plan.next < plan.pieces && begins(plan) < at + 0.01;
+    };
+    for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= plans_.size(); ++s) {
+      auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+      plan.starting = starts_now(plan);
+      if (plan.starting) start_afloat_piece(s, plan.next);
+    }
+    // Until a balance within a piece moves them, the pulses stand as they
+    // do now at `at`.
+    pulses_cache_.valid = false;
+    pulses_cache_.then = pulses_now(at);
+    pulses_cache_.next_begin = next_begin(at);
+    pulses_cache_.at = at;
+    pulses_cache_.valid = true;
+    for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= plans_.size(); ++s) {
+      auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+      if (!plan.starting) continue;
+      plan.starting = false;
+      work_afloat_piece(s, plan.next);
+      ++plan.next;
+    }
+    pulses_cache_.valid = false;
+  }
+  for (int32_t s = 1; s <= ns && static_cast<std::size_t>(s) <= plans_.size(); ++s) {
+    if (plans_[static_cast<std::size_t>(s - 1)].weathers) end_weathering(s);
+  }
+}
+
+// The mean share of the rectangle of pulse s from `from` to `to` seconds
+// into the step: a pulse whose time begins within them takes its share from
+// then on.
+double fuel3d_engine::share_over(int32_t s, double from, double to) {
+  if (!(to - from > 0.01)) return share_now(s, from);
+  double seconds = 0.0;
+  double at = from;
+  while (at < to) {
+    const double next = std::min(next_begin(at), to);
+    seconds += share_now(s, at) * (next - at);
+    at = next;
+  }
+  return seconds / (to - from);
+}
+
+// The share of the rectangle of pulse s at `at` seconds into the step: its
+// oil afloat over that of every pulse whose time in the step has begun by
+// then (the others as their last piece left them); the step's share while
+// nothing floats.
+double fuel3d_engine::share_now(int32_t s, double at) {
+  const double total = pulses_now(at).afloat;
+  const double own = std::max(var4.mass_surf(s), 0.0);
+  if (!(total > 0.0)) return plans_[static_cast<std::size_t>(s - 1)].step_share;
+  return std::min(own / total, 1.0);
+}
+
+// Whether the time in the step of `plan`'s pulse has begun by `at`: a window
+// begun within a hundredth of a second of it has (a pulse's start in hours
+// is not exact in seconds).
+bool fuel3d_engine::begun(const weathering_plan& plan, double at) {
+  return !(static_cast<double>(var_run.deltat) - static_cast<double>(plan.window) > at + 0.01);
+}
+
+// The first time after `at` at which a pulse's time in the step begins
+// (+infinity for none).
+double fuel3d_engine::next_begin(double at) {
+  if (pulses_cache_.valid && at == pulses_cache_.at) return pulses_cache_.next_begin;
+  const double step = static_cast<double>(var_run.deltat);
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& plan : plans_) {
+    const double begins = step - static_cast<double>(plan.window);
+    if (plan.weathers && begins > at + 0.01 && begins < next) next = begins;
+  }
+  return next;
+}
+
+// The pulses whose time in the step has begun by `at`, as they stand: their
+// oil afloat (of those weathering afloat), and their oil below the surface
+// and their oil released (of every pulse moved in the step), kg.  Kept for
+// the time at which a set of pieces begins while they weather.
+fuel3d_engine::pulses_then fuel3d_engine::pulses_now(double at) {
+  if (pulses_cache_.valid && at == pulses_cache_.at) return pulses_cache_.then;
+  const auto& m = var4;
+  const int32_t ns = var_cfg.spills_number;
+  pulses_then p;
+  for (int32_t r = 1; r <= ns && static_cast<std::size_t>(r) <= plans_.size(); ++r) {
+    const auto& plan = plans_[static_cast<std::size_t>(r - 1)];
+    if (!plan.moved || !begun(plan, at)) continue;
+    if (plan.weathers) p.afloat += std::max(m.mass_surf(r), 0.0);
+    p.below += m.mass_column(r) + m.mass_floor(r);
+    p.released += reference_mass(r);
+  }
+  return p;
 }
 
 // The mass that spill s floats over the step, times the seconds it weathers
@@ -114,12 +250,14 @@ double fuel3d_engine::mass_afloat_over_step(int32_t s) {
   return kg_s;
 }
 
-// The pulses of a continuous release are one slick of one thickness: each
-// pulse that has started weathers over the share of the release rectangle
-// that the mass it floats over the step is of that of every started pulse,
-// so that the release evaporates and disperses over the rectangle once,
-// however many pulses it is cut into and whenever its oil comes up.  While
-// nothing floats the started pulses share it equally.
+// The pulses of a continuous release are one slick of one thickness.  The
+// step's share of the release rectangle of each pulse that has started: the
+// mass it floats over the step of that of every started pulse (while
+// nothing floats, equal shares).  A pulse keeps it between steps, and a
+// piece of the step takes it while nothing floats; otherwise each piece
+// takes the share of the pulses as they stand then (share_over), so that
+// the release evaporates and disperses over the rectangle once, however
+// many pulses it is cut into and whenever its oil comes up.
 void fuel3d_engine::share_the_rectangle(float t) {
   const int32_t ns = var_cfg.spills_number;
   auto& share = var_spill.area_share;
@@ -128,17 +266,10 @@ void fuel3d_engine::share_the_rectangle(float t) {
   auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
   double total = 0.0;
   int32_t started = 0;
-  pulses_released_ = 0.0;
-  pulses_below_ = 0.0;
-  below_over_step_.assign(static_cast<std::size_t>(ns), 0.0);
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) continue;
     ++started;
     total += afloat(s);
-    pulses_released_ += reference_mass(s);
-    const double below = mass_below_over_step(s);
-    below_over_step_[static_cast<std::size_t>(s - 1)] = below;
-    pulses_below_ += below;
   }
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) {
@@ -214,12 +345,18 @@ fuel3d_engine::oil_presence fuel3d_engine::where_is_the_oil(int32_t spill) {
   return p;
 }
 
-void fuel3d_engine::weathering(int32_t s) {
-  const auto& c = var_cfg;
+// The start of spill s's weathering of the step: its balances, and the
+// plan of the pieces in which its oil afloat weathers (plans_), or the
+// whole of the step's weathering while nothing floats.
+void fuel3d_engine::begin_weathering(int32_t s) {
   auto& m = var4;
   // The spill's own wind along the step (the spills weather once all have
   // moved, each in the wind of its own particles).
   wind_at_share(s, 0.5);
+  auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  plan = weathering_plan{};
+  plan.moved = true;
+  plan.window = weathering_seconds(s);
   // Oil still below the surface before this step's balance: what has left
   // it since has come up.  Before the spill's first balance that is the
   // oil placed below.
@@ -236,20 +373,25 @@ void fuel3d_engine::weathering(int32_t s) {
     m.diff_evp(s) = 0.0;
     m.massdisp(s) = 0.0;
     calls.balance_vertido_tierra(s);
-  } else {
-    // The oil afloat weathers while the rest keeps its mass and density
-    // below.
-    if (weathered_now(s) == 0) droplet_density_(s) = m.dens(s);
-    weathered_now(s) = 1;
-    calls.balance_vertido_tierra(s);
-    const double surfaced = below_before - (m.mass_column(s) + m.mass_floor(s));
-    weather_afloat(s, surfaced > 0.0 ? surfaced : 0.0);
+    finish_weathering(s);
+    return;
   }
+  // The oil afloat weathers while the rest keeps its mass and density
+  // below.
+  if (weathered_now(s) == 0) droplet_density_(s) = m.dens(s);
+  weathered_now(s) = 1;
+  calls.balance_vertido_tierra(s);
+  const double surfaced = below_before - (m.mass_column(s) + m.mass_floor(s));
+  plan_afloat(s, surfaced > 0.0 ? surfaced : 0.0);
+}
+
+// The step's balance once the slick has weathered.
+void fuel3d_engine::finish_weathering(int32_t s) {
   calls.balance_masa(s);
   // A slick gone to nothing over the whole step (oil that came up within it
   // has joined) leaves its particles afloat where its oil went.
   oil_slick_gone(s);
-  if (c.flag_tierra(s) != 1) calls.evaluo(s);
+  if (var_cfg.flag_tierra(s) != 1) calls.evaluo(s);
 }
 
 // The slick's weathering of the step.  Oil that has come up in the step
@@ -261,114 +403,134 @@ void fuel3d_engine::weathering(int32_t s) {
 // below the surface, for the wind over the slick's particles too.  Any
 // other step is worked in pieces of at most a minute, each cut into pieces
 // of 10 s where the slick disperses fast (oil_frame::fast_pieces).
-void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
+void fuel3d_engine::plan_afloat(int32_t s, double surfaced) {
   auto& m = var4;
+  auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  auto& arrivals = arrivals_of(s);
   const float dt = weathering_seconds(s);
   surfaced = std::min(surfaced, std::max(m.mass_surf(s), 0.0));
-  const int32_t pieces = pieces_of_step(static_cast<double>(dt), surfaced > 0.0 ? fast_piece_s : 60.0);
-  const float piece_dt = dt / static_cast<float>(pieces);
+  plan.weathers = true;
+  plan.window = dt;
+  plan.step_share = var_spill.area_share(s);
+  plan.surfaced = surfaced;
+  plan.pieces = pieces_of_step(static_cast<double>(dt), surfaced > 0.0 ? fast_piece_s : 60.0);
+  plan.piece_dt = dt / static_cast<float>(plan.pieces);
   // The last boundary at which oil joins takes what is left, exactly.
-  std::size_t last = 0;
+  plan.last = 0;
   if (surfaced > 0.0) {
     // By the mass each particle carries.
     const auto& mass = m.massparticle;
     const int32_t np = var_run.particle_number;
     const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
-    arrivals_.plan(s, pieces, static_cast<double>(dt),
-                   [&](int32_t j) { return weighed ? mass(j + 1, s) : 1.0; });
-    for (std::size_t k = 0; k < arrivals_.boundaries(); ++k) last = arrivals_.joins(k) > 0.0 ? k : last;
+    arrivals.plan(s, plan.pieces, static_cast<double>(dt),
+                  [&](int32_t j) { return weighed ? mass(j + 1, s) : 1.0; });
+    for (std::size_t k = 0; k < arrivals.boundaries(); ++k) plan.last = arrivals.joins(k) > 0.0 ? k : plan.last;
   }
   // The oil below the surface as each piece sees it: what is still below
   // and what has not come up yet.
-  const double column = m.mass_column(s);
-  double pending = surfaced;
+  plan.column = m.mass_column(s);
+  plan.pending = surfaced;
   m.mass_surf(s) = m.mass_surf(s) - surfaced;
-  m.mass_column(s) = column + pending;
-  auto join = [&](std::size_t k, double kg) {
-    take_in_surfaced_oil(s, kg);
-    pending = pending - kg;
-    m.mass_column(s) = column + pending;
-    arrivals_.surface(s, k);
-  };
-  for (int32_t k = 0; k < pieces; ++k) {
-    if (k > 0) calls.balance_masa(s);
-    const auto kk = static_cast<std::size_t>(k);
-    const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * arrivals_.joins(kk);
-    if (kg > 0.0) join(kk, kg);
-    if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
-    const int32_t subs = fast_pieces(s, static_cast<double>(piece_dt));
-    m.weathering_dt(s) = piece_dt / static_cast<float>(subs);
-    for (int32_t i = 0; i < subs; ++i) {
-      if (i > 0) {
-        calls.balance_masa(s);
-        calls.evaluo(s);
-      }
-      wind_at_share(s, (static_cast<double>(k) + piece_middle(i, subs)) / static_cast<double>(pieces));
-      const double afloat = m.mass_surf(s);
-      weather_piece(s);
-      note_dispersion(s, afloat);
+  m.mass_column(s) = plan.column + plan.pending;
+}
+
+// Oil that comes up joins the slick at boundary k.
+void fuel3d_engine::join_afloat(int32_t s, std::size_t k, double kg) {
+  auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  take_in_surfaced_oil(s, kg);
+  plan.pending = plan.pending - kg;
+  var4.mass_column(s) = plan.column + plan.pending;
+  arrivals_of(s).surface(s, k);
+}
+
+// Piece k of spill s's step: its start (the last piece's balance, oil come
+// up joining), then its weathering.
+void fuel3d_engine::weather_afloat_piece(int32_t s, int32_t k) {
+  start_afloat_piece(s, k);
+  work_afloat_piece(s, k);
+}
+
+void fuel3d_engine::start_afloat_piece(int32_t s, int32_t k) {
+  const auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  if (k > 0) calls.balance_masa(s);
+  const auto kk = static_cast<std::size_t>(k);
+  const double surfaced = plan.surfaced;
+  const double kg = !(surfaced > 0.0) ? 0.0 : kk == plan.last ? plan.pending : surfaced * arrivals_of(s).joins(kk);
+  if (kg > 0.0) join_afloat(s, kk, kg);
+  if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
+}
+
+void fuel3d_engine::work_afloat_piece(int32_t s, int32_t k) {
+  auto& m = var4;
+  const auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  const bool pulses = var_cfg.spill__instant_contin == 2;
+  const float piece_dt = plan.piece_dt;
+  const int32_t subs = fast_pieces(s, static_cast<double>(piece_dt));
+  m.weathering_dt(s) = piece_dt / static_cast<float>(subs);
+  const double begins = static_cast<double>(var_run.deltat) - static_cast<double>(plan.window) +
+                        static_cast<double>(k) * static_cast<double>(piece_dt);
+  for (int32_t i = 0; i < subs; ++i) {
+    if (i > 0) {
+      pulses_cache_.valid = false;
+      calls.balance_masa(s);
+      calls.evaluo(s);
     }
+    if (pulses) {
+      const double from = begins + static_cast<double>(i) * static_cast<double>(m.weathering_dt(s));
+      var_spill.area_share(s) = share_over(s, from, from + static_cast<double>(m.weathering_dt(s)));
+      piece_at_ = from;
+    }
+    wind_at_share(s, (static_cast<double>(k) + piece_middle(i, subs)) / static_cast<double>(plan.pieces));
+    const double afloat = m.mass_surf(s);
+    weather_piece(s);
+    note_dispersion(s, afloat);
   }
-  if (surfaced > 0.0 && last == static_cast<std::size_t>(pieces)) {
+}
+
+// The end of spill s's step: oil that came up at its very end, then the
+// step's balance.
+void fuel3d_engine::end_weathering(int32_t s) {
+  auto& m = var4;
+  auto& plan = plans_[static_cast<std::size_t>(s - 1)];
+  if (plan.surfaced > 0.0 && plan.last == static_cast<std::size_t>(plan.pieces)) {
     // Oil that came up at the very end of the step joins after the last
     // piece's balance, and loses nothing in the step.
     calls.balance_masa(s);
     m.diff_evp(s) = 0.0;
     m.massdisp(s) = 0.0;
-    join(last, pending);
+    join_afloat(s, plan.last, plan.pending);
   }
-  m.weathering_dt(s) = dt;
-  m.mass_column(s) = column;
+  m.weathering_dt(s) = plan.window;
+  m.mass_column(s) = plan.column;
+  if (var_cfg.spill__instant_contin == 2) var_spill.area_share(s) = plan.step_share;
+  plan.weathers = false;
+  finish_weathering(s);
 }
 
 // The share of the release rectangle over which the slick of a release
 // below the surface disperses: its share times the part of the release that
-// has come up so far (the oil still below counts at every piece of the
-// step; for a continuous release, the part of its started pulses' oil), so
-// that the slick floats as thick as the same oil released at the surface
-// over the rectangle, and each tonne that has come up disperses as a tonne
-// of that release would, not over the whole rectangle while little floats.
+// has come up so far (the oil still below as each piece of the step sees
+// it; for a continuous release, the part of the oil of the pulses whose
+// time in the step has begun, each as it stands then), so that the slick
+// floats as thick as the same oil released at the surface over the
+// rectangle, and each tonne that has come up disperses as a tonne of that
+// release would, not over the whole rectangle while little floats.
 // Evaporation needs no such share: its exposure is already per volume of
 // the release.  A release at the surface, or one whose oil is all up, keeps
 // its share.
 double fuel3d_engine::dispersing_share(int32_t s) {
   const auto& m = var4;
   const double share = var_spill.area_share(s);
-  // The spill's own oil below as this piece sees it; the other pulses' over
-  // the step.
   double below = m.mass_column(s) + m.mass_floor(s);
   double released = reference_mass(s);
-  if (var_cfg.spill__instant_contin != 1) {
-    const auto k = static_cast<std::size_t>(s - 1);
-    if (k >= below_over_step_.size()) return share;
-    below = std::max(pulses_below_ - below_over_step_[k] + below, 0.0);
-    released = pulses_released_;
+  if (var_cfg.spill__instant_contin == 2) {
+    if (static_cast<std::size_t>(s) > plans_.size()) return share;
+    const pulses_then p = pulses_now(piece_at_);
+    below = p.below;
+    released = p.released;
   }
   if (!(released > 0.0) || !(below > 0.0)) return share;
   return share * std::clamp(1.0 - below / released, 0.0, 1.0);
-}
-
-// The oil of spill s below the surface over the step (kg): every particle
-// in the water column or on the floor, and each particle that came up in
-// the step for the part of its move it was still below.
-double fuel3d_engine::mass_below_over_step(int32_t s) {
-  const auto& sh = var_part.surfaced_share;
-  const auto& mass = var4.massparticle;
-  const int32_t np = var_run.particle_number;
-  const bool weighed = mass.allocated() && mass.size(1) >= np && s >= mass.lbound(2) && s <= mass.ubound(2);
-  const bool shares = sh.allocated() && sh.size(1) >= np && s >= sh.lbound(2) && s <= sh.ubound(2);
-  const int32_t* state = var_part.indp.ptr(1, s);
-  double below = 0.0;
-  for (int32_t j = 1; j <= np; ++j) {
-    const double kg = weighed ? mass(j, s) : 0.0;
-    const int32_t st = state[j - 1];
-    if (st == 5 || st == -1) {
-      below += kg;
-    } else if (st == 1 && shares && sh(j, s) >= 0.0) {
-      below += kg * (1.0 - std::min(sh(j, s), 1.0));
-    }
-  }
-  return below;
 }
 
 // The processes of one piece of the step over the oil afloat.  Breaking

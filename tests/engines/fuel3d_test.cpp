@@ -674,13 +674,13 @@ void three_hourly_steps() {
   var_cfg.area0(1) = 250.0;
 }
 
-TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMassAtTheStartOfTheStep) {
+TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMass) {
   // Three pulses of a continuous release started at 0, 1 and 2 h, hourly
-  // steps, a rectangle of 1000 m2.  The balance of each step leaves the
-  // floating masses of the table; each pulse of the next step weathers over
-  // the rectangle times its share of what floats, and the shares of the
-  // started pulses cover the rectangle once.  Nothing afloat yet (step 1):
-  // the started pulses share it equally.
+  // steps, a rectangle of 1000 m2.  After each step's move the balance
+  // finds the floating masses of the table; each pulse's pieces of the step
+  // weather over the rectangle times its share of what floats, and the
+  // shares of the started pulses cover the rectangle once.  Nothing afloat
+  // (step 4): the shares of the masses at the step's start.
   weathering_run(3);
   var_cfg.spill__instant_contin = 2;
   var_cfg.area0.fill(1000.0);
@@ -688,7 +688,7 @@ TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMassAtTheStartOfTheS
   var_run.deltat = 3600.0f;
   var_cfg.simulationtimehorizon = 4.0f * 3600.0f;
   const double afloat[4][3] = {{400.0, 0.0, 0.0}, {300.0, 100.0, 0.0}, {200.0, 200.0, 400.0}, {0.0, 0.0, 0.0}};
-  const double expected[4][3] = {{1000.0, 0.0, 0.0}, {1000.0, 0.0, 0.0}, {750.0, 250.0, 0.0}, {250.0, 250.0, 500.0}};
+  const double expected[4][3] = {{1000.0, 0.0, 0.0}, {750.0, 250.0, 0.0}, {250.0, 250.0, 500.0}, {250.0, 250.0, 500.0}};
   double seen[4][3] = {};
   oil3d_calls rec;
   rec.hook = [&](const std::string& routine, int32_t s) {
@@ -708,13 +708,19 @@ TEST(Fuel3d, ThePulsesAfloatShareTheRectangleByTheirFloatingMassAtTheStartOfTheS
   }
 }
 
-TEST(Fuel3d, APulseThatComesUpInItsFirstStepSharesTheRectangleByItsTimeAfloat) {
+TEST(Fuel3d, ThePulsesShareTheRectangleAsTheyStandAtEachPieceOfTheStep) {
   // Two pulses of a continuous release, started at 0 and at 1800 s, an
   // hourly step, a rectangle of 1000 m2.  Pulse 1 floats 100 kg all the
-  // step (360,000 kg s); pulse 2 moves for its 1800 s only, and its 100 kg
-  // particle crossed the surface half way through that move, afloat 900 s
-  // (90,000 kg s): the rectangle is shared 800 and 200 m2.  (Taken as half
-  // the hour, afloat 1800 s, it was 667 and 333 m2.)
+  // step; pulse 2 moves for its 1800 s only, and its 100 kg particle
+  // crossed the surface half way through that move, at 2700 s.  Pulse 1
+  // holds the whole rectangle until then and half of it after (its pieces
+  // of a minute, the first cut into six of 10 s while its rate of
+  // dispersion is not known); pulse 2 half of it from
+  // 2700 s (its pieces of 10 s): the rectangle's 3.6e6 m2 s of the step
+  // are shared once, 3.15e6 and 0.45e6.  (Before, the shares held for the
+  // whole step by the kg s each floated over it, 800 and 200 m2, and pulse
+  // 2 took its share over its own 1800 s only: 2.88e6 and 0.36e6 m2 s, a
+  // tenth of the rectangle's time to no pulse.)
   weathering_run(2);
   var_cfg.spill__instant_contin = 2;
   var_cfg.area0.fill(1000.0);
@@ -722,7 +728,9 @@ TEST(Fuel3d, APulseThatComesUpInItsFirstStepSharesTheRectangleByItsTimeAfloat) {
   var_cfg.spillstarttime(2) = 1800.0;
   var_run.deltat = 3600.0f;
   var_cfg.simulationtimehorizon = 3600.0f;
-  double seen = 0.0;
+  double area_seconds[2] = {0.0, 0.0};
+  double pulse1_seconds = 0.0;
+  int32_t pulse1_pieces = 0;
   oil3d_calls rec;
   rec.hook = [&](const std::string& routine, int32_t s) {
     if (routine == "posicion_3d") {
@@ -733,13 +741,27 @@ TEST(Fuel3d, APulseThatComesUpInItsFirstStepSharesTheRectangleByItsTimeAfloat) {
         var_part.surfaced_share(p, s) = s == 2 && p == 1 ? 0.5 : -1.0;
       }
       var4.mass_surf(s) = s == 1 ? 100.0 : 0.0;
-      if (var4.mass_surf_ini.allocated()) var4.mass_surf_ini(s) = var4.mass_surf(s);
+      var4.mass_column(s) = s == 1 ? 0.0 : 100.0;
     }
-    if (routine == "evaporacion" && s == 1) seen = rectangle_area(1);
+    if (routine == "balance_vertido_tierra") {
+      // The move brought pulse 2's particle up.
+      var4.mass_surf(s) = 100.0;
+      var4.mass_column(s) = 0.0;
+    }
+    if (routine == "evaporacion") {
+      area_seconds[s - 1] += rectangle_area(s) * static_cast<double>(weathering_seconds(s));
+      if (s == 1) {
+        EXPECT_NEAR(rectangle_area(1), pulse1_seconds < 2700.0 ? 1000.0 : 500.0, 1e-9) << pulse1_seconds << " s";
+        pulse1_seconds += static_cast<double>(weathering_seconds(1));
+        ++pulse1_pieces;
+      }
+    }
   };
   run_engine(rec, {});
-  EXPECT_NEAR(seen, 800.0, 1e-9);
-  EXPECT_NEAR(var_spill.area_share(2), 0.2, 1e-12);
+  EXPECT_EQ(pulse1_pieces, 65);
+  EXPECT_NEAR(pulse1_seconds, 3600.0, 1e-6);
+  EXPECT_NEAR(area_seconds[0], 3.15e6, 1e-3);
+  EXPECT_NEAR(area_seconds[1], 0.45e6, 1e-3);
 }
 
 TEST(Fuel3d, AVanishedSlickPrintsNoArea) {

@@ -528,6 +528,157 @@ TEST(StepAndStartPulses, AChemicalsPulsesStartedBetweenStepTimesWeatherAsWithTen
   }
 }
 
+// Pulses of a 3-D oil afloat are one slick over the release rectangle, and
+// breaking waves take the rate of Delvigne and Sweeney per square metre of
+// it, whatever share of it each pulse holds.  A crude of 875 kg/m3 and 25
+// cSt that neither evaporates nor takes up water keeps its viscosity, so
+// the slick disperses at one rate while any oil floats: by hand, C* =
+// exp(7.572 - 0.1023 ln 25) = 1398.6, d50 = 25.7104 x 25^0.34 = 76.81 um,
+// the classes from 7.68 to 153.6 um (four below 70 um), 8 m/s (F = 0.032 x
+// 2 / (8.13 x 8 / 9.81) = 0.009653 per s) over waves of 1 m (breaking
+// height 0.7071 m, D = 0.033354 x 1025 x 0.5 = 17.09): 2.2955e-6 kg/m2/s,
+// 8.264 t an hour over the square kilometre.  30 t in three hourly pulses
+// from 4 minutes (240 s, between two step times of 900 s) disperse 8.264 t
+// an hour from then, 27.5 % of the release an hour, as long as oil floats
+// (until 3.63 h, the first pulse 83 % gone when the second starts).  Within
+// 0.05 points of that at 1, 2 and 3 h with steps of 10, 900 and 3600 s
+// (measured 0.02; the start, written to four decimals of an hour, is 240.12
+// s).  Before, each pulse
+// took the rectangle by the mass it floated over the step, but for its own
+// part of the step only: a pulse that started 240 s into a step of 900 s
+// held 81 % of the rectangle for 660 s and the first pulse 19 % for 900 s,
+// 706 of the step's 900 rectangle-seconds, so that the slick dispersed
+// 1.5 points less in each step in which a pulse started (dispersed at 3 h
+// 78.26 and 78.08 % with 900 and 3600 s steps against 80.80 % with 10 s
+// and by hand).
+TEST(StepAndStartPulses, AnOilsPulsesStartedBetweenStepTimesDisperseAsOneSlickAtTheLawsRate) {
+  auto waves_alone = [] { replace_text("WTHR.cfg", "2\n0 1 3\n1\n1\n1\n", "2\n0 1 3\n0\n0\n1\n"); };
+  step_case c{"crude3d_surface_pulses_dispersing", false, 2, point::surface, true, 0.05, 875.0, 25.0, 40.0,
+              false, 0.0, nullptr, false, true, 8.0, 1.0, 30000.0};
+  const double start = 4.0 / 60.0;
+  const double per_hour = 2.2955e-6 * 1.0e6 * 3600.0 / 30000.0 * 100.0;  // % of the release
+  for (const int step : {10, 900, 3600}) {
+    const auto rows = run_case(c, start, step, waves_alone);
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(hours)) << c.name << ", " << step << " s";
+    int checked = 0;
+    for (const auto& r : rows) {
+      const double t = r.at("time");
+      if (t < 0.5 || t > 3.5) continue;
+      ++checked;
+      EXPECT_NEAR(r.at("dispersed (%)"), per_hour * (t - start), 0.05) << c.name << ", " << step << " s, at " << t << " h";
+      EXPECT_NEAR(r.at("evaporated (%)"), 0.0, 1e-9) << c.name;
+    }
+    EXPECT_EQ(checked, 3) << c.name << ", " << step << " s";
+  }
+}
+
+// The same pulses weathering by every process in a gale (15 m/s, waves of
+// 3 m): each pulse's water uptake and evaporation raise its viscosity from
+// 25 cSt to some 4,000-5,000 cSt within its first hour, past 132 cSt where
+// C* falls as its -1.89th power and past the size at which its droplets
+// resurface, so a fresh pulse disperses while the older ones hardly do.  Over steps of 900
+// and 3600 s the pulses share the rectangle as they stand at each piece of
+// the step, within the 3-D oil bound of 0.6 points of 10 s steps at every
+// hourly row (measured 0.02).  (Before, the share of each pulse held for
+// the whole step from the masses at its start, and for a pulse started
+// within the step for its part of it only: 1.39 points with 3600 s steps,
+// afloat at 3 h 36.84 against 38.23 %; 0.25 with 900 s steps.)
+TEST(StepAndStartPulses, AnOilsFreshAndWeatheredPulsesShareTheSlickAsWithTenSecondSteps) {
+  auto gale = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "15.0 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "3.0 270.0 6.0"));
+  };
+  step_case c{"crude3d_surface_pulses_gale", false, 2, point::surface, true, 0.6, 875.0, 25.0, 40.0,
+              false, 0.0, nullptr, false, true, 15.0, 3.0, 30000.0};
+  const double start = 4.0 / 60.0;
+  const auto fine = run_case(c, start, 10, gale);
+  ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+  for (const int step : {900, 3600}) {
+    std::string where;
+    int compared = 0;
+    const double largest = largest_difference(run_case(c, start, step, gale), fine, where, compared);
+    EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
+    EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
+  }
+}
+
+// A blowout's oil in three hourly pulses, 3 t of a light crude (844 kg/m3,
+// 48 cSt, emulsifying up to 70 %, not evaporating), its droplets rising
+// 60 m at 13 and 20 mm/s so that each pulse comes up over 50-77 minutes,
+// in a gale of 23.4 m/s over waves of 0.2 m: the slick of the pulses come
+// up disperses over the share of the rectangle that the oil come up so far
+// is of the started pulses' oil, each pulse's below the surface and afloat
+// as it stands at each piece of the step.  With 720 and 3600 s steps,
+// started at 0 and at 0.25 h, every share at every hourly row lies within
+// the 3-D oil bound of 0.6 points of 10 s steps (measured 0.07).  (Before,
+// a pulse's share of the rectangle held for the whole step from the masses
+// afloat over it and the other pulses' oil below counted as its mean over
+// the step: dispersed at 4 h 50.36 % with 1800 s steps against 84.68 %,
+// 34.3 points; 7.8 to 24.4 points with 720 and 3600 s.)
+TEST(StepAndStartPulses, ABlowoutsPulsesInAGaleWeatherAsWithTenSecondSteps) {
+  auto gale = [] {
+    write_file("lstwinds.pre", lines(hours + 2, "23.4 270.0"));
+    write_file("lstwaves.pre", lines(hours + 2, "0.2 270.0 4.4"));
+    replace_text("WTHR.cfg", "2\n0 1 3\n1\n1\n1\n", "2\n0 1 3\n0\n1\n1\n");
+  };
+  step_case c{"crude3d_blowout_pulses_gale", false, 2, point::blowout, true, 0.6, 844.0, 48.0, 21.0,
+              false, 0.0, nullptr, false, true, 23.4, 0.2, 3000.0};
+  for (const double start : {0.0, 0.25}) {
+    const auto fine = run_case(c, start, 10, gale);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
+    EXPECT_GT(fine.back().at("dispersed (%)"), 50.0) << c.name;
+    for (const int step : {720, 3600}) {
+      std::string where;
+      int compared = 0;
+      const double largest = largest_difference(run_case(c, start, step, gale), fine, where, compared);
+      EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+      EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+    }
+  }
+}
+
+// A blowout's slick disperses as thick as the same oil released at the
+// surface over the rectangle: over the share of the rectangle that the oil
+// come up is of every started pulse's oil.  Three hourly pulses of 30 t of
+// the crude of 25 cSt, dispersing alone (8 m/s, waves of 1 m: 8.264 t an
+// hour over the square kilometre, worked by hand above); the first pulse's
+// droplets of 5 mm come up within minutes, the later pulses' of 1 um stay
+// below.  Once the second pulse has started, half the started oil is below
+// and the first pulse's slick disperses over half the rectangle, 4.132 t
+// in the second hour (4.59 % of the release); once the third has, over a
+// third, 2.755 t an hour (3.06 %).  Within 0.02 points with steps of 10,
+// 600 and 3600 s (measured 0.00).
+TEST(StepAndStartPulses, ABlowoutsSlickDispersesOverTheShareOfTheStartedPulsesOilComeUp) {
+  auto first_pulse_up = [] {
+    replace_text("WTHR.cfg", "2\n0 1 3\n1\n1\n1\n", "2\n0 1 3\n0\n0\n1\n");
+    std::string droplets;
+    for (int pulse = 1; pulse <= 3; ++pulse) {
+      droplets += "diameter (m), rise speed (m/s)\n";
+      for (int p = 1; p <= particles; ++p) droplets += pulse == 1 ? "0.005 0.2\n" : "0.000001 0.0000001\n";
+    }
+    write_file("DropletDiametersAndFlotSpeed.txt", droplets);
+  };
+  step_case c{"crude3d_blowout_pulses_below", false, 2, point::blowout, true, 0.02, 875.0, 25.0, 40.0,
+              false, 0.0, nullptr, false, true, 8.0, 1.0, 90000.0};
+  const double hour_over_two = 8.264 / 2.0 / 90.0 * 100.0;
+  const double hour_over_three = 8.264 / 3.0 / 90.0 * 100.0;
+  for (const int step : {10, 600, 3600}) {
+    const auto rows = run_case(c, 0.0, step, first_pulse_up);
+    ASSERT_GE(rows.size(), 5u) << c.name << ", " << step << " s";
+    auto dispersed = [&](double t) {
+      for (const auto& r : rows) {
+        if (std::fabs(r.at("time") - t) < 1e-3) return r.at("dispersed (%)");
+      }
+      ADD_FAILURE() << c.name << ": no row at " << t << " h";
+      return 0.0;
+    };
+    EXPECT_GT(dispersed(1.0), 5.0) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(2.0) - dispersed(1.0), hour_over_two, c.bound) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(3.0) - dispersed(2.0), hour_over_three, c.bound) << c.name << ", " << step << " s";
+    EXPECT_NEAR(dispersed(4.0) - dispersed(3.0), hour_over_three, c.bound) << c.name << ", " << step << " s";
+  }
+}
+
 // An oil slick that keeps its area (no spreading: 2-D with spreading off,
 // and every 3-D slick) in a strong wind sea: a light crude (835 kg/m3,
 // 6 cSt, up to 40 % evaporating), 10 t at the surface, 9 m/s and waves of
