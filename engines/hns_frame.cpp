@@ -7,7 +7,6 @@
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
-#include "fate/oil_step_laws.hpp"
 #include "output/grid_work.hpp"
 #include "transport/placement.hpp"
 #include "transport/states.hpp"
@@ -148,12 +147,6 @@ void hns_frame::record_slick(int32_t s, int32_t r) {
   sp.areahnsa(s, r) = gone ? 0.0f : sp.area_hns(s);
 }
 
-namespace {
-// Longest part (s) of a piece of the step over which the slick's growth is
-// averaged.
-constexpr double growth_part_s = 10.0;
-}  // namespace
-
 double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
                                    bool spreading, bool at_start, double share, bool own_law) const {
   const auto& m = var4;
@@ -182,20 +175,8 @@ double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end
       if (!(l1 > from_law)) return a0 + (a1 - a0) * share;
       return a0 + (a1 - a0) * std::clamp((law(share) - from_law) / (l1 - from_law), 0.0, 1.0);
     };
-    if (at_start) {
-      area = at(static_cast<double>(i) / n_d);
-    } else {
-      // The mean area over the piece; for the spill's own slick taken over
-      // parts of at most growth_part_s seconds, each the mean of its two
-      // ends as steps of that length take it: the law's growth is steepest
-      // early, where the two ends of a minute's piece miss its mean.
-      const int32_t parts = own_law ? pieces_of_step(whole / n_d, growth_part_s) : 1;
-      const double parts_d = static_cast<double>(parts);
-      auto part_end = [&](int32_t k) { return (static_cast<double>(i) + static_cast<double>(k) / parts_d) / n_d; };
-      double sum = 0.0;
-      for (int32_t k = 0; k < parts; ++k) sum += slick_step_area(at(part_end(k)), at(part_end(k + 1)), volume, hmin);
-      area = sum / parts_d;
-    }
+    const double from = at(static_cast<double>(i) / n_d);
+    area = at_start ? from : slick_step_area(from, at(static_cast<double>(i + 1) / n_d), volume, hmin);
   }
   if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
   return area;

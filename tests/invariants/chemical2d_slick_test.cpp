@@ -125,10 +125,9 @@ TEST(Chemical2dSlick, StepsOfAMinuteToAnHourAgreeWithTenSecondSteps) {
     // set-up area to its minimum thickness within five minutes and loses
     // two thirds of itself in its first quarter hour.  A long first step
     // grew the slick of its pieces from the law's area at age 0 (none)
-    // rather than from the set-up area, so adding that area to the law's,
-    // and took a minute's mean area as that of its two ends: afloat at 1 h
-    // 33.24 % with 900 s steps against 33.87 with 10 s (case 1224 of the
-    // sweep's seed 1797118868: 31.64 against 32.28); now 33.82.
+    // rather than from the set-up area, so adding that area to the law's:
+    // afloat at 1 h 33.24 % with 900 s steps against 33.87 with 10 s (case
+    // 1224 of the sweep's seed 1797118868: 31.64 against 32.28); now 33.89.
     sea_case c;
     c.what = n_butanol;
     c.kg = 244760.0;
