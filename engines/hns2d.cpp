@@ -114,7 +114,7 @@ double hns2d_engine::piece_area(int32_t s, int32_t i, int32_t n, bool spreading)
   // to the one it reaches at the end.
   const double t_end = static_cast<double>(static_cast<float>(step) * var_run.deltat);
   const double whole = static_cast<double>(weathering_seconds(s)) * static_cast<double>(n);
-  return slick_piece_area(s, start_area_(s), slick_area(s), t_end, whole, i, n, spreading);
+  return slick_piece_area(s, start_area_(s), slick_area(s), t_end, whole, i, n, spreading, false, 1.0, true);
 }
 
 void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {

@@ -30,6 +30,7 @@ void hns3d_engine::allocate_engine_arrays() {
   ensure(var_hns_extra.fitime, ns);
   ensure(start_area_, ns);
   ensure(var_hns_extra.entrained_owed, ns);
+  ensure(var_hns_extra.entrained_owed_of, ns);
   ensure(var_hns_extra.entrained_part, var_run.particle_number, ns);
   ensure(var_hns_extra.entrained_d2, entrained_class_count, var_run.particle_number, ns);
   ensure(var_hns_extra.entrained_share, entrained_class_count, var_run.particle_number, ns);
@@ -83,6 +84,7 @@ void hns3d_engine::set_up() {
   m.masaevp.fill(0.0);
   m.mass_disp_cumul.fill(0.0);
   var_hns_extra.entrained_owed.fill(0.0);
+  var_hns_extra.entrained_owed_of.fill(0.0);
   var_hns_extra.entrained_part.fill(0);
   var_hns_extra.entrained_d2.fill(0.0);
   var_hns_extra.entrained_share.fill(0.0);
@@ -365,6 +367,9 @@ void hns3d_engine::droplets_join(int32_t s, std::size_t k) {
   m.mass_column(s) = std::max(m.mass_column(s) - up, 0.0);
   m.mass_surf(s) += up;
   recount_afloat(s);
+  // Something floats again: the breaking waves work on it from this piece
+  // on, as they would from the next step on.
+  surface_exhausted(s) = 0;
 }
 
 bool hns3d_engine::still_to_join(int32_t piece) const {

@@ -148,7 +148,7 @@ void hns_frame::record_slick(int32_t s, int32_t r) {
 }
 
 double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
-                                   bool spreading, bool at_start, double share) const {
+                                   bool spreading, bool at_start, double share, bool own_law) const {
   const auto& m = var4;
   const double hmin = var_cfg.minspillthickness(s);
   double volume = m.dens(s) > 0.0 ? m.mass_surf(s) / m.dens(s) : 0.0;
@@ -161,9 +161,19 @@ double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end
       return hns_spread_area(s, var_cfg.spillvolume(s), var_cfg.vol0(s), std::max(end - whole * (1.0 - share), 0.0));
     };
     const double l0 = law(0.0), l1 = law(1.0);
+    // The spill's own slick, wider at the step's start than the law's slick
+    // of that age (its set-up area, while the law's slick of its first
+    // minutes is smaller), keeps its area until the law's slick is as wide
+    // and follows the law from there, as it does step by step (a step's
+    // area is never below the last).  Grown from the law's own start, a
+    // long first step added the set-up area to the law's: 17 % more area a
+    // minute into n-butanol's first step of 900 s.  The one slick of a
+    // continuous release has a law of its own, of which the pulse's law
+    // gives only the shape.
+    const double from_law = own_law && a0 > l0 && a0 < l1 ? a0 : l0;
     auto at = [&](double share) {
-      if (!(l1 > l0)) return a0 + (a1 - a0) * share;
-      return a0 + (a1 - a0) * std::clamp((law(share) - l0) / (l1 - l0), 0.0, 1.0);
+      if (!(l1 > from_law)) return a0 + (a1 - a0) * share;
+      return a0 + (a1 - a0) * std::clamp((law(share) - from_law) / (l1 - from_law), 0.0, 1.0);
     };
     const double from = at(static_cast<double>(i) / n_d);
     area = at_start ? from : slick_step_area(from, at(static_cast<double>(i + 1) / n_d), volume, hmin);

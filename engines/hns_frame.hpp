@@ -48,8 +48,12 @@ class hns_frame : public engine_frame {
   // with `at_start` its area at the piece's start; else it has a1.  At its
   // minimum thickness its area is no more than its floating volume covers,
   // the spill's own over `share` where the spill is that share of a slick.
+  // With `own_law` a0 and a1 are areas of the spill's own slick, spread by
+  // its law step by step (each step's area no smaller than the last): the
+  // slick keeps a0 until the law's slick is as wide.  Without, the law gives
+  // only the shape of the growth from a0 to a1.
   double slick_piece_area(int32_t spill, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
-                          bool spreading, bool at_start = false, double share = 1.0) const;
+                          bool spreading, bool at_start = false, double share = 1.0, bool own_law = false) const;
 };
 
 }  // namespace orvel

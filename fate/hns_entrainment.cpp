@@ -178,9 +178,18 @@ void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*
   // a share of the floating mass: the slick loses mass to the air and the
   // sea meanwhile, its particles alike, and a mass owed from a heavier slick
   // would send a lighter one down whole.
+  // It is a share of the slick that owed it, as the waves left it: droplets
+  // that have come up since (from a blowout or a release at a depth) add
+  // mass that owes nothing, and would otherwise send a particle down as
+  // soon as they join a slick nearly gone (a blowout's p-xylene, whose
+  // slick evaporates between the arrivals of its droplet classes, took a
+  // particle of 13 % of the release down at once).
   auto& owed_of = var_hns_extra.entrained_owed;
-  const bool owing = owed_of.allocated() && spill >= owed_of.lbound(1) && spill <= owed_of.ubound(1);
-  const double owed = owing ? owed_of(spill) * (floating + entrained) : 0.0;
+  auto& owed_base = var_hns_extra.entrained_owed_of;
+  const bool owing = owed_of.allocated() && spill >= owed_of.lbound(1) && spill <= owed_of.ubound(1) &&
+                     owed_base.allocated() && spill >= owed_base.lbound(1) && spill <= owed_base.ubound(1);
+  const double slick = floating + entrained;
+  const double owed = owing ? owed_of(spill) * std::min(slick, owed_base(spill)) : 0.0;
   const double due = entrained != 0.0 ? entrained + owed : 0.0;
   const double moved = due > 0.0 && floating != 0.0 ? send_down(spill, due, hb) : 0.0;
   // verticaldispersion_hns took the entrained mass from the surface; what
@@ -188,7 +197,10 @@ void entrainedparticlesredistribution_hns3d(int32_t spill, farray<double, 1>& /*
   mb.mass_surf(spill) += entrained - moved;
   mb.mass_column(spill) += moved;
   const double left = mb.mass_surf(spill);
-  if (owing) owed_of(spill) = entrained != 0.0 && left > 0.0 ? (due - moved) / left : 0.0;
+  if (owing) {
+    owed_of(spill) = entrained != 0.0 && left > 0.0 ? (due - moved) / left : 0.0;
+    owed_base(spill) = owed_of(spill) != 0.0 ? left : 0.0;
+  }
 }
 
 }  // namespace orvel

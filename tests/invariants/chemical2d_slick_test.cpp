@@ -1,7 +1,8 @@
 // A 2-D chemical slick held to the step and frame relations on the members
 // the sweep of generated cases found outside them: a slick that thins out
 // and is gone within a step, the first minute of a slick that spreads to
-// its minimum thickness, a degrading slick, a dense pour's dissolved share
+// its minimum thickness, a slick spreading from its set-up area within a
+// long first step, a degrading slick, a dense pour's dissolved share
 // volatilising from the mixed column, the parcels an undissolving
 // chemical leaves in the water, and a slick held at its minimum thickness.
 // Bounds: the step bound of a chemical (0.5 points, the physics table's
@@ -118,6 +119,25 @@ TEST(Chemical2dSlick, StepsOfAMinuteToAnHourAgreeWithTenSecondSteps) {
     c.step = 900;
     c.particles = 12;
     cases.push_back({"1,2-dichloroethane on the floor, 900 s steps", c, -1.0});
+  }
+  {
+    // n-butanol in a gale, started at 0.75 h, spreads (Lehr) from its
+    // set-up area to its minimum thickness within five minutes and loses
+    // two thirds of itself in its first quarter hour.  A long first step
+    // grew the slick of its pieces from the law's area at age 0 (none)
+    // rather than from the set-up area, so adding that area to the law's:
+    // afloat at 1 h 33.24 % with 900 s steps against 33.87 with 10 s (case
+    // 1224 of the sweep's seed 1797118868: 31.64 against 32.28); now 33.89.
+    sea_case c;
+    c.what = n_butanol;
+    c.kg = 244760.0;
+    c.start = 0.75;
+    c.wind = 17.5;
+    c.waves = 1.3;
+    c.hours = 2;
+    c.step = 900;
+    c.particles = 12;
+    cases.push_back({"n-butanol spreading in a gale, 900 s steps", c, -1.0});
   }
   for (const auto& sc : cases) {
     SCOPED_TRACE(sc.what);

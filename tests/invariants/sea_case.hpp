@@ -19,6 +19,7 @@ struct sea_case {
   chemical what = p_xylene;  // the chemical
   double kg = 20000.0;       // released mass
   double depth = 0.0;        // release depth, m
+  double start = 0.0;        // release time, h
   int hours = 6;             // horizon, h
   int step = 600;            // model step, s
   double wind = 8.0;         // from the west, m/s
@@ -39,8 +40,10 @@ struct sea_case {
 inline void set_up_sea(const sea_case& c) {
   copy_scenario("hns3d");
   char release[160];
-  std::snprintf(release, sizeof release, "1 0.0 %.1f %.1f 43.0 %.1f 0.0 0.0 0.01 0.0005 1.0 0 ", c.kg,
-                c.coast ? -8.9 : -9.0, c.depth);
+  // A start at 0 is written "0.0", as the tests that edit the line find it.
+  std::snprintf(release, sizeof release, c.start == 0.0 ? "1 %.1f %.1f %.1f 43.0 %.1f 0.0 0.0 0.01 0.0005 1.0 0 "
+                                                        : "1 %.4f %.1f %.1f 43.0 %.1f 0.0 0.0 0.01 0.0005 1.0 0 ",
+                c.start, c.kg, c.coast ? -8.9 : -9.0, c.depth);
   replace_text("HNS3.cfg",
                "1 0.0 1000.0 -9.0 43.0 20.0 0.0 0.0 0.01 0.0001 1.0 0 600.0 15.0 3000.0 15.0 100.0 25.0 0.1 25.0 78.0 "
                "1.0 ",

@@ -270,6 +270,23 @@ TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps)
 // dissolve a third of it on their way up, and the rest comes up within the
 // first hour and evaporates.
 const char* const p_xylene = "861.0 20.0 0.70 20.0 200.0 25.0 0.87 20.0 106.17 1.0";
+// Soybean oil (917 kg/m3, 59 cSt) floats and neither dissolves nor
+// evaporates: from the blowout its droplets come up at 1.0 and 1.3 h into
+// breaking waves of a gale (20 m/s, 3.35 m), which take it down again in
+// whole particles.  It holds within 0.5 (0.01).  Before, the waves left a
+// slick that came up within a step alone for the rest of that step (the
+// surface was held exhausted from the step's start), and the entrained mass
+// owed by whole particles, a share of the floating mass, grew with the
+// droplets that came up later: in the column at 2 h 0.00 % with 3600 s
+// steps started at 0.25 h against 49.63 % with 10 s, afloat at 3 h 9.87
+// against 19.74 % with 600 s steps (case 7522 of the sweep's seed
+// 1797118868, 20 particles from 82.6 m: in the column at 2 h 4.66 % with
+// 1800 s steps against 13.99 % with 10 s; every step now gives 9.33 %, the
+// law's 11.3 % within half a particle).  The last particle afloat goes
+// down where what the waves owe reaches half its mass, a moment that the
+// step moves by up to a minute: in a gale of 24.4 m/s it fell on the row
+// at 4 h (88.57 % in the column with 10 s steps, 98.41 % with 60 s).
+const char* const soybean_oil = "917.0 15.0 59.0 15.0 0.1 25.0 0.000001 25.0 872.0 1.0";
 // n-dodecane floats, next to nothing dissolves, and it evaporates slowly:
 // the pulses' slicks stay afloat together.
 const char* const n_dodecane = "750.0 20.0 1.8 20.0 0.0037 25.0 0.018 25.0 170.33 1.0";
@@ -304,6 +321,8 @@ const step_case cases[] = {
     {"chem3d_blowout_pulses", true, 2, point::blowout, true, 0.5},
     {"p_xylene3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
     {"p_xylene3d_blowout_pulses", true, 2, point::blowout, true, 1.0, 875.0, 25.0, 40.0, false, 0.0, p_xylene},
+    {"soybean_oil3d_blowout_gale", true, 2, point::blowout, false, 0.5, 875.0, 25.0, 40.0, false, 0.0, soybean_oil,
+     false, true, 20.0, 3.35},
     {"n_dodecane3d_blowout", true, 2, point::blowout, false, 1.0, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
      true, false},
     {"n_dodecane3d_blowout_pulses", true, 2, point::blowout, true, 1.5, 875.0, 25.0, 40.0, false, 0.0, n_dodecane,
