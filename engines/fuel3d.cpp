@@ -77,7 +77,7 @@ void fuel3d_engine::set_up() {
   ensure(droplet_density_, ns);
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
-  dispersed_rate_.assign(static_cast<std::size_t>(ns > 0 ? ns : 0), std::numeric_limits<double>::infinity());
+  pace_.reset(ns);
 }
 
 // Every spill weathers once all have moved: the pulses of a continuous
@@ -270,7 +270,7 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   auto& m = var4;
   const float dt = weathering_seconds(s);
   surfaced = std::min(surfaced, std::max(m.mass_surf(s), 0.0));
-  const int32_t pieces = pieces_of_step(static_cast<double>(dt), surfaced > 0.0 ? fast_piece_s : 60.0);
+  const int32_t pieces = pieces_of_step(static_cast<double>(dt), surfaced > 0.0 ? slick_pace::fast_piece_s : 60.0);
   const float piece_dt = dt / static_cast<float>(pieces);
   // The last boundary at which oil joins takes what is left, exactly.
   std::size_t last = 0;
@@ -301,9 +301,7 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
     const double kg = !(surfaced > 0.0) ? 0.0 : kk == last ? pending : surfaced * arrivals_.joins(kk);
     if (kg > 0.0) join(kk, kg);
     if (k > 0 || kg > 0.0) calls.evaluo(s);  // the slick of this piece, fresh oil and all
-    const int32_t subs = disperses_fast(s, static_cast<double>(piece_dt))
-                             ? pieces_of_step(static_cast<double>(piece_dt), fast_piece_s)
-                             : 1;
+    const int32_t subs = pace_.pieces(s, static_cast<double>(piece_dt));
     m.weathering_dt(s) = piece_dt / static_cast<float>(subs);
     for (int32_t i = 0; i < subs; ++i) {
       if (i > 0) {
@@ -327,26 +325,13 @@ void fuel3d_engine::weather_afloat(int32_t s, double surfaced) {
   m.mass_column(s) = column;
 }
 
-// Whether the slick of spill s may lose more than a hundredth of itself to
-// the sea over `seconds`, by the rate of its last piece (per second, of the
-// oil afloat then).  A slick whose rate is not known yet (its first piece,
-// or one after nothing floated) counts as fast.
-bool fuel3d_engine::disperses_fast(int32_t s, double seconds) const {
-  const auto k = static_cast<std::size_t>(s - 1);
-  if (k >= dispersed_rate_.size()) return true;
-  return !(dispersed_rate_[k] * seconds <= 0.01);
-}
-
 // The share of the oil afloat (`afloat` kg before the piece) that the piece
 // just worked disperses, per second: the rate that the next piece takes.
 void fuel3d_engine::note_dispersion(int32_t s, double afloat) {
-  const auto k = static_cast<std::size_t>(s - 1);
-  if (k >= dispersed_rate_.size()) return;
   const auto& m = var4;
   const double seconds = static_cast<double>(m.weathering_dt(s));
   const double lost = var_cfg.verticaldispersion__y_n == 1 ? std::max(m.massdisp(s), 0.0) : 0.0;
-  dispersed_rate_[k] = afloat > 0.0 && seconds > 0.0 ? lost / (afloat * seconds)
-                                                     : std::numeric_limits<double>::infinity();
+  pace_.note(s, afloat, lost, seconds);
 }
 
 // The share of the release rectangle over which the slick of a release

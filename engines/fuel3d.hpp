@@ -19,6 +19,7 @@
 #include "control/state/coast_polygon.hpp"
 #include "engines/frame_3d.hpp"
 #include "engines/oil_frame.hpp"
+#include "engines/slick_pace.hpp"
 #include "engines/surfacing.hpp"
 
 namespace orvel {
@@ -52,7 +53,6 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // in the step; one piece of it.
   void weather_afloat(int32_t spill, double surfaced);
   void weather_piece(int32_t spill);
-  bool disperses_fast(int32_t spill, double seconds) const;
   void note_dispersion(int32_t spill, double afloat);
   double dispersing_share(int32_t spill);
   double mass_below_over_step(int32_t spill);
@@ -75,11 +75,9 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // the surface over the step, in all and (spill) by pulse, kg.
   double pulses_released_ = 0.0, pulses_below_ = 0.0;
   std::vector<double> below_over_step_;
-  // (spill) the share of the oil afloat that its last piece of weathering
-  // dispersed, per second (+infinity while not known), and the piece into
-  // which a piece of a slick that disperses fast is cut, s.
-  std::vector<double> dispersed_rate_;
-  static constexpr double fast_piece_s = 10.0;
+  // How finely each spill's slick is weathered: by the share of the oil
+  // afloat that its last piece dispersed.
+  slick_pace pace_;
 };
 
 }  // namespace orvel

@@ -24,6 +24,7 @@
 #include "control/state/coast_polygon.hpp"
 #include "engines/frame_3d.hpp"
 #include "engines/hns_frame.hpp"
+#include "engines/slick_pace.hpp"
 #include "engines/surfacing.hpp"
 
 namespace orvel {
@@ -90,6 +91,10 @@ class hns3d_engine : public frame_3d<hns_frame> {
   double law_volume_ = 0.0, law_released_ = 0.0, law_end_age_ = 0.0, largest_area_ = 0.0;
   double law_area_ = 0.0;
   double law_time_ = 0.0;
+
+  // How finely each spill's slick is weathered: by the share of its
+  // floating mass that its last piece lost.
+  slick_pace pace_;
 
   const farray<coast_polygon>& polygons_;
   farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2

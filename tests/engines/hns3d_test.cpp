@@ -752,7 +752,9 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
   // that a slick not spreading never has, and kept the area of its first
   // droplets).  A slick thicker than its minimum keeps its 100 m2; so does
   // one on the spreading path, which its spreading widens (not the droplets
-  // ahead of it).
+  // ahead of it).  The slick's first minute, whose loss is not known yet,
+  // is worked in pieces of 10 s; a slick that then loses nothing (these
+  // calls take nothing from it) in pieces of a minute.
   struct row {
     const char* what;
     int32_t spreading;
@@ -761,11 +763,11 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
     std::size_t pieces;
     double area;
   } rows[] = {
-      {"at its minimum, spreading off", 0, 0.001, 3600.0f, 60, 250.0},
-      {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 60, 250.0},
-      {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 60, 100.0},
-      {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 60, 100.0},
-      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 60, 250.0},
+      {"at its minimum, spreading off", 0, 0.001, 3600.0f, 65, 250.0},
+      {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 65, 250.0},
+      {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 65, 100.0},
+      {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 65, 100.0},
+      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 65, 250.0},
   };
   for (const auto& r : rows) {
     piece_calls rec;
@@ -774,7 +776,7 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
     for (std::size_t i = 0; i < r.pieces; ++i) {
       const auto& p = rec.pieces[i];
       EXPECT_DOUBLE_EQ(p.area, r.area) << r.what << ", piece " << i;
-      EXPECT_EQ(p.seconds, 60.0f) << r.what << ", piece " << i;
+      EXPECT_EQ(p.seconds, i < 6 ? 10.0f : 60.0f) << r.what << ", piece " << i;
       if (r.thick == 0.001) {
         EXPECT_DOUBLE_EQ(p.slick, r.area) << r.what << ", piece " << i;
       }
@@ -795,7 +797,8 @@ TEST(Hns3d, APieceAfterTheWavesSentAParticleDownCountsOnlyThoseStillAfloat) {
       var4.mass_column(s) += 10.0;
     };
     one_slick_step(rec, 0, 0.01, 3600.0f);
-    ASSERT_EQ(rec.pieces.size(), 60u) << sends;
+    // (The first minute in pieces of 10 s.)
+    ASSERT_EQ(rec.pieces.size(), 65u) << sends;
     for (std::size_t i = 0; i < rec.pieces.size(); ++i) {
       const int32_t afloat = sends && i > 0 ? 2 : 3;
       EXPECT_EQ(rec.pieces[i].afloat, afloat) << sends << ", piece " << i;
