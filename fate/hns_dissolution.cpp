@@ -485,6 +485,27 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   mb.mass_diss_surf_cumul(spill) += m_s;
 }
 
+double shrinking_speed(const droplet_buoyancy& buoyancy, double d, float nu, float sc_third) {
+  // Its squared diameter x falls at a rate in proportion to the Sherwood
+  // number of its own speed, Sh(x): the time it spends at each x goes as
+  // 1 / Sh(x), and its mean speed over its life is that of its speeds over
+  // x from d^2 to 0 weighed by 1 / Sh(x) (in Stokes' range and with Sh = 2,
+  // exactly half its first speed).  Taken over its diameter (dx = 2 d'
+  // dd'), whose integrand is smooth down to 0, at the middles of 64 equal
+  // parts: within about 1e-3 of the integral.
+  constexpr int32_t parts = 64;
+  double way = 0.0, time = 0.0;
+  for (int32_t k = 0; k < parts; ++k) {
+    const double dk = d * (static_cast<double>(k) + 0.5) / static_cast<double>(parts);
+    const double w = droplet_velocity(buoyancy, dk);
+    const double stay =
+        dk / static_cast<double>(sherwood(static_cast<float>(std::fabs(w)), static_cast<float>(dk), nu, sc_third));
+    way += w * stay;
+    time += stay;
+  }
+  return time > 0.0 ? way / time : 0.0;
+}
+
 double droplet_dissolution_time(int32_t spill, double d) {
   const double dm = static_cast<double>(diffusivity(spill, 1.326e-4f) * 1e-4f);
   const double sol = static_cast<double>(0.001f * var_spill.watersolubility(spill));
@@ -547,6 +568,7 @@ void dissolve_3d(int32_t spill) {
   // found on the threads, is added in particle order.
   struct dissolved {
     double column = 0.0, floor = 0.0, layer = 0.0;
+    double lifted = 0.0;  // what a drop the move put on the floor, still falling, carries back to the column
   };
   // Dissolved chemical stays in the water where it was released; a droplet
   // that is not gone moves on from it (it rises, settles, is mixed).  What
@@ -570,15 +592,23 @@ void dissolve_3d(int32_t spill) {
   const double whole_s = dissolution_time_before_piece() + piece_s + dissolution_time_after_piece();
   const double piece_from = whole_s > 0.0 ? dissolution_time_before_piece() / whole_s : 0.0;
   const double piece_to = whole_s > 0.0 ? (dissolution_time_before_piece() + piece_s) / whole_s : 1.0;
-  auto share_in_layer = [&](int64_t j) -> double {
-    if (!(layer_h > 0.0) || z == nullptr || !(equiv[j] > 0.0f)) return 0.0;
+  // Particle j held droplets as the piece began.  Droplets gone within the
+  // piece went, by their own speed, no farther than where they were gone,
+  // where their parcel now is, less `walked`, the metres that the rest of the
+  // move (the vertical walk) took them (one that the move took onto the
+  // floor and that was gone before it landed is back in the column).
+  auto share_in_layer = [&](int64_t j, bool droplets, double walked) -> double {
+    if (!(layer_h > 0.0) || z == nullptr || !droplets) return 0.0;
+    const bool on_floor = state[j] == indp_floor;
     const double end_of_step = z[j] * factor;
     // A drop on the floor dissolves there (one that landed within the step
     // fell through the water in a part of the step, losing little on its
     // way, most of it on the floor).
-    const double start_of_step = start_depth != nullptr && state[j] != indp_floor ? start_depth[j] : end_of_step;
+    const double start_of_step = start_depth != nullptr && !on_floor ? start_depth[j] : end_of_step;
     const double start = start_of_step + (end_of_step - start_of_step) * piece_from;
-    const double end = start_of_step + (end_of_step - start_of_step) * piece_to;
+    const bool gone = !(equiv[j] > 0.0f) && state[j] == indp_column;
+    const double end = gone ? std::max(end_of_step - walked, 0.0)
+                            : start_of_step + (end_of_step - start_of_step) * piece_to;
     const double top = std::min(start, end), bottom = std::max(start, end);
     if (!(bottom > top)) return top <= layer_h ? 1.0 : 0.0;
     return std::clamp((layer_h - top) / (bottom - top), 0.0, 1.0);
@@ -603,7 +633,15 @@ void dissolve_3d(int32_t spill) {
         const double piece = static_cast<double>(weathering_seconds(spill));
         const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
-        double metres = z[j] * factor - w * after;
+        // From the piece's start to where they were gone they slowed as
+        // they shrank to nothing (a blowout's droplets keep the speed of
+        // their file): they went the mean of their speeds over that time,
+        // not the speed of their size at its start at which the move took
+        // them on, so that the depth of the parcel does not hang on the
+        // step (a drop gone within a 10 s step is put where its speed of
+        // each step took it).
+        const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
+        double metres = z[j] * factor - w * after - slowed * (piece * gone_at);
         // A rising droplet whose move the surface stopped was left there
         // for the rest of the step: traced back from there it would be put
         // as far below the surface as it went in the time after it was
@@ -778,7 +816,9 @@ void dissolve_3d(int32_t spill) {
       const double f = fall_following(left, still_fall * (piece / step_s), sh_fall, gone);
       if (!(f < left)) {
         if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
-        const double went = top + (metres - ahead) + w * piece * gone;
+        // In its last piece it slowed as it shrank to nothing.
+        const double last = blowout ? w : std::fabs(shrinking_speed(buoyancy, std::sqrt(left), nuf, c));
+        const double went = top + (metres - ahead) + last * piece * gone;
         const double m = shrink(j, d2, 1.0);
         pz[j] = std::min(went, pz[j] * factor) / factor;
         moving_state[j] = indp_column;
@@ -787,6 +827,17 @@ void dissolve_3d(int32_t spill) {
       left -= f;
       ahead = piece == to_floor ? 0.0 : ahead - w * piece;
       elapsed += piece;
+    }
+    if (ahead > 0.0 && !(elapsed < step_s)) {
+      // It had not reached the floor by the end of the step, falling at
+      // its slowing speed: it is still in the water column, where it got
+      // to, and falls on from there (the move put it on the floor at the
+      // speed of its size at the step's start).
+      if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
+      const double m = shrink(j, d2 - left, 1.0);
+      pz[j] = std::min(top + (metres - ahead), pz[j] * factor) / factor;
+      moving_state[j] = indp_column;
+      return m;
     }
     if (fall_ahead != nullptr) fall_ahead[j] = ahead;
     double gone_resting = 1.0;
@@ -839,20 +890,33 @@ void dissolve_3d(int32_t spill) {
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;
+    const bool droplets = equiv[j] > 0.0f;
+    // What the move did beyond the droplets' own speed over the step (the
+    // walk), for droplets in the column that go within the piece; none for
+    // one that the surface stopped.
+    double walked = 0.0;
+    if (droplets && state[j] == indp_column && z != nullptr && start_depth != nullptr && z[j] > 0.0) {
+      const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
+      walked = z[j] * factor - start_depth[j] - w * whole_s;
+    }
     if (state[j] == indp_column) d.column = in_column(j);
-    if (state[j] == indp_floor) d.floor = on_floor(j);
+    if (state[j] == indp_floor) {
+      d.floor = on_floor(j);
+      if (state[j] == indp_column && equiv[j] > 0.0f) d.lifted = static_cast<double>(equiv[j]) * mass[j];
+    }
     const double lost = d.column + d.floor;
-    if (lost > 0.0) d.layer = lost * share_in_layer(j);
+    if (lost > 0.0) d.layer = lost * share_in_layer(j, droplets, walked);
     return d;
   };
   // Most particles (those afloat, ashore, gone) add nothing.
-  double from_column = 0.0, from_floor = 0.0, in_layer = 0.0;
+  double from_column = 0.0, from_floor = 0.0, in_layer = 0.0, lifted = 0.0;
   in_item_order_sparse<dissolved>(
-      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0; },
+      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
       [&](int64_t, const dissolved& m) {
         from_column += m.column;
         from_floor += m.floor;
         in_layer += m.layer;
+        lifted += m.lifted;
       });
 
   // What leaves the floor dissolves into the water above it: it is booked
@@ -870,6 +934,11 @@ void dissolve_3d(int32_t spill) {
   mb.mass_surf(spill) -= taken;
   mb.mass_column(spill) -= from_column;
   mb.mass_floor(spill) -= from_floor;
+  // Drops still falling at the step's end are in the column.
+  if (lifted > 0.0) {
+    mb.mass_floor(spill) -= lifted;
+    mb.mass_column(spill) += lifted;
+  }
   mb.mass_diss_dt(spill) = taken + below;
   mb.mass_diss_cumul(spill) = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
   if (mb.mass_diss_layer_cumul.allocated() && spill <= mb.mass_diss_layer_cumul.ubound(1)) {
