@@ -807,6 +807,30 @@ TEST(Hns3d, APieceAfterTheWavesSentAParticleDownCountsOnlyThoseStillAfloat) {
   }
 }
 
+TEST(Hns3d, ASlickThatLosesMoreThanAHundredthOfItselfAMinuteIsWorkedInTenSecondPieces) {
+  // An hourly step of a slick whose waves take a share of what floats in
+  // each piece: 0.5 % every 10 s (3 % a minute) keeps the whole hour in
+  // pieces of 10 s, 360 of them; 0.05 % every piece (0.3 % a minute, and
+  // 0.05 % a minute once the pieces are of a minute) is worked in pieces
+  // of a minute after its first minute, whose loss was not known: 6 + 59.
+  struct row {
+    double share;
+    std::size_t pieces;
+  } rows[] = {{0.005, 360}, {0.0005, 65}};
+  for (const auto& r : rows) {
+    piece_calls rec;
+    rec.entrained = [&r](int32_t s, int32_t) {
+      const double taken = var4.mass_surf(s) * r.share;
+      var4.mass_surf(s) -= taken;
+      var4.mass_column(s) += taken;
+    };
+    one_slick_step(rec, 0, 0.01, 3600.0f);
+    ASSERT_EQ(rec.pieces.size(), r.pieces) << r.share;
+    EXPECT_EQ(rec.pieces.front().seconds, 10.0f) << r.share;
+    EXPECT_EQ(rec.pieces.back().seconds, r.pieces == 360 ? 10.0f : 60.0f) << r.share;
+  }
+}
+
 TEST(Hns3d, ThePulsesOneSlickGrowsAlongTheStepAndNeverEndsItSmaller) {
   // Two pulses of 0.5 m3 (400 kg of 800 kg/m3 each afloat, water of 1000
   // kg/m3: Lehr's density ratio 0.125) from time 0 are one slick, spread by
