@@ -566,6 +566,12 @@ void dissolve_3d(int32_t spill) {
   }
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
+  // A drop's fall onto the floor within the step as the dissolution traced
+  // it: what it lost on the way within the surface layer (negative: not
+  // traced), and all it lost on the way.
+  struct fall_trace {
+    double layer = -1.0, lost = 0.0;
+  };
   struct dissolved {
     double column = 0.0, floor = 0.0, layer = 0.0;
     double lifted = 0.0;  // what a drop the move put on the floor, still falling, carries back to the column
@@ -796,7 +802,10 @@ void dissolve_3d(int32_t spill) {
   // the size, speed and Sherwood number of its start (the drop slows as it
   // shrinks).  One that is gone before it lands is a parcel of the water
   // where it went.
-  auto landed = [&](int64_t j, double metres, double speed) -> double {
+  // What it lost on its way down is booked with the surface layer by the
+  // part of each piece's way within it (`trace`: that, and all it lost
+  // falling).
+  auto landed = [&](int64_t j, double metres, double speed, fall_trace* trace) -> double {
     if (!(diam[j] > 0.0) || !dissolving || !(step_s > 0.0)) return 0.0;
     const auto sh_fall = [&](double dk) {
       return static_cast<double>(sherwood(static_cast<float>(own_speed(j, dk)), static_cast<float>(dk), nuf, c));
@@ -806,6 +815,17 @@ void dissolve_3d(int32_t spill) {
     };
     const double d2 = diam[j] * diam[j];
     const double top = pz[j] * factor - metres;
+    const double carried = static_cast<double>(equiv[j]) * mass[j];
+    // Of the mass it carried, what is left at the squared diameter x.
+    auto kept = [d2](double x) { return x > 0.0 ? std::pow(x / d2, 1.5) : 0.0; };
+    trace->layer = 0.0;
+    auto book = [&](double from, double to, double kg) {
+      if (!(layer_h > 0.0) || !(kg > 0.0)) return;
+      const double upper = std::min(from, to), lower = std::max(from, to);
+      const double share =
+          lower > upper ? std::clamp((layer_h - upper) / (lower - upper), 0.0, 1.0) : (upper <= layer_h ? 1.0 : 0.0);
+      trace->layer += kg * share;
+    };
     double left = d2, ahead = metres, elapsed = 0.0;
     while (elapsed < step_s && ahead > 0.0) {
       const double w = own_speed(j, std::sqrt(left));
@@ -819,11 +839,15 @@ void dissolve_3d(int32_t spill) {
         // In its last piece it slowed as it shrank to nothing.
         const double last = blowout ? w : std::fabs(shrinking_speed(buoyancy, std::sqrt(left), nuf, c));
         const double went = top + (metres - ahead) + last * piece * gone;
+        book(top + (metres - ahead), went, carried * kept(left));
         const double m = shrink(j, d2, 1.0);
+        trace->lost = m;
         pz[j] = std::min(went, pz[j] * factor) / factor;
         moving_state[j] = indp_column;
         return m;
       }
+      const double from = top + (metres - ahead);
+      book(from, piece == to_floor ? top + metres : from + w * piece, carried * (kept(left) - kept(left - f)));
       left -= f;
       ahead = piece == to_floor ? 0.0 : ahead - w * piece;
       elapsed += piece;
@@ -835,11 +859,13 @@ void dissolve_3d(int32_t spill) {
       // speed of its size at the step's start).
       if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
       const double m = shrink(j, d2 - left, 1.0);
+      trace->lost = m;
       pz[j] = std::min(top + (metres - ahead), pz[j] * factor) / factor;
       moving_state[j] = indp_column;
       return m;
     }
     if (fall_ahead != nullptr) fall_ahead[j] = ahead;
+    trace->lost = carried * (1.0 - kept(left));
     double gone_resting = 1.0;
     const double rest = step_s - elapsed;
     const double f2 = rest > 0.0 ? fall_following(left, still_fall * (rest / step_s), sh_floor, gone_resting) : 0.0;
@@ -848,14 +874,14 @@ void dissolve_3d(int32_t spill) {
     if (!(equiv[j] > 0.0f)) leave_floor(j, 0.0);
     return m;
   };
-  auto on_floor = [&](int64_t j) -> double {
+  auto on_floor = [&](int64_t j, fall_trace* trace) -> double {
     double gone_at = 1.0;
     const double speed = water.speed(j);
     const double ahead = metres_to_fall(j);
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)
     if (ahead > 0.0 && !split.of(j)) {
-      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed);
+      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed, trace);
     }
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
@@ -900,12 +926,20 @@ void dissolve_3d(int32_t spill) {
       walked = z[j] * factor - start_depth[j] - w * whole_s;
     }
     if (state[j] == indp_column) d.column = in_column(j);
+    fall_trace fell;
     if (state[j] == indp_floor) {
-      d.floor = on_floor(j);
+      d.floor = on_floor(j, &fell);
       if (state[j] == indp_column && equiv[j] > 0.0f) d.lifted = static_cast<double>(equiv[j]) * mass[j];
     }
     const double lost = d.column + d.floor;
-    if (lost > 0.0) d.layer = lost * share_in_layer(j, droplets, walked);
+    if (lost > 0.0 && fell.layer >= 0.0) {
+      // A drop that fell onto the floor within the step: its way down as
+      // traced, and what it lost resting there by where the floor is.
+      const double resting = state[j] == indp_floor ? std::max(lost - fell.lost, 0.0) : 0.0;
+      d.layer = fell.layer + resting * share_in_layer(j, droplets, walked);
+    } else if (lost > 0.0) {
+      d.layer = lost * share_in_layer(j, droplets, walked);
+    }
     return d;
   };
   // Most particles (those afloat, ashore, gone) add nothing.

@@ -773,11 +773,15 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   // which they lose as they shrink: Stokes' speed, as d^2, halves on
   // average), and what they dissolved on their way through the layer was
   // not booked there: volatilised at 2 h 0.00 % with 30 s steps and longer
-  // against 10.25 % with 10 s (a wind made uniform).  Now 10.03, 10.01 and
-  // 9.63 % with 60, 120 and 600 s, the parcels 0.37 m down whatever the
+  // against 10.25 % with 10 s (a wind made uniform).  Now 10.07, 10.05 and
+  // 9.67 % with 60, 120 and 600 s, the parcels 0.37 m down whatever the
   // step.  A settling drop of
   // 1895 kg/m3 in 54 m (case 4663, 900 s steps, drops that the move put
-  // on the floor): 0.00 against 3.19 % at 4 h, now 2.27 %.
+  // on the floor): 0.00 against 3.19 % at 4 h, now 2.87 %.  Dichloromethane
+  // in 7.5 m (case 1164, 1800 s steps, drops that land within the step):
+  // what they lost falling through the layer went to the column's share,
+  // 0.00 against 1.23 % volatilised at 3 h; now the fall traced to the floor
+  // books its part within the layer there, 1.19 %.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   scenario s = draw(1797118868, 3855);
   std::map<int, run_rows> at;
@@ -793,7 +797,7 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   }
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-  for (const int index : {3855, 4663}) {
+  for (const int index : {3855, 4663, 1164}) {
     const case_result r = run_case(draw(1797118868, index), b, o);
     EXPECT_FALSE(r.checked.empty()) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
