@@ -795,6 +795,23 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   for (const int step : {120, 600}) {
     EXPECT_NEAR(at[step].rows[2].at("volatilized (%)"), at[10].rows[2].at("volatilized (%)"), 1.0) << step;
   }
+  // The dichloromethane in waves of 4 m, its layer 2 m deep, five of the
+  // 10 s pieces of a drop's fall within it: volatilised at 3 h 1.48 % with
+  // 10 s steps and within 0.06 points of it at every hour with 1800 s (the
+  // wind made uniform: 1.50 and 1.44 %; 3.74 % with 1800 s when a piece of
+  // the fall booked all the drop had lost by its end).
+  scenario fall = draw(1797118868, 1164);
+  fall.waves = 4.0;
+  std::map<int, run_rows> fell;
+  for (const int step : {10, 1800}) {
+    fall.step = step;
+    fell[step] = run_scenario(fall);
+    ASSERT_EQ(fell[step].rows.size(), 4u) << step;
+  }
+  EXPECT_NEAR(fell[10].rows[3].at("volatilized (%)"), 1.48, 0.006);
+  for (std::size_t h = 1; h < 4; ++h) {
+    EXPECT_NEAR(fell[1800].rows[h].at("volatilized (%)"), fell[10].rows[h].at("volatilized (%)"), 0.1) << h << " h";
+  }
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
   for (const int index : {3855, 4663, 1164}) {
