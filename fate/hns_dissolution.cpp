@@ -917,14 +917,10 @@ void dissolve_3d(int32_t spill) {
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;
     const bool droplets = equiv[j] > 0.0f;
-    // What the move did beyond the droplets' own speed over the step (the
-    // walk), for droplets in the column that go within the piece; none for
-    // one that the surface stopped.
-    double walked = 0.0;
-    if (droplets && state[j] == indp_column && z != nullptr && start_depth != nullptr && z[j] > 0.0) {
-      const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
-      walked = z[j] * factor - start_depth[j] - w * whole_s;
-    }
+    const bool column = state[j] == indp_column;
+    const double moved_to = z != nullptr ? z[j] * factor : 0.0;
+    const double size = diam[j];
+    const double speed = blowout && rise ? rise[j] : 0.0;
     if (state[j] == indp_column) d.column = in_column(j);
     fall_trace fell;
     if (state[j] == indp_floor) {
@@ -932,6 +928,14 @@ void dissolve_3d(int32_t spill) {
       if (state[j] == indp_column && equiv[j] > 0.0f) d.lifted = static_cast<double>(equiv[j]) * mass[j];
     }
     const double lost = d.column + d.floor;
+    // What the move did beyond the droplets' own speed over the step (the
+    // walk), for droplets in the column gone within the piece; none for
+    // one that the surface stopped.
+    double walked = 0.0;
+    if (droplets && column && !(equiv[j] > 0.0f) && start_depth != nullptr && moved_to > 0.0 && lost > 0.0) {
+      const double w = blowout ? speed : droplet_velocity(buoyancy, size);
+      walked = moved_to - start_depth[j] - w * whole_s;
+    }
     if (lost > 0.0 && fell.layer >= 0.0) {
       // A drop that fell onto the floor within the step: its way down as
       // traced, and what it lost resting there by where the floor is.
