@@ -97,6 +97,7 @@ void hns3d_engine::set_up() {
   ensure(var_spill.area_share, ns);
   var_spill.area_share.fill(1.0);
   release_area_ = 0.0;
+  pace_.reset(ns);
 }
 
 void hns3d_engine::before_spill_passes(float t) {
@@ -270,48 +271,62 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // column until the piece boundary nearest the time they crossed the
   // surface, and join the slick from then on.
   const bool arriving = n > 1 && droplets_arrive(s, n, static_cast<double>(whole));
+  // A piece over which the slick may lose more than a hundredth of itself
+  // (by its loss in the piece before) is worked in pieces of 10 s, as 10 s
+  // steps work it: a film that spreads and goes within minutes would lose a
+  // minute's worth over the area and mass of the minute's start.
+  const double piece_s = static_cast<double>(whole) / static_cast<double>(n);
   for (int32_t i = 0; i < n; ++i) {
     wind_at_share(s, piece_middle(i, n));
     if (arriving && i > 0) droplets_join(s, static_cast<std::size_t>(i));
-    if (n > 1) {
-      m.weathering_dt(s) = whole / static_cast<float>(n);
-      m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t),
-                                                    static_cast<double>(whole), i, n, grows, true, share);
+    const int32_t subs = afloat ? pace_.pieces(s, piece_s) : 1;
+    const int32_t all = n * subs;
+    for (int32_t k = 0; k < subs; ++k) {
+      const int32_t at = i * subs + k;  // of the step's `all` pieces
+      if (all > 1) {
+        m.weathering_dt(s) = whole / static_cast<float>(all);
+        m.areaparticlesurftotal(s) = slick_piece_area(s, a0, a1, static_cast<double>(t), static_cast<double>(whole),
+                                                      at, all, grows, true, share);
+      }
+      const double before = m.mass_surf(s);
+      if (c.evaporo(s) == 1) {
+        calls.evaporacionhns(s, slick_area);
+        // A rest that no printed figure shows is gone before the waves
+        // would take it down in whole particles.
+        slick_rest_to_air(s);
+        if (dispersed_path && m.mass_surf(s) == 0.0 && !(arriving && still_to_join(i))) surface_exhausted(s) = 1;
+      } else {
+        m.diff_evp(s) = 0.0;
+      }
+      // Breaking waves of the wave height in use (the uniform series', or
+      // the field's at the slick); a height of 0 stands for the fully
+      // developed sea of the wind, in every form of the waves and in every
+      // engine.
+      if (c.entrainment(s) == 1 && surface_exhausted(s) == 0) {
+        const double column = m.mass_column(s);
+        calls.verticaldispersion_hns(s, slick_area);
+        calls.entrainedparticlesredistribution_hns3d(s, slick_area);
+        // The next piece works on the particles still afloat.
+        if (all > 1 && m.mass_column(s) != column) recount_afloat(s);
+      } else {
+        m.massdisp(s) = 0.0;
+      }
+      // Sorption takes its mass from what dissolved in the piece.
+      if (c.dissolution(s) == 1) {
+        set_dissolution_time_after_piece(static_cast<double>(whole) * static_cast<double>(all - 1 - at) /
+                                         static_cast<double>(all));
+        set_dissolution_time_before_piece(static_cast<double>(whole) * static_cast<double>(at) /
+                                          static_cast<double>(all));
+        calls.dissolve_3d(s);
+        set_dissolution_time_after_piece(0.0);
+        set_dissolution_time_before_piece(0.0);
+        if (c.sedimentation(s) == 1) calls.settling(s);
+      }
+      if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+      if (afloat) pace_.note(s, before, std::max(before - m.mass_surf(s), 0.0), piece_s / static_cast<double>(subs));
     }
-    if (c.evaporo(s) == 1) {
-      calls.evaporacionhns(s, slick_area);
-      // A rest that no printed figure shows is gone before the waves
-      // would take it down in whole particles.
-      slick_rest_to_air(s);
-      if (dispersed_path && m.mass_surf(s) == 0.0 && !(arriving && still_to_join(i))) surface_exhausted(s) = 1;
-    } else {
-      m.diff_evp(s) = 0.0;
-    }
-    // Breaking waves of the wave height in use (the uniform series', or the
-    // field's at the slick); a height of 0 stands for the fully developed
-    // sea of the wind, in every form of the waves and in every engine.
-    if (c.entrainment(s) == 1 && surface_exhausted(s) == 0) {
-      const double column = m.mass_column(s);
-      calls.verticaldispersion_hns(s, slick_area);
-      calls.entrainedparticlesredistribution_hns3d(s, slick_area);
-      // The next piece works on the particles still afloat.
-      if (n > 1 && m.mass_column(s) != column) recount_afloat(s);
-    } else {
-      m.massdisp(s) = 0.0;
-    }
-    // Sorption takes its mass from what dissolved in the piece.
-    if (c.dissolution(s) == 1) {
-      set_dissolution_time_after_piece(static_cast<double>(whole) * static_cast<double>(n - 1 - i) /
-                                       static_cast<double>(n));
-      set_dissolution_time_before_piece(static_cast<double>(whole) * static_cast<double>(i) / static_cast<double>(n));
-      calls.dissolve_3d(s);
-      set_dissolution_time_after_piece(0.0);
-      set_dissolution_time_before_piece(0.0);
-      if (c.sedimentation(s) == 1) calls.settling(s);
-    }
-    if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
   }
-  if (n > 1) m.weathering_dt(s) = whole;
+  if (m.weathering_dt(s) != whole) m.weathering_dt(s) = whole;
   // Droplets that came up at the very end of the step float from then on.
   if (arriving) droplets_join(s, static_cast<std::size_t>(n));
   // Degradation is exact over the whole step.

@@ -25,6 +25,7 @@
 #include "control/state/coast_polygon.hpp"
 #include "engines/frame_3d.hpp"
 #include "engines/hns_frame.hpp"
+#include "engines/slick_pace.hpp"
 #include "engines/surfacing.hpp"
 
 namespace orvel {
@@ -80,6 +81,10 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // below the surface at the start of the sub-step; 0 while none floats or
   // the release is at the surface.
   double release_area_ = 0.0;
+
+  // How finely each spill's slick is weathered: by the share of its
+  // floating mass that its last piece lost.
+  slick_pace pace_;
 
   const farray<coast_polygon>& polygons_;
   farray<double, 1> start_area_{"start_area"};  // (spill) slick area at the start of the step, m2

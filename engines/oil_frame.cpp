@@ -69,25 +69,14 @@ void oil_frame::zero_weathering_masses() {
 
 void oil_frame::weathering_time(int32_t spill, float t) { orvel::weathering_time(spill, t); }
 
-void oil_frame::forget_dispersion_rates() {
-  const int32_t ns = var_cfg.spills_number;
-  dispersed_rate_.assign(static_cast<std::size_t>(ns > 0 ? ns : 0), std::numeric_limits<double>::infinity());
-}
+void oil_frame::forget_dispersion_rates() { pace_.reset(var_cfg.spills_number); }
 
-int32_t oil_frame::fast_pieces(int32_t spill, double seconds) const {
-  const auto k = static_cast<std::size_t>(spill - 1);
-  const bool fast = k >= dispersed_rate_.size() || !(dispersed_rate_[k] * seconds <= 0.01);
-  return fast ? pieces_of_step(seconds, fast_piece_s) : 1;
-}
+int32_t oil_frame::fast_pieces(int32_t spill, double seconds) const { return pace_.pieces(spill, seconds); }
 
 void oil_frame::note_dispersion(int32_t spill, double afloat) {
-  const auto k = static_cast<std::size_t>(spill - 1);
-  if (k >= dispersed_rate_.size()) return;
   const auto& m = var4;
-  const double seconds = static_cast<double>(m.weathering_dt(spill));
   const double lost = var_cfg.verticaldispersion__y_n == 1 ? std::max(m.massdisp(spill), 0.0) : 0.0;
-  dispersed_rate_[k] = afloat > 0.0 && seconds > 0.0 ? lost / (afloat * seconds)
-                                                     : std::numeric_limits<double>::infinity();
+  pace_.note(spill, afloat, lost, static_cast<double>(m.weathering_dt(spill)));
 }
 
 }  // namespace orvel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engines/frame.hpp"
+#include "engines/slick_pace.hpp"
 
 namespace orvel {
 
@@ -57,10 +58,10 @@ class oil_frame : public engine_frame {
   // piece just worked over weathering_dt dispersed, per second: the rate
   // that the next piece takes.
   void note_dispersion(int32_t spill, double afloat);
-  static constexpr double fast_piece_s = 10.0;
+  static constexpr double fast_piece_s = slick_pace::fast_piece_s;
 
  private:
-  std::vector<double> dispersed_rate_;  // (spill) share of the oil afloat dispersed per second, +infinity unknown
+  slick_pace pace_;  // (spill) share of the oil afloat dispersed per second in its last piece
 };
 
 }  // namespace orvel

@@ -485,6 +485,27 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   mb.mass_diss_surf_cumul(spill) += m_s;
 }
 
+double shrinking_speed(const droplet_buoyancy& buoyancy, double d, float nu, float sc_third) {
+  // Its squared diameter x falls at a rate in proportion to the Sherwood
+  // number of its own speed, Sh(x): the time it spends at each x goes as
+  // 1 / Sh(x), and its mean speed over its life is that of its speeds over
+  // x from d^2 to 0 weighed by 1 / Sh(x) (in Stokes' range and with Sh = 2,
+  // exactly half its first speed).  Taken over its diameter (dx = 2 d'
+  // dd'), whose integrand is smooth down to 0, at the middles of 64 equal
+  // parts: within about 1e-3 of the integral.
+  constexpr int32_t parts = 64;
+  double way = 0.0, time = 0.0;
+  for (int32_t k = 0; k < parts; ++k) {
+    const double dk = d * (static_cast<double>(k) + 0.5) / static_cast<double>(parts);
+    const double w = droplet_velocity(buoyancy, dk);
+    const double stay =
+        dk / static_cast<double>(sherwood(static_cast<float>(std::fabs(w)), static_cast<float>(dk), nu, sc_third));
+    way += w * stay;
+    time += stay;
+  }
+  return time > 0.0 ? way / time : 0.0;
+}
+
 double droplet_dissolution_time(int32_t spill, double d) {
   const double dm = static_cast<double>(diffusivity(spill, 1.326e-4f) * 1e-4f);
   const double sol = static_cast<double>(0.001f * var_spill.watersolubility(spill));
@@ -545,8 +566,15 @@ void dissolve_3d(int32_t spill) {
   }
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
+  // A drop's fall onto the floor within the step as the dissolution traced
+  // it: what it lost on the way within the surface layer (negative: not
+  // traced), and all it lost on the way.
+  struct fall_trace {
+    double layer = -1.0, lost = 0.0;
+  };
   struct dissolved {
     double column = 0.0, floor = 0.0, layer = 0.0;
+    double lifted = 0.0;  // what a drop the move put on the floor, still falling, carries back to the column
   };
   // Dissolved chemical stays in the water where it was released; a droplet
   // that is not gone moves on from it (it rises, settles, is mixed).  What
@@ -570,15 +598,23 @@ void dissolve_3d(int32_t spill) {
   const double whole_s = dissolution_time_before_piece() + piece_s + dissolution_time_after_piece();
   const double piece_from = whole_s > 0.0 ? dissolution_time_before_piece() / whole_s : 0.0;
   const double piece_to = whole_s > 0.0 ? (dissolution_time_before_piece() + piece_s) / whole_s : 1.0;
-  auto share_in_layer = [&](int64_t j) -> double {
-    if (!(layer_h > 0.0) || z == nullptr || !(equiv[j] > 0.0f)) return 0.0;
+  // Particle j held droplets as the piece began.  Droplets gone within the
+  // piece went, by their own speed, no farther than where they were gone,
+  // where their parcel now is, less `walked`, the metres that the rest of the
+  // move (the vertical walk) took them (one that the move took onto the
+  // floor and that was gone before it landed is back in the column).
+  auto share_in_layer = [&](int64_t j, bool droplets, double walked) -> double {
+    if (!(layer_h > 0.0) || z == nullptr || !droplets) return 0.0;
+    const bool on_floor = state[j] == indp_floor;
     const double end_of_step = z[j] * factor;
     // A drop on the floor dissolves there (one that landed within the step
     // fell through the water in a part of the step, losing little on its
     // way, most of it on the floor).
-    const double start_of_step = start_depth != nullptr && state[j] != indp_floor ? start_depth[j] : end_of_step;
+    const double start_of_step = start_depth != nullptr && !on_floor ? start_depth[j] : end_of_step;
     const double start = start_of_step + (end_of_step - start_of_step) * piece_from;
-    const double end = start_of_step + (end_of_step - start_of_step) * piece_to;
+    const bool gone = !(equiv[j] > 0.0f) && state[j] == indp_column;
+    const double end = gone ? std::max(end_of_step - walked, 0.0)
+                            : start_of_step + (end_of_step - start_of_step) * piece_to;
     const double top = std::min(start, end), bottom = std::max(start, end);
     if (!(bottom > top)) return top <= layer_h ? 1.0 : 0.0;
     return std::clamp((layer_h - top) / (bottom - top), 0.0, 1.0);
@@ -603,7 +639,15 @@ void dissolve_3d(int32_t spill) {
         const double piece = static_cast<double>(weathering_seconds(spill));
         const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
-        double metres = z[j] * factor - w * after;
+        // From the piece's start to where they were gone they slowed as
+        // they shrank to nothing (a blowout's droplets keep the speed of
+        // their file): they went the mean of their speeds over that time,
+        // not the speed of their size at its start at which the move took
+        // them on, so that the depth of the parcel does not hang on the
+        // step (a drop gone within a 10 s step is put where its speed of
+        // each step took it).
+        const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
+        double metres = z[j] * factor - w * after - slowed * (piece * gone_at);
         // A rising droplet whose move the surface stopped was left there
         // for the rest of the step: traced back from there it would be put
         // as far below the surface as it went in the time after it was
@@ -758,7 +802,10 @@ void dissolve_3d(int32_t spill) {
   // the size, speed and Sherwood number of its start (the drop slows as it
   // shrinks).  One that is gone before it lands is a parcel of the water
   // where it went.
-  auto landed = [&](int64_t j, double metres, double speed) -> double {
+  // What it lost on its way down is booked with the surface layer by the
+  // part of each piece's way within it (`trace`: that, and all it lost
+  // falling).
+  auto landed = [&](int64_t j, double metres, double speed, fall_trace* trace) -> double {
     if (!(diam[j] > 0.0) || !dissolving || !(step_s > 0.0)) return 0.0;
     const auto sh_fall = [&](double dk) {
       return static_cast<double>(sherwood(static_cast<float>(own_speed(j, dk)), static_cast<float>(dk), nuf, c));
@@ -768,6 +815,17 @@ void dissolve_3d(int32_t spill) {
     };
     const double d2 = diam[j] * diam[j];
     const double top = pz[j] * factor - metres;
+    const double carried = static_cast<double>(equiv[j]) * mass[j];
+    // Of the mass it carried, what is left at the squared diameter x.
+    auto kept = [d2](double x) { return x > 0.0 ? std::pow(x / d2, 1.5) : 0.0; };
+    trace->layer = 0.0;
+    auto book = [&](double from, double to, double kg) {
+      if (!(layer_h > 0.0) || !(kg > 0.0)) return;
+      const double upper = std::min(from, to), lower = std::max(from, to);
+      const double share =
+          lower > upper ? std::clamp((layer_h - upper) / (lower - upper), 0.0, 1.0) : (upper <= layer_h ? 1.0 : 0.0);
+      trace->layer += kg * share;
+    };
     double left = d2, ahead = metres, elapsed = 0.0;
     while (elapsed < step_s && ahead > 0.0) {
       const double w = own_speed(j, std::sqrt(left));
@@ -778,17 +836,36 @@ void dissolve_3d(int32_t spill) {
       const double f = fall_following(left, still_fall * (piece / step_s), sh_fall, gone);
       if (!(f < left)) {
         if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
-        const double went = top + (metres - ahead) + w * piece * gone;
+        // In its last piece it slowed as it shrank to nothing.
+        const double last = blowout ? w : std::fabs(shrinking_speed(buoyancy, std::sqrt(left), nuf, c));
+        const double went = top + (metres - ahead) + last * piece * gone;
+        book(top + (metres - ahead), went, carried * kept(left));
         const double m = shrink(j, d2, 1.0);
+        trace->lost = m;
         pz[j] = std::min(went, pz[j] * factor) / factor;
         moving_state[j] = indp_column;
         return m;
       }
+      const double from = top + (metres - ahead);
+      book(from, piece == to_floor ? top + metres : from + w * piece, carried * (kept(left) - kept(left - f)));
       left -= f;
       ahead = piece == to_floor ? 0.0 : ahead - w * piece;
       elapsed += piece;
     }
+    if (ahead > 0.0 && !(elapsed < step_s)) {
+      // It had not reached the floor by the end of the step, falling at
+      // its slowing speed: it is still in the water column, where it got
+      // to, and falls on from there (the move put it on the floor at the
+      // speed of its size at the step's start).
+      if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
+      const double m = shrink(j, d2 - left, 1.0);
+      trace->lost = m;
+      pz[j] = std::min(top + (metres - ahead), pz[j] * factor) / factor;
+      moving_state[j] = indp_column;
+      return m;
+    }
     if (fall_ahead != nullptr) fall_ahead[j] = ahead;
+    trace->lost = carried * (1.0 - kept(left));
     double gone_resting = 1.0;
     const double rest = step_s - elapsed;
     const double f2 = rest > 0.0 ? fall_following(left, still_fall * (rest / step_s), sh_floor, gone_resting) : 0.0;
@@ -797,14 +874,14 @@ void dissolve_3d(int32_t spill) {
     if (!(equiv[j] > 0.0f)) leave_floor(j, 0.0);
     return m;
   };
-  auto on_floor = [&](int64_t j) -> double {
+  auto on_floor = [&](int64_t j, fall_trace* trace) -> double {
     double gone_at = 1.0;
     const double speed = water.speed(j);
     const double ahead = metres_to_fall(j);
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)
     if (ahead > 0.0 && !split.of(j)) {
-      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed);
+      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed, trace);
     }
     const double m = passed(j, [speed](double) { return speed; }, &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
@@ -839,20 +916,45 @@ void dissolve_3d(int32_t spill) {
   };
   auto dissolve = [&](int64_t j) -> dissolved {
     dissolved d;
+    const bool droplets = equiv[j] > 0.0f;
+    const bool column = state[j] == indp_column;
+    const double moved_to = z != nullptr ? z[j] * factor : 0.0;
+    const double size = diam[j];
+    const double speed = blowout && rise ? rise[j] : 0.0;
     if (state[j] == indp_column) d.column = in_column(j);
-    if (state[j] == indp_floor) d.floor = on_floor(j);
+    fall_trace fell;
+    if (state[j] == indp_floor) {
+      d.floor = on_floor(j, &fell);
+      if (state[j] == indp_column && equiv[j] > 0.0f) d.lifted = static_cast<double>(equiv[j]) * mass[j];
+    }
     const double lost = d.column + d.floor;
-    if (lost > 0.0) d.layer = lost * share_in_layer(j);
+    // What the move did beyond the droplets' own speed over the step (the
+    // walk), for droplets in the column gone within the piece; none for
+    // one that the surface stopped.
+    double walked = 0.0;
+    if (droplets && column && !(equiv[j] > 0.0f) && start_depth != nullptr && moved_to > 0.0 && lost > 0.0) {
+      const double w = blowout ? speed : droplet_velocity(buoyancy, size);
+      walked = moved_to - start_depth[j] - w * whole_s;
+    }
+    if (lost > 0.0 && fell.layer >= 0.0) {
+      // A drop that fell onto the floor within the step: its way down as
+      // traced, and what it lost resting there by where the floor is.
+      const double resting = state[j] == indp_floor ? std::max(lost - fell.lost, 0.0) : 0.0;
+      d.layer = fell.layer + resting * share_in_layer(j, droplets, walked);
+    } else if (lost > 0.0) {
+      d.layer = lost * share_in_layer(j, droplets, walked);
+    }
     return d;
   };
   // Most particles (those afloat, ashore, gone) add nothing.
-  double from_column = 0.0, from_floor = 0.0, in_layer = 0.0;
+  double from_column = 0.0, from_floor = 0.0, in_layer = 0.0, lifted = 0.0;
   in_item_order_sparse<dissolved>(
-      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0; },
+      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
       [&](int64_t, const dissolved& m) {
         from_column += m.column;
         from_floor += m.floor;
         in_layer += m.layer;
+        lifted += m.lifted;
       });
 
   // What leaves the floor dissolves into the water above it: it is booked
@@ -870,6 +972,11 @@ void dissolve_3d(int32_t spill) {
   mb.mass_surf(spill) -= taken;
   mb.mass_column(spill) -= from_column;
   mb.mass_floor(spill) -= from_floor;
+  // Drops still falling at the step's end are in the column.
+  if (lifted > 0.0) {
+    mb.mass_floor(spill) -= lifted;
+    mb.mass_column(spill) += lifted;
+  }
   mb.mass_diss_dt(spill) = taken + below;
   mb.mass_diss_cumul(spill) = mb.mass_diss_surf_cumul(spill) + mb.mass_diss_column_cumul(spill);
   if (mb.mass_diss_layer_cumul.allocated() && spill <= mb.mass_diss_layer_cumul.ubound(1)) {

@@ -17,6 +17,8 @@
 
 namespace orvel {
 
+struct droplet_buoyancy;
+
 // Mass that breaking waves entrain from the floating slick in the step, over
 // ten droplet classes from a tenth of the median size to 70 micrometres:
 // massdisp(spill), at most the floating mass, taken from mass_surf.  The
@@ -139,6 +141,15 @@ double dissolution_time_before_piece();
 // its diffusivity in the water as the 3-D dissolution takes it and its
 // solubility.  Infinite for a chemical that does not dissolve.
 double droplet_dissolution_time(int32_t spill, double d);
+
+// The mean vertical speed (m/s, negative rising) of a droplet of diameter d
+// (m) and buoyancy b over the time in which it dissolves to nothing as it
+// falls or rises through the water (kinematic viscosity nu, m2/s; sc_third
+// the cube root of the Schmidt number), its Sherwood number that of its own
+// speed: half its first speed in Stokes' range with a Sherwood number of
+// 2, less where the Sherwood number is larger while the droplet is large
+// (it spends less of its life large and fast).
+double shrinking_speed(const droplet_buoyancy& b, double d, float nu, float sc_third);
 
 // Sorption to suspended sediment of the share k / (1 + k) of the step's
 // dissolved mass, k the partition coefficient from log Kow times the

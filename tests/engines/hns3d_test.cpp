@@ -753,7 +753,9 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
   // that a slick not spreading never has, and kept the area of its first
   // droplets).  A slick thicker than its minimum keeps its 100 m2; so does
   // one on the spreading path, which its spreading widens (not the droplets
-  // ahead of it).
+  // ahead of it).  The slick's first minute, whose loss is not known yet,
+  // is worked in pieces of 10 s; a slick that then loses nothing (these
+  // calls take nothing from it) in pieces of a minute.
   struct row {
     const char* what;
     int32_t spreading;
@@ -762,11 +764,11 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
     std::size_t pieces;
     double area;
   } rows[] = {
-      {"at its minimum, spreading off", 0, 0.001, 3600.0f, 60, 250.0},
-      {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 60, 250.0},
-      {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 60, 100.0},
-      {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 60, 100.0},
-      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 60, 250.0},
+      {"at its minimum, spreading off", 0, 0.001, 3600.0f, 65, 250.0},
+      {"at its minimum, spreading on (dispersed path)", 1, 0.001, 3600.0f, 65, 250.0},
+      {"thicker than its minimum, spreading off", 0, 0.01, 3600.0f, 65, 100.0},
+      {"thicker than its minimum, spreading path", 1, 0.01, 3600.0f, 65, 100.0},
+      {"at its minimum, steps of a minute", 0, 0.001, 60.0f, 65, 250.0},
   };
   for (const auto& r : rows) {
     piece_calls rec;
@@ -775,7 +777,7 @@ TEST(Hns3d, DropletsThatCameUpGrowASlickAtItsMinimumThicknessFromTheStepsFirstPi
     for (std::size_t i = 0; i < r.pieces; ++i) {
       const auto& p = rec.pieces[i];
       EXPECT_DOUBLE_EQ(p.area, r.area) << r.what << ", piece " << i;
-      EXPECT_EQ(p.seconds, 60.0f) << r.what << ", piece " << i;
+      EXPECT_EQ(p.seconds, i < 6 ? 10.0f : 60.0f) << r.what << ", piece " << i;
       if (r.thick == 0.001) {
         EXPECT_DOUBLE_EQ(p.slick, r.area) << r.what << ", piece " << i;
       }
@@ -796,12 +798,37 @@ TEST(Hns3d, APieceAfterTheWavesSentAParticleDownCountsOnlyThoseStillAfloat) {
       var4.mass_column(s) += 10.0;
     };
     one_slick_step(rec, 0, 0.01, 3600.0f);
-    ASSERT_EQ(rec.pieces.size(), 60u) << sends;
+    // (The first minute in pieces of 10 s.)
+    ASSERT_EQ(rec.pieces.size(), 65u) << sends;
     for (std::size_t i = 0; i < rec.pieces.size(); ++i) {
       const int32_t afloat = sends && i > 0 ? 2 : 3;
       EXPECT_EQ(rec.pieces[i].afloat, afloat) << sends << ", piece " << i;
       EXPECT_EQ(rec.pieces[i].par_surf, afloat) << sends << ", piece " << i;
     }
+  }
+}
+
+TEST(Hns3d, ASlickThatLosesMoreThanAHundredthOfItselfAMinuteIsWorkedInTenSecondPieces) {
+  // An hourly step of a slick whose waves take a share of what floats in
+  // each piece: 0.5 % every 10 s (3 % a minute) keeps the whole hour in
+  // pieces of 10 s, 360 of them; 0.05 % every piece (0.3 % a minute, and
+  // 0.05 % a minute once the pieces are of a minute) is worked in pieces
+  // of a minute after its first minute, whose loss was not known: 6 + 59.
+  struct row {
+    double share;
+    std::size_t pieces;
+  } rows[] = {{0.005, 360}, {0.0005, 65}};
+  for (const auto& r : rows) {
+    piece_calls rec;
+    rec.entrained = [&r](int32_t s, int32_t) {
+      const double taken = var4.mass_surf(s) * r.share;
+      var4.mass_surf(s) -= taken;
+      var4.mass_column(s) += taken;
+    };
+    one_slick_step(rec, 0, 0.01, 3600.0f);
+    ASSERT_EQ(rec.pieces.size(), r.pieces) << r.share;
+    EXPECT_EQ(rec.pieces.front().seconds, 10.0f) << r.share;
+    EXPECT_EQ(rec.pieces.back().seconds, r.pieces == 360 ? 10.0f : 60.0f) << r.share;
   }
 }
 

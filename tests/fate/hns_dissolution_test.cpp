@@ -15,6 +15,7 @@
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
 #include "tests/support/drag_law.hpp"
+#include "transport/droplet_speed.hpp"
 
 namespace orvel {
 namespace {
@@ -601,6 +602,57 @@ TEST(HnsDissolution, ThreeDimensionalDropletsShrinkAsTheyDissolve) {
     EXPECT_NEAR(var4.mass_floor(1), 3.0 - from_floor, 1e-5 * from_floor);
     EXPECT_NEAR(var4.mass_diss_cumul(1), 0.75 + below, 1e-7);
   }
+}
+
+TEST(HnsDissolution, ADropletThatDissolvesToNothingGoesTheMeanOfItsSlowingSpeeds) {
+  // A droplet that dissolves to nothing slows as it shrinks: its squared
+  // diameter x falls at a rate in proportion to its Sherwood number Sh(x),
+  // so over its life it goes the mean of its speeds w(x) weighed by
+  // 1 / Sh(x), from x = d^2 to 0.  By hand, with the drag law's speed
+  // (bisected) and Sh = 2 + 0.552 Sc^(1/3) sqrt(d w / nu) in water of 1e-6
+  // m2/s, over 20,000 parts of x: a droplet of 50 um of the benzene of
+  // these tests (Stokes' range, Sh from 2.5 to 2) goes a little less than
+  // half its first rise speed (with Sh of 2 throughout, exactly half: it
+  // spends less of its life large while Sh is larger), about 0.48 of it; a drop
+  // of 1 mm of a chemical of 1895 kg/m3 settling past Stokes' range (Re
+  // about 90, Sh 45 at first) about 0.49.  The move takes a droplet on at its
+  // first speed: a parcel traced back by that speed lay twice as deep as
+  // where the droplet went.
+  const float nu = 1.0e-6f;
+  const float sc_third = static_cast<float>(std::cbrt(1.0e4 * 1e-6 / diffusivity));
+  auto by_hand = [&](double d, double rho) {
+    const double c = std::cbrt(1.0e4 * 1e-6 / diffusivity);
+    const int parts = 20000;
+    double way = 0.0, time = 0.0;
+    for (int k = 0; k < parts; ++k) {
+      const double dk = d * std::sqrt(1.0 - (k + 0.5) / parts);
+      const double w = testing::drag_law_speed(dk, rho);
+      const double stay = 1.0 / (2.0 + 0.552 * c * std::sqrt(dk * w / 1e-6));
+      way += w * stay;
+      time += stay;
+    }
+    return way / time;
+  };
+  struct row {
+    const char* what;
+    double d, rho, least, most;  // the mean over the first speed, by hand
+  } rows[] = {
+      {"50 um of benzene, rising", 50e-6, 876.5, 0.47, 0.50},
+      {"1 mm of 1895 kg/m3, settling", 1e-3, 1895.0, 0.45, 0.52},
+  };
+  for (const auto& r : rows) {
+    const droplet_buoyancy b = buoyancy_of(r.rho, 1025.0);
+    const double first = droplet_velocity(b, r.d);
+    const double mean = shrinking_speed(b, r.d, nu, sc_third);
+    const double hand = by_hand(r.d, r.rho);
+    // The same sign as its first speed: negative rising.
+    EXPECT_EQ(mean < 0.0, r.rho < 1025.0) << r.what;
+    EXPECT_NEAR(std::fabs(mean), hand, 0.003 * hand) << r.what;
+    EXPECT_GT(std::fabs(mean) / std::fabs(first), r.least) << r.what;
+    EXPECT_LT(std::fabs(mean) / std::fabs(first), r.most) << r.what;
+  }
+  // Nothing of no size.
+  EXPECT_EQ(shrinking_speed(buoyancy_of(876.5, 1025.0), 0.0, nu, sc_third), 0.0);
 }
 
 TEST(HnsDissolution, AnEntrainedParticleDissolvesAsTheEntrainmentLawsClasses) {

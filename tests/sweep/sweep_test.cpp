@@ -677,8 +677,9 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // as one.  The results at Kz of 1e-12 and 1e-9 m2/s are those at 0 to the
   // printed digit: nothing switches at 0.  At 1e-6 the walk, 8.5 cm in an
   // hour, brings one droplet of the largest class to the surface minutes
-  // before its class, and it evaporates there by 1 h: 7.76 points of the
-  // column (one particle) in the air.  That is the walk, not a switch; the
+  // before its class, and it evaporates there by 1 h: 7.69 points of the
+  // column (one particle) in the air (7.76 while its slick's first minute
+  // was worked whole over the area of the minute's start).  That is the walk, not a switch; the
   // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
   // centimetre above the floor feel 1e-9).
   scenario s = draw(1797110452, 3024);
@@ -698,7 +699,7 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   }
   EXPECT_NEAR(at[0.0].rows[1].at("column (%)"), 99.97, 0.006);
   EXPECT_NEAR(at[1e-6].rows[1].at("column (%)"), 92.21, 0.006);
-  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.76, 0.006);
+  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.69, 0.006);
 }
 
 TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAshore) {
@@ -867,6 +868,139 @@ TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenIts
   }
   EXPECT_GT(rows.back().at("beached (%)"), 50.0);
   EXPECT_NEAR(rows.back().at("beached (%)") + rows.back().at("column (%)"), 100.0, 0.011);
+}
+
+TEST(SweepFamilies, AShortLivedChemicalSlickWeathersAsTenSecondStepsDoWhateverTheStep) {
+  // 16.6 t of methanol poured at once in 3-D (one particle, a wind of 13.4
+  // m/s, water at 26 C; seed 1797118868 case 4816 shrunk): its film spreads
+  // tenfold within its first minute and is gone, to the air and the sea,
+  // within about six.  Worked over a minute with the area and mass of the
+  // minute's start, the minute lost 10 % where 10 s steps lose 40 %, and
+  // the slick went more to the air: evaporated at 1 h 64.30 % with 60 s
+  // steps and 64.46 % with 600 s against 62.25 % with 10 s (62.08 % with
+  // 1 s).  A piece over which the slick may lose more than a hundredth of
+  // itself is now worked in pieces of 10 s, as the oil engines do: 62.31
+  // and 62.39 %, within `step.chemical` of 10 s steps and of 1 s.
+  scenario s = draw(1797118868, 4816);
+  ASSERT_EQ(s.object, 3);
+  ASSERT_EQ(s.dims, 2);
+  s.particles = 1;
+  s.hours = 1;
+  s.start_h = 0.0;
+  s.runge_kutta = false;
+  s.side = 0.0;
+  s.current = s.column_current = 0.0;
+  s.waves = 0.0;
+  s.walk = false;
+  s.kh = s.kz = 0.0;
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  const double bound = b.at("step.chemical");
+  std::map<int, run_rows> at;
+  for (const int step : {1, 10, 60, 600}) {
+    s.step = step;
+    at[step] = run_scenario(s);
+    ASSERT_EQ(at[step].rows.size(), 2u) << step;
+    EXPECT_EQ(at[step].rows[1].at("surface (%)"), 0.0) << step;
+  }
+  EXPECT_NEAR(at[10].rows[1].at("evaporated (%)"), 62.25, 0.006);
+  for (const int step : {60, 600}) {
+    for (const char* share : {"evaporated (%)", "dissolved (%)"}) {
+      EXPECT_NEAR(at[step].rows[1].at(share), at[10].rows[1].at(share), bound) << share << ", " << step << " s";
+      EXPECT_NEAR(at[step].rows[1].at(share), at[1].rows[1].at(share), bound) << share << ", " << step << " s";
+    }
+  }
+  // The cases of the family as drawn: methanol with 60 and 300 s steps,
+  // propylene oxide with 1200 s, a drawn floater in pulses with 180 s.
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const int index : {4816, 2323, 5036, 7467}) {
+    const case_result r = run_case(draw(1797118868, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
+TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToTheAir) {
+  // 53.7 t of a drawn chemical of 1218 kg/m3 and 494 g/L in 3-D (seed
+  // 1797118868 case 3855, 21 particles, 120 s steps, 19.8 m/s of wind):
+  // its drops settle and are gone within some 20 s, their parcels 0.37 m
+  // down with 1 s and 10 s steps, below the surface layer of 0.35 m that
+  // volatilises.  With a step longer than their life their parcels lay
+  // 0.80 m down (traced back from the move's end at their first speed,
+  // which they lose as they shrink: Stokes' speed, as d^2, halves on
+  // average), and what they dissolved on their way through the layer was
+  // not booked there: volatilised at 2 h 0.00 % with 30 s steps and longer
+  // against 10.25 % with 10 s (a wind made uniform).  Now 10.07, 10.05 and
+  // 9.67 % with 60, 120 and 600 s, the parcels 0.37 m down whatever the
+  // step.  A settling drop of
+  // 1895 kg/m3 in 54 m (case 4663, 900 s steps, drops that the move put
+  // on the floor): 0.00 against 3.19 % at 4 h, now 2.87 %.  Dichloromethane
+  // in 7.5 m (case 1164, 1800 s steps, drops that land within the step):
+  // what they lost falling through the layer went to the column's share,
+  // 0.00 against 1.23 % volatilised at 3 h; now the fall traced to the floor
+  // books its part within the layer there, 1.19 %.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  scenario s = draw(1797118868, 3855);
+  std::map<int, run_rows> at;
+  for (const int step : {10, 120, 600}) {
+    s.step = step;
+    at[step] = run_scenario(s);
+    ASSERT_EQ(at[step].rows.size(), 3u) << step;
+  }
+  // (As drawn, with the wind varying across the grid: 7.10, 7.44 and 6.53 %.)
+  EXPECT_GT(at[10].rows[2].at("volatilized (%)"), 5.0);
+  for (const int step : {120, 600}) {
+    EXPECT_NEAR(at[step].rows[2].at("volatilized (%)"), at[10].rows[2].at("volatilized (%)"), 1.0) << step;
+  }
+  // The dichloromethane in waves of 4 m, its layer 2 m deep, five of the
+  // 10 s pieces of a drop's fall within it: volatilised at 3 h 1.48 % with
+  // 10 s steps and within 0.06 points of it at every hour with 1800 s (the
+  // wind made uniform: 1.50 and 1.44 %; 3.74 % with 1800 s when a piece of
+  // the fall booked all the drop had lost by its end).
+  scenario fall = draw(1797118868, 1164);
+  fall.waves = 4.0;
+  std::map<int, run_rows> fell;
+  for (const int step : {10, 1800}) {
+    fall.step = step;
+    fell[step] = run_scenario(fall);
+    ASSERT_EQ(fell[step].rows.size(), 4u) << step;
+  }
+  EXPECT_NEAR(fell[10].rows[3].at("volatilized (%)"), 1.48, 0.006);
+  for (std::size_t h = 1; h < 4; ++h) {
+    EXPECT_NEAR(fell[1800].rows[h].at("volatilized (%)"), fell[10].rows[h].at("volatilized (%)"), 0.1) << h << " h";
+  }
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const int index : {3855, 4663, 1164}) {
+    const case_result r = run_case(draw(1797118868, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
+  }
+}
+
+TEST(SweepFamilies, ADropThatTheMovePutOnTheFloorBeforeItCouldReachItFallsOnInTheColumn) {
+  // 1,2-dichloroethane (1253 kg/m3) poured at 0.6 h into 44.4 m of water,
+  // drops of 1 mm (seed 1797118868 case 3268, 1800 s steps): the move
+  // takes a drop down at the speed of its size at the step's start, past
+  // the floor; falling at its slowing speed as it dissolves it had come
+  // 33.7 m down by 1 h (10 s steps: 33.69 m, in the column).  It was left on
+  // the floor with the rest of its fall still ahead: at 1 h the floor held
+  // 4.18 % and the column none, against 4.18 % in the column with 10 s and
+  // 600 s steps.  It is now put in the column where it got to.
+  scenario s = draw(1797118868, 3268);
+  std::map<int, run_rows> at;
+  for (const int step : {10, 1800}) {
+    s.step = step;
+    at[step] = run_scenario(s);
+    ASSERT_GE(at[step].rows.size(), 2u) << step;
+  }
+  const auto& fine = at[10].rows[1];
+  const auto& coarse = at[1800].rows[1];
+  ASSERT_NEAR(fine.at("time (h)"), 1.0, 1e-9);
+  EXPECT_NEAR(fine.at("column (%)"), 4.18, 0.006);
+  EXPECT_NEAR(coarse.at("column (%)"), fine.at("column (%)"), 0.006);
+  EXPECT_EQ(coarse.at("floor (%)"), 0.0);
+  EXPECT_NEAR(coarse.at("balance (%)"), 100.0, 0.006);
 }
 
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
