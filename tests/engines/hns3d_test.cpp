@@ -843,7 +843,7 @@ TEST(Hns3d, ThePulsesOfASurfaceReleaseWeatherEachOverItsOwnSlick) {
   // the surface that come up are one slick of the pulses afloat: each
   // pulse's pieces see the whole 300 m2.  A pulse that starts within the
   // step (pulse 2 at 1.5 h) has no share of it in that step: it weathers
-  // over its own slick for the rest of the step (30 pieces), and pulse 1
+  // over its own slick for the rest of the step (35 pieces), and pulse 1
   // over the one slick without it, its own 100 m2, whole.
   struct layout {
     double depth, second_start;
@@ -888,7 +888,9 @@ TEST(Hns3d, ThePulsesOfASurfaceReleaseWeatherEachOverItsOwnSlick) {
       EXPECT_DOUBLE_EQ(slick_share(piece.spill), alone ? 1.0 : 0.5) << "depth " << depth;
     }
     EXPECT_EQ(seen[0], 60) << depth;
-    EXPECT_EQ(seen[1], late ? 30 : 60) << depth;
+    // A pulse that starts within the step: its first minute, its loss not
+    // known yet, in pieces of 10 s, then 29 of a minute.
+    EXPECT_EQ(seen[1], late ? 6 + 29 : 60) << depth;
   }
 }
 
