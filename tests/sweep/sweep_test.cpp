@@ -630,24 +630,25 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
   }
   {
     // Case 656 of seed 1797118868: a drawn floater in the wind's sea (3-D,
-    // 16.5 m/s), 180 s steps against 10 s, 20 particles: 5.45 points at 2 h
-    // (surface 67.04 against 61.59 %), within half the heaviest particle of
-    // each run (7.78 points together); 0.11 with 65 particles, under 0.05
-    // with 260.
+    // 16.5 m/s), 180 s steps against 10 s, 20 particles.  It stood 5.45
+    // points apart at 2 h (surface 67.04 against 61.59 %), within half the
+    // heaviest particle of each run; since the chemical's slick is worked
+    // in 10 s pieces while it loses fast, the two steps agree by
+    // themselves, and no five-fold run is made.
     const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
     const scenario c = draw(1797118868, 656);
     const case_result held = run_case(c, b, o);
     EXPECT_TRUE(held.findings.empty()) << findings_text(held);
-    EXPECT_EQ(held.runs, 5);
+    EXPECT_EQ(held.runs, 3);
     const case_result plain = run_case(c, bounds_with(b, {{"particles.whole", 0.0}}), o);
-    ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
-    EXPECT_EQ(plain.findings[0].check, "step.shares");
-    // With 100 particles the runs differ by 1.05 points (afloat at 4 h,
-    // 59.70 against 58.65 %), within the bound: over a bound of 0.01 it is
-    // not the particles' resolution, whatever their resolution.
+    EXPECT_TRUE(plain.findings.empty()) << findings_text(plain);
+    // Over a bound of 0.01 the two steps' difference, within the
+    // particles' resolution, is looked at with five times the particles,
+    // where it stays over the bound: not the particles' resolution.
     const case_result stays = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.01}}), o);
     ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
-    EXPECT_NE(stays.findings[0].what.find("100 particles: 1.050 points"), std::string::npos) << stays.findings[0].what;
+    EXPECT_EQ(stays.runs, 5);
+    EXPECT_NE(stays.findings[0].what.find("100 particles"), std::string::npos) << stays.findings[0].what;
     EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
   }
 }
