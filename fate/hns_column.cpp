@@ -70,17 +70,18 @@ namespace {
 
 // The floating particles of the spill for which `spent(j)` holds (j from
 // 0) leave the surface where the slick's mass went: of the n of them, in
-// index order, the share of the evaporated mass in the evaporated mass and
-// the mass that went into the water (`water` kg) take the air's state, the
-// others the water's, as parcels that hold what dissolved.
+// index order, the share of the mass in the air (`air` kg) in the mass in
+// the air and the mass that went into the water (`water` kg) take the
+// air's state, the others the water's, as parcels that hold what
+// dissolved.
 template <typename Spent>
-void leave_surface(int32_t spill, double water, Spent spent, bool hold_water = false) {
+void leave_surface(int32_t spill, double air, double water, Spent spent, bool hold_water = false) {
   const int32_t np = var_run.particle_number;
   int32_t* state = var_part.indp.ptr(1, spill);
   int32_t n = 0;
   for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf && spent(j) ? 1 : 0;
   if (n == 0) return;
-  const double air = std::max(var4.masaevp(spill), 0.0);
+  air = std::max(air, 0.0);
   const double gone = air + std::max(water, 0.0);
   auto to_air = gone > 0.0 ? static_cast<int32_t>(std::lround(static_cast<double>(n) * (air / gone))) : 0;
   // With `hold_water`, the dissolved chemical is held by a particle in the
@@ -138,7 +139,8 @@ void parcels_leave_surface(int32_t spill) {
   auto& m = var4;
   slick_rest_to_air(spill);
   const float* equiv = e.ptr(1, spill);
-  leave_surface(spill, static_cast<double>(m.mass_diss_surf_cumul(spill)), [equiv](int32_t j) { return !(equiv[j] > 0.0f); });
+  leave_surface(spill, m.masaevp(spill), static_cast<double>(m.mass_diss_surf_cumul(spill)),
+                [equiv](int32_t j) { return !(equiv[j] > 0.0f); });
 }
 
 void slick_spent_2d(int32_t spill) {
@@ -154,11 +156,52 @@ void slick_spent_2d(int32_t spill) {
     }
   }
   if (m.mass_surf(spill) > 0.0) return;
-  // Dissolved chemical that the rows show (0.005 % of the release or more)
-  // keeps a particle in the water.
-  const bool dissolved = static_cast<double>(m.mass_diss_cumul(spill)) >= 5.0e-5 * reference_mass(spill);
-  leave_surface(spill, static_cast<double>(m.mass_diss_cumul(spill)) + m.mass_disp_cumul(spill),
-                [](int32_t) { return true; }, dissolved);
+  // What the air holds (evaporated and volatilised) and what the water
+  // holds that its parcels stand for (dissolved, dispersed, sorbed).
+  const double air = std::max(m.masaevp(spill), 0.0) + std::max(m.mass_vol_cumul(spill), 0.0);
+  const double water = std::max(static_cast<double>(m.mass_diss_cumul(spill)), 0.0) +
+                       std::max(m.mass_disp_cumul(spill), 0.0) + std::max(m.mass_sed_cumul(spill), 0.0);
+  // Dissolved chemical that the rows show (0.005 % of the release or more:
+  // of every pulse together, which the rows print per cent of, as for the
+  // slick's rest) keeps a particle in the water, so that the grid files
+  // hold it.
+  const bool shown = static_cast<double>(m.mass_diss_cumul(spill)) >= slick_spent_mass(spill);
+  leave_surface(spill, air, water, [](int32_t) { return true; }, shown);
+  parcels_follow_the_water(spill, air, water, shown);
+}
+
+void parcels_follow_the_water(int32_t spill, double air, double water, bool hold_water) {
+  const int32_t np = var_run.particle_number;
+  const auto& mass_of = var4.massparticle;
+  if (np < 1 || !mass_of.allocated() || mass_of.size(1) < np || spill > mass_of.ubound(2)) return;
+  int32_t* state = var_part.indp.ptr(1, spill);
+  const double* mass = mass_of.ptr(1, spill);
+  // A parcel carries no mass of its own: it stands for its share of what
+  // the water holds.  A particle in the water that carries mass is booked
+  // in the column compartment and stays.
+  auto parcel = [state, mass](int32_t j) { return state[j] == indp_column && !(mass[j] > 0.0); };
+  int32_t in_water = 0, in_air = 0;
+  for (int32_t j = 0; j < np; ++j) {
+    in_water += parcel(j) ? 1 : 0;
+    in_air += state[j] == indp_air ? 1 : 0;
+  }
+  air = std::max(air, 0.0);
+  water = std::max(water, 0.0);
+  if (in_water == 0 || !(air + water > 0.0)) return;
+  auto keep = static_cast<int32_t>(std::lround(static_cast<double>(in_water + in_air) * (water / (air + water))));
+  if (hold_water) keep = std::max(keep, 1);
+  if (keep >= in_water) return;
+  // The water's chemical goes to the air, not back: the first parcels in
+  // index order follow it there, and none comes back.
+  const int32_t to_air = in_water - keep;
+  int32_t k = 0;
+  for (int32_t j = 0; j < np && k < to_air; ++j) {
+    if (!parcel(j)) continue;
+    state[j] = indp_air;
+    ++k;
+  }
+  auto& counted = var_part.par_air;
+  if (counted.allocated() && spill >= counted.lbound(1) && spill <= counted.ubound(1)) counted(spill) += k;
 }
 
 void carry_with_current_2d(int32_t spill) {

@@ -240,13 +240,27 @@ void evaporated_share_follows(int32_t spill);
 void parcels_leave_surface(int32_t spill);
 
 // In 2-D, once nothing floats (mass_surf 0), the floating particles leave
-// the surface as in 3-D, the water's share the dissolved and the dispersed
-// mass: those in the water are parcels that hold what dissolved (state 5,
-// which no wind, wave drift or coast acts on; with dissolution on the
-// current carries them, carry_with_current_2d).  Once nothing is left on
-// the sea floor (mass_floor 0: every droplet there dissolved), the
-// particles on the floor are parcels of the water too.
+// the surface as in 3-D, the air's share the evaporated and volatilised
+// mass, the water's the dissolved, dispersed and sorbed mass: those in the
+// water are parcels that hold what dissolved (state 5, which no wind, wave
+// drift or coast acts on; with dissolution on the current carries them,
+// carry_with_current_2d).  Once nothing is left on the sea floor
+// (mass_floor 0: every droplet there dissolved), the particles on the
+// floor are parcels of the water too.  From then on, at every call, the
+// parcels follow the water's chemical into the air
+// (parcels_follow_the_water).
 void slick_spent_2d(int32_t spill);
+
+// The parcels of the spill (particles in the water, state 5, that carry no
+// mass of their own) and its particles in the air share the mass in the
+// air (`air` kg) and the mass the parcels stand for (`water` kg): while
+// more parcels than the water's share of them, rounded, are in the water,
+// the first in index order go to the air (state 4, counted in par_air),
+// since what the water holds goes to the air as it volatilises; with
+// `hold_water` (dissolved chemical that the rows show) one stays, so that
+// the grid files hold it.
+// None goes back to the water.
+void parcels_follow_the_water(int32_t spill, double air, double water, bool hold_water);
 
 // Dissolved chemical moves with the water.  In 2-D the particles of a
 // dissolving chemical (dissolution on) that lie on the sea floor, the

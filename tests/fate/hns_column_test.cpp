@@ -76,6 +76,78 @@ TEST(HnsColumnStates, AboveTheFloor) {
   EXPECT_DOUBLE_EQ(above_floor(0.01f), 0.5 * static_cast<double>(0.01f));
 }
 
+TEST(HnsSpentSlick2d, ParticlesShareOutTheAirAndTheWaterAndFollowTheWaterIntoTheAir) {
+  // Ten particles of a 2-D chemical of 1000 kg with nothing afloat: those
+  // afloat leave the surface, the first in index order into the air, in
+  // the air's share (evaporated and volatilised) of what the air and the
+  // water hold (dissolved, dispersed, sorbed); then the parcels in the
+  // water (state 5, no mass of their own) follow the water's chemical into
+  // the air, the first in index order, down to the water's share of the
+  // parcels and the particles in the air, rounded, and one while the
+  // dissolved chemical is 0.005 % of the release (0.05 kg) or more.  None comes back from
+  // the air; a particle in the water that carries mass of its own, one
+  // beached and one on a floor that still holds mass keep their states.
+  struct row {
+    const char* what;
+    const char* before;  // states of the ten particles, in index order: s 1, a 4, w 5 (a parcel),
+                         // m 5 carrying 5 kg, b 0, f -1
+    double evaporated, volatilised, dissolved, dispersed, sorbed;  // kg
+    const char* after;
+  };
+  const row rows[] = {
+      {"spent now: what volatilised is in the air", "ssssssssss", 500.0, 300.0, 200.0, 0.0, 0.0, "aaaaaaaaww"},
+      {"spent now, a trace dissolved: one holds it", "ssssssssss", 999.0, 0.9, 0.1, 0.0, 0.0, "aaaaaaaaaw"},
+      {"spent now, less than the rows show", "ssssssssss", 999.0, 0.96, 0.04, 0.0, 0.0, "aaaaaaaaaa"},
+      {"the water's chemical volatilised: the first parcels go", "aawawwaaaw", 600.0, 390.0, 10.0, 0.0, 0.0,
+       "aaaaaaaaaw"},
+      {"the water's share of the parcels, rounded", "aawawwaaaw", 600.0, 250.0, 150.0, 0.0, 0.0, "aaaaawaaaw"},
+      {"dispersed and sorbed are the water's", "aawawwaaaw", 600.0, 0.0, 0.0, 200.0, 200.0, "aawawwaaaw"},
+      {"dispersed droplets alone keep no parcel", "aawawwaaaw", 996.0, 0.0, 0.0, 4.0, 0.0, "aaaaaaaaaa"},
+      {"none comes back from the air", "aaaaaaaaww", 500.0, 0.0, 500.0, 0.0, 0.0, "aaaaaaaaww"},
+      {"nothing left that the rows show", "awwwaaaaaa", 600.0, 399.96, 0.04, 0.0, 0.0, "aaaaaaaaaa"},
+      {"a particle with mass, beached, on the floor: kept", "mwbfwaawaa", 600.0, 399.99, 0.01, 0.0, 0.0,
+       "mabfaaaaaa"},
+  };
+  auto state_of = [](char c) {
+    switch (c) {
+      case 's': return 1;
+      case 'a': return 4;
+      case 'b': return 0;
+      case 'f': return -1;
+      default: return 5;
+    }
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    hns_water_spill(10, 1);
+    var_cfg.spill__instant_contin = 1;
+    var_cfg.masa0(1) = 1000.0;
+    auto& m = var4;
+    m.mass_surf(1) = 0.0;
+    m.masaevp(1) = r.evaporated;
+    m.mass_vol_cumul(1) = r.volatilised;
+    m.mass_diss_cumul(1) = static_cast<float>(r.dissolved);
+    m.mass_disp_cumul(1) = r.dispersed;
+    m.mass_sed_cumul(1) = r.sorbed;
+    var_part.par_air(1) = 0;
+    int32_t air_before = 0;
+    for (int32_t j = 1; j <= 10; ++j) {
+      const char c = r.before[j - 1];
+      var_part.indp(j, 1) = state_of(c);
+      m.massparticle(j, 1) = c == 'm' ? 5.0 : c == 'f' ? 1.0 : 0.0;
+      air_before += c == 'a' ? 1 : 0;
+    }
+    m.mass_floor(1) = 1.0;
+    slick_spent_2d(1);
+    int32_t air_after = 0;
+    for (int32_t j = 1; j <= 10; ++j) {
+      EXPECT_EQ(var_part.indp(j, 1), state_of(r.after[j - 1])) << "particle " << j;
+      air_after += r.after[j - 1] == 'a' ? 1 : 0;
+    }
+    EXPECT_EQ(var_part.par_air(1), air_after - air_before);
+  }
+}
+
 TEST(HnsCarry2d, FloorParticlesOfADissolvingChemicalMoveWithTheCurrentOnly) {
   // Three particles on the floor and one afloat; a current of 0.2 m/s east
   // and 0.1 m/s north at the particles, currentcoeff 0.5, steps of 600 s,

@@ -156,6 +156,29 @@ TEST(InvariantParticlesBalance, ASpentSlickOfAChemicalThatDoesNotDissolve) {
   }
 }
 
+TEST(InvariantParticlesBalance, ParcelsOfASpentSlickFollowTheirChemicalIntoTheAir) {
+  // 120 kg of propylene oxide in a calm, 2-D, 60 s steps: its slick is
+  // gone within minutes, part of it dissolved; the dissolved chemical, in
+  // the 8.8 mm layer of a calm, volatilises within the hour (0.08 % of the
+  // release in the water at 1 h, under 0.005 % at 2 h).  Before the mend the
+  // parcels that the spent slick left in the water stayed there: 4 of 50
+  // (8 %) at 2 and 3 h while the water held nothing the rows show.  Now
+  // they go to the air with it.  In a wind of 10 m/s and waves of 1.5 m (a
+  // layer of 0.75 m, which keeps the chemical for hours) some stay.
+  for (const double wind : {0.0, 10.0}) {
+    sea_case c = base(propylene_oxide, 1);
+    c.wind = wind;
+    c.waves = wind > 0.0 ? 1.5 : 0.0;
+    c.hours = 3;
+    c.kg = 120.0;
+    c.step = 60;
+    c.processes = "1 2 0\n1\n0\n1\n1 1 0 0\n";  // no sorption, which would keep a share in the water
+    const auto seen = check_relation(c, name_of(c) + ", wind " + std::to_string(wind));
+    EXPECT_GT(seen.count(4), 0u) << wind;
+    if (wind > 0.0) EXPECT_GT(seen.count(5), 0u) << wind;
+  }
+}
+
 TEST(InvariantParticlesBalance, AGasDissolverAtTheSurfaceGoesWhollyToTheAir) {
   // Ammonia at the surface boils off before it can dissolve; the waves
   // entrained 0.61 % of it in 2-D (0.63 % in 3-D), which then never

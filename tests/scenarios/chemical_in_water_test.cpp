@@ -380,7 +380,9 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     run_ok("CHEM");
     const auto start = at_hour(1);
     // The spent slick's particles leave the surface where its mass went:
-    // the evaporated share's into the air (state 4), the rest as parcels.
+    // the evaporated share's into the air (state 4), the rest as parcels;
+    // in 2-D the parcels follow their chemical as it volatilises, so that
+    // the air's particles are the evaporated and volatilised share's.
     int in_air = 0;
     for (int h = 1; h <= 24; ++h) {
       for (const auto& p : at_hour(h)) {
@@ -391,7 +393,8 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
     const auto end = at_hour(24);
     {
       const auto rows = read_property_rows("CHEM_properties_001.txt");
-      const double air = rows.back().at("evaporated (%)") / 100.0 * static_cast<double>(end.size());
+      const double in_the_air = rows.back().at("evaporated (%)") + (three_d ? 0.0 : rows.back().at("volatilized (%)"));
+      const double air = in_the_air / 100.0 * static_cast<double>(end.size());
       EXPECT_NEAR(in_air, air, 1.0) << what;
     }
     for (std::size_t i = 0; i < end.size(); ++i) {
