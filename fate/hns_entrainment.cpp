@@ -44,11 +44,12 @@ const std::vector<int32_t>& shuffled_order(int32_t n) {
 // returns the weight of the particles moved.  The particles afloat go down
 // in one fixed shuffled order, each while the mass it carries brings what
 // has gone nearer to what is due (no more than twice what is still due);
-// the first that does not waits at the head of the order for the mass owed
-// to reach half its own.  What goes down then differs from what is due by at
-// most half a particle's mass, the caller carries the difference to the
-// next step, and both the mass sent and the particles that carry it follow
-// the rate of the law whatever the step.  Counted in particles, as if they
+// one that does not stays afloat and lighter ones behind it may go (a
+// blowout's: the first that does not waits at the head of the order for
+// the mass owed to reach half its own).  What goes down then differs from
+// what is due by at most half a particle's mass, the caller carries the
+// difference to the next step, and both the mass sent and the particles
+// that carry it follow the rate of the law whatever the step.  Counted in particles, as if they
 // were equal, a particle carrying half the spill would go down whole at a
 // time that hangs on the order of the draws, and shares of a few particles
 // rounded class by class would go down in bursts; drawn afresh each step,

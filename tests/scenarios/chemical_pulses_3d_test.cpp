@@ -61,7 +61,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   // The slick of a release of a single pulse is that pulse's slick: 4 t
   // of the slow evaporator released over one hour in one pulse give, hour
   // by hour, the shares of 4 t spilled at once (20.63 % evaporated at 1 h,
-  // 78.04 % at 12 h; 20.82 and 78.87 % while a few particles due in a step
+  // 78.07 % at 12 h; 78.04 % while a particle too heavy for what was due
+  // held the lighter ones behind it; 20.82 and 78.87 % while a few particles due in a step
   // were rounded to none class by class; 79.05 % while particles that crossed the coast within
   // a step floated over land until the next: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
@@ -97,7 +98,7 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   // 78.87 % while the particles due in a step were rounded class by class,
   // so that a few due sent none down and the slick kept them to evaporate).
   EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.63, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.04, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.07, 0.011);
 }
 
 }  // namespace
