@@ -442,6 +442,23 @@ TEST(ScenarioChemicalInWater, DissolvedChemicalGoesWithTheCurrentNeverAshore) {
       cells_2d = cells;
     }
   }
+  {
+    // 3-D without breaking waves (a sea of 0.001 m): no particle goes down
+    // before the slick is spent, and the spent slick's particles go to the
+    // air in the evaporated share, within one.
+    temp_dir dir;
+    chemical_case({true, methanol, 2, 40.0, "15.0 270.0", "0.2 180.0", 0, 0.001, "1 2 6"});
+    write_file("lstwaves.pre", lines(4, "0.001 270.0 6.0"));
+    run_ok("CHEM");
+    int in_air = 0;
+    const auto end = at_hour(2);
+    for (const auto& p : end) in_air += p.state == 4 ? 1 : 0;
+    const auto rows = read_property_rows("CHEM_properties_001.txt");
+    EXPECT_EQ(rows.back().at("column (%)"), 0.0);
+    EXPECT_GT(in_air, 0);
+    EXPECT_NEAR(in_air, rows.back().at("evaporated (%)") / 100.0 * static_cast<double>(end.size()), 1.0)
+        << "3-D, no breaking waves";
+  }
 }
 
 TEST(ScenarioChemicalInWater, TheGridFilesShowNoDissolvedMassAshore) {
