@@ -44,11 +44,12 @@ const std::vector<int32_t>& shuffled_order(int32_t n) {
 // returns the weight of the particles moved.  The particles afloat go down
 // in one fixed shuffled order, each while the mass it carries brings what
 // has gone nearer to what is due (no more than twice what is still due);
-// the first that does not waits at the head of the order for the mass owed
-// to reach half its own.  What goes down then differs from what is due by at
-// most half a particle's mass, the caller carries the difference to the
-// next step, and both the mass sent and the particles that carry it follow
-// the rate of the law whatever the step.  Counted in particles, as if they
+// one that does not stays afloat and lighter ones behind it may go (a
+// blowout's: the first that does not waits at the head of the order for
+// the mass owed to reach half its own).  What goes down then differs from
+// what is due by at most half a particle's mass, the caller carries the
+// difference to the next step, and both the mass sent and the particles
+// that carry it follow the rate of the law whatever the step.  Counted in particles, as if they
 // were equal, a particle carrying half the spill would go down whole at a
 // time that hangs on the order of the draws, and shares of a few particles
 // rounded class by class would go down in bursts; drawn afresh each step,
@@ -72,7 +73,8 @@ double send_down(int32_t spill, double due, double hb) {
   // entrainment law, its mass split over the law's ten classes (a
   // blowout's keep the droplets of its droplet file, whose speeds its
   // particles keep).
-  const entrained_split split = var_run.blowout__y_n == 1 ? entrained_split{} : entrained_split_of(spill);
+  const bool law_droplets = var_run.blowout__y_n != 1;
+  const entrained_split split = law_droplets ? entrained_split_of(spill) : entrained_split{};
   const entrained_classes classes = entrainment_classes(var4.visc(spill));
   double* diam = var_part.diam_part.allocated() && var_part.diam_part.size(1) >= np &&
                          spill <= var_part.diam_part.ubound(2)
@@ -85,7 +87,20 @@ double send_down(int32_t spill, double due, double hb) {
     const double carried = static_cast<double>(equiv[p]) * mass[p];
     // A particle that carries nothing brings nothing down: it stays afloat.
     if (!(carried > 0.0)) continue;
-    if (carried > 2.0 * (due - moved)) break;
+    // One that would take what has gone further from what is due stays
+    // afloat for now.  Particles that take the law's droplets go down alike
+    // whatever their release class, so a lighter one behind it may go in
+    // its place: what has gone then stays within half the lightest particle
+    // afloat of what is due, not half the heaviest (one particle of a
+    // surface release can carry 40 % of it, and holding the light ones back
+    // behind it kept a fifth of the release owed and then sent it at once).
+    // A blowout's particles keep their own droplets, whose rise and
+    // dissolution differ: which of them go down stays the order's, not the
+    // step's, and the first that does not fit waits at the head of it.
+    if (carried > 2.0 * (due - moved)) {
+      if (law_droplets) continue;
+      break;
+    }
     state[p] = indp_column;
     z[p] = static_cast<double>(rand(0) * entrainment_depth(depth_scale, x[p], y[p])) / factor;
     // The law counts only droplets small enough for the waves'

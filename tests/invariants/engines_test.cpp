@@ -368,5 +368,82 @@ TEST(InvariantEngines, AChemicalInPulsesWeathersAlikeInBothEngines) {
   }
 }
 
+
+TEST(InvariantEngines, WavesTakeWholeParticlesAsTheLawHasItThoughOneCarriesMuchOfTheRelease) {
+  // A light floater of 0.24 cSt (772 kg/m3, 63 mg/L, 0.0076 kPa) under a
+  // 21.2 m/s wind sea: its 3-D particles are dealt by droplet class, the
+  // heaviest carrying some 40 % of the release (of each pulse), and the
+  // waves take whole particles.  Those that go down follow the
+  // Delvigne-Sweeney law over the slick's area as the 2-D engine's mass
+  // does, within the relation's bound at every row: the law by hand at
+  // 9.37e-6 kg/m2/s here, k = Q / (rho h) of the slick an hour at 0.5 mm.
+  // (While a particle too heavy for what was due held the lighter ones
+  // behind it in the order, nothing went down for hours and then 40 % of
+  // the release at once: the sweep's case 3069 of seed 1797118868 at once,
+  // afloat at 3 h 62.52 % in 2-D against 75.62 % in 3-D and at 4 h 52.64
+  // against 38.09 %; in two hourly pulses 67.70 against 77.96 % at 3 h.)
+  sea_case floater;
+  floater.what = chemical{"a light floater", "771.6 15.0 0.2438 15.0 62.84 25.0 0.0076 25.0 139.78 1.0"};
+  floater.wind = 21.18;
+  floater.waves = 0.0;
+  floater.hours = 4;
+  floater.step = 300;
+  floater.kz = 0.0;
+  struct row {
+    const char* what;
+    const char* layout;  // "" at once, else the duration (h) and interval (s)
+    double closer;       // points: the engines' rows agree within it
+  };
+  const row rows[] = {
+      {"at once", "", 1.0},
+      {"two hourly pulses", "2.0 3600", 1.0},
+  };
+  for (const auto& r : rows) {
+    const bool pulses = r.layout[0] != '\0';
+    const auto two = pulses ? pulse_rows(floater, 1, r.layout) : run_rows(floater, 1);
+    const auto three = pulses ? pulse_rows(floater, 2, r.layout) : run_rows(floater, 2);
+    ASSERT_EQ(two.size(), 5u) << r.what;
+    ASSERT_EQ(three.size(), two.size()) << r.what;
+    double apart = 0.0;
+    for (std::size_t h = 1; h < two.size(); ++h) {
+      const auto& a = two[h];
+      const auto& b = three[h];
+      const std::string at = std::string(r.what) + " at " + std::to_string(h) + " h";
+      for (const char* c : {"surface (%)", "evaporated (%)"}) {
+        EXPECT_NEAR(b.at(c), a.at(c), r.closer) << at << " " << c;
+        apart = std::max(apart, std::fabs(b.at(c) - a.at(c)));
+      }
+      EXPECT_NEAR(into_water(b), into_water(a), r.closer) << at << " into the water";
+      apart = std::max(apart, std::fabs(into_water(b) - into_water(a)));
+    }
+    std::printf("the light floater %s: 2-D and 3-D at most %.2f points apart\n", r.what, apart);
+    // The waves do take a good part of it.
+    EXPECT_GT(into_water(two.back()), 15.0) << r.what;
+  }
+  // The law by hand (the chemical at 15 C, as the sea): the rate, and the
+  // 2-D engine's entrainment of the release at once hour by hour over the
+  // slick's areas of its rows (at 0.5 mm the slick decays exponentially
+  // between them), with dissolution, volatilisation and sorption off so
+  // that the dispersed share is all that the waves took.
+  const double hs = std::pow(21.18, 1.23) * 0.17253 / 9.81;
+  const double q = delvigne_sweeney(0.2438, hs, 21.18);
+  EXPECT_NEAR(q, 8.62e-6, 0.01e-6);
+  sea_case only_waves = floater;
+  only_waves.processes = "1 2 0\n1\n0\n1\n0 0 0 0\n";
+  const auto two = run_rows(only_waves, 1);
+  const auto three = run_rows(only_waves, 2);
+  ASSERT_EQ(two.size(), 5u);
+  ASSERT_EQ(three.size(), 5u);
+  double by_hand = 0.0;
+  for (std::size_t h = 1; h + 1 < two.size(); ++h) {
+    const double a0 = two[h].at("area"), a1 = two[h + 1].at("area");
+    by_hand += 100.0 * q * 3600.0 * (a0 - a1) / std::log(a0 / a1) / floater.kg;
+    const double engine = two[h + 1].at("dispersed (%)") - two[1].at("dispersed (%)");
+    EXPECT_NEAR(engine, by_hand, 0.01 * by_hand + 0.01) << "2-D, 1 h to " << h + 1 << " h";
+    EXPECT_NEAR(three[h + 1].at("column (%)"), two[h + 1].at("dispersed (%)"), 1.0) << "3-D at " << h + 1 << " h";
+  }
+  std::printf("the light floater by hand: %.2f %% of the release entrained from 1 to 4 h\n", by_hand);
+}
+
 }  // namespace
 }  // namespace orvel

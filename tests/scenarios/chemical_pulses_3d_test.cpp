@@ -63,7 +63,8 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   // by hour, the shares of 4 t spilled at once (20.79 % evaporated at 1 h,
   // 20.74 % with 10 s steps, 20.63 % while the slick's first minute, as it
   // spread fast, was worked whole over its area of the minute's start;
-  // 78.04 % at 12 h; 20.82 and 78.87 % while a few particles due in a step
+  // 78.10 % at 12 h; 78.04 % while a particle too heavy for what was due
+  // held the lighter ones behind it; 20.82 and 78.87 % while a few particles due in a step
   // were rounded to none class by class; 79.05 % while particles that crossed the coast within
   // a step floated over land until the next: the droplets the waves take stay in the water, and
   // dissolve at their own rise speed; when they came up again to evaporate,
@@ -99,7 +100,7 @@ TEST(ScenarioChemicalPulses3d, AReleaseOfOnePulseWeathersAsTheSameMassSpilledAtO
   // 78.87 % while the particles due in a step were rounded class by class,
   // so that a few due sent none down and the slick kept them to evaporate).
   EXPECT_NEAR(row_at(at_once, 1.0).at("evaporated (%)"), 20.79, 0.011);
-  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.04, 0.011);
+  EXPECT_NEAR(row_at(at_once, 12.0).at("evaporated (%)"), 78.10, 0.011);
 }
 
 }  // namespace

@@ -603,52 +603,62 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
   // 4 h).  Its 100 particles of the engines pair are dealt by the rounded
   // share of each droplet class, one of them 17.46 % of the release; the
   // waves take whole particles, so the 3-D share in the water stands from
-  // the 2-D engine's (the law's mass) by 4.56 points at 3 h, within half
-  // that particle (8.73); with 500 particles (the heaviest 3.58 %) by at
-  // most 0.79 points, with 2,000 by 0.17.
+  // the 2-D engine's (the law's mass) by up to 0.29 points (at 2 h), within
+  // half that particle (8.73); with 500 particles by at most 0.07.  (4.56
+  // points at 3 h while the heaviest particle, too heavy for what was due,
+  // held the lighter ones behind it; 0.79 with 500 particles, 0.17 with
+  // 2,000.)  Over an engines bound of 0.1 points it holds by the
+  // resolution, and not over one of 0.05, which the 500 particles exceed.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
   const scenario s = draw(20261212, 49);
   {
     const sweep_options o{ORVEL_BINARY, work.path(), false, {"engines"}};
-    const case_result held = run_case(s, b, o);
+    // Within the stated bound with 100 particles: no resolution is needed.
+    const case_result within = run_case(s, b, o);
+    EXPECT_TRUE(within.findings.empty()) << findings_text(within);
+    EXPECT_EQ(within.runs, 3);
+    const bounds tight = bounds_with(b, {{"engines.share", 0.1}});
+    const case_result held = run_case(s, tight, o);
     EXPECT_EQ(std::count(held.checked.begin(), held.checked.end(), "engines"), 1);
     EXPECT_TRUE(held.findings.empty()) << findings_text(held);
     // Five times the particles were run to see the difference go with them.
     EXPECT_EQ(held.runs, 4);
     // Without the resolution the same case fails.
-    const case_result plain = run_case(s, bounds_with(b, {{"particles.whole", 0.0}}), o);
+    const case_result plain = run_case(s, bounds_with(b, {{"engines.share", 0.1}, {"particles.whole", 0.0}}), o);
     ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
     EXPECT_EQ(plain.findings[0].check, "engines.shares");
     // A difference within the resolution that does not go with the
-    // particles fails: here a bound of 0.5 points, which the 500
-    // particles' 0.79 points at 4 h exceed.
-    const case_result stays = run_case(s, bounds_with(b, {{"engines.share", 0.5}}), o);
+    // particles fails: here a bound of 0.05 points, which the 500
+    // particles' 0.07 points at 4 h exceed.
+    const case_result stays = run_case(s, bounds_with(b, {{"engines.share", 0.05}}), o);
     ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
     EXPECT_NE(stays.findings[0].what.find("500 particles"), std::string::npos) << stays.findings[0].what;
     EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
   }
   {
     // Case 656 of seed 1797118868: a drawn floater in the wind's sea (3-D,
-    // 16.5 m/s), 180 s steps against 10 s, 20 particles.  It stood 5.45
-    // points apart at 2 h (surface 67.04 against 61.59 %), within half the
-    // heaviest particle of each run; since the chemical's slick is worked
-    // in 10 s pieces while it loses fast, the two steps agree by
-    // themselves, and no five-fold run is made.
+    // 16.5 m/s), 180 s steps against 10 s, 20 particles: 0.30 points at 4
+    // h (dissolved 6.13 against 5.83 %), within half the heaviest particle
+    // of each run; 0.13 with 100 particles.  (5.45 points at 2 h while the
+    // heaviest particle held the lighter ones behind it, surface 67.04
+    // against 61.59 %; 1.05 with 100 particles.)  Over a step bound of 0.15
+    // points it holds by the resolution, and not over one of 0.01.
     const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
     const scenario c = draw(1797118868, 656);
-    const case_result held = run_case(c, b, o);
+    const case_result within = run_case(c, b, o);
+    EXPECT_TRUE(within.findings.empty()) << findings_text(within);
+    EXPECT_EQ(within.runs, 3);
+    const case_result held = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.15}}), o);
     EXPECT_TRUE(held.findings.empty()) << findings_text(held);
-    EXPECT_EQ(held.runs, 3);
-    const case_result plain = run_case(c, bounds_with(b, {{"particles.whole", 0.0}}), o);
-    EXPECT_TRUE(plain.findings.empty()) << findings_text(plain);
-    // Over a bound of 0.01 the two steps' difference, within the
-    // particles' resolution, is looked at with five times the particles,
-    // where it stays over the bound: not the particles' resolution.
+    EXPECT_EQ(held.runs, 5);
+    const case_result plain =
+        run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.15}, {"particles.whole", 0.0}}), o);
+    ASSERT_EQ(plain.findings.size(), 1u) << findings_text(plain);
+    EXPECT_EQ(plain.findings[0].check, "step.shares");
     const case_result stays = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.01}}), o);
     ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
-    EXPECT_EQ(stays.runs, 5);
-    EXPECT_NE(stays.findings[0].what.find("100 particles"), std::string::npos) << stays.findings[0].what;
+    EXPECT_NE(stays.findings[0].what.find("100 particles: 0.130 points"), std::string::npos) << stays.findings[0].what;
     EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
   }
 }
