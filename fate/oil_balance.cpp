@@ -131,16 +131,19 @@ void balance_masa(int32_t spill, bool share_particles) {
   double surf = m.mass_surf(spill);
 
   // A piece in which the waves take more than a hundredth of the floating
-  // oil evaporates and disperses as the two go on together; any other
-  // piece evaporates first and then disperses what is left, which differs
-  // from that by less than half a hundredth of its evaporation.
+  // oil evaporates and disperses as the two go on together, by the law over
+  // the exposure its evaporation has just found; any other piece (or one
+  // whose exposure is not known) evaporates first and then disperses what
+  // is left, which differs from that by less than half a hundredth of its
+  // evaporation.
   bool done = false;
   {
     const double below = m.mass_column(spill) + m.mass_floor(spill);
     const double ref = reference_mass(spill) - below;
     const float fmax = var_spill.maxevaporation(spill) / 100.0f;
     if (c.evaporo(spill) == 1 && c.verticaldispersion__y_n == 1 && ref > 0.0 && surf > 0.0 &&
-        m.massdisp(spill) > 0.01 * surf && m.diff_evp(spill) > 0.0) {
+        m.massdisp(spill) > 0.01 * surf && m.diff_evp(spill) > 0.0 && m.evp_exposure.allocated() &&
+        m.evp_exposure(spill) > 0.0) {
       const piece_losses l = losses_together(spill, surf, ref, static_cast<double>(fmax));
       m.masaevp(spill) = m.masaevp(spill) + l.evaporated;
       if (l.at_most) {
