@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "common/parallel.hpp"
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
+#include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "transport/states.hpp"
 
@@ -42,10 +44,122 @@ void balance_vertido_tierra(int32_t spill) {
   m.mass_floor(spill) = floor;
 }
 
+namespace {
+
+// Evaporation and dispersion of a piece worked together, for a slick that
+// the breaking waves thin fast: over the piece the slick evaporates by the
+// law of oil_step_laws.hpp from the evaporated fraction it has reached,
+// which falls steeply as the light ends go, while the waves take the mass
+// flux of the piece, which does not depend on how thick the slick is.  The
+// piece is followed in parts that each lose at most a two-hundredth of the
+// floating oil (none shorter than a millionth of the piece); within a part,
+// with the two rates held, the floating share m over the part's share of
+// time s follows dm/ds = -lambda m - q from 1 (lambda = -ln(1 - e), e the
+// share the law evaporates over the part, q the share the waves take):
+//   m(s) = (1 + q / lambda) exp(-lambda s) - q / lambda,
+// the part evaporating e - q (1 - e / lambda) and dispersing q; a slick
+// that the waves finish within the part goes at s* = ln(1 + lambda / q) /
+// lambda, having dispersed q s*.  Evaporating a whole piece first and then
+// dispersing what is left (the order of an ordinary piece) would evaporate
+// the oil the waves took within it as if it had floated to the piece's
+// end: for a slick micrometres thick, gone within seconds, some points of
+// the release too much.  Gives the masses evaporated and dispersed and
+// whether the maximum evaporated fraction was reached.
+struct piece_losses {
+  double evaporated = 0.0;
+  double dispersed = 0.0;
+  bool at_most = false;
+};
+
+piece_losses losses_together(int32_t spill, double surf, double ref, double fmax) {
+  const auto& m = var4;
+  const evaporation_law law = evaporation_law_of(spill);
+  const double h = m.evp_exposure(spill);   // the piece's exposure
+  const double flux = m.massdisp(spill);    // kg over the piece
+  double evaporated_before = m.masaevp(spill);
+  double afloat = surf;
+  piece_losses out;
+  double done = 0.0;  // share of the piece worked
+  for (int32_t part = 0; part < 1000000 && done < 1.0 && afloat > 0.0; ++part) {
+    const double f = evaporated_before / ref;
+    const double evap_rate = out.at_most ? 0.0 : law.rate(f) * h;  // relative loss per piece
+    const double disp_rate = flux / afloat;
+    const double ds = std::min(1.0 - done, std::max(0.005 / (evap_rate + disp_rate), 1.0e-6));
+    double e = 0.0;
+    if (!out.at_most && h > 0.0 && f < 1.0) {
+      const double f1 = law.advance(f, h * ds, 1);
+      e = f1 < std::numeric_limits<double>::infinity() ? std::min((f1 - f) / (1.0 - f), 1.0) : 1.0;
+    }
+    const double q = flux * ds / afloat;
+    double ev = 0.0, dis = 0.0;
+    if (!(e > 0.0)) {
+      dis = std::min(q, 1.0);
+    } else if (!(e < 1.0)) {
+      ev = 1.0;
+    } else {
+      const double lambda = -std::log1p(-e);
+      const double rest = (1.0 - e) - q * (e / lambda);
+      if (rest > 0.0) {
+        ev = e - q * (1.0 - e / lambda);
+        dis = q;
+      } else {
+        dis = std::min(q * (std::log1p(lambda / q) / lambda), 1.0);
+        ev = 1.0 - dis;
+      }
+    }
+    double ev_kg = ev * afloat;
+    // Up to the maximum fraction of the oil that has come up.
+    if (evaporated_before + ev_kg >= ref * fmax) {
+      ev_kg = std::max(ref * fmax - evaporated_before, 0.0);
+      out.at_most = true;
+    }
+    const double dis_kg = std::min(dis * afloat, afloat - ev_kg);
+    out.evaporated += ev_kg;
+    out.dispersed += dis_kg;
+    evaporated_before += ev_kg;
+    afloat = std::max(afloat - ev_kg - dis_kg, 0.0);
+    done += ds;
+  }
+  return out;
+}
+
+}  // namespace
+
 void balance_masa(int32_t spill, bool share_particles) {
   auto& m = var4;
   auto& c = var_cfg;
   double surf = m.mass_surf(spill);
+
+  // A piece in which the waves take more than a hundredth of the floating
+  // oil evaporates and disperses as the two go on together, by the law over
+  // the exposure its evaporation has just found; any other piece (or one
+  // whose exposure is not known) evaporates first and then disperses what
+  // is left, which differs from that by less than half a hundredth of its
+  // evaporation.
+  bool done = false;
+  {
+    const double below = m.mass_column(spill) + m.mass_floor(spill);
+    const double ref = reference_mass(spill) - below;
+    const float fmax = var_spill.maxevaporation(spill) / 100.0f;
+    if (c.evaporo(spill) == 1 && c.verticaldispersion__y_n == 1 && ref > 0.0 && surf > 0.0 &&
+        m.massdisp(spill) > 0.01 * surf && m.diff_evp(spill) > 0.0 && m.evp_exposure.allocated() &&
+        m.evp_exposure(spill) > 0.0) {
+      const piece_losses l = losses_together(spill, surf, ref, static_cast<double>(fmax));
+      m.masaevp(spill) = m.masaevp(spill) + l.evaporated;
+      if (l.at_most) {
+        m.per_evp(spill) = static_cast<double>(fmax);
+        if (!(below > 0.0)) c.evaporo(spill) = 0;
+        m.diff_evp(spill) = 0.0;
+      } else {
+        m.per_evp(spill) = m.masaevp(spill) / ref;
+      }
+      m.massdisp(spill) = l.dispersed;
+      m.mass_disp_cumul(spill) = m.mass_disp_cumul(spill) + l.dispersed;
+      surf = std::max(surf - l.evaporated - l.dispersed, 0.0);
+      m.mass_surf(spill) = surf;
+      done = true;
+    }
+  }
 
   // Evaporation: the step's fraction of the floating mass, up to the
   // maximum fraction of the oil that has come to the surface: the reference
@@ -55,7 +169,7 @@ void balance_masa(int32_t spill, bool share_particles) {
   // evaporated fraction as oil that has lost nothing.
   const double below = m.mass_column(spill) + m.mass_floor(spill);
   const double ref = reference_mass(spill) - below;
-  if (c.evaporo(spill) == 1 && ref > 0.0) {
+  if (!done && c.evaporo(spill) == 1 && ref > 0.0) {
     const double d = m.diff_evp(spill) * surf;
     const double g = m.masaevp(spill) + d;
     const float fmax = var_spill.maxevaporation(spill) / 100.0f;
@@ -79,7 +193,7 @@ void balance_masa(int32_t spill, bool share_particles) {
   }
 
   // Dispersion: at most what floats.
-  if (c.verticaldispersion__y_n == 1) {
+  if (!done && c.verticaldispersion__y_n == 1) {
     surf = surf - m.massdisp(spill);
     if (surf < 0.0) {
       m.massdisp(spill) = m.massdisp(spill) + surf;

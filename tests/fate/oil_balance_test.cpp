@@ -100,6 +100,62 @@ TEST(BalanceMasa, PiecesBeforeTheLastKeepTheTotalsOnly) {
   EXPECT_DOUBLE_EQ(released_in_compartments(), 1000.0);
 }
 
+TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {
+  // A slick that the waves take more than a hundredth of within a piece:
+  // with an evaporation rate that does not fall with the evaporated
+  // fraction (TG 0), k = E h per piece, and the waves' flux Q per piece,
+  // the floating mass follows dM/ds = -k M - Q, by hand
+  //   M(s) = (M0 + Q / k) exp(-k s) - Q / k,
+  // gone at s* = ln(1 + k M0 / Q) / k.  With k = 1 and 1000 kg afloat:
+  // Q = 300 kg leaves 1300 / e - 300 = 178.24 kg, 521.76 kg evaporated;
+  // Q = 1500 kg takes the slick at s* = ln(5 / 3), 766.24 kg dispersed and
+  // 233.76 kg evaporated.  Evaporating first would take 632.12 kg to the
+  // air in either.
+  struct member {
+    double flux, evaporated, dispersed;
+  };
+  const double e1 = std::exp(-1.0);
+  const double gone = std::log(5.0 / 3.0);
+  for (const member c : {member{300.0, 1000.0 - (1300.0 * e1 - 300.0) - 300.0, 300.0},
+                         member{1500.0, 1000.0 - 1500.0 * gone, 1500.0 * gone}}) {
+    balanced_spill();
+    var_spill.maxevaporation(1) = 100.0f;
+    var_spill.t0(1) = 400.0f;
+    var_spill.tg(1) = 0.0f;
+    var_spill.watertemperature(1) = 288.0f;
+    balance_vertido_tierra(1);
+    const double rate =
+        std::exp(static_cast<double>(6.3f) - static_cast<double>(10.3f) * 400.0 / 288.0);
+    var4.evp_exposure(1) = 1.0 / rate;  // k = 1 over the piece
+    var4.diff_evp(1) = 1.0 - e1;         // what the law gives the whole slick
+    var4.massdisp(1) = c.flux;
+    balance_masa(1);
+    const auto& m = var4;
+    EXPECT_NEAR(m.masaevp(1), c.evaporated, 0.1) << c.flux;
+    EXPECT_NEAR(m.mass_disp_cumul(1), c.dispersed, 0.1) << c.flux;
+    EXPECT_NEAR(m.per_evp(1), c.evaporated / 1000.0, 1e-4) << c.flux;
+    EXPECT_NEAR(released_in_compartments(), 1000.0, 1e-9) << c.flux;
+    EXPECT_GE(m.mass_surf(1), 0.0);
+  }
+  // At most the maximum fraction (30 %) goes to the air; the waves take
+  // their 300 kg all the same, and evaporation stops for good.
+  balanced_spill();
+  var_spill.maxevaporation(1) = 30.0f;
+  var_spill.t0(1) = 400.0f;
+  var_spill.tg(1) = 0.0f;
+  var_spill.watertemperature(1) = 288.0f;
+  balance_vertido_tierra(1);
+  var4.evp_exposure(1) = 1.0 / std::exp(static_cast<double>(6.3f) - static_cast<double>(10.3f) * 400.0 / 288.0);
+  var4.diff_evp(1) = 1.0 - e1;
+  var4.massdisp(1) = 300.0;
+  balance_masa(1);
+  EXPECT_NEAR(var4.masaevp(1), 1000.0 * static_cast<double>(0.3f), 1e-9);
+  EXPECT_EQ(var4.per_evp(1), static_cast<double>(0.3f));
+  EXPECT_NEAR(var4.mass_disp_cumul(1), 300.0, 1e-9);
+  EXPECT_EQ(var_cfg.evaporo(1), 0);
+  EXPECT_NEAR(released_in_compartments(), 1000.0, 1e-9);
+}
+
 TEST(BalanceMasa, EvaporationStopsAtItsMaximum) {
   // 380 kg evaporated of 1000 (maximum 40 %): a step of 10 % of the 250 kg
   // afloat would reach 405 kg, so only the remaining 20 kg leave.

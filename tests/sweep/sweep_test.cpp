@@ -719,10 +719,10 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
   // printing 0.00 % (seed 1797110452: case 965, 3-D diesel, 20 of 20
   // particles at 2 h; case 2070, 2-D jet fuel, 5 of 5).  Now they leave the
   // surface where the oil went, by hand lround(n x evaporated / (evaporated
-  // + dispersed)) into the air, the others into the water: diesel 51.23 %
-  // evaporated and 48.77 % dispersed (a slick microns thick under breaking
-  // waves, which the air and the waves share within a minute), 10 and 10 of
-  // 20; the jet
+  // + dispersed)) into the air, the others into the water: diesel 48.53 %
+  // evaporated and 51.47 % dispersed (a slick microns thick under breaking
+  // waves, which the air and the waves share within seconds; steps of 0.25
+  // s give 48.26 %), 10 and 10 of 20; the jet
   // fuel (evaporation off) all dispersed, 0 and 5.  None afloat, none
   // beached, and the balance still closes.  Those in the water drift with
   // it (in 3-D they stay in it, Kz 6e-4 m2/s); in 2-D they stood still,
@@ -731,7 +731,7 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
     int index, dims, air, water;
     double evaporated;
   };
-  for (const member m : {member{965, 2, 10, 10, 51.23}, member{2070, 1, 0, 5, 0.0}}) {
+  for (const member m : {member{965, 2, 10, 10, 48.53}, member{2070, 1, 0, 5, 0.0}}) {
     scenario s = draw(1797110452, m.index);
     s.coast_tilt = 0.0;  // the coast along the meridian, as the cases were found
     ASSERT_EQ(s.object, 2);
@@ -817,22 +817,26 @@ TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10
     EXPECT_NE(std::find(r.checked.begin(), r.checked.end(), "step"), r.checked.end()) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
   }
-  // Case 3's own figures with 60 s steps: what 10 s steps give, 61.00 %
-  // evaporated and 39.00 % dispersed at 1 h, where a whole minute's piece
-  // gave 78.44 and 21.56 %.
-  scenario s = draw(1797118868, 3);
-  ASSERT_EQ(s.step, 60);
-  s.hours = 1;
-  testing::temp_dir dir;
-  write_scenario(s, dir.path());
-  const run_output out = run_model(ORVEL_BINARY, dir.path());
-  ASSERT_EQ(out.status, 0) << out.err;
-  const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
-  ASSERT_FALSE(rows.empty());
-  const auto& last = rows.back();
-  ASSERT_EQ(last.at("time (h)"), 1.0);
-  EXPECT_NEAR(last.at("evaporated (%)"), 61.00, 0.011);
-  EXPECT_NEAR(last.at("dispersed (%)"), 39.00, 0.011);
+  // Case 3's own figures with 10 s and 60 s steps at 1 h: the limit of ever
+  // shorter steps, 55.56 % evaporated and 44.44 % dispersed (steps of 1,
+  // 0.5, 0.25 and 0.05 s, each piece evaporating first, give 56.11, 55.82,
+  // 55.68 and 55.58 %, converging as the step).  Pieces of 10 s that each
+  // evaporated first gave 61.00 %, and whole minutes 78.44 %.
+  for (const int step : {10, 60}) {
+    scenario s = draw(1797118868, 3);
+    s.step = step;
+    s.hours = 1;
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_FALSE(rows.empty());
+    const auto& last = rows.back();
+    ASSERT_EQ(last.at("time (h)"), 1.0);
+    EXPECT_NEAR(last.at("evaporated (%)"), 55.56, 0.1) << step << " s";
+    EXPECT_NEAR(last.at("dispersed (%)"), 44.44, 0.1) << step << " s";
+  }
 }
 
 TEST(SweepFamilies, ADropletGoneWithinAStepLeavesItsParcelWhereTheWalkTookIt) {
