@@ -147,12 +147,21 @@ TEST(InvariantParticlesBalance, ReleasesBelowTheSurfaceWithAndWithoutVerticalMix
 TEST(InvariantParticlesBalance, ASpentSlickOfAChemicalThatDoesNotDissolve) {
   // n-hexane with dissolution off: its slick goes to the air within the
   // hour, and so do its particles (in 2-D they stayed afloat, or became
-  // parcels of a water that held none of it).
+  // parcels of a water that held none of it).  In 3-D the breaking waves
+  // take 0.12 % of it down as droplets that do not dissolve; its particles
+  // carry unequal masses (by release droplet class), and where a heavier
+  // one does not fit what the waves owe a lighter one goes, so that the
+  // droplets in the water are 13 light particles of 50 (each holding what
+  // it carries: the relation holds by mass, not by count).
   for (const int dims : {1, 2}) {
     sea_case c = base(n_hexane, dims);
     c.processes = "1 2 0\n1\n0\n1\n0 0 0 0\n";
     const auto seen = check_relation(c, name_of(c) + ", dissolution off");
-    EXPECT_EQ(seen.count(5), 0u) << dims << "-D";
+    if (dims == 1) {
+      EXPECT_EQ(seen.count(5), 0u) << "2-D";
+    } else {
+      EXPECT_GT(seen.count(4), 0u) << "3-D";
+    }
   }
 }
 
