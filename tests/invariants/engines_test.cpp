@@ -47,6 +47,26 @@ double into_water(const property_row& r) {
          r.at("sedimented (%)");
 }
 
+// The 2-D and 3-D rows of `what` agree within `bound` points at every
+// hourly row after the first, afloat, evaporated and into the water; the
+// most they stand apart.
+double engines_agree(const std::vector<property_row>& two, const std::vector<property_row>& three,
+                     const std::string& what, double bound) {
+  double apart = 0.0;
+  for (std::size_t h = 1; h < two.size() && h < three.size(); ++h) {
+    const auto& a = two[h];
+    const auto& b = three[h];
+    const std::string at = what + " at " + std::to_string(h) + " h";
+    for (const char* c : {"surface (%)", "evaporated (%)"}) {
+      EXPECT_NEAR(b.at(c), a.at(c), bound) << at << " " << c;
+      apart = std::max(apart, std::fabs(b.at(c) - a.at(c)));
+    }
+    EXPECT_NEAR(into_water(b), into_water(a), bound) << at << " into the water";
+    apart = std::max(apart, std::fabs(into_water(b) - into_water(a)));
+  }
+  return apart;
+}
+
 constexpr double bound = 3.0;  // points of the release
 
 TEST(InvariantEngines, TheSameSlickWeathersAlikeInBothChemicalEngines) {
@@ -333,18 +353,7 @@ TEST(InvariantEngines, AChemicalInPulsesWeathersAlikeInBothEngines) {
     const auto three = pulse_rows(r.c, 2, r.layout);
     ASSERT_EQ(two.size(), static_cast<std::size_t>(r.c.hours + 1)) << r.what;
     ASSERT_EQ(three.size(), two.size()) << r.what;
-    double apart = 0.0;
-    for (std::size_t h = 1; h < two.size(); ++h) {
-      const auto& a = two[h];
-      const auto& b = three[h];
-      const std::string at = std::string(r.what) + " at " + std::to_string(h) + " h";
-      for (const char* c : {"surface (%)", "evaporated (%)"}) {
-        EXPECT_NEAR(b.at(c), a.at(c), bound) << at << " " << c;
-        apart = std::max(apart, std::fabs(b.at(c) - a.at(c)));
-      }
-      EXPECT_NEAR(into_water(b), into_water(a), bound) << at << " into the water";
-      apart = std::max(apart, std::fabs(into_water(b) - into_water(a)));
-    }
+    const double apart = engines_agree(two, three, r.what, bound);
     std::printf("%s: 2-D and 3-D at most %.2f points apart\n", r.what, apart);
     // The release does weather.
     EXPECT_GT(two.back().at("evaporated (%)") + into_water(two.back()), 10.0) << r.what;
@@ -404,18 +413,7 @@ TEST(InvariantEngines, WavesTakeWholeParticlesAsTheLawHasItThoughOneCarriesMuchO
     const auto three = pulses ? pulse_rows(floater, 2, r.layout) : run_rows(floater, 2);
     ASSERT_EQ(two.size(), 5u) << r.what;
     ASSERT_EQ(three.size(), two.size()) << r.what;
-    double apart = 0.0;
-    for (std::size_t h = 1; h < two.size(); ++h) {
-      const auto& a = two[h];
-      const auto& b = three[h];
-      const std::string at = std::string(r.what) + " at " + std::to_string(h) + " h";
-      for (const char* c : {"surface (%)", "evaporated (%)"}) {
-        EXPECT_NEAR(b.at(c), a.at(c), r.closer) << at << " " << c;
-        apart = std::max(apart, std::fabs(b.at(c) - a.at(c)));
-      }
-      EXPECT_NEAR(into_water(b), into_water(a), r.closer) << at << " into the water";
-      apart = std::max(apart, std::fabs(into_water(b) - into_water(a)));
-    }
+    const double apart = engines_agree(two, three, r.what, r.closer);
     std::printf("the light floater %s: 2-D and 3-D at most %.2f points apart\n", r.what, apart);
     // The waves do take a good part of it.
     EXPECT_GT(into_water(two.back()), 15.0) << r.what;

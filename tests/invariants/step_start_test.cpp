@@ -220,6 +220,20 @@ double largest_difference(const std::vector<property_row>& coarse, const std::ve
   return largest;
 }
 
+// Runs of case c started at `start` h with each of `steps` (its scenario
+// changed by `edit`) agree with `fine`, its run of 10 s steps, within
+// `bound` points at every hourly row.
+void expect_steps_agree(const step_case& c, double start, std::initializer_list<int> steps,
+                        const std::vector<property_row>& fine, const std::function<void()>& edit, double bound) {
+  for (const int step : steps) {
+    std::string where;
+    int compared = 0;
+    const double largest = largest_difference(run_case(c, start, step, edit), fine, where, compared);
+    EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
+    EXPECT_LE(largest, bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
+  }
+}
+
 class StepAndStart : public ::testing::TestWithParam<step_case> {};
 
 TEST_P(StepAndStart, StepsOf60To3600SecondsAndALateStartAgreeWithTenSecondSteps) {
@@ -372,13 +386,7 @@ TEST(StepAndStartStillAir, TheChemicalAgreesWithTenSecondSteps) {
     const auto fine = run_case(c, 0.0, 10, still);
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     EXPECT_GT(fine.back().at("volatilized (%)"), 0.3) << c.name;
-    for (const int step : {60, 600, 3600}) {
-      std::string where;
-      int compared = 0;
-      const double largest = largest_difference(run_case(c, 0.0, step, still), fine, where, compared);
-      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
-      EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
-    }
+    expect_steps_agree(c, 0.0, {60, 600, 3600}, fine, still, c.bound);
   }
 }
 
@@ -406,13 +414,7 @@ TEST(StepAndStartWindSea, TheChemicalEntrainedByBreakingWavesAgreesWithTenSecond
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     // Something went into the water to compare.
     EXPECT_GT(fine.back().at("column (%)") + fine.back().at("dissolved (%)"), 1.0) << c.name;
-    for (const int step : {60, 600}) {
-      std::string where;
-      int compared = 0;
-      const double largest = largest_difference(run_case(c, 0.0, step, gale), fine, where, compared);
-      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
-      EXPECT_LE(largest, 2.5) << c.name << ", " << step << " s: " << where;
-    }
+    expect_steps_agree(c, 0.0, {60, 600}, fine, gale, 2.5);
   }
 }
 
@@ -501,13 +503,7 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
       const auto fine = run_case(c, start, 10, m.edit);
       ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
       EXPECT_GT(fine.back().at("dissolved (%)"), 5.0) << c.name;
-      for (const int step : {60, 600, 3600}) {
-        std::string where;
-        int compared = 0;
-        const double largest = largest_difference(run_case(c, start, step, m.edit), fine, where, compared);
-        EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
-        EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
-      }
+      expect_steps_agree(c, start, {60, 600, 3600}, fine, m.edit, c.bound);
     }
   }
 }
@@ -538,13 +534,7 @@ TEST(StepAndStartPulses, AChemicalsPulsesStartedBetweenStepTimesWeatherAsWithTen
   const auto fine = run_case(c, start, 10, light_air);
   ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
   EXPECT_GT(fine.back().at("evaporated (%)"), 50.0) << c.name;
-  for (const int step : {600, 1800, 3600}) {
-    std::string where;
-    int compared = 0;
-    const double largest = largest_difference(run_case(c, start, step, light_air), fine, where, compared);
-    EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
-    EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
-  }
+  expect_steps_agree(c, start, {600, 1800, 3600}, fine, light_air, c.bound);
 }
 
 // Pulses of a 3-D oil afloat are one slick over the release rectangle, and
@@ -612,13 +602,7 @@ TEST(StepAndStartPulses, AnOilsFreshAndWeatheredPulsesShareTheSlickAsWithTenSeco
   const double start = 4.0 / 60.0;
   const auto fine = run_case(c, start, 10, gale);
   ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
-  for (const int step : {900, 3600}) {
-    std::string where;
-    int compared = 0;
-    const double largest = largest_difference(run_case(c, start, step, gale), fine, where, compared);
-    EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
-    EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
-  }
+  expect_steps_agree(c, start, {900, 3600}, fine, gale, c.bound);
 }
 
 // A blowout's oil in three hourly pulses, 3 t of a light crude (844 kg/m3,
@@ -646,13 +630,7 @@ TEST(StepAndStartPulses, ABlowoutsPulsesInAGaleWeatherAsWithTenSecondSteps) {
     const auto fine = run_case(c, start, 10, gale);
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     EXPECT_GT(fine.back().at("dispersed (%)"), 50.0) << c.name;
-    for (const int step : {720, 3600}) {
-      std::string where;
-      int compared = 0;
-      const double largest = largest_difference(run_case(c, start, step, gale), fine, where, compared);
-      EXPECT_GE(compared, hours) << c.name << ", start " << start << " h, " << step << " s";
-      EXPECT_LE(largest, c.bound) << c.name << ", start " << start << " h, " << step << " s: " << where;
-    }
+    expect_steps_agree(c, start, {720, 3600}, fine, gale, c.bound);
   }
 }
 
@@ -725,13 +703,7 @@ TEST(StepAndStartWindSea, AnOilSlickThatKeepsItsAreaSharesTheStepBetweenAirAndWa
     const auto fine = run_case(c, 0.0, 10, wind_sea);
     ASSERT_GE(fine.size(), static_cast<std::size_t>(hours)) << c.name;
     EXPECT_GT(fine[1].at("dispersed (%)"), 10.0) << c.name;
-    for (const int step : {720, 3600}) {
-      std::string where;
-      int compared = 0;
-      const double largest = largest_difference(run_case(c, 0.0, step, wind_sea), fine, where, compared);
-      EXPECT_GE(compared, hours) << c.name << ", " << step << " s";
-      EXPECT_LE(largest, c.bound) << c.name << ", " << step << " s: " << where;
-    }
+    expect_steps_agree(c, 0.0, {720, 3600}, fine, wind_sea, c.bound);
   }
 }
 

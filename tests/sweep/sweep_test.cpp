@@ -598,6 +598,18 @@ std::string findings_text(const case_result& r) {
   return t;
 }
 
+// Each case of `seed` as drawn, run with the one check `check`: it is
+// checked and holds.
+void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::initializer_list<int> indices) {
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {check}};
+  for (const int index : indices) {
+    const case_result r = run_case(draw(seed, index), b, o);
+    EXPECT_FALSE(r.checked.empty()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
+  }
+}
+
 TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWhereItGoesWithTheParticles) {
   // Case 49 of seed 20261212: a drawn floater (3-D, 22.9 m/s, 30 s steps,
   // 4 h).  Its 100 particles of the engines pair are dealt by the rounded
@@ -786,13 +798,7 @@ TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat)
   // every particle stayed afloat while the surface printed 0.0000 %, the
   // pieces' path never asking whether the slick was gone.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
-  for (const int index : {1128, 282}) {
-    const case_result r = run_case(draw(1797300001, index), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
-  }
+  expect_cases_hold(b, "particles", 1797300001, {1128, 282});
 }
 
 TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10s) {
@@ -849,13 +855,7 @@ TEST(SweepFamilies, ADropletGoneWithinAStepLeavesItsParcelWhereTheWalkTookIt) {
   // Only a move that the surface stopped is traced so; one that ended in
   // the water keeps the walk's part.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"column"}};
-  for (const int index : {867, 4554}) {
-    const case_result r = run_case(draw(1797117989, index), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
-  }
+  expect_cases_hold(b, "column", 1797117989, {867, 4554});
 }
 
 TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenItsPieces) {
@@ -926,13 +926,7 @@ TEST(SweepFamilies, AShortLivedChemicalSlickWeathersAsTenSecondStepsDoWhateverTh
   }
   // The cases of the family as drawn: methanol with 60 and 300 s steps,
   // propylene oxide with 1200 s, a drawn floater in pulses with 180 s.
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-  for (const int index : {4816, 2323, 5036, 7467}) {
-    const case_result r = run_case(draw(1797118868, index), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
-  }
+  expect_cases_hold(b, "step", 1797118868, {4816, 2323, 5036, 7467});
 }
 
 TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToTheAir) {
@@ -984,13 +978,7 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   for (std::size_t h = 1; h < 4; ++h) {
     EXPECT_NEAR(fell[1800].rows[h].at("volatilized (%)"), fell[10].rows[h].at("volatilized (%)"), 0.1) << h << " h";
   }
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-  for (const int index : {3855, 4663, 1164}) {
-    const case_result r = run_case(draw(1797118868, index), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
-  }
+  expect_cases_hold(b, "step", 1797118868, {3855, 4663, 1164});
 }
 
 TEST(SweepFamilies, ADropThatTheMovePutOnTheFloorBeforeItCouldReachItFallsOnInTheColumn) {
@@ -1068,13 +1056,7 @@ TEST(SweepFamilies, ASlickCrossingAWindThatVariesAcrossTheGridWeathersAlikeWithL
   // one end of the particles' path over it (its start with Euler steps, its
   // end with Runge-Kutta ones).  Each holds the step relation now.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-  for (const int index : {4016, 2322, 5783}) {
-    const case_result r = run_case(draw(1797118868, index), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << (r.findings.empty() ? "" : r.findings.front().what);
-  }
+  expect_cases_hold(b, "step", 1797118868, {4016, 2322, 5783});
 }
 
 TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStiverMackayLawsAlongItsPath) {
