@@ -270,7 +270,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // Droplets that came up within the step rise, and dissolve, in the water
   // column until the piece boundary nearest the time they crossed the
   // surface, and join the slick from then on.
-  const bool arriving = n > 1 && droplets_arrive(s, n, static_cast<double>(whole));
+  const bool arriving = droplets_arrive(s, n, static_cast<double>(whole));
   // A piece over which the slick may lose more than a hundredth of itself
   // (by its loss in the piece before) is worked in pieces of 10 s, as 10 s
   // steps work it: a film that spreads and goes within minutes would lose a

@@ -555,6 +555,12 @@ void dissolve_3d(int32_t spill) {
   const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
   const double factor = var_mallas.factor;
   if (!(x && y && factor > 0.0)) z = nullptr;
+  // Droplets held in the water (entrained by the waves), where known.
+  const int32_t* held = nullptr;
+  {
+    const auto& h = var_hns_extra.entrained_part;
+    if (h.allocated() && h.size(1) >= np && spill >= h.lbound(2) && spill <= h.ubound(2)) held = h.ptr(1, spill);
+  }
   // Each particle's depth (m) as the step's move began (none before the
   // engine has recorded it).
   const double* start_depth = nullptr;
@@ -649,12 +655,14 @@ void dissolve_3d(int32_t spill) {
         const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
         double metres = z[j] * factor - w * after - slowed * (piece * gone_at);
         // A rising droplet whose move the surface stopped was left there
-        // for the rest of the step: traced back from there it would be put
-        // as far below the surface as it went in the time after it was
-        // gone.  It was no farther along its way than its own speed took it
-        // from where the move began.  (A move that ended in the water keeps
-        // the walk's part of it: the parcel is traced back from there.)
-        if (start_depth != nullptr && w < 0.0 && !(z[j] > 0.0)) {
+        // for the rest of the step, and one held in the water (entrained)
+        // that came up to the surface stayed just below it: traced back
+        // from there either would be put as far below the surface as it
+        // went in the time after it was gone.  It was no farther along its
+        // way than its own speed took it from where the move began.  (A
+        // free droplet's move that ended in the water keeps the walk's part
+        // of it: the parcel is traced back from there.)
+        if (start_depth != nullptr && w < 0.0 && (!(z[j] > 0.0) || (held != nullptr && held[j] != 0))) {
           const double before = dissolution_time_before_piece() + piece * gone_at;
           const double along = start_depth[j] + w * before;
           metres = std::min(metres, std::max(along, 0.0));

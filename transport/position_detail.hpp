@@ -409,17 +409,42 @@ inline bool off_the_floor(const step_settings& c, const spill_view& v, int64_t j
   return is_parcel(v, j) || (v.equiv != nullptr && !c.submerged);
 }
 
+// The depth at the end of a step of a particle held in the water that the
+// surface reflects, from depth z0, whose free move (advection plus walk)
+// ends at depth y, with vertical diffusivity k over dt; u in [0, 1) a
+// second draw.  A mirror at the surface suits a walk without drift but not
+// one that rises: the mirror turns the whole rise of the step into depth
+// (a droplet rising at 2 cm/s ends up to 2.4 m down after a 120 s step,
+// 0.2 m after a 10 s one), so that where it lies hangs on the step.  The
+// walk reflected at the surface is the free walk pushed down by the
+// deepest it would have gone above the surface: z = y - min(0, m), m the
+// least depth of the free path from z0 to y (drawn from the law of the
+// least of a Brownian bridge, P(m < a) = exp(-(z0 - a)(y - a) / (k dt)).
+// Whatever the step, a particle rising at w under a diffusivity k then
+// keeps within the layer of depth k / w below the surface, the steady
+// spread exp(-w z / k) of a rising particle held in the water; with no
+// walk it stays at the surface.
+inline double held_below_surface(double z0, double y, double k, double dt, float u) {
+  if (!(k > 0.0)) return std::max(y, 0.0);
+  const double d = z0 - y;
+  const double m = 0.5 * ((z0 + y) - std::sqrt(d * d - 4.0 * k * dt * std::log(1.0 - static_cast<double>(u))));
+  return m < 0.0 ? y - m : y;
+}
+
 // Vertical transport step (3-D): advection plus walk (third draw), the depth
 // never above the surface nor below the floor; state 1 at the surface, -1
 // on the floor, 5 between.  A particle that stays in the water is reflected
-// at the surface (a step to a height h above it ends h below it) and keeps
-// state 5 even at the very top.
+// at the surface and keeps state 5 even at the very top: one that moves
+// only with the walk and the water ends a step to a height h above it h
+// below it (the mirror, exact for a walk without drift); a droplet that
+// rises as held_below_surface reflects it.
 inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r) {
   const double wz = walk(c, v.dzz[j], r, 2);
   double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
   if (c.interface > 0.0) zn = across_interface(c, v, j, zn);
   const bool held = stays_in_water(c, v, j);
   double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
+  if (held && v.wadv[j] < 0.0 && !is_parcel(v, j)) z = held_below_surface(v.z[j], zn, v.dzz[j], c.dt, r.companion());
   if (z > 0.0 && off_the_floor(c, v, j)) {
     // The floor reflects what cannot rest on it, as the surface does what
     // stays in the water: the move is folded into the column however often

@@ -1006,6 +1006,41 @@ TEST(SweepFamilies, ADropThatTheMovePutOnTheFloorBeforeItCouldReachItFallsOnInTh
   EXPECT_NEAR(coarse.at("balance (%)"), 100.0, 0.006);
 }
 
+TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheStep) {
+  // Benzene from a blowout 2.3 m down in 5.2 m of water, 1.68 m waves
+  // (seed 1797129039 case 905): its droplets come up within a minute, the
+  // waves take some of the slick back down, and those keep their file's
+  // rise of 1.3-2 cm/s, held in the water.  The surface reflected their
+  // whole move, rise included: they ended each step anywhere down to the
+  // rise of a step (2.4 m with 120 s), below the 0.84 m layer that
+  // volatilises, and a droplet used up within the step was traced back
+  // from there.  Dissolved at 3 h 34.54 % with 2 s steps and 34.52 % with
+  // 10 s, but 40.89, 44.70 and 44.23 % with 120, 300 and 3600 s
+  // (volatilised 11.62 against 5.49, 1.69 and 2.16 %).  Held droplets now
+  // stay within the layer Kz / w below the surface whatever the step, a
+  // droplet used up there leaves its parcel no deeper than its rise took it,
+  // and droplets that come up within a step of one piece join the slick at
+  // the nearer end of it: 34.62-35.34 % with every step from 60 s to an
+  // hour.
+  scenario s = draw(1797129039, 905);
+  std::map<int, run_rows> at;
+  for (const int step : {10, 120, 600, 3600}) {
+    s.step = step;
+    at[step] = run_scenario(s);
+    ASSERT_EQ(at[step].rows.size(), 4u) << step;
+  }
+  const auto& fine = at[10].rows[3];
+  ASSERT_NEAR(fine.at("time (h)"), 3.0, 1e-9);
+  EXPECT_NEAR(fine.at("dissolved (%)"), 34.52, 0.006);
+  for (const int step : {120, 600, 3600}) {
+    for (const char* share : {"dissolved (%)", "volatilized (%)", "surface (%)"}) {
+      EXPECT_NEAR(at[step].rows[3].at(share), fine.at(share), 1.0) << share << ", " << step << " s";
+    }
+  }
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "step", 1797129039, {905});
+}
+
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
   // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
   // rows print per cent of the whole release: its rest floated with its

@@ -258,8 +258,10 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
   // length back into the column (reflection on an interval: z0 + m taken
   // modulo 2 h, and 2 h less it in the lower half), 1 + 23 m in 5 m ending
   // at 4 m, 1 + 27 m and 1 - 23 m at 2 m.  Droplets of a dense chemical
-  // stop on the floor (state -1 at its depth) and are reflected at the
-  // surface.  A light droplet free to float stops at the surface it
+  // stop on the floor (state -1 at its depth).  A droplet held in the
+  // water that rises (the move upward: its own speed or the water's) is
+  // held at the surface, in the water: reflected, its rise would be turned
+  // into depth.  A light droplet free to float stops at the surface it
   // reaches, after a reflection at the floor too.
   struct row {
     const char* what;
@@ -278,10 +280,11 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
       {"a parcel, 23 m down in 5 m", kind::parcel, 5.0f, 1.0, 23.0, 4.0, 5},
       {"a parcel, 23 m up in 5 m", kind::parcel, 5.0f, 1.0, -23.0, 2.0, 5},
       {"a held light droplet, 27 m down in 5 m", kind::held_light_droplet, 5.0f, 1.0, 27.0, 2.0, 5},
-      {"a held light droplet, 23 m up in 5 m", kind::held_light_droplet, 5.0f, 1.0, -23.0, 2.0, 5},
+      {"a held light droplet, 23 m up in 5 m: held at the surface", kind::held_light_droplet, 5.0f, 1.0, -23.0, 0.0,
+       5},
       {"a light droplet, 6 m down in 5 m", kind::light_droplet, 5.0f, 1.0, 6.0, 3.0, 5},
       {"a light droplet, 12 m down in 5 m: up past the surface", kind::light_droplet, 5.0f, 1.0, 12.0, 0.0, 1},
-      {"a dense droplet, 3 m up from 1 m in 5 m", kind::dense_droplet, 5.0f, 1.0, -3.0, 2.0, 5},
+      {"a dense droplet, 3 m up from 1 m in 5 m: held at the surface", kind::dense_droplet, 5.0f, 1.0, -3.0, 0.0, 5},
       {"a dense droplet, 6 m down in 5 m", kind::dense_droplet, 5.0f, 1.0, 6.0, 5.0, -1},
   };
   for (const row& w : rows) {
@@ -293,6 +296,61 @@ TEST(WellMixedByHand, TheSurfaceAndTheFloorFoldAMoveIntoTheColumn) {
     EXPECT_NEAR(var_part.z_part(1, 1) * f, w.expected, 1e-9) << w.what;
     EXPECT_EQ(var_part.indp(1, 1), w.state) << w.what;
   }
+}
+
+TEST(WellMixedByHand, RisingHeldDropletsKeepTheirLayerBelowTheSurfaceWhateverTheStep) {
+  // Droplets of a light chemical that the waves hold in the water rise at
+  // w = 1 cm/s under Kz = 0.001 m2/s: held below a surface that reflects
+  // them they settle into the steady spread exp(-w z / Kz), whose mean
+  // depth is Kz / w = 0.1 m and of which e^-3 (5 %) lies below 0.3 m.
+  // 3000 of them spread evenly through 20 m rise for an hour (2000 s to
+  // come up from the floor) with steps of 10 s to the hour.  A mirror at
+  // the surface turned each step's rise into depth: the mean was about
+  // w dt / 2 (3 m with 600 s steps, 18 m with 3600 s).  With no walk they
+  // stay at the surface, in the water.
+  constexpr int32_t np = 3000;
+  constexpr double w = 0.01, kz = 0.001;
+  for (const float dt : {10.0f, 60.0f, 600.0f, 3600.0f}) {
+    fresh_state fs;
+    parcels(np, 20.0f, static_cast<float>(kz), dt);
+    held_droplets(np);
+    srand(20261213);
+    const int32_t steps = static_cast<int32_t>(3600.0f / dt);
+    for (int32_t k = 1; k <= steps; ++k) {
+      set_diffusivities(np, 0.0, 0.0);
+      verticaldiffusionvelocity(1, k);
+      for (int32_t i = 1; i <= np; ++i) var_currwindwave.wadv(i, 1) = -w / f;
+      posicion_3d(1, k);
+    }
+    double sum = 0.0;
+    int deep = 0;
+    for (int32_t i = 1; i <= np; ++i) {
+      const double z = var_part.z_part(i, 1) * f;
+      ASSERT_EQ(var_part.indp(i, 1), 5) << dt;
+      ASSERT_GE(z, 0.0) << dt;
+      sum += z;
+      deep += z > 0.3 ? 1 : 0;
+    }
+    EXPECT_NEAR(sum / np, kz / w, 0.015) << dt << " s steps";
+    // With 10 s steps each step's walk is uniform within +-0.25 m, a step
+    // as long as the layer's time Kz / w^2: the mean is the law's (the
+    // flux through any depth balances) but the tail is the sum of few such
+    // steps, shorter than the exponential's (89 below 0.3 m).
+    if (dt >= 60.0f) {
+      EXPECT_NEAR(deep, np * std::exp(-3.0), 4.0 * std::sqrt(np * std::exp(-3.0))) << dt << " s steps";
+    }
+  }
+  // No walk: held at the surface from the first step that reaches it.
+  fresh_state fs;
+  parcels(1, 20.0f, 0.0f, 600.0f);
+  held_droplets(1);
+  var_part.z_part(1, 1) = 3.0 / f;
+  set_diffusivities(1, 0.0, 0.0);
+  verticaldiffusionvelocity(1, 1);
+  var_currwindwave.wadv(1, 1) = -w / f;
+  posicion_3d(1, 1);
+  EXPECT_EQ(var_part.z_part(1, 1), 0.0);
+  EXPECT_EQ(var_part.indp(1, 1), 5);
 }
 
 TEST(WellMixedByHand, AWalkFromAPointSpreadsWithVariance2KtWhateverTheStep) {
