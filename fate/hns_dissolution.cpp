@@ -643,29 +643,39 @@ void dissolve_3d(int32_t spill) {
       // dissolved chemical lies does not hang on the step.
       if (state[j] == indp_column && z && fall > 0.0) {
         const double piece = static_cast<double>(weathering_seconds(spill));
-        const double after = piece * (1.0 - gone_at) + dissolution_time_after_piece();
+        const double before = dissolution_time_before_piece();
+        const double whole = before + piece + dissolution_time_after_piece();
         const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
-        // From the piece's start to where they were gone they slowed as
-        // they shrank to nothing (a blowout's droplets keep the speed of
-        // their file): they went the mean of their speeds over that time,
-        // not the speed of their size at its start at which the move took
-        // them on, so that the depth of the parcel does not hang on the
+        // The move took them on at the speed of their size at the step's
+        // start (w0) for the whole step.  They went at it, slowing as they
+        // shrank, through the pieces before this one (from w0 to w, the
+        // speed of their size at this piece's start: the mean of the two,
+        // exact where the speed falls evenly in time, as Stokes' speed of
+        // a droplet whose squared diameter falls evenly does), then at the
+        // mean of their speeds as they shrank to nothing within this
+        // piece, to where they were gone (a blowout's droplets keep the
+        // speed of their file).  The parcel lies that way from where the
+        // move began, plus what the move did beyond their own speed (the
+        // walk, the water's rise), so that its depth does not hang on the
         // step (a drop gone within a 10 s step is put where its speed of
-        // each step took it).
+        // each step took it).  A particle that the waves took down within
+        // the step did not move in the water: its speed is its own now.
+        const double w0 = before > 0.0 && !blowout && rise != nullptr && start_depth != nullptr && start_depth[j] > 0.0
+                              ? rise[j]
+                              : w;
         const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
-        double metres = z[j] * factor - w * after - slowed * (piece * gone_at);
+        const double way = 0.5 * (w0 + w) * before + (w - slowed) * (piece * gone_at);
+        double metres = z[j] * factor - w0 * whole + way;
         // A rising droplet whose move the surface stopped was left there
         // for the rest of the step, and one held in the water (entrained)
         // that came up to the surface stayed just below it: traced back
         // from there either would be put as far below the surface as it
         // went in the time after it was gone.  It was no farther along its
-        // way than its own speed took it from where the move began.  (A
-        // free droplet's move that ended in the water keeps the walk's part
-        // of it: the parcel is traced back from there.)
+        // way than that from where the move began.  (A free droplet's move
+        // that ended in the water keeps the walk's part of it: the parcel
+        // is traced back from there.)
         if (start_depth != nullptr && w < 0.0 && (!(z[j] > 0.0) || (held != nullptr && held[j] != 0))) {
-          const double before = dissolution_time_before_piece() + piece * gone_at;
-          const double along = start_depth[j] + w * before;
-          metres = std::min(metres, std::max(along, 0.0));
+          metres = std::min(metres, std::max(start_depth[j] + way, 0.0));
         }
         float floor_depth = 0.0f;
         if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
@@ -903,17 +913,27 @@ void dissolve_3d(int32_t spill) {
       const double slip = rise ? std::fabs(rise[j]) : 0.0;
       return passed(j, [slip](double) { return slip; }, nullptr);
     }
-    const double w0 = droplet_velocity(buoyancy, diam[j]);
+    double w0 = droplet_velocity(buoyancy, diam[j]);
     const double m = passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
     // The move took the droplet on at the speed of its size at the step's
-    // start (positive down); it slowed or sped up as it shrank: over a step
-    // worked whole it is put where the mean of its speeds at the step's
-    // start and end took it, so that where it is, and when a dense drop
-    // lands on the floor, do not hang on the step.
-    if (z && state[j] == indp_column && equiv[j] > 0.0f && diam[j] > 0.0 && before_piece == 0.0 &&
+    // start (positive down); it slowed or sped up as it shrank: once the
+    // step's dissolution is done it is put where the mean of its speeds at
+    // the step's start and end took it, so that where it is, and when a
+    // dense drop lands on the floor, do not hang on the step.  A step
+    // worked in pieces does so after its last piece, from the speed the
+    // move took it on at, of a droplet that moved in the water (not one
+    // the waves took down within the step, which did not).
+    double span = step_s;
+    bool moved = before_piece == 0.0;
+    if (!moved && rise != nullptr && start_depth != nullptr && start_depth[j] > 0.0) {
+      w0 = rise[j];
+      span = whole_s;
+      moved = true;
+    }
+    if (z && state[j] == indp_column && equiv[j] > 0.0f && diam[j] > 0.0 && moved &&
         dissolution_time_after_piece() == 0.0) {
       const double w1 = droplet_velocity(buoyancy, diam[j]);
-      double metres = z[j] * factor + 0.5 * (w1 - w0) * step_s;
+      double metres = z[j] * factor + 0.5 * (w1 - w0) * span;
       float floor_depth = 0.0f;
       if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
         metres = std::min(metres, above_floor(floor_depth));
@@ -941,7 +961,10 @@ void dissolve_3d(int32_t spill) {
     // one that the surface stopped.
     double walked = 0.0;
     if (droplets && column && !(equiv[j] > 0.0f) && start_depth != nullptr && moved_to > 0.0 && lost > 0.0) {
-      const double w = blowout ? speed : droplet_velocity(buoyancy, size);
+      // The move's speed: that of their size at the step's start.
+      const double w = blowout ? speed
+                       : before_piece > 0.0 && rise != nullptr && start_depth[j] > 0.0 ? rise[j]
+                                                                                      : droplet_velocity(buoyancy, size);
       walked = moved_to - start_depth[j] - w * whole_s;
     }
     if (lost > 0.0 && fell.layer >= 0.0) {

@@ -1774,10 +1774,13 @@ class checker {
   // Why the parcels of a well-mixed run `r` of `w` (`released` particles)
   // are not evenly spread, or "" where they are.
   std::string well_mixed_verdict(const scenario& w, const ran& r, int released) {
-    // A pour at the surface is a source at the top of the column while its
-    // slick lasts (a large one in the cold may feed parcels for hours): the
-    // column is looked at only where the slick was gone by half the run.
-    if (w.where == release_point::surface) {
+    // A slick is a source at the top of the column while it lasts (the
+    // waves take it down as droplets that dissolve there; a large one in
+    // the cold may feed parcels for hours), whether poured at the surface
+    // or come up from mid-depth (methanol's droplets rise as they
+    // dissolve, and in a few metres of water some reach the surface): the
+    // column is looked at only where nothing floated at half the run.
+    {
       const auto& half = r.parts[std::min(r.parts.size() - 1, static_cast<std::size_t>(w.hours / 2))];
       const auto afloat = std::count_if(half.begin(), half.end(), [](const particle& p) { return p.state == 1; });
       if (afloat > 0) return "";

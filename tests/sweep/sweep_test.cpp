@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -652,7 +653,9 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
     // Case 656 of seed 1797118868: a drawn floater in the wind's sea (3-D,
     // 16.5 m/s), 180 s steps against 10 s, 20 particles: 0.30 points at 4
     // h (dissolved 6.13 against 5.83 %), within half the heaviest particle
-    // of each run; 0.13 with 100 particles.  (5.45 points at 2 h while the
+    // of each run; 0.12 with 100 particles (0.13 while a droplet worked in
+    // pieces was left where the speed of its size at the step's start took
+    // it).  (5.45 points at 2 h while the
     // heaviest particle held the lighter ones behind it, surface 67.04
     // against 61.59 %; 1.05 with 100 particles.)  Over a step bound of 0.15
     // points it holds by the resolution, and not over one of 0.01.
@@ -670,7 +673,7 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
     EXPECT_EQ(plain.findings[0].check, "step.shares");
     const case_result stays = run_case(c, bounds_with(b, {{"step.chemical3d_waves", 0.01}}), o);
     ASSERT_EQ(stays.findings.size(), 1u) << findings_text(stays);
-    EXPECT_NE(stays.findings[0].what.find("100 particles: 0.130 points"), std::string::npos) << stays.findings[0].what;
+    EXPECT_NE(stays.findings[0].what.find("100 particles: 0.120 points"), std::string::npos) << stays.findings[0].what;
     EXPECT_NE(stays.findings[0].what.find("not the particles' resolution"), std::string::npos);
   }
 }
@@ -1039,6 +1042,55 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   }
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   expect_cases_hold(b, "step", 1797129039, {905});
+}
+
+TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
+  // A drawn chemical of 500 kg/m3 and 50 mg/L released 0.87 m down in
+  // 3.1 m of water, 0.47 m waves, no walk (seed 1797132839 case 5419, as
+  // its step pair runs it): its droplets rise and slow as they dissolve,
+  // the largest gone 0.2351 m down with 1 s and 10 s steps, just below the
+  // 0.2341 m layer that volatilises.  A step worked in pieces (a slick
+  // afloat) left a droplet where the speed of its size at the step's start
+  // took it: 0.2179, 0.1831 and 0.1011 m with 120, 300 and 600 s steps,
+  // within the layer, and the column's share held there went to the air:
+  // volatilised at 4 h 30.40, 31.34 and 31.88 % against 3.93 %.  It is now
+  // put where the mean of its speeds took it, as a step worked whole does:
+  // 0.2350, 0.2345 and 0.2329 m.  (With 600 s steps the parcels still lie
+  // 1.2 mm inside the layer, which takes a parcel whole or not at all.)
+  scenario s = draw(1797132839, 5419);
+  s.walk = false;
+  s.kh = 0.0;
+  s.kz = 0.0;
+  std::map<int, std::vector<double>> depths;
+  std::map<int, run_rows> at;
+  for (const int step : {10, 120, 300, 600}) {
+    s.step = step;
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << out.err;
+    at[step] = {property_rows(dir.path() / "SWEP_properties_001.txt"), {}};
+    std::ifstream in(dir.path() / "SWEP_particles_000060.txt");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::vector<std::string> cells;
+      std::stringstream row(line);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      ASSERT_EQ(cells.size(), 7u) << line;
+      if (std::stoi(cells[6]) == 5) depths[step].push_back(std::stod(cells[5]));
+    }
+    std::sort(depths[step].begin(), depths[step].end());
+    ASSERT_FALSE(depths[step].empty()) << step;
+  }
+  EXPECT_NEAR(depths[10].front(), 0.2351, 0.00006);
+  for (const int step : {120, 300, 600}) {
+    EXPECT_NEAR(depths[step].front(), depths[10].front(), 0.0025) << step << " s";
+    ASSERT_EQ(depths[step].size(), depths[10].size()) << step;
+  }
+  for (const int step : {120, 300}) {
+    EXPECT_NEAR(at[step].rows.back().at("volatilized (%)"), at[10].rows.back().at("volatilized (%)"), 0.2) << step;
+  }
 }
 
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
