@@ -930,7 +930,10 @@ void dissolve_3d(int32_t spill) {
       span = whole_s;
       moved = true;
     }
-    if (z && state[j] == indp_column && equiv[j] > 0.0f && diam[j] > 0.0 && moved &&
+    // One at the surface came up within the step (it joins what floats at
+    // the piece boundary nearest its crossing) or is held just below it:
+    // it stays there.
+    if (z && state[j] == indp_column && z[j] > 0.0 && equiv[j] > 0.0f && diam[j] > 0.0 && moved &&
         dissolution_time_after_piece() == 0.0) {
       const double w1 = droplet_velocity(buoyancy, diam[j]);
       double metres = z[j] * factor + 0.5 * (w1 - w0) * span;

@@ -1091,6 +1091,13 @@ TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
   for (const int step : {120, 300}) {
     EXPECT_NEAR(at[step].rows.back().at("volatilized (%)"), at[10].rows.back().at("volatilized (%)"), 0.2) << step;
   }
+  // A droplet that came up within the step waits at the surface, below it
+  // in the count, for the piece boundary nearest its crossing: left at the
+  // surface, not put back down by the slowing of its rise (seed 1797132839
+  // case 3405, 300 s steps: the slick's centre drifted 5.52 m from the
+  // current and wind by hand while it was).
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "drift", 1797132839, {3405});
 }
 
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
