@@ -109,6 +109,14 @@ struct spill_update {
     if (!land.walk_path(x, y, v.x[j], v.y[j], xm, ym)) return false;
     v.x[j] = xm;
     v.y[j] = ym;
+    // Its vertical move was made over the land, where no floor held it:
+    // the floor of the water it came from does.
+    if (three_d && v.z != nullptr && c.floor) {
+      float depth = 0.0f;
+      if (model_depth(x, y, depth) && depth > 0.0f && v.z[j] * c.factor > static_cast<double>(depth)) {
+        v.z[j] = static_cast<double>(depth) / c.factor;
+      }
+    }
     if (mode == 1 && (!three_d || grid == 0 || never_wet(xm, ym))) {
       // Land from the mask only: beached where it meets land, in the
       // spreading phase too (a particle left over land there would wait a

@@ -368,14 +368,17 @@ TEST(SweepFamilies, NoParticleLiesBelowTheFloor) {
   // - a strip of land across the column's current (seed 81 case 88: styrene
   //   dissolved on the floor of 9.45 m): a parcel whose move took it over the
   //   strip was put back beside it with the depth it took where no floor
-  //   held it, 10.35 m.
+  //   held it, 10.35 m;
+  // - the same strip met by a droplet of a light chemical from 10.8 m in
+  //   16.4 m (seed 1797134561 case 2074, 1800 s steps): beached where its
+  //   path met the land, at the depth its move gave it there, 18.24 m.
   struct member {
     uint64_t seed;
     int index;
     const char* what;  // "" keeps the drawn substance
   };
   const member members[] = {{1797200001, 1579, ""}, {1797200001, 1579, "p-xylene"},
-                            {1797200001, 1579, "n-butanol"}, {81, 88, ""}};
+                            {1797200001, 1579, "n-butanol"}, {81, 88, ""}, {1797134561, 2074, ""}};
   for (const auto& m : members) {
     scenario s = draw(m.seed, m.index);
     for (const auto& w : chemicals()) {
@@ -399,7 +402,8 @@ TEST(SweepFamilies, NoParticleLiesBelowTheFloor) {
       for (const auto& p : testing::read_particles(e.path().string())) {
         deepest = std::max(deepest, p.depth);
         down += p.depth > 0.0 ? 1 : 0;
-        if (p.depth > s.sea_depth + 1e-4) ++below;
+        // The grid file gives the depth to the millimetre.
+        if (p.depth > s.sea_depth + 5e-4) ++below;
       }
     }
     EXPECT_EQ(files, s.hours + 1) << name;
