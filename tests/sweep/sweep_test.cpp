@@ -707,9 +707,10 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // as one.  The results at Kz of 1e-12 and 1e-9 m2/s are those at 0 to the
   // printed digit: nothing switches at 0.  At 1e-6 the walk, 8.5 cm in an
   // hour, brings one droplet of the largest class to the surface minutes
-  // before its class, and it evaporates there by 1 h: 7.69 points of the
+  // before its class, and it evaporates there by 1 h: 7.71 points of the
   // column (one particle) in the air (7.76 while its slick's first minute
-  // was worked whole over the area of the minute's start).  That is the walk, not a switch; the
+  // was worked whole over the area of the minute's start, 7.69 while it
+  // joined the slick at the minute nearest its crossing, not the 10 s).  That is the walk, not a switch; the
   // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
   // centimetre above the floor feel 1e-9).
   scenario s = draw(1797110452, 3024);
@@ -729,7 +730,7 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   }
   EXPECT_NEAR(at[0.0].rows[1].at("column (%)"), 99.97, 0.006);
   EXPECT_NEAR(at[1e-6].rows[1].at("column (%)"), 92.21, 0.006);
-  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.69, 0.006);
+  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.71, 0.006);
 }
 
 TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAshore) {
@@ -1046,6 +1047,16 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   }
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   expect_cases_hold(b, "step", 1797129039, {905});
+  // MTBE from a blowout 1.6 m down in 3.8 m (seed 1797135067 case 6102):
+  // its droplets dissolve within some 20 s, on their way up.  With a step
+  // of a minute or more one that the move took past the surface early in
+  // the step joined the slick at its start, floated for the whole step and
+  // escaped the water it would have dissolved in: evaporated at 1 h 2.90 %
+  // with 60 to 720 s steps against 0.00 % with 2 s (0.58 with 10 s, while
+  // 10 s steps were a piece of a minute).  A step in which droplets come
+  // up is worked in pieces of 10 s, each joining at the boundary nearest
+  // its crossing: 0.00 % with every step.
+  expect_cases_hold(b, "step", 1797135067, {6102});
 }
 
 TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
