@@ -1028,8 +1028,8 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   // stay within the layer Kz / w below the surface whatever the step, a
   // droplet used up there leaves its parcel no deeper than its rise took it,
   // and droplets that come up within a step of one piece join the slick at
-  // the nearer end of it: 34.62-35.34 % with every step from 60 s to an
-  // hour.
+  // the nearer end of it (a step in which droplets come up is worked in
+  // pieces of 10 s): 34.46-35.39 % with every step from 60 s to an hour.
   scenario s = draw(1797129039, 905);
   std::map<int, run_rows> at;
   for (const int step : {10, 120, 600, 3600}) {
