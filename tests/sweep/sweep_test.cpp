@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cmath>
 #include <map>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -1085,15 +1084,8 @@ TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
     const run_output out = run_model(ORVEL_BINARY, dir.path());
     ASSERT_EQ(out.status, 0) << out.err;
     at[step] = {property_rows(dir.path() / "SWEP_properties_001.txt"), {}};
-    std::ifstream in(dir.path() / "SWEP_particles_000060.txt");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      std::vector<std::string> cells;
-      std::stringstream row(line);
-      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-      ASSERT_EQ(cells.size(), 7u) << line;
-      if (std::stoi(cells[6]) == 5) depths[step].push_back(std::stod(cells[5]));
+    for (const auto& p : testing::read_particles((dir.path() / "SWEP_particles_000060.txt").string())) {
+      if (p.state == 5) depths[step].push_back(p.depth);
     }
     std::sort(depths[step].begin(), depths[step].end());
     ASSERT_FALSE(depths[step].empty()) << step;
