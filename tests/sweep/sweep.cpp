@@ -874,7 +874,12 @@ double first_landing_s(const scenario& c, const std::string& out) {
     fastest = std::max(fastest, vmax / 3600.0);
   }
   if (!(fastest > 0.0)) return 0.0;
-  return std::max(c.sea_depth - c.release_depth, 0.0) / fastest;
+  // In 3-D the vertical walk of Kz acts whatever the random walk's switch:
+  // its velocity is uniform within +-sqrt(6 Kz / dt), so a drop may go down
+  // that much faster than it settles (Kz 0.033 m2/s, 60 s steps: 5.7 cm/s
+  // against a settling of 3 mm/s).
+  const double walk = c.dims == 2 && c.kz > 0.0 && c.step > 0 ? std::sqrt(6.0 * c.kz / c.step) : 0.0;
+  return std::max(c.sea_depth - c.release_depth, 0.0) / (fastest + walk);
 }
 
 namespace {

@@ -420,14 +420,24 @@ TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCou
   // and 0.28 m deeper, as the current past it dissolved it sooner).  The
   // frame relation compares the rows before the first drop could land: the
   // water below the release over the fastest speed the start-up gives.
+  // The vertical walk of Kz, which acts in 3-D whatever the walk's switch,
+  // takes a drop down faster by up to sqrt(6 Kz / dt): aniline drops
+  // settling at 3 mm/s, Kz 0.033 m2/s and 60 s steps (seed 1797135674 case
+  // 6812) reached the floor of 8.7 m within minutes, where the frame took
+  // them to land after 45 minutes; at 1 h their depths with and without a
+  // current added differed by up to 7 m.
   scenario s = draw(1797110452, 32);
   ASSERT_EQ(s.object, 3);
   ASSERT_EQ(s.dims, 2);
+  const double walk = s.kz > 0.0 ? std::sqrt(6.0 * s.kz / s.step) : 0.0;
   const std::string pour =
       "Spill 1: poured at the surface, it falls as drops of 1 mm, ... which sink at 0.033 m/s in still water ...";
-  EXPECT_NEAR(first_landing_s(s, "its droplets never float\n" + pour), s.sea_depth / 0.033, 1e-6);
+  EXPECT_NEAR(first_landing_s(s, "its droplets never float\n" + pour), s.sea_depth / (0.033 + walk), 1e-6);
   const std::string waves = "droplet classes from 8.9 to 63 micrometres, which settle at 0.06 to 3.6 m/h";
-  EXPECT_NEAR(first_landing_s(s, "on the sea floor as droplets\n" + waves), s.sea_depth / 0.001, 1e-6);
+  EXPECT_NEAR(first_landing_s(s, "on the sea floor as droplets\n" + waves), s.sea_depth / (0.001 + walk), 1e-6);
+  scenario still_water = s;
+  still_water.kz = 0.0;
+  EXPECT_NEAR(first_landing_s(still_water, "its droplets never float\n" + pour), s.sea_depth / 0.033, 1e-6);
   EXPECT_EQ(first_landing_s(s, "its droplets never float, and no speed is given"), 0.0);
   EXPECT_GT(first_landing_s(s, "it floats and evaporates"), 1e29);
   scenario oil = s;
@@ -437,7 +447,8 @@ TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCou
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"frame"}};
-  for (const auto& [seed, index] : {std::pair<uint64_t, int>{1797110452, 32}, {1797107678, 105}}) {
+  for (const auto& [seed, index] :
+       {std::pair<uint64_t, int>{1797110452, 32}, {1797107678, 105}, {1797135674, 6812}}) {
     const case_result r = run_case(draw(seed, index), b, o);
     EXPECT_TRUE(r.findings.empty()) << seed << " " << index << ": "
                                     << (r.findings.empty() ? "" : r.findings.front().what);
