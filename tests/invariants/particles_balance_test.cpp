@@ -184,7 +184,9 @@ TEST(InvariantParticlesBalance, ParcelsOfASpentSlickFollowTheirChemicalIntoTheAi
     c.processes = "1 2 0\n1\n0\n1\n1 1 0 0\n";  // no sorption, which would keep a share in the water
     const auto seen = check_relation(c, name_of(c) + ", wind " + std::to_string(wind));
     EXPECT_GT(seen.count(4), 0u) << wind;
-    if (wind > 0.0) EXPECT_GT(seen.count(5), 0u) << wind;
+    if (wind > 0.0) {
+      EXPECT_GT(seen.count(5), 0u) << wind;
+    }
   }
 }
 
