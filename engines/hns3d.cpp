@@ -285,6 +285,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // steps work it: a film that spreads and goes within minutes would lose a
   // minute's worth over the area and mass of the minute's start.
   const double piece_s = static_cast<double>(whole) / static_cast<double>(n);
+  bool degraded = false;
   for (int32_t i = 0; i < n; ++i) {
     wind_at_share(s, piece_middle(i, n));
     if (arriving && i > 0) droplets_join(s, static_cast<std::size_t>(i));
@@ -332,14 +333,22 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
         if (c.sedimentation(s) == 1) calls.settling(s);
       }
       if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);
+      // Degradation works on the slick along with the other losses, piece
+      // by piece, as in 2-D: over the whole step at its end it would take
+      // its share of the mass that still floats at the end of a long step
+      // only, not of what went to the air within it.
+      if (all > 1 && c.degradation(s) == 1) {
+        calls.degrade(s);
+        degraded = true;
+      }
       if (afloat) pace_.note(s, before, std::max(before - m.mass_surf(s), 0.0), piece_s / static_cast<double>(subs));
     }
   }
   if (m.weathering_dt(s) != whole) m.weathering_dt(s) = whole;
   // Droplets that came up at the very end of the step float from then on.
   if (arriving) droplets_join(s, static_cast<std::size_t>(n));
-  // Degradation is exact over the whole step.
-  if (c.degradation(s) == 1) calls.degrade(s);
+  // Otherwise degradation is exact over the whole step.
+  if (!degraded && c.degradation(s) == 1) calls.degrade(s);
   // The dispersed path leaves the compartments to the next step's re-sum.
   if (!dispersed_path) calls.updateparthnsproperties_3d(s);
   // A spill placed wholly on land keeps its initial properties.

@@ -1118,6 +1118,31 @@ TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
   expect_cases_hold(b, "drift", 1797132839, {3405});
 }
 
+TEST(SweepFamilies, A3DChemicalSlickDegradesAlongTheStepAsItEvaporates) {
+  // n-butanol at the surface in a calm, in 3-D (seed 1797135067 case 7784,
+  // 28 particles, the step pair's run): the slick evaporates within the
+  // first hour while what floats degrades.  Degradation took the whole step
+  // at its end, over the mass that still floated then, not over what went
+  // to the air within the step: degraded at 4 h 4.25 / 3.79 % with 600 /
+  // 1800 s steps against 4.51 % with 2 s and 10 s.  It now works piece by
+  // piece along with the other losses, as the 2-D engine's does: 4.51 %
+  // with every step.
+  scenario s = draw(1797135067, 7784);
+  s.walk = false;
+  s.kh = 0.0;
+  s.kz = 0.0;
+  std::map<int, run_rows> at;
+  for (const int step : {10, 600, 1800}) {
+    s.step = step;
+    at[step] = run_scenario(s);
+    ASSERT_FALSE(at[step].rows.empty()) << step;
+  }
+  EXPECT_NEAR(at[10].rows.back().at("degraded (%)"), 4.51, 0.006);
+  for (const int step : {600, 1800}) {
+    EXPECT_NEAR(at[step].rows.back().at("degraded (%)"), at[10].rows.back().at("degraded (%)"), 0.02) << step;
+  }
+}
+
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
   // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
   // rows print per cent of the whole release: its rest floated with its
