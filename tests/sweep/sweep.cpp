@@ -1746,6 +1746,12 @@ class checker {
     // The vertical walk goes with the random walk switched on.
     w.walk = true;
     w.kh = 0.01;
+    // The parcels are those of dissolved methanol: with dissolution off its
+    // droplets stay droplets, and those the waves hold in the water rise
+    // and keep the steady spread exp(-w z / Kz) below the surface, not an
+    // even one (seed 1797136752 case 7696: 617, 522, 451, 394 of 1984 per
+    // quarter of 5 m).
+    w.dissolution = true;
     w.files = 0;
     w.particles = 200;
     w.hours = 4;

@@ -1143,6 +1143,17 @@ TEST(SweepFamilies, A3DChemicalSlickDegradesAlongTheStepAsItEvaporates) {
   }
 }
 
+TEST(SweepFamilies, TheWellMixedLookCountsParcelsOfDissolvedChemical) {
+  // The well-mixed run of seed 1797136752 case 7696 took the case's
+  // dissolution, off: its methanol stayed droplets, and those the waves
+  // held in 5 m of water rose and kept the steady spread below the surface
+  // that their rise and Kz give (617, 522, 451, 394 of 1984 per quarter),
+  // which the look took for parcels that gather.  It now dissolves, and
+  // counts parcels.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "wellmixed", 1797136752, {7696});
+}
+
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
   // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
   // rows print per cent of the whole release: its rest floated with its

@@ -15,6 +15,7 @@
 // whatever the step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -351,6 +352,43 @@ TEST(WellMixedByHand, RisingHeldDropletsKeepTheirLayerBelowTheSurfaceWhateverThe
   posicion_3d(1, 1);
   EXPECT_EQ(var_part.z_part(1, 1), 0.0);
   EXPECT_EQ(var_part.indp(1, 1), 5);
+}
+
+TEST(WellMixedByHand, RisingHeldDropletsKeepTheirSteadySpreadInAColumnShorterThanOneStepsWalk) {
+  // Held droplets rising at 1 cm/s under Kz 0.05 m2/s in 5 m of water, 600
+  // s steps: one step's walk, sqrt(6 Kz dt) = 13 m either way, and its
+  // rise, 6 m, are longer than the column.  The steady spread exp(-w z /
+  // Kz), Kz / w = 5 m, holds 35, 27, 21 and 17 % of them in the column's
+  // quarters from the top.  A mirror at the surface folded the whole move
+  // into the column and spread them evenly (715, 765, 735, 785 of 3000);
+  // the surface's wall and the floor's fold keep the law.  3000 droplets
+  // spread evenly, 100 steps: each quarter within four standard deviations
+  // of the law's share.
+  constexpr int32_t np = 3000;
+  constexpr double w = 0.01, kz = 0.05, depth = 5.0;
+  fresh_state fs;
+  parcels(np, static_cast<float>(depth), static_cast<float>(kz), 600.0f);
+  held_droplets(np);
+  srand(20261213);
+  for (int32_t k = 1; k <= 100; ++k) {
+    set_diffusivities(np, 0.0, 0.0);
+    verticaldiffusionvelocity(1, k);
+    for (int32_t i = 1; i <= np; ++i) var_currwindwave.wadv(i, 1) = -w / f;
+    posicion_3d(1, k);
+  }
+  int quarters[4] = {0, 0, 0, 0};
+  for (int32_t i = 1; i <= np; ++i) {
+    const double z = var_part.z_part(i, 1) * f;
+    ASSERT_EQ(var_part.indp(i, 1), 5);
+    ++quarters[std::clamp(static_cast<int>(z / (depth / 4.0)), 0, 3)];
+  }
+  const double scale = kz / w;
+  const double whole = 1.0 - std::exp(-depth / scale);
+  for (int q = 0; q < 4; ++q) {
+    const double share =
+        (std::exp(-q * depth / 4.0 / scale) - std::exp(-(q + 1) * depth / 4.0 / scale)) / whole;
+    EXPECT_NEAR(quarters[q], np * share, 4.0 * std::sqrt(np * share * (1.0 - share))) << "quarter " << q;
+  }
 }
 
 TEST(WellMixedByHand, AWalkFromAPointSpreadsWithVariance2KtWhateverTheStep) {
