@@ -898,6 +898,9 @@ bool refused_by_design(const run_output& r) {
   static const char* const by_design[] = {
       "the droplet size classes would have no width",  // a 3-D chemical of some 2e4 cSt or more
       "the 2-D oil engine follows floating oil only",  // an oil denser than a river's water where it is cold
+      // The same oil in 3-D, released below the surface without a blowout:
+      // the droplet sizes are those of a product lighter than the water.
+      "a 3-D run without blowout gives droplet sizes only to a product lighter than the water",
   };
   if (r.status != 2) return false;
   for (const char* k : by_design) {

@@ -1154,6 +1154,20 @@ TEST(SweepFamilies, TheWellMixedLookCountsParcelsOfDissolvedChemical) {
   expect_cases_hold(b, "wellmixed", 1797136752, {7696});
 }
 
+TEST(SweepFamilies, AnOilDenserThanARiversWaterIsRefusedByDesignInEitherEngine) {
+  // A drawn oil of 1003 kg/m3 at a river's temperature released 2.7 m down
+  // in 3-D (seed 1797137569 case 6465): the start-up refuses it, naming the
+  // file, line and density, as it refuses the same oil afloat in 2-D.  A
+  // refusal by design, not a fault of the case.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {}};
+  const case_result r = run_case(draw(1797137569, 6465), b, o);
+  EXPECT_TRUE(r.refused);
+  EXPECT_NE(r.refusal.find("is not below the water density 1000 kg/m3"), std::string::npos) << r.refusal;
+  EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
+}
+
 TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrintsEmpty) {
   // A pulse's slick was spent below 5e-5 of the pulse's own mass while the
   // rows print per cent of the whole release: its rest floated with its
