@@ -243,7 +243,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // so that a droplet that crosses early in a step of a minute does not
   // float for the whole of it (nor escape the water it would have
   // dissolved in).
-  const bool came_up = droplets_came_up(s);
+  const bool came_up = surfacing::any_came_up(s);
   const int32_t n = came_up ? pieces_of_step(static_cast<double>(whole), slick_pace::fast_piece_s)
                     : afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s)
                              : 1;
@@ -356,18 +356,6 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // What floated and is gone leaves parcels of water that hold what it
   // dissolved: they move with the water from the next step on.
   parcels_leave_surface(s);
-}
-
-bool hns3d_engine::droplets_came_up(int32_t s) const {
-  const auto& sh = var_part.surfaced_share;
-  const int32_t np = var_run.particle_number;
-  if (!sh.allocated() || sh.size(1) < np || s < sh.lbound(2) || s > sh.ubound(2)) return false;
-  const int32_t* state = var_part.indp.ptr(1, s);
-  const double* share = sh.ptr(1, s);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == indp_surf && share[j] >= 0.0) return true;
-  }
-  return false;
 }
 
 bool hns3d_engine::droplets_arrive(int32_t s, int32_t pieces, double window) {

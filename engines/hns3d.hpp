@@ -70,8 +70,6 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // those that crossed the surface after the step's start go back to the
   // water column, with what they carry, until their piece boundary (true
   // when there are any); those of boundary k join the slick.
-  // Whether any particle of spill s came up to the surface in the step's move.
-  bool droplets_came_up(int32_t s) const;
   bool droplets_arrive(int32_t spill, int32_t pieces, double window);
   void droplets_join(int32_t spill, std::size_t k);
   // Whether droplets join the slick after piece `piece`.

@@ -15,6 +15,18 @@ void surfacing::forget(int32_t spill) {
   std::fill_n(surfaced.ptr(surfaced.lbound(1), spill), std::min(var_run.particle_number, surfaced.size(1)), -1.0);
 }
 
+bool surfacing::any_came_up(int32_t spill) {
+  const auto& sh = var_part.surfaced_share;
+  const int32_t np = var_run.particle_number;
+  if (!sh.allocated() || sh.size(1) < np || spill < sh.lbound(2) || spill > sh.ubound(2)) return false;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  const double* share = sh.ptr(1, spill);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == indp_surf && share[j] >= 0.0) return true;
+  }
+  return false;
+}
+
 int32_t surfacing::boundary_of(int32_t spill, int32_t j, int32_t pieces, double window) {
   const auto& sh = var_part.surfaced_share;
   const int32_t np = var_run.particle_number;

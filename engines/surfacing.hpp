@@ -23,6 +23,10 @@ class surfacing {
   // No particle of `spill` has come up in the step yet (before its move).
   static void forget(int32_t spill);
 
+  // Whether a particle of `spill` afloat after the move crossed the surface
+  // in it.
+  static bool any_came_up(int32_t spill);
+
   // Each particle of `spill` afloat after the move that crossed the surface
   // in it takes the boundary 0 .. pieces of the step's pieces nearest the
   // time it crossed (k / pieces of the step ends the piece k - 1); those of

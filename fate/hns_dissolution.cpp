@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
@@ -331,6 +332,13 @@ double& time_before_piece() {
   return t;
 }
 
+// Column `spill` of a (particle, spill) array where the array holds the
+// spill's np particles; null where it does not (not yet recorded).
+template <typename A>
+auto column_where_held(A& a, int32_t spill, int32_t np) -> decltype(a.ptr(1, spill)) {
+  return a.allocated() && a.size(1) >= np && spill >= a.lbound(2) && spill <= a.ubound(2) ? a.ptr(1, spill) : nullptr;
+}
+
 }  // namespace
 
 void set_dissolution_time_after_piece(double seconds) { time_after_piece() = seconds > 0.0 ? seconds : 0.0; }
@@ -556,20 +564,24 @@ void dissolve_3d(int32_t spill) {
   const double factor = var_mallas.factor;
   if (!(x && y && factor > 0.0)) z = nullptr;
   // Droplets held in the water (entrained by the waves), where known.
-  const int32_t* held = nullptr;
-  {
-    const auto& h = var_hns_extra.entrained_part;
-    if (h.allocated() && h.size(1) >= np && spill >= h.lbound(2) && spill <= h.ubound(2)) held = h.ptr(1, spill);
-  }
+  const int32_t* held = column_where_held(std::as_const(var_hns_extra.entrained_part), spill, np);
   // Each particle's depth (m) as the step's move began (none before the
   // engine has recorded it).
-  const double* start_depth = nullptr;
-  {
-    const auto& sd = var_hns_extra.start_depth;
-    if (sd.allocated() && sd.size(1) >= np && spill >= sd.lbound(2) && spill <= sd.ubound(2)) {
-      start_depth = sd.ptr(1, spill);
-    }
-  }
+  const double* start_depth = column_where_held(std::as_const(var_hns_extra.start_depth), spill, np);
+  // The speed (m/s, positive down) at which the step's move took particle
+  // j's droplets on, given `now`, the speed of their present size: a step
+  // worked in pieces has shrunk them since its start, and the move's speed,
+  // that of their size then, is kept in `rise`.  A particle that the waves
+  // took down within the step (at the surface as the move began) did not
+  // move in the water, and a blowout's droplets keep their file's speed:
+  // theirs is `now`.
+  const bool in_pieces = dissolution_time_before_piece() > 0.0;
+  auto moved_in_water = [&](int64_t j) {
+    return rise != nullptr && start_depth != nullptr && start_depth[j] > 0.0;
+  };
+  auto move_speed = [&](int64_t j, double now) {
+    return in_pieces && !blowout && moved_in_water(j) ? rise[j] : now;
+  };
   // Each droplet's dissolved mass in the water column and on the floor,
   // found on the threads, is added in particle order.
   // A drop's fall onto the floor within the step as the dissolution traced
@@ -660,9 +672,7 @@ void dissolve_3d(int32_t spill) {
         // step (a drop gone within a 10 s step is put where its speed of
         // each step took it).  A particle that the waves took down within
         // the step did not move in the water: its speed is its own now.
-        const double w0 = before > 0.0 && !blowout && rise != nullptr && start_depth != nullptr && start_depth[j] > 0.0
-                              ? rise[j]
-                              : w;
+        const double w0 = move_speed(j, w);
         const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
         const double way = 0.5 * (w0 + w) * before + (w - slowed) * (piece * gone_at);
         double metres = z[j] * factor - w0 * whole + way;
@@ -753,11 +763,7 @@ void dissolve_3d(int32_t spill) {
   // through the step's move is carried by the current at it (the current's
   // part of its advection) for the rest of the step, so that the plume
   // does not lag the water by the step in which it dissolved.
-  const int32_t* rested = nullptr;
-  {
-    const auto& r = var_hns_extra.floor_start;
-    if (r.allocated() && r.size(1) >= np && spill >= r.lbound(2) && spill <= r.ubound(2)) rested = r.ptr(1, spill);
-  }
+  const int32_t* rested = column_where_held(std::as_const(var_hns_extra.floor_start), spill, np);
   const auto& cw = var_currwindwave;
   const bool carried_by_current = cw.uadv_corrientes.allocated() && cw.uadv_corrientes.size(1) >= np &&
                                   spill <= cw.uadv_corrientes.ubound(2) && cw.vadv_corrientes.allocated() &&
@@ -793,13 +799,7 @@ void dissolve_3d(int32_t spill) {
   // A drop the move took down onto the floor within the step: the seconds
   // of this piece it spent falling, from its depth as the move began and
   // its speed (0 for one that rested there through the move).
-  double* fall_ahead = nullptr;
-  {
-    auto& fa = var_hns_extra.fall_ahead;
-    if (fa.allocated() && fa.size(1) >= np && spill >= fa.lbound(2) && spill <= fa.ubound(2)) {
-      fall_ahead = fa.ptr(1, spill);
-    }
-  }
+  double* fall_ahead = column_where_held(var_hns_extra.fall_ahead, spill, np);
   const double before_piece = dissolution_time_before_piece();
   // Metres of this piece's fall still ahead of such a drop (0 for one
   // that landed before the piece).  The move takes a drop down at the
@@ -913,7 +913,7 @@ void dissolve_3d(int32_t spill) {
       const double slip = rise ? std::fabs(rise[j]) : 0.0;
       return passed(j, [slip](double) { return slip; }, nullptr);
     }
-    double w0 = droplet_velocity(buoyancy, diam[j]);
+    const double w0 = move_speed(j, droplet_velocity(buoyancy, diam[j]));
     const double m = passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
     // The move took the droplet on at the speed of its size at the step's
     // start (positive down); it slowed or sped up as it shrank: once the
@@ -923,20 +923,14 @@ void dissolve_3d(int32_t spill) {
     // worked in pieces does so after its last piece, from the speed the
     // move took it on at, of a droplet that moved in the water (not one
     // the waves took down within the step, which did not).
-    double span = step_s;
-    bool moved = before_piece == 0.0;
-    if (!moved && rise != nullptr && start_depth != nullptr && start_depth[j] > 0.0) {
-      w0 = rise[j];
-      span = whole_s;
-      moved = true;
-    }
+    const bool moved = !in_pieces || moved_in_water(j);
     // One at the surface came up within the step (it joins what floats at
     // the piece boundary nearest its crossing) or is held just below it:
     // it stays there.
     if (z && state[j] == indp_column && z[j] > 0.0 && equiv[j] > 0.0f && diam[j] > 0.0 && moved &&
         dissolution_time_after_piece() == 0.0) {
       const double w1 = droplet_velocity(buoyancy, diam[j]);
-      double metres = z[j] * factor + 0.5 * (w1 - w0) * span;
+      double metres = z[j] * factor + 0.5 * (w1 - w0) * whole_s;
       float floor_depth = 0.0f;
       if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
         metres = std::min(metres, above_floor(floor_depth));
@@ -964,10 +958,7 @@ void dissolve_3d(int32_t spill) {
     // one that the surface stopped.
     double walked = 0.0;
     if (droplets && column && !(equiv[j] > 0.0f) && start_depth != nullptr && moved_to > 0.0 && lost > 0.0) {
-      // The move's speed: that of their size at the step's start.
-      const double w = blowout ? speed
-                       : before_piece > 0.0 && rise != nullptr && start_depth[j] > 0.0 ? rise[j]
-                                                                                      : droplet_velocity(buoyancy, size);
+      const double w = blowout ? speed : move_speed(j, droplet_velocity(buoyancy, size));
       walked = moved_to - start_depth[j] - w * whole_s;
     }
     if (lost > 0.0 && fell.layer >= 0.0) {

@@ -443,8 +443,9 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
   if (c.interface > 0.0) zn = across_interface(c, v, j, zn);
   const bool held = stays_in_water(c, v, j);
-  double z = zn < 0.0 ? (held ? -zn : 0.0) : zn;
-  if (held && v.wadv[j] < 0.0 && !is_parcel(v, j)) z = held_below_surface(v.z[j], zn, v.dzz[j], c.dt, r.companion());
+  double z = held && v.wadv[j] < 0.0 && !is_parcel(v, j)
+                 ? held_below_surface(v.z[j], zn, v.dzz[j], c.dt, r.companion())
+                 : (zn < 0.0 ? (held ? -zn : 0.0) : zn);
   if (z > 0.0 && off_the_floor(c, v, j)) {
     // The floor reflects what cannot rest on it, as the surface does what
     // stays in the water: the move is folded into the column however often

@@ -116,10 +116,11 @@ TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {
   };
   const double e1 = std::exp(-1.0);
   const double gone = std::log(5.0 / 3.0);
-  for (const member c : {member{300.0, 1000.0 - (1300.0 * e1 - 300.0) - 300.0, 300.0},
-                         member{1500.0, 1000.0 - 1500.0 * gone, 1500.0 * gone}}) {
+  // The slick of 1000 kg with k = 1 over the piece and the waves' flux,
+  // evaporating at most `most` per cent; then the piece's balance.
+  auto piece = [e1](float most, double flux) {
     balanced_spill();
-    var_spill.maxevaporation(1) = 100.0f;
+    var_spill.maxevaporation(1) = most;
     var_spill.t0(1) = 400.0f;
     var_spill.tg(1) = 0.0f;
     var_spill.watertemperature(1) = 288.0f;
@@ -128,8 +129,12 @@ TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {
         std::exp(static_cast<double>(6.3f) - static_cast<double>(10.3f) * 400.0 / 288.0);
     var4.evp_exposure(1) = 1.0 / rate;  // k = 1 over the piece
     var4.diff_evp(1) = 1.0 - e1;         // what the law gives the whole slick
-    var4.massdisp(1) = c.flux;
+    var4.massdisp(1) = flux;
     balance_masa(1);
+  };
+  for (const member c : {member{300.0, 1000.0 - (1300.0 * e1 - 300.0) - 300.0, 300.0},
+                         member{1500.0, 1000.0 - 1500.0 * gone, 1500.0 * gone}}) {
+    piece(100.0f, c.flux);
     const auto& m = var4;
     EXPECT_NEAR(m.masaevp(1), c.evaporated, 0.1) << c.flux;
     EXPECT_NEAR(m.mass_disp_cumul(1), c.dispersed, 0.1) << c.flux;
@@ -139,16 +144,7 @@ TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {
   }
   // At most the maximum fraction (30 %) goes to the air; the waves take
   // their 300 kg all the same, and evaporation stops for good.
-  balanced_spill();
-  var_spill.maxevaporation(1) = 30.0f;
-  var_spill.t0(1) = 400.0f;
-  var_spill.tg(1) = 0.0f;
-  var_spill.watertemperature(1) = 288.0f;
-  balance_vertido_tierra(1);
-  var4.evp_exposure(1) = 1.0 / std::exp(static_cast<double>(6.3f) - static_cast<double>(10.3f) * 400.0 / 288.0);
-  var4.diff_evp(1) = 1.0 - e1;
-  var4.massdisp(1) = 300.0;
-  balance_masa(1);
+  piece(30.0f, 300.0);
   EXPECT_NEAR(var4.masaevp(1), 1000.0 * static_cast<double>(0.3f), 1e-9);
   EXPECT_EQ(var4.per_evp(1), static_cast<double>(0.3f));
   EXPECT_NEAR(var4.mass_disp_cumul(1), 300.0, 1e-9);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -473,17 +474,40 @@ TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereThe
   EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
 }
 
-// Runs the scenario in a fresh folder: its property rows and droplet deal.
+// Runs the scenario in a fresh folder: its property rows, droplet deal and
+// particles at 1 h (where the run lasts that long).
 struct run_rows {
   std::vector<std::map<std::string, double>> rows;
   std::vector<double> deal;
+  std::vector<testing::particle_row> at_1h;
 };
 run_rows run_scenario(const scenario& s) {
   testing::temp_dir dir;
   write_scenario(s, dir.path());
   const run_output out = run_model(ORVEL_BINARY, dir.path());
   EXPECT_EQ(out.status, 0) << out.err;
-  return {property_rows(dir.path() / "SWEP_properties_001.txt"), droplet_deal(dir.path())};
+  const fs::path hour = dir.path() / "SWEP_particles_000060.txt";
+  return {property_rows(dir.path() / "SWEP_properties_001.txt"), droplet_deal(dir.path()),
+          fs::exists(hour) ? testing::read_particles(hour.string()) : std::vector<testing::particle_row>{}};
+}
+
+// The scenario run with each of the steps (s): its runs by step.
+std::map<int, run_rows> runs_at_steps(scenario s, std::initializer_list<int> steps) {
+  std::map<int, run_rows> at;
+  for (const int step : steps) {
+    s.step = step;
+    at[step] = run_scenario(s);
+  }
+  return at;
+}
+
+// The scenario as the sweep's step pair runs it: no random walk, and in 3-D
+// no vertical one either.
+scenario as_step_pair(scenario s) {
+  s.walk = false;
+  s.kh = 0.0;
+  if (s.dims == 2) s.kz = 0.0;
+  return s;
 }
 
 TEST(SweepFamilies, AHairOfWaterTemperatureDealsAWholeParticleAnotherClassWhereAClassHoldsHalfOne) {
@@ -928,12 +952,10 @@ TEST(SweepFamilies, AShortLivedChemicalSlickWeathersAsTenSecondStepsDoWhateverTh
   s.kh = s.kz = 0.0;
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   const double bound = b.at("step.chemical");
-  std::map<int, run_rows> at;
-  for (const int step : {1, 10, 60, 600}) {
-    s.step = step;
-    at[step] = run_scenario(s);
-    ASSERT_EQ(at[step].rows.size(), 2u) << step;
-    EXPECT_EQ(at[step].rows[1].at("surface (%)"), 0.0) << step;
+  auto at = runs_at_steps(s, {1, 10, 60, 600});
+  for (const auto& [step, r] : at) {
+    ASSERT_EQ(r.rows.size(), 2u) << step;
+    EXPECT_EQ(r.rows[1].at("surface (%)"), 0.0) << step;
   }
   EXPECT_NEAR(at[10].rows[1].at("evaporated (%)"), 62.25, 0.006);
   for (const int step : {60, 600}) {
@@ -967,13 +989,8 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   // 0.00 against 1.23 % volatilised at 3 h; now the fall traced to the floor
   // books its part within the layer there, 1.19 %.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
-  scenario s = draw(1797118868, 3855);
-  std::map<int, run_rows> at;
-  for (const int step : {10, 120, 600}) {
-    s.step = step;
-    at[step] = run_scenario(s);
-    ASSERT_EQ(at[step].rows.size(), 3u) << step;
-  }
+  auto at = runs_at_steps(draw(1797118868, 3855), {10, 120, 600});
+  for (const auto& [step, r] : at) ASSERT_EQ(r.rows.size(), 3u) << step;
   // (As drawn, with the wind varying across the grid: 7.10, 7.44 and 6.53 %.)
   EXPECT_GT(at[10].rows[2].at("volatilized (%)"), 5.0);
   for (const int step : {120, 600}) {
@@ -1008,13 +1025,8 @@ TEST(SweepFamilies, ADropThatTheMovePutOnTheFloorBeforeItCouldReachItFallsOnInTh
   // the floor with the rest of its fall still ahead: at 1 h the floor held
   // 4.18 % and the column none, against 4.18 % in the column with 10 s and
   // 600 s steps.  It is now put in the column where it got to.
-  scenario s = draw(1797118868, 3268);
-  std::map<int, run_rows> at;
-  for (const int step : {10, 1800}) {
-    s.step = step;
-    at[step] = run_scenario(s);
-    ASSERT_GE(at[step].rows.size(), 2u) << step;
-  }
+  auto at = runs_at_steps(draw(1797118868, 3268), {10, 1800});
+  for (const auto& [step, r] : at) ASSERT_GE(r.rows.size(), 2u) << step;
   const auto& fine = at[10].rows[1];
   const auto& coarse = at[1800].rows[1];
   ASSERT_NEAR(fine.at("time (h)"), 1.0, 1e-9);
@@ -1040,13 +1052,8 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   // and droplets that come up within a step of one piece join the slick at
   // the nearer end of it (a step in which droplets come up is worked in
   // pieces of 10 s): 34.46-35.39 % with every step from 60 s to an hour.
-  scenario s = draw(1797129039, 905);
-  std::map<int, run_rows> at;
-  for (const int step : {10, 120, 600, 3600}) {
-    s.step = step;
-    at[step] = run_scenario(s);
-    ASSERT_EQ(at[step].rows.size(), 4u) << step;
-  }
+  auto at = runs_at_steps(draw(1797129039, 905), {10, 120, 600, 3600});
+  for (const auto& [step, r] : at) ASSERT_EQ(r.rows.size(), 4u) << step;
   const auto& fine = at[10].rows[3];
   ASSERT_NEAR(fine.at("time (h)"), 3.0, 1e-9);
   EXPECT_NEAR(fine.at("dissolved (%)"), 34.52, 0.006);
@@ -1082,20 +1089,10 @@ TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
   // put where the mean of its speeds took it, as a step worked whole does:
   // 0.2350, 0.2345 and 0.2329 m.  (With 600 s steps the parcels still lie
   // 1.2 mm inside the layer, which takes a parcel whole or not at all.)
-  scenario s = draw(1797132839, 5419);
-  s.walk = false;
-  s.kh = 0.0;
-  s.kz = 0.0;
+  auto at = runs_at_steps(as_step_pair(draw(1797132839, 5419)), {10, 120, 300, 600});
   std::map<int, std::vector<double>> depths;
-  std::map<int, run_rows> at;
-  for (const int step : {10, 120, 300, 600}) {
-    s.step = step;
-    testing::temp_dir dir;
-    write_scenario(s, dir.path());
-    const run_output out = run_model(ORVEL_BINARY, dir.path());
-    ASSERT_EQ(out.status, 0) << out.err;
-    at[step] = {property_rows(dir.path() / "SWEP_properties_001.txt"), {}};
-    for (const auto& p : testing::read_particles((dir.path() / "SWEP_particles_000060.txt").string())) {
+  for (const auto& [step, r] : at) {
+    for (const auto& p : r.at_1h) {
       if (p.state == 5) depths[step].push_back(p.depth);
     }
     std::sort(depths[step].begin(), depths[step].end());
@@ -1127,16 +1124,8 @@ TEST(SweepFamilies, A3DChemicalSlickDegradesAlongTheStepAsItEvaporates) {
   // 1800 s steps against 4.51 % with 2 s and 10 s.  It now works piece by
   // piece along with the other losses, as the 2-D engine's does: 4.51 %
   // with every step.
-  scenario s = draw(1797135067, 7784);
-  s.walk = false;
-  s.kh = 0.0;
-  s.kz = 0.0;
-  std::map<int, run_rows> at;
-  for (const int step : {10, 600, 1800}) {
-    s.step = step;
-    at[step] = run_scenario(s);
-    ASSERT_FALSE(at[step].rows.empty()) << step;
-  }
+  auto at = runs_at_steps(as_step_pair(draw(1797135067, 7784)), {10, 600, 1800});
+  for (const auto& [step, r] : at) ASSERT_FALSE(r.rows.empty()) << step;
   EXPECT_NEAR(at[10].rows.back().at("degraded (%)"), 4.51, 0.006);
   for (const int step : {600, 1800}) {
     EXPECT_NEAR(at[step].rows.back().at("degraded (%)"), at[10].rows.back().at("degraded (%)"), 0.02) << step;
