@@ -70,12 +70,12 @@ build() {
 # (re)made there.
 tree="$root/ref-$short"
 if [ ! -e "$tree/.git" ] || [ "$(git -C "$tree" rev-parse HEAD)" != "$sha" ]; then
-  git -C "$top" worktree prune
   if [ -e "$tree/.git" ]; then
     git -C "$tree" checkout -q --detach "$sha"
   else
+    # -f: the folder may still be registered after it was deleted by hand.
     rm -rf "$tree"
-    git -C "$top" worktree add -q --detach "$tree" "$sha"
+    git -C "$top" worktree add -q -f --detach "$tree" "$sha"
   fi
 fi
 echo "building $short in $tree-build and the working tree in $root/work ($jobs jobs)"
