@@ -4,14 +4,20 @@
 // times the solubility.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "common/parallel.hpp"
+#include "common/value_memo.hpp"
 #include "control/state/all.hpp"
 #include "forcing/series.hpp"
+#include "fate/droplet_shrinking.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
@@ -173,37 +179,6 @@ double still_water_left(double d2, double shrink) {
   return std::pow(1.0 - shrink / d2, 1.5);
 }
 
-// Fall (m2) of the squared diameter d2 (m2) of a droplet over a step in
-// which it would fall by `still` in still water (Sh = 2), its Sherwood
-// number sh(d) following the droplet's diameter d (m) as it shrinks within
-// the step: d(d^2)/dt = -(Sh(d) / 2) still / dt.  Worked by the midpoint
-// rule over equal pieces of the step, in each of which the droplet loses
-// at most a twentieth of its squared diameter at the rate of the start
-// (one piece for a step over which it hardly shrinks; at most 400).  At
-// least d2 once the droplet is gone, with `gone_at` the share of the step
-// at which it went (1 when it is not gone).
-template <typename Sherwood>
-double fall_following(double d2, double still, Sherwood sh, double& gone_at) {
-  gone_at = 1.0;
-  if (!(still > 0.0) || !(d2 > 0.0)) return 0.0;
-  const double first = 0.5 * sh(std::sqrt(d2)) * still;
-  const double pieces = std::ceil(first / (0.05 * d2));
-  const int32_t n = !(pieces > 1.0) ? 1 : pieces > 400.0 ? 400 : static_cast<int32_t>(pieces);
-  const double h = still / n;
-  double left = d2;
-  for (int32_t i = 0; i < n; ++i) {
-    const double k1 = 0.5 * sh(std::sqrt(left)) * h;
-    const double mid = left - 0.5 * k1;
-    const double k2 = mid > 0.0 ? 0.5 * sh(std::sqrt(mid)) * h : k1;
-    if (!(k2 < left)) {
-      gone_at = (static_cast<double>(i) + left / k2) / n;
-      return d2;
-    }
-    left -= k2;
-  }
-  return d2 - left;
-}
-
 // Mass (kg) that dissolves over a step of dt seconds from `mass` kg of
 // droplets on the sea floor, first `first` kg of droplets of
 // dense_pour_drop_diameter, of density rho (kg/m3), molecular diffusivity
@@ -214,17 +189,32 @@ double fall_following(double d2, double still, Sherwood sh, double& gone_at) {
 // 4 Sh dm sol / rho per second: in still water (Sh = 2) linearly, and it is
 // gone after rho d^2 / (8 dm sol).  The Sherwood number follows the
 // droplets as they shrink within the step (their present diameter follows
-// from their present mass); in still water the result does not depend on
-// the step.
+// from their present mass), exactly whatever the step.
 double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
                          float nu, float sc_third) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
   const double d0 = dense_pour_drop_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
-  const auto sh = [&](double d) { return static_cast<double>(sherwood(current, static_cast<float>(d), nu, sc_third)); };
+  const steady_slip_law law = steady_slip_law::of(static_cast<double>(current), static_cast<double>(nu),
+                                                  static_cast<double>(sc_third));
   double gone_at = 1.0;
-  const double fall = fall_following(d2, still_water_shrink(rho, dm, sol, dt), sh, gone_at);
+  const double fall = shrink_by_law(law, d2, still_water_shrink(rho, dm, sol, dt), gone_at);
   return mass - mass * still_water_left(d2, fall);
+}
+
+// The shrinking law of droplets that rise or settle through the water at
+// the terminal speed of their size: its table is built once for each
+// chemical and water and kept for the steps after (a run holds a few).
+const own_slip_law& own_slip_law_of(const droplet_buoyancy& b, double nu, double sc_third) {
+  static std::mutex guard;
+  static std::deque<own_slip_law> built;
+  const std::lock_guard<std::mutex> lock(guard);
+  for (const auto& law : built) {
+    if (law.is_for(b, nu, sc_third)) return law;
+  }
+  if (built.size() >= 64) built.pop_front();
+  built.emplace_back(b, nu, sc_third);
+  return built.back();
 }
 
 // Longest piece (s) of a 2-D pour's fall over which the size, speed and
@@ -558,6 +548,52 @@ void dissolve_3d(int32_t spill) {
   const water_current water;
   const bool blowout = var_run.blowout__y_n == 1;
   const droplet_buoyancy buoyancy = spill_buoyancy(spill, mb.dens(spill));
+  // The water passing a droplet, in the shrinking laws' double precision.
+  const double nu_law = static_cast<double>(nuf), c_law = static_cast<double>(c);
+  const own_slip_law* own = dissolving && !blowout ? &own_slip_law_of(buoyancy, nu_law, c_law) : nullptr;
+  // The droplet laws take a few steps of iteration, and the particles of a
+  // spill share few diameters (the droplets of a class shrink alike): each
+  // thread remembers the values of this call, which are the laws' own.
+  struct shrunk {
+    double fall = 0.0, gone = 1.0;
+  };
+  struct law_memos {
+    uint64_t call = 0;
+    value_memo<double> speed, slowing;
+    value_memo<shrunk> shrink;
+  };
+  static std::atomic<uint64_t> calls{0};
+  const uint64_t call = calls.fetch_add(1) + 1;
+  auto memos = [call]() -> law_memos& {
+    thread_local law_memos m;
+    if (m.call != call) {
+      m.speed.clear();
+      m.slowing.clear();
+      m.shrink.clear();
+      m.call = call;
+    }
+    return m;
+  };
+  auto speed_of = [&](double dk) {
+    return memos().speed.get(dk, [&](double x) { return droplet_velocity(buoyancy, x); });
+  };
+  auto slowing_of = [&](double dk) {
+    return memos().slowing.get(dk, [&](double x) { return shrinking_speed(buoyancy, x, nuf, c); });
+  };
+  // The fall over the step of squared diameter x2 under `law`.
+  auto shrink_over_step = [&](const auto& law, double x2, double& gone) -> double {
+    if constexpr (std::is_same_v<std::decay_t<decltype(law)>, own_slip_law>) {
+      const shrunk r = memos().shrink.get(x2, [&](double v) {
+        shrunk t;
+        t.fall = shrink_by_law(law, v, still_fall, t.gone);
+        return t;
+      });
+      gone = r.gone;
+      return r.fall;
+    } else {
+      return shrink_by_law(law, x2, still_fall, gone);
+    }
+  };
   double* z = var_part.z_part.allocated() ? var_part.z_part.ptr(1, spill) : nullptr;
   const double* x = var_part.x_part.allocated() ? var_part.x_part.ptr(1, spill) : nullptr;
   const double* y = var_part.y_part.allocated() ? var_part.y_part.ptr(1, spill) : nullptr;
@@ -657,7 +693,7 @@ void dissolve_3d(int32_t spill) {
         const double piece = static_cast<double>(weathering_seconds(spill));
         const double before = dissolution_time_before_piece();
         const double whole = before + piece + dissolution_time_after_piece();
-        const double w = blowout ? (rise ? rise[j] : 0.0) : droplet_velocity(buoyancy, diam[j]);
+        const double w = blowout ? (rise ? rise[j] : 0.0) : speed_of(diam[j]);
         // The move took them on at the speed of their size at the step's
         // start (w0) for the whole step.  They went at it, slowing as they
         // shrank, through the pieces before this one (from w0 to w, the
@@ -673,7 +709,7 @@ void dissolve_3d(int32_t spill) {
         // each step took it).  A particle that the waves took down within
         // the step did not move in the water: its speed is its own now.
         const double w0 = move_speed(j, w);
-        const double slowed = blowout ? 0.0 : w - shrinking_speed(buoyancy, diam[j], nuf, c);
+        const double slowed = blowout ? 0.0 : w - slowing_of(diam[j]);
         const double way = 0.5 * (w0 + w) * before + (w - slowed) * (piece * gone_at);
         double metres = z[j] * factor - w0 * whole + way;
         // A rising droplet whose move the surface stopped was left there
@@ -708,7 +744,7 @@ void dissolve_3d(int32_t spill) {
   // diameter is that of the rise of what is left.  Once every class is
   // gone it is a parcel of the water, where the last of them went.
   const entrained_split split = entrained_split_of(spill);
-  auto classes_passed = [&](int64_t j, auto sh, double* gone_at) -> double {
+  auto classes_passed = [&](int64_t j, const auto& law, double* gone_at) -> double {
     double* d2 = split.d2 + entrained_class_count * j;
     double* w = split.share + entrained_class_count * j;
     double before = 0.0, kept = 0.0, last = 0.0;
@@ -719,7 +755,7 @@ void dissolve_3d(int32_t spill) {
       }
       before += w[k];
       double gone = 1.0;
-      const double fall = fall_following(d2[k], still_fall, sh, gone);
+      const double fall = shrink_over_step(law, d2[k], gone);
       const double left = still_water_left(d2[k], fall);
       if (!(left > 0.0)) {
         last = std::max(last, gone);
@@ -742,18 +778,13 @@ void dissolve_3d(int32_t spill) {
     diam[j] = entrained_rise_diameter(d2, w);
     return carried - static_cast<double>(equiv[j]) * mass[j];
   };
-  // A droplet that water passes at `speed` m/s: its Sherwood number raises
-  // the still-water fall.
-  // `slip(d)` gives the speed at which the water passes a droplet of
-  // diameter d.
-  auto passed = [&](int64_t j, auto slip, double* gone_at) -> double {
+  // A droplet that the water passes by `law` (a steady slip, or its own
+  // rise or settling): its Sherwood number raises the still-water fall.
+  auto passed = [&](int64_t j, const auto& law, double* gone_at) -> double {
     if (!(diam[j] > 0.0) || !dissolving) return 0.0;
-    const auto sh = [&](double dk) {
-      return static_cast<double>(sherwood(static_cast<float>(slip(dk)), static_cast<float>(dk), nuf, c));
-    };
-    if (split.of(j)) return classes_passed(j, sh, gone_at);
+    if (split.of(j)) return classes_passed(j, law, gone_at);
     double gone = 1.0;
-    const double fall = fall_following(diam[j] * diam[j], still_fall, sh, gone);
+    const double fall = shrink_over_step(law, diam[j] * diam[j], gone);
     if (gone_at) *gone_at = gone;
     return shrink(j, fall, gone);
   };
@@ -775,6 +806,8 @@ void dissolve_3d(int32_t spill) {
   double* py = var_part.y_part.ptr(1, spill);
   double* pz = var_part.z_part.ptr(1, spill);
   const double step_s = static_cast<double>(weathering_seconds(spill));
+  // The law of water passing a droplet at a steady `speed` m/s.
+  auto steady = [&](double speed) { return steady_slip_law::of(speed, nu_law, c_law); };
   auto leave_floor = [&](int64_t j, double rest) {
     float depth = 0.0f;
     const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
@@ -794,7 +827,7 @@ void dissolve_3d(int32_t spill) {
   // speed of its droplet file).
   auto own_speed = [&](int64_t j, double dk) -> double {
     if (blowout) return rise ? std::fabs(rise[j]) : 0.0;
-    return std::fabs(droplet_velocity(buoyancy, dk));
+    return std::fabs(speed_of(dk));
   };
   // A drop the move took down onto the floor within the step: the seconds
   // of this piece it spent falling, from its depth as the move began and
@@ -825,12 +858,13 @@ void dissolve_3d(int32_t spill) {
   // falling).
   auto landed = [&](int64_t j, double metres, double speed, fall_trace* trace) -> double {
     if (!(diam[j] > 0.0) || !dissolving || !(step_s > 0.0)) return 0.0;
-    const auto sh_fall = [&](double dk) {
-      return static_cast<double>(sherwood(static_cast<float>(own_speed(j, dk)), static_cast<float>(dk), nuf, c));
+    // Falling, its own speed passes it (a blowout's droplets keep that of
+    // their file); resting, the current at the floor.
+    const steady_slip_law file_speed = steady(blowout && rise ? std::fabs(rise[j]) : 0.0);
+    auto fall_by_own = [&](double x, double still, double& gone) {
+      return blowout ? shrink_by_law(file_speed, x, still, gone) : shrink_by_law(*own, x, still, gone);
     };
-    const auto sh_floor = [&](double dk) {
-      return static_cast<double>(sherwood(static_cast<float>(speed), static_cast<float>(dk), nuf, c));
-    };
+    const steady_slip_law sh_floor = steady(speed);
     const double d2 = diam[j] * diam[j];
     const double top = pz[j] * factor - metres;
     const double carried = static_cast<double>(equiv[j]) * mass[j];
@@ -851,11 +885,11 @@ void dissolve_3d(int32_t spill) {
       const double to_floor = ahead / w;
       const double piece = std::min({fall_piece, step_s - elapsed, to_floor});
       double gone = 1.0;
-      const double f = fall_following(left, still_fall * (piece / step_s), sh_fall, gone);
+      const double f = fall_by_own(left, still_fall * (piece / step_s), gone);
       if (!(f < left)) {
         if (fall_ahead != nullptr) fall_ahead[j] = 0.0;
         // In its last piece it slowed as it shrank to nothing.
-        const double last = blowout ? w : std::fabs(shrinking_speed(buoyancy, std::sqrt(left), nuf, c));
+        const double last = blowout ? w : std::fabs(slowing_of(std::sqrt(left)));
         const double went = top + (metres - ahead) + last * piece * gone;
         book(top + (metres - ahead), went, carried * kept(left));
         const double m = shrink(j, d2, 1.0);
@@ -886,7 +920,7 @@ void dissolve_3d(int32_t spill) {
     trace->lost = carried * (1.0 - kept(left));
     double gone_resting = 1.0;
     const double rest = step_s - elapsed;
-    const double f2 = rest > 0.0 ? fall_following(left, still_fall * (rest / step_s), sh_floor, gone_resting) : 0.0;
+    const double f2 = rest > 0.0 ? shrink_by_law(sh_floor, left, still_fall * (rest / step_s), gone_resting) : 0.0;
     const double gone_at = (elapsed + gone_resting * rest) / step_s;
     const double m = shrink(j, (d2 - left) + f2, gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, 0.0);
@@ -901,7 +935,7 @@ void dissolve_3d(int32_t spill) {
     if (ahead > 0.0 && !split.of(j)) {
       return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed, trace);
     }
-    const double m = passed(j, [speed](double) { return speed; }, &gone_at);
+    const double m = passed(j, steady(speed), &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;
   };
@@ -910,11 +944,10 @@ void dissolve_3d(int32_t spill) {
   // present size (a blowout's droplets keep the speed of its droplet file).
   auto in_column = [&](int64_t j) -> double {
     if (blowout) {
-      const double slip = rise ? std::fabs(rise[j]) : 0.0;
-      return passed(j, [slip](double) { return slip; }, nullptr);
+      return passed(j, steady(rise ? std::fabs(rise[j]) : 0.0), nullptr);
     }
-    const double w0 = move_speed(j, droplet_velocity(buoyancy, diam[j]));
-    const double m = passed(j, [&](double dk) { return std::fabs(droplet_velocity(buoyancy, dk)); }, nullptr);
+    const double w0 = move_speed(j, speed_of(diam[j]));
+    const double m = own != nullptr ? passed(j, *own, nullptr) : 0.0;
     // The move took the droplet on at the speed of its size at the step's
     // start (positive down); it slowed or sped up as it shrank: once the
     // step's dissolution is done it is put where the mean of its speeds at
@@ -929,7 +962,7 @@ void dissolve_3d(int32_t spill) {
     // it stays there.
     if (z && state[j] == indp_column && z[j] > 0.0 && equiv[j] > 0.0f && diam[j] > 0.0 && moved &&
         dissolution_time_after_piece() == 0.0) {
-      const double w1 = droplet_velocity(buoyancy, diam[j]);
+      const double w1 = speed_of(diam[j]);
       double metres = z[j] * factor + 0.5 * (w1 - w0) * whole_s;
       float floor_depth = 0.0f;
       if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
@@ -958,7 +991,7 @@ void dissolve_3d(int32_t spill) {
     // one that the surface stopped.
     double walked = 0.0;
     if (droplets && column && !(equiv[j] > 0.0f) && start_depth != nullptr && moved_to > 0.0 && lost > 0.0) {
-      const double w = blowout ? speed : move_speed(j, droplet_velocity(buoyancy, size));
+      const double w = blowout ? speed : move_speed(j, speed_of(size));
       walked = moved_to - start_depth[j] - w * whole_s;
     }
     if (lost > 0.0 && fell.layer >= 0.0) {
@@ -973,8 +1006,15 @@ void dissolve_3d(int32_t spill) {
   };
   // Most particles (those afloat, ashore, gone) add nothing.
   double from_column = 0.0, from_floor = 0.0, in_layer = 0.0, lifted = 0.0;
+  // Only droplets in the water column or on the floor dissolve here: the
+  // rest are passed over on their state alone, without reading the arrays
+  // of the droplets (a step may be worked in many pieces).
+  auto dissolve_if_under = [&](int64_t j) -> dissolved {
+    if (state[j] != indp_column && state[j] != indp_floor) return dissolved{};
+    return dissolve(j);
+  };
   in_item_order_sparse<dissolved>(
-      np, dissolve, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
+      np, dissolve_if_under, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
       [&](int64_t, const dissolved& m) {
         from_column += m.column;
         from_floor += m.floor;

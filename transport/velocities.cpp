@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/parallel.hpp"
+#include "common/value_memo.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/run_rules.hpp"
 #include "control/state/var4.hpp"
@@ -211,14 +212,18 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
   parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
     // The speed law takes a few steps of iteration: neighbouring particles
     // mostly share a diameter (the size classes are dealt out along the
-    // index), so the last diameter's speed is kept.  It is the law's own
-    // value, the same whatever the blocks.
+    // index), so the last diameter's speed is kept, and the particles of a
+    // spill share few diameters (the droplets of a class shrink alike), so
+    // the speeds of the block's diameters are remembered.  Each is the
+    // law's own value, the same whatever the blocks.
     double last_d = -1.0, last_w = 0.0;
+    value_memo<double> speeds;
+    const auto speed = [&b](double d) { return droplet_velocity(b, d); };
     for (int64_t j = first; j < last; ++j) {
       if (!blowout) {
         if (diam[j] != last_d) {
           last_d = diam[j];
-          last_w = droplet_velocity(b, last_d);
+          last_w = speeds.get(last_d, speed);
         }
         w_float[j] = last_w;
       }
