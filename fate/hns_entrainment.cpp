@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "control/state/all.hpp"
@@ -80,6 +81,17 @@ double send_down(int32_t spill, double due, double hb) {
                          spill <= var_part.diam_part.ubound(2)
                      ? var_part.diam_part.ptr(1, spill)
                      : nullptr;
+  // A particle goes down only while it carries no more than twice what is
+  // still due: when even the lightest afloat carries more, none goes (the
+  // look in particle order spares the walk through them in shuffled order,
+  // which most pieces of a step end without moving one).
+  double lightest = std::numeric_limits<double>::infinity();
+  for (int32_t p = 0; p < np; ++p) {
+    if (state[p] != indp_surf) continue;
+    const double carried = static_cast<double>(equiv[p]) * mass[p];
+    if (carried > 0.0 && carried < lightest) lightest = carried;
+  }
+  if (!(lightest <= 2.0 * due)) return 0.0;
   const std::vector<int32_t>& order = shuffled_order(np);
   double moved = 0.0;
   for (const int32_t p : order) {

@@ -3,6 +3,7 @@
 // and first-order degradation; the running totals are kept in double
 // precision.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -80,14 +81,21 @@ double share_in_layer_3d(int32_t spill, double h) {
   const double* z = var_part.z_part.ptr(1, spill);
   const double factor = var_mallas.factor;
   const float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
-  const int64_t in_water = parallel_count(np, [=](int64_t j) {
-    return (state[j] == indp_column || state[j] == indp_floor) && !(equiv[j] > 0.0f);
+  // Both counts in one pass, in whole numbers (the same for any thread
+  // count).
+  std::atomic<int64_t> in_water{0}, in_layer{0};
+  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+    int64_t water = 0, layer = 0;
+    for (int64_t j = first; j < last; ++j) {
+      if ((state[j] != indp_column && state[j] != indp_floor) || equiv[j] > 0.0f) continue;
+      ++water;
+      if (z[j] * factor <= h) ++layer;
+    }
+    in_water.fetch_add(water, std::memory_order_relaxed);
+    in_layer.fetch_add(layer, std::memory_order_relaxed);
   });
-  if (in_water == 0) return 0.0;
-  const int64_t in_layer = parallel_count(np, [=](int64_t j) {
-    return (state[j] == indp_column || state[j] == indp_floor) && !(equiv[j] > 0.0f) && z[j] * factor <= h;
-  });
-  return static_cast<double>(in_layer) / static_cast<double>(in_water);
+  if (in_water.load() == 0) return 0.0;
+  return static_cast<double>(in_layer.load()) / static_cast<double>(in_water.load());
 }
 
 // Share of the floor-borne dissolved chemical of a 2-D spill within the
