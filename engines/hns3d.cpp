@@ -7,6 +7,8 @@
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
+#include "fate/hns_afloat_scale.hpp"
+#include "fate/hns_below.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
@@ -173,15 +175,16 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   // floor within it spent falling.
   {
     const int32_t np = var_run.particle_number;
-    const int32_t* state = var_part.indp.ptr(1, s);
-    int32_t* rested = var_hns_extra.floor_start.ptr(1, s);
-    for (int32_t j = 0; j < np; ++j) rested[j] = state[j] == indp_floor ? 1 : 0;
-    if (var_part.z_part.allocated()) {
-      const double* z = var_part.z_part.ptr(1, s);
-      double* depth = var_hns_extra.start_depth.ptr(1, s);
-      const double factor = var_mallas.factor;
-      for (int32_t j = 0; j < np; ++j) depth[j] = z[j] * factor;
-    }
+    const int32_t* __restrict state = var_part.indp.ptr(1, s);
+    int32_t* __restrict rested = var_hns_extra.floor_start.ptr(1, s);
+    const double* __restrict z = var_part.z_part.allocated() ? var_part.z_part.ptr(1, s) : nullptr;
+    double* __restrict depth = z != nullptr ? var_hns_extra.start_depth.ptr(1, s) : nullptr;
+    const double factor = var_mallas.factor;
+    parallel_blocks(np, [=](int64_t, int64_t first, int64_t last) {
+      for (int64_t j = first; j < last; ++j) rested[j] = state[j] == indp_floor ? 1 : 0;
+      if (z == nullptr) return;
+      for (int64_t j = first; j < last; ++j) depth[j] = z[j] * factor;
+    });
   }
   switch (chosen) {
     case path::spreading: {
@@ -215,6 +218,9 @@ void hns3d_engine::recount_afloat(int32_t s) {
 void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t) {
   auto& c = var_cfg;
   auto& m = var4;
+  // The shares that the pieces take of every particle afloat are gathered
+  // between the moments the particles are read one by one.
+  afloat_scaling gathering(s);
   weathered_now(s) = 1;
   form_slick(s);
   // A pulse of a continuous release afloat weathers on the one slick.  A
@@ -279,7 +285,11 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   // Droplets that came up within the step rise, and dissolve, in the water
   // column until the piece boundary nearest the time they crossed the
   // surface, and join the slick from then on.
-  const bool arriving = droplets_arrive(s, n, static_cast<double>(whole));
+  // (None can have come up when none afloat came up within the step.)
+  const bool arriving = came_up && droplets_arrive(s, n, static_cast<double>(whole));
+  // The passes of the pieces over the water's particles read those below
+  // the surface as the pieces begin, and those the waves take down.
+  below_scope below(s);
   // A piece over which the slick may lose more than a hundredth of itself
   // (by its loss in the piece before) is worked in pieces of 10 s, as 10 s
   // steps work it: a film that spreads and goes within minutes would lose a
@@ -349,6 +359,8 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   if (arriving) droplets_join(s, static_cast<std::size_t>(n));
   // Otherwise degradation is exact over the whole step.
   if (!degraded && c.degradation(s) == 1) calls.degrade(s);
+  settle_afloat_share(s);
+  below.settle();
   // The dispersed path leaves the compartments to the next step's re-sum.
   if (!dispersed_path) calls.updateparthnsproperties_3d(s);
   // A spill placed wholly on land keeps its initial properties.
@@ -381,6 +393,9 @@ bool hns3d_engine::droplets_arrive(int32_t s, int32_t pieces, double window) {
 }
 
 void hns3d_engine::droplets_join(int32_t s, std::size_t k) {
+  // The droplets that join take no share of what the slick lost before.
+  settle_afloat_share(s);
+  forget_afloat_lightest(s);
   const int32_t np = var_run.particle_number;
   const float* equiv = var_hns_extra.equiv_part.ptr(1, s);
   const double* mass = var4.massparticle.ptr(1, s);

@@ -78,6 +78,17 @@ double own_slip_law::sherwood_at(double d) const {
 double own_slip_law::h(double d, double& four_over_sh) const {
   const double t = (std::log(d) - q_low) / q_step;
   if (!(t >= 0.0) || !(t < static_cast<double>(q_nodes - 1))) return h_outside(d, four_over_sh);
+  return h_between_nodes(t, four_over_sh);
+}
+
+double own_slip_law::h_at_log(double q, double& four_over_sh) const {
+  const double t = (q - q_low) / q_step;
+  if (!(t >= 0.0) || !(t < static_cast<double>(q_nodes - 1))) return h_outside(std::exp(q), four_over_sh);
+  return h_between_nodes(t, four_over_sh);
+}
+
+// Cubic Hermite between the nodes i and i + 1 of t = i + s.
+double own_slip_law::h_between_nodes(double t, double& four_over_sh) const {
   const auto i = static_cast<std::size_t>(t);
   const double s = t - static_cast<double>(i);
   const double s2 = s * s, s3 = s2 * s;

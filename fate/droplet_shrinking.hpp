@@ -43,6 +43,8 @@ struct steady_slip_law {
   }
   // H(d) = G / d^2, and `four_over_sh` = 4 / Sh(d) = dG/d(ln d) / d^2.
   double h(double d, double& four_over_sh) const;
+  // The same at d = e^q.
+  double h_at_log(double q, double& four_over_sh) const { return h(std::exp(q), four_over_sh); }
 };
 
 // Sh = 2 + 0.552 Sc^(1/3) sqrt(d w(d) / nu), w the terminal speed of a
@@ -53,6 +55,8 @@ class own_slip_law {
   own_slip_law() = default;
   own_slip_law(const droplet_buoyancy& b, double nu, double sc_third);
   double h(double d, double& four_over_sh) const;
+  // The same at d = e^q, read from the table without going through d.
+  double h_at_log(double q, double& four_over_sh) const;
   // Whether it was built for these droplets and water.
   bool is_for(const droplet_buoyancy& b, double nu, double sc_third) const {
     return built_ && b.ar == ar_ && b.g_abs == g_abs_ && nu == nu_ && sc_third == sc_third_;
@@ -62,6 +66,7 @@ class own_slip_law {
 
  private:
   double h_outside(double d, double& four_over_sh) const;
+  double h_between_nodes(double t, double& four_over_sh) const;
   droplet_buoyancy b_{};
   double ar_ = 0.0, g_abs_ = 0.0, nu_ = 0.0, sc_third_ = 0.0;
   bool built_ = false;
@@ -92,17 +97,15 @@ double shrink_by_law(const Law& law, double d2, double still, double& gone_at) {
   double q = std::log(d);
   double f = 2.0 * q + std::log(hd) - target;
   double slope = k / hd;
-  double left = d2;
   for (int32_t i = 0; i < 60; ++i) {
     const double dq = f / slope;
     q -= dq;
-    const double di = std::exp(q);
-    left = di * di;
     if (!(std::fabs(dq) > 1e-9)) break;
-    const double hi = law.h(di, k);
+    const double hi = law.h_at_log(q, k);
     f = 2.0 * q + std::log(hi) - target;
     slope = k / hi;
   }
+  const double left = std::exp(2.0 * q);
   const double fall = d2 - left;
   return fall > 0.0 ? (fall < d2 ? fall : d2) : 0.0;
 }

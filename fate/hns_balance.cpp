@@ -6,6 +6,7 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_afloat_scale.hpp"
 #include "fate/hns_particle_mass.hpp"
 #include "fate/hns_slick.hpp"
 #include "transport/states.hpp"
@@ -121,6 +122,7 @@ void take_from_surface(int32_t spill, double taken, double floating) {
   double* droplet = var4.massparticle.ptr(1, spill);
   const bool all = !(taken < floating);
   const double kept = all ? 0.0 : 1.0 - taken / floating;
+  if (defer_afloat_share(spill, kept)) return;
   parallel_blocks(np, [=](int64_t, int64_t first, int64_t last) {
     for (int64_t j = first; j < last; ++j) {
       if (indp[j] != indp_surf) continue;

@@ -18,6 +18,7 @@
 #include "control/state/all.hpp"
 #include "forcing/series.hpp"
 #include "fate/droplet_shrinking.hpp"
+#include "fate/hns_below.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
@@ -176,7 +177,8 @@ double still_water_shrink(double rho, double dm, double sol, double dt) { return
 // fallen by `shrink`: (1 - shrink / d2)^(3/2), 0 once it is gone.
 double still_water_left(double d2, double shrink) {
   if (!(shrink < d2)) return 0.0;
-  return std::pow(1.0 - shrink / d2, 1.5);
+  const double r = 1.0 - shrink / d2;
+  return r * std::sqrt(r);
 }
 
 // Mass (kg) that dissolves over a step of dt seconds from `mass` kg of
@@ -557,18 +559,30 @@ void dissolve_3d(int32_t spill) {
   struct shrunk {
     double fall = 0.0, gone = 1.0;
   };
+  // The speeds are those of the droplets and the water alone, kept from
+  // call to call while those stay; the shrinking over the step is of the
+  // call's own step.
   struct law_memos {
     uint64_t call = 0;
+    droplet_buoyancy b;
+    float nuf = -1.0f, c = -1.0f;
     value_memo<double> speed, slowing;
     value_memo<shrunk> shrink;
   };
   static std::atomic<uint64_t> calls{0};
   const uint64_t call = calls.fetch_add(1) + 1;
-  auto memos = [call]() -> law_memos& {
+  auto memos = [call, &buoyancy, nuf, c]() -> law_memos& {
     thread_local law_memos m;
     if (m.call != call) {
-      m.speed.clear();
-      m.slowing.clear();
+      const droplet_buoyancy& b = buoyancy;
+      if (m.b.gp != b.gp || m.b.g_abs != b.g_abs || m.b.sign != b.sign || m.b.ar != b.ar || m.nuf != nuf ||
+          m.c != c) {
+        m.speed.clear();
+        m.slowing.clear();
+        m.b = b;
+        m.nuf = nuf;
+        m.c = c;
+      }
       m.shrink.clear();
       m.call = call;
     }
@@ -1013,8 +1027,8 @@ void dissolve_3d(int32_t spill) {
     if (state[j] != indp_column && state[j] != indp_floor) return dissolved{};
     return dissolve(j);
   };
-  in_item_order_sparse<dissolved>(
-      np, dissolve_if_under, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
+  below_in_item_order_sparse<dissolved>(
+      spill, np, dissolve_if_under, [](const dissolved& m) { return m.column == 0.0 && m.floor == 0.0 && m.lifted == 0.0; },
       [&](int64_t, const dissolved& m) {
         from_column += m.column;
         from_floor += m.floor;

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "control/state/all.hpp"
+#include "fate/hns_afloat_scale.hpp"
+#include "fate/hns_below.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
 #include "fate/oil_weathering.hpp"
@@ -82,21 +83,28 @@ double send_down(int32_t spill, double due, double hb) {
                      ? var_part.diam_part.ptr(1, spill)
                      : nullptr;
   // A particle goes down only while it carries no more than twice what is
-  // still due: when even the lightest afloat carries more, none goes (the
-  // look in particle order spares the walk through them in shuffled order,
-  // which most pieces of a step end without moving one).
-  double lightest = std::numeric_limits<double>::infinity();
-  for (int32_t p = 0; p < np; ++p) {
-    if (state[p] != indp_surf) continue;
-    const double carried = static_cast<double>(equiv[p]) * mass[p];
-    if (carried > 0.0 && carried < lightest) lightest = carried;
-  }
+  // still due: when even the lightest afloat carries more, none goes, and
+  // the walk through them in shuffled order ends once what is still due is
+  // less than half of it.  A bound of the lightest kept along the step's
+  // pieces spares the look while it says none can go.  The particles afloat
+  // carry their masses less the shares that the step's pieces have taken
+  // of them so far (`kept`), which one takes as it goes down.
+  bool known = false;
+  const double bound = afloat_lightest_bound(spill, known);
+  if (known && !(bound <= 2.0 * due)) return 0.0;
+  const double kept = pending_afloat_share(spill);
+  if (!(kept > 0.0)) return 0.0;
+  const double lightest = afloat_lightest_unscaled(spill) * kept;
   if (!(lightest <= 2.0 * due)) return 0.0;
   const std::vector<int32_t>& order = shuffled_order(np);
   double moved = 0.0;
   for (const int32_t p : order) {
+    // Once what is still due is less than half the lightest afloat (as the
+    // walk began: those taken down since were afloat then), none of the
+    // rest can go.
+    if (lightest > 2.0 * (due - moved)) break;
     if (state[p] != indp_surf) continue;
-    const double carried = static_cast<double>(equiv[p]) * mass[p];
+    const double carried = static_cast<double>(equiv[p]) * mass[p] * kept;
     // A particle that carries nothing brings nothing down: it stays afloat.
     if (!(carried > 0.0)) continue;
     // One that would take what has gone further from what is due stays
@@ -113,7 +121,11 @@ double send_down(int32_t spill, double due, double hb) {
       if (law_droplets) continue;
       break;
     }
+    // It leaves the slick with the shares taken of it so far.
+    settle_afloat_particle(spill, p);
+    const double taken_down = static_cast<double>(equiv[p]) * mass[p];
     state[p] = indp_column;
+    note_gone_below(spill, p);
     z[p] = static_cast<double>(rand(0) * entrainment_depth(depth_scale, x[p], y[p])) / factor;
     // The law counts only droplets small enough for the waves'
     // turbulence to hold in the water: they do not come up again.
@@ -128,7 +140,7 @@ double send_down(int32_t spill, double due, double hb) {
       }
       if (diam != nullptr && split.of(p)) diam[p] = entrained_rise_diameter(d2, w);
     }
-    moved += carried;
+    moved += taken_down;
   }
   return moved;
 }

@@ -9,6 +9,8 @@
 
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_afloat_scale.hpp"
+#include "fate/hns_below.hpp"
 #include "fate/hns_particle_mass.hpp"
 #include "fate/hns_water.hpp"
 #include "fate/oil_weathering.hpp"
@@ -84,9 +86,10 @@ double share_in_layer_3d(int32_t spill, double h) {
   // Both counts in one pass, in whole numbers (the same for any thread
   // count).
   std::atomic<int64_t> in_water{0}, in_layer{0};
-  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+  for_below_blocks(spill, np, [&](int64_t first, int64_t last, auto at) {
     int64_t water = 0, layer = 0;
-    for (int64_t j = first; j < last; ++j) {
+    for (int64_t k = first; k < last; ++k) {
+      const int64_t j = at(k);
       if ((state[j] != indp_column && state[j] != indp_floor) || equiv[j] > 0.0f) continue;
       ++water;
       if (z[j] * factor <= h) ++layer;
@@ -257,14 +260,34 @@ void degrade(int32_t spill) {
     const int32_t* state = var_part.indp.ptr(1, spill);
     float* equiv = var_hns_extra.equiv_part.ptr(1, spill);
     double* mass = mb.massparticle.ptr(1, spill);
-    parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-      for (int64_t j = first; j < last; ++j) {
-        const int32_t st = state[j];
-        if (st == indp_surf || st == indp_beached || st == indp_column || st == indp_floor) {
-          set_particle_mass(equiv[j], mass[j], decayed(static_cast<double>(equiv[j]) * mass[j], f));
+    // The particles afloat keep their share with the slick's other losses
+    // of the piece, where those are gathered.  (Nothing afloat: nothing of
+    // theirs to take.)  Those ashore then decay as the weathering ends, over
+    // all of its degradation, and the pass reads the particles below the
+    // surface alone.
+    const bool afloat_deferred = defer_afloat_share(spill, surf > 0.0 ? 1.0 - f : 1.0);
+    const bool ashore_later =
+        afloat_deferred && book_degradation_seconds(spill, static_cast<double>(weathering_seconds(spill)));
+    auto decay_particle = [&](int64_t j) {
+      set_particle_mass(equiv[j], mass[j], decayed(static_cast<double>(equiv[j]) * mass[j], f));
+    };
+    if (ashore_later) {
+      for_below_blocks(spill, np, [&](int64_t first, int64_t last, auto at) {
+        for (int64_t k = first; k < last; ++k) {
+          const int64_t j = at(k);
+          if (state[j] == indp_column || state[j] == indp_floor) decay_particle(j);
         }
-      }
-    });
+      });
+    } else {
+      parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+        for (int64_t j = first; j < last; ++j) {
+          const int32_t st = state[j];
+          if ((st == indp_surf && !afloat_deferred) || st == indp_beached || st == indp_column || st == indp_floor) {
+            decay_particle(j);
+          }
+        }
+      });
+    }
   }
 }
 

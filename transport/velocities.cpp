@@ -214,22 +214,43 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
     // mostly share a diameter (the size classes are dealt out along the
     // index), so the last diameter's speed is kept, and the particles of a
     // spill share few diameters (the droplets of a class shrink alike), so
-    // the speeds of the block's diameters are remembered.  Each is the
-    // law's own value, the same whatever the blocks.
-    double last_d = -1.0, last_w = 0.0;
-    value_memo<double> speeds;
-    const auto speed = [&b](double d) { return droplet_velocity(b, d); };
-    for (int64_t j = first; j < last; ++j) {
-      if (!blowout) {
+    // each thread remembers the speeds of the diameters it has seen for
+    // these droplets.  Each is the law's own value, the same whatever the
+    // blocks.
+    if (!blowout) {
+      struct remembered {
+        droplet_buoyancy b;
+        bool set = false;
+        value_memo<double> speeds;
+      };
+      thread_local remembered memo;
+      if (!memo.set || memo.b.gp != b.gp || memo.b.g_abs != b.g_abs || memo.b.sign != b.sign || memo.b.ar != b.ar) {
+        memo.speeds.clear();
+        memo.b = b;
+        memo.set = true;
+      }
+      const auto speed = [&b](double d) { return droplet_velocity(b, d); };
+      double last_d = -1.0, last_w = 0.0;
+      for (int64_t j = first; j < last; ++j) {
         if (diam[j] != last_d) {
           last_d = diam[j];
-          last_w = speeds.get(last_d, speed);
+          last_w = memo.speeds.get(last_d, speed);
         }
         w_float[j] = last_w;
       }
-      uc[j] = u[j] * current / mx;
-      vc[j] = v[j] * current / factor;
-      wc[j] = (wz[j] + w_float[j]) / factor;
+    }
+    // The arrays are apart: the loop runs over several particles at once.
+    const double* __restrict uj = u;
+    const double* __restrict vj = v;
+    const double* __restrict wj = wz;
+    const double* __restrict fj = w_float;
+    double* __restrict ucj = uc;
+    double* __restrict vcj = vc;
+    double* __restrict wcj = wc;
+    for (int64_t j = first; j < last; ++j) {
+      ucj[j] = uj[j] * current / mx;
+      vcj[j] = vj[j] * current / factor;
+      wcj[j] = (wj[j] + fj[j]) / factor;
     }
   });
 }

@@ -172,6 +172,14 @@ TEST(DropletShrinking, TheLawOfTheTableHoldsBelowAndAboveIt) {
   EXPECT_NEAR(law.h(top * (1.0 - 1e-9), k), law.h(top * (1.0 + 1e-9), k), 1e-9);
   EXPECT_TRUE(law.is_for(b, 1.15e-6, 10.1));
   EXPECT_FALSE(law.is_for(buoyancy_of(900.0, 1025.0), 1.15e-6, 10.1));
+  // Read at ln d, the law is the law at d, within the table, below and
+  // above it, the slope with it.
+  for (const double d : {1e-9, 3e-8, 1e-6, 4.2e-5, 1e-3, 0.2, 0.7}) {
+    double k_d = 0.0, k_q = 0.0;
+    const double h_d = law.h(d, k_d), h_q = law.h_at_log(std::log(d), k_q);
+    EXPECT_NEAR(h_q, h_d, 1e-14 * h_d) << d;
+    EXPECT_NEAR(k_q, k_d, 1e-12 * std::fabs(k_d) + 1e-15) << d;
+  }
 }
 
 TEST(ValueMemo, GivesTheFunctionsOwnValuesWhateverItRemembers) {

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "fate/hns_afloat_scale.hpp"
+#include "fate/hns_below.hpp"
 #include "fate/hns_water.hpp"
 #include "tests/fate/hns_water_state.hpp"
 
@@ -251,6 +254,59 @@ TEST(HnsDegradation, ParticleMassesDecayWithTheirCompartmentsIn3D) {
       EXPECT_NEAR(mass, want, 1e-14) << "state " << states[j - 1] << " dims " << dims;
     }
   }
+}
+
+TEST(HnsDegradation, AStepOfPiecesDecaysEveryParticleAsTheParticleByParticleDecay) {
+  // A 3-D step of 600 s worked in ten pieces, as the engine works it: the
+  // shares of the particles afloat gathered and taken once, those ashore
+  // decayed once over the step's seconds, those below the surface piece by
+  // piece (a particle the waves take down joins them).  Every particle ends
+  // as degrading each particle in each piece leaves it, to the rounding of
+  // the product; those in the air, outside or paused keep all.
+  const int32_t states[] = {1, 0, 5, -1, 4, -2, 2, 1};
+  double direct[8] = {};
+  for (int pass = 0; pass < 2; ++pass) {
+    loaded_spill(2, 1.0f);
+    var_run.deltat = 60.0f;
+    for (int32_t j = 1; j <= 8; ++j) {
+      var_part.indp(j, 1) = states[j - 1];
+      var_hns_extra.equiv_part(j, 1) = 1000.0f + 7.0f * static_cast<float>(j);
+      var4.massparticle(j, 1) = 2.0e-3 / static_cast<double>(j);
+    }
+    {
+      // Without the scopes each piece decays every particle itself.
+      std::optional<afloat_scaling> gathering;
+      std::optional<below_scope> below;
+      if (pass == 1) {
+        gathering.emplace(1);
+        below.emplace(1);
+      }
+      for (int piece = 0; piece < 10; ++piece) {
+        if (piece == 4) {
+          // The waves take the last particle down.
+          if (pass == 1) settle_afloat_particle(1, 7);
+          var_part.indp(8, 1) = 5;
+          if (pass == 1) note_gone_below(1, 7);
+        }
+        degrade(1);
+      }
+      if (pass == 1) {
+        settle_afloat_share(1);
+        below->settle();
+      }
+    }
+    for (int32_t j = 1; j <= 8; ++j) {
+      const double mass = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
+      if (pass == 0) {
+        direct[j - 1] = mass;
+        continue;
+      }
+      EXPECT_NEAR(mass, direct[j - 1], 1e-14 * direct[j - 1]) << "particle " << j;
+    }
+  }
+  EXPECT_NEAR(direct[0], 1007.0 * 2.0e-3 * std::exp(-600.0 / 86400.0), 1e-14);
+  EXPECT_NEAR(direct[1], 1014.0 * 1.0e-3 * std::exp(-600.0 / 86400.0), 1e-14);
+  EXPECT_EQ(direct[4], static_cast<double>(1000.0f + 35.0f) * (2.0e-3 / 5.0));
 }
 
 TEST(HnsDegradation, ManySmallStepsDecayAsOneLongStep) {
