@@ -13,6 +13,8 @@
 #include "engines/surfacing.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -430,6 +432,7 @@ void fuel3d_engine::plan_afloat(int32_t s, double surfaced) {
   // and what has not come up yet.
   plan.column = m.mass_column(s);
   plan.pending = surfaced;
+  plan.afloat = count_afloat(s);
   m.mass_surf(s) = m.mass_surf(s) - surfaced;
   m.mass_column(s) = plan.column + plan.pending;
 }
@@ -440,11 +443,14 @@ void fuel3d_engine::join_afloat(int32_t s, std::size_t k, double kg) {
   take_in_surfaced_oil(s, kg);
   plan.pending = plan.pending - kg;
   var4.mass_column(s) = plan.column + plan.pending;
-  arrivals_of(s).surface(s, k);
+  plan.afloat += arrivals_of(s).surface(s, k);
 }
 
 // Piece k of spill s's step: its start (the last piece's balance, oil come
-// up joining), then its weathering.
+// up joining), then its weathering.  The balances within the step keep the
+// totals: the particles take their shares of the floating mass in the
+// step's last balance (finish_weathering), and nothing within the step
+// reads them.
 void fuel3d_engine::weather_afloat_piece(int32_t s, int32_t k) {
   start_afloat_piece(s, k);
   work_afloat_piece(s, k);
@@ -452,7 +458,7 @@ void fuel3d_engine::weather_afloat_piece(int32_t s, int32_t k) {
 
 void fuel3d_engine::start_afloat_piece(int32_t s, int32_t k) {
   const auto& plan = plans_[static_cast<std::size_t>(s - 1)];
-  if (k > 0) calls.balance_masa(s);
+  if (k > 0) calls.balance_masa_totals(s);
   const auto kk = static_cast<std::size_t>(k);
   const double surfaced = plan.surfaced;
   const double kg = !(surfaced > 0.0) ? 0.0 : kk == plan.last ? plan.pending : surfaced * arrivals_of(s).joins(kk);
@@ -472,7 +478,7 @@ void fuel3d_engine::work_afloat_piece(int32_t s, int32_t k) {
   for (int32_t i = 0; i < subs; ++i) {
     if (i > 0) {
       pulses_cache_.valid = false;
-      calls.balance_masa(s);
+      calls.balance_masa_totals(s);
       calls.evaluo(s);
     }
     if (pulses) {
@@ -495,7 +501,7 @@ void fuel3d_engine::end_weathering(int32_t s) {
   if (plan.surfaced > 0.0 && plan.last == static_cast<std::size_t>(plan.pieces)) {
     // Oil that came up at the very end of the step joins after the last
     // piece's balance, and loses nothing in the step.
-    calls.balance_masa(s);
+    calls.balance_masa_totals(s);
     m.diff_evp(s) = 0.0;
     m.massdisp(s) = 0.0;
     join_afloat(s, plan.last, plan.pending);
@@ -541,8 +547,10 @@ void fuel3d_engine::weather_piece(int32_t s) {
   auto& m = var4;
   if (c.evaporo(s) == 1) calls.evaporacion(s, slick_area);
   if (c.verticaldispersion__y_n == 1) {
-    if (any_afloat(s)) {
+    const int64_t afloat = plans_[static_cast<std::size_t>(s - 1)].afloat;
+    if (afloat > 0) {
       const hold_value area(var_spill.area_share(s), dispersing_share(s));
+      const afloat_count_known known(s, afloat);
       calls.verticaldispersion(s, slick_area);
     } else {
       m.massdisp(s) = 0.0;
@@ -555,13 +563,12 @@ void fuel3d_engine::weather_piece(int32_t s) {
   if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
 }
 
-bool fuel3d_engine::any_afloat(int32_t s) {
+int64_t fuel3d_engine::count_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == 1) return true;
-  }
-  return false;
+  int64_t n = 0;
+  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf ? 1 : 0;
+  return n;
 }
 
 // Oil that has just come up joins the slick, dry.  Its mass is pooled with
