@@ -11,6 +11,7 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "engines/surfacing.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
@@ -566,9 +567,7 @@ void fuel3d_engine::weather_piece(int32_t s) {
 int64_t fuel3d_engine::count_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
-  int64_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf ? 1 : 0;
-  return n;
+  return count_in_state(state, np, indp_surf);
 }
 
 // Oil that has just come up joins the slick, dry.  Its mass is pooled with

@@ -11,6 +11,7 @@
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
@@ -92,7 +93,8 @@ breaking_sea breaking_waves(int32_t spill) {
   if (one_particles_wind(speed, wx, wy) || one_wind_speed(wx, wy, np, speed)) {
     // One wind for every particle: the sum of as many equal speeds as there
     // are surface particles.
-    sum = repeated_sum_single(speed, afloat);
+    static thread_local kept_repeated_sum kept;
+    sum = kept(speed, afloat);
   } else {
     in_item_order<double>(
         np, [&](int64_t j) { return indp[j] == 1 ? std::sqrt(wx[j] * wx[j] + wy[j] * wy[j]) : -1.0; },

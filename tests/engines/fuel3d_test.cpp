@@ -120,6 +120,12 @@ class oil3d_calls : public recording_calls {
     recording_calls::balance_masa(spill);
     after("balance_masa", spill);
   }
+  // A balance within the step (the particles keep their masses until its
+  // last): the hooks see it as a balance.
+  void balance_masa_totals(int32_t spill) override {
+    recording_calls::balance_masa_totals(spill);
+    after("balance_masa", spill);
+  }
 
  private:
   void after(const std::string& routine, int32_t spill) {
