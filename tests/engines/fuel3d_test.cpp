@@ -569,6 +569,26 @@ TEST(Fuel3d, AStepInWhichNothingComesUpIsWorkedInMinutesAndASlickThatDispersesFa
   }
 }
 
+TEST(Fuel3d, TheBalancesWithinAStepKeepTheTotalsAndItsLastSharesTheSlickAmongTheParticles) {
+  // An hourly step worked in 65 pieces (a first minute in 10 s, its rate
+  // not known yet, then 59 minutes): the 64 balances between the pieces
+  // keep the totals, and the step's own balance shares the slick out among
+  // the particles, once.
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  oil3d_calls rec;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = 1;
+    }
+    if (routine == "balance_vertido_tierra") var4.mass_surf(s) = 100.0;
+  };
+  strings expected(64, "balance_masa_totals(1)");
+  expected.push_back("balance_masa(1)");
+  EXPECT_EQ(run_engine(rec, {"balance_masa", "balance_masa_totals"}), expected);
+}
+
 TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
   // An hourly step: particle 2 (40 kg) crossed the surface 3.6 s before the
   // step's end, nearer its end than the last piece's start (10 s): the last
