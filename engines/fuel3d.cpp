@@ -338,12 +338,25 @@ void fuel3d_engine::pass_velocities(int32_t spill) {
 fuel3d_engine::oil_presence fuel3d_engine::where_is_the_oil(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
+  // A block at a time (no branch per particle), until both are found.
+  constexpr int32_t block = 256;
   oil_presence p;
-  for (int32_t j = 0; j < np; ++j) {
-    const int32_t s = state[j];
-    p.up = p.up || s == 1 || s == 0;
-    p.below = p.below || s == 5 || s == -1;
-    if (p.up && p.below) break;
+  for (int32_t first = 0; first < np && !(p.up && p.below); first += block) {
+    const int32_t* st = state + first;
+    int32_t up = 0, below = 0;
+    if (np - first >= block) {
+      for (int32_t j = 0; j < block; ++j) {
+        up |= st[j] == 1 || st[j] == 0 ? 1 : 0;
+        below |= st[j] == 5 || st[j] == -1 ? 1 : 0;
+      }
+    } else {
+      for (int32_t j = 0; j < np - first; ++j) {
+        up |= st[j] == 1 || st[j] == 0 ? 1 : 0;
+        below |= st[j] == 5 || st[j] == -1 ? 1 : 0;
+      }
+    }
+    p.up = p.up || up != 0;
+    p.below = p.below || below != 0;
   }
   return p;
 }

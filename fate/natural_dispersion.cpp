@@ -84,7 +84,7 @@ breaking_sea breaking_waves(int32_t spill) {
   // negative: -1 marks a particle off the surface).
   float sum = 0.0f;
   double speed = 0.0;
-  auto count_afloat = [np, indp] { return parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }); };
+  auto count_afloat = [np, indp] { return count_in_state_on_threads(indp, np, 1); };
   const bool known = afloat_known.spill == spill && spill != 0;
   const int64_t afloat = known ? afloat_known.count : count_afloat();
 #ifdef ORVEL_BOUNDS_CHECK

@@ -217,7 +217,7 @@ void balance_masa(int32_t spill, bool share_particles) {
   const int32_t np = var_run.particle_number;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // On the threads: a count, and each particle's own masses.
-  const auto ns = static_cast<int32_t>(parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
+  const auto ns = static_cast<int32_t>(count_in_state_on_threads(indp, np, indp_surf));
   if (ns == 0) return;
   double* mass = m.massparticle.ptr(1, spill);
   double* prod = m.massparticle_prod.ptr(1, spill);

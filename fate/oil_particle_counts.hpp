@@ -4,9 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
+#include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 
 namespace orvel {
@@ -29,6 +31,17 @@ inline int64_t count_in_state(const int32_t* state, int32_t n, int32_t value) {
   }
   for (; j < n; ++j) count += state[j] == value ? 1 : 0;
   return count;
+}
+
+// count_in_state on the threads of the pool (a whole number: the same for
+// any thread count).
+inline int64_t count_in_state_on_threads(const int32_t* state, int32_t n, int32_t value) {
+  std::atomic<int64_t> count{0};
+  parallel_blocks(n, [&](int64_t, int64_t first, int64_t last) {
+    count.fetch_add(count_in_state(state + first, static_cast<int32_t>(last - first), value),
+                    std::memory_order_relaxed);
+  });
+  return count.load();
 }
 
 // Whether any of the n states equals `value`, looked at a block at a time.
