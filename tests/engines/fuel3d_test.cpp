@@ -589,6 +589,30 @@ TEST(Fuel3d, TheBalancesWithinAStepKeepTheTotalsAndItsLastSharesTheSlickAmongThe
   EXPECT_EQ(run_engine(rec, {"balance_masa", "balance_masa_totals"}), expected);
 }
 
+TEST(Fuel3d, WhereTheOilIsWhereverItsParticlesStand) {
+  // Every particle rising (5) but a few placed in the first block of 256,
+  // at its edges, in the last whole block or in the rest after it: afloat
+  // (1) or beached (0) is up, on the floor (-1) below, outside (-2) and in
+  // the air (4) neither.  What is looked for is found wherever it stands.
+  for (const int32_t np : {3, 256, 257, 600}) {
+    for (const int32_t at : {0, 255, 256, 511, 512, np - 1}) {
+      if (at >= np) continue;
+      for (const int32_t state : {1, 0, -1, -2, 4}) {
+        reset_state();
+        var_run.particle_number = np;
+        var_part.indp.allocate(np, 1);
+        for (const int32_t rest : {5, -2}) {
+          var_part.indp.fill(rest);
+          var_part.indp(at + 1, 1) = state;
+          const auto p = fuel3d_engine::where_is_the_oil(1);
+          EXPECT_EQ(p.up, state == 1 || state == 0) << np << " " << at << " " << state;
+          EXPECT_EQ(p.below, rest == 5 || state == -1) << np << " " << at << " " << state << " " << rest;
+        }
+      }
+    }
+  }
+}
+
 TEST(Fuel3d, OilThatComesUpAtTheStepsEndLosesNothingInIt) {
   // An hourly step: particle 2 (40 kg) crossed the surface 3.6 s before the
   // step's end, nearer its end than the last piece's start (10 s): the last
