@@ -243,12 +243,14 @@ double fuel3d_engine::mass_afloat_over_step(int32_t s) {
   const auto& sh = var_part.surfaced_share;
   const auto& mass = m.massparticle;
   const int32_t np = var_run.particle_number;
-  if (!sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
+  if (np < 1 || !sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
   // The share is of the particle's move, which lasts the window (a spill
   // that started within the step moves for its time since the start only).
   const int32_t* state = var_part.indp.ptr(1, s);
-  for (int32_t j = 1; j <= np; ++j) {
-    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s), 1.0) * window;
+  const double* share = &sh(1, s);
+  const double* kg = &mass(1, s);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == 1 && share[j] >= 0.0) kg_s += kg[j] * std::min(share[j], 1.0) * window;
   }
   return kg_s;
 }
@@ -266,12 +268,15 @@ void fuel3d_engine::share_the_rectangle(float t) {
   auto& share = var_spill.area_share;
   const auto& m = var4;
   if (!share.allocated() || !m.mass_surf.allocated()) return;
-  auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
+  // Each pulse's mass over the step, once.
+  afloat_over_step_.resize(static_cast<std::size_t>(ns > 0 ? ns : 0));
+  auto afloat = [&](int32_t s) -> double& { return afloat_over_step_[static_cast<std::size_t>(s - 1)]; };
   double total = 0.0;
   int32_t started = 0;
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) continue;
     ++started;
+    afloat(s) = mass_afloat_over_step(s);
     total += afloat(s);
   }
   for (int32_t s = 1; s <= ns; ++s) {

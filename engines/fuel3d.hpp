@@ -129,6 +129,7 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // The time into the step of the piece being weathered, s.
   double piece_at_ = 0.0;
   std::vector<char> moved_;  // (spill) moved in this step, to weather: kept from step to step
+  std::vector<double> afloat_over_step_;  // (spill) mass_afloat_over_step of the step's sharing, kept from step to step
 };
 
 }  // namespace orvel
