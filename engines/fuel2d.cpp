@@ -8,8 +8,10 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "fate/initial_slick.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -124,9 +126,7 @@ spill_move fuel2d_engine::plan_move(int32_t s, float t) {
   // are carried by the water, with the current and the walk, between the
   // diffusivities and the position update.
   spill_move move;
-  const int32_t np = var_run.particle_number;
-  const int32_t* state = var_part.indp.ptr(1, s);
-  for (int32_t j = 0; j < np && !move.carry; ++j) move.carry = state[j] == indp_column;
+  move.carry = any_in_state(var_part.indp.ptr(1, s), var_run.particle_number, indp_column);
   return move;
 }
 
@@ -142,11 +142,12 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   const auto& c = var_cfg;
   if (c.degrado != 1 || var_run.simtype__operat_probabil != 1) return;
   weathered_now(s) = 1;
+  int64_t afloat_count = -1;
   const float whole = weathering_seconds(s);
   const int32_t n = pieces_of_step(static_cast<double>(whole), spreading_chain ? spreading_piece_s : 60.0);
   if (spreading_chain && n == 1) {
     const double afloat = var4.mass_surf(s);
-    weather_piece(s, true, true);
+    weather_piece(s, true, true, true, afloat_count);
     note_dispersion(s, afloat);
     oil_slick_gone(s);
     return;
@@ -167,7 +168,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
       for (int32_t k = 0; k < subs; ++k) {
         const double afloat = var4.mass_surf(s);
         wind_at_share(s, (static_cast<double>(i) + piece_middle(k, subs)) / static_cast<double>(n));
-        weather_piece(s, false, i == 0 && k == 0, i == n - 1 && k == subs - 1);
+        weather_piece(s, false, i == 0 && k == 0, i == n - 1 && k == subs - 1, afloat_count);
         note_dispersion(s, afloat);
       }
     }
@@ -201,7 +202,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     step_area_(s) = 0.5 * (from + to);
     const double afloat = var4.mass_surf(s);
     wind_at_share(s, piece_middle(i, n));
-    weather_piece(s, true, i == 0, i == n - 1);
+    weather_piece(s, true, i == 0, i == n - 1, afloat_count);
     note_dispersion(s, afloat);
     from = to;
   }
@@ -210,7 +211,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
   oil_slick_gone(s);
 }
 
-void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, bool last) {
+void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, bool last, int64_t& afloat) {
   const auto& c = var_cfg;
   if (c.evaporo(s) == 1) {
     if (spreading_chain) {
@@ -221,6 +222,8 @@ void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, b
   }
   if (c.verticaldispersion__y_n == 1) {
     if (surface_exhausted(s) == 0) {
+      if (afloat < 0) afloat = count_in_state(var_part.indp.ptr(1, s), var_run.particle_number, indp_surf);
+      const afloat_count_known known(s, afloat);
       calls.verticaldispersion(s, step_area_);
     } else if (surface_exhausted(s) == 1) {
       var4.massdisp(s) = 0.0;

@@ -38,8 +38,10 @@ class fuel2d_engine : public oil_frame {
   void weathering(int32_t spill, bool spreading_chain);
   // One piece of the step's weathering sequence over step_area_; the first
   // sums the compartments from the particles, the last shares the floating
-  // mass among them.
-  void weather_piece(int32_t spill, bool spreading_chain, bool first, bool last = true);
+  // mass among them.  `afloat` is the number of the spill's particles
+  // afloat (state 1), counted at the step's first dispersion (no piece of
+  // the weathering moves a particle between states), -1 before.
+  void weather_piece(int32_t spill, bool spreading_chain, bool first, bool last, int64_t& afloat);
 
   const farray<coast_polygon>& polygons_;
   farray<int32_t, 1> vertex_{"vertex"};  // (particle) indices of the hull corners in order

@@ -11,8 +11,11 @@
 #include "control/state/all.hpp"
 #include "engines/engines.hpp"
 #include "engines/surfacing.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -240,12 +243,14 @@ double fuel3d_engine::mass_afloat_over_step(int32_t s) {
   const auto& sh = var_part.surfaced_share;
   const auto& mass = m.massparticle;
   const int32_t np = var_run.particle_number;
-  if (!sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
+  if (np < 1 || !sh.allocated() || !mass.allocated() || s > sh.ubound(2) || s > mass.ubound(2)) return kg_s;
   // The share is of the particle's move, which lasts the window (a spill
   // that started within the step moves for its time since the start only).
   const int32_t* state = var_part.indp.ptr(1, s);
-  for (int32_t j = 1; j <= np; ++j) {
-    if (state[j - 1] == 1 && sh(j, s) >= 0.0) kg_s += mass(j, s) * std::min(sh(j, s), 1.0) * window;
+  const double* share = &sh(1, s);
+  const double* kg = &mass(1, s);
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] == 1 && share[j] >= 0.0) kg_s += kg[j] * std::min(share[j], 1.0) * window;
   }
   return kg_s;
 }
@@ -263,12 +268,15 @@ void fuel3d_engine::share_the_rectangle(float t) {
   auto& share = var_spill.area_share;
   const auto& m = var4;
   if (!share.allocated() || !m.mass_surf.allocated()) return;
-  auto afloat = [&](int32_t s) { return mass_afloat_over_step(s); };
+  // Each pulse's mass over the step, once.
+  afloat_over_step_.resize(static_cast<std::size_t>(ns > 0 ? ns : 0));
+  auto afloat = [&](int32_t s) -> double& { return afloat_over_step_[static_cast<std::size_t>(s - 1)]; };
   double total = 0.0;
   int32_t started = 0;
   for (int32_t s = 1; s <= ns; ++s) {
     if (!spill_active(s, t)) continue;
     ++started;
+    afloat(s) = mass_afloat_over_step(s);
     total += afloat(s);
   }
   for (int32_t s = 1; s <= ns; ++s) {
@@ -335,12 +343,25 @@ void fuel3d_engine::pass_velocities(int32_t spill) {
 fuel3d_engine::oil_presence fuel3d_engine::where_is_the_oil(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
+  // A block at a time (no branch per particle), until both are found.
+  constexpr int32_t block = 256;
   oil_presence p;
-  for (int32_t j = 0; j < np; ++j) {
-    const int32_t s = state[j];
-    p.up = p.up || s == 1 || s == 0;
-    p.below = p.below || s == 5 || s == -1;
-    if (p.up && p.below) break;
+  for (int32_t first = 0; first < np && !(p.up && p.below); first += block) {
+    const int32_t* st = state + first;
+    int32_t up = 0, below = 0;
+    if (np - first >= block) {
+      for (int32_t j = 0; j < block; ++j) {
+        up |= st[j] == 1 || st[j] == 0 ? 1 : 0;
+        below |= st[j] == 5 || st[j] == -1 ? 1 : 0;
+      }
+    } else {
+      for (int32_t j = 0; j < np - first; ++j) {
+        up |= st[j] == 1 || st[j] == 0 ? 1 : 0;
+        below |= st[j] == 5 || st[j] == -1 ? 1 : 0;
+      }
+    }
+    p.up = p.up || up != 0;
+    p.below = p.below || below != 0;
   }
   return p;
 }
@@ -430,6 +451,7 @@ void fuel3d_engine::plan_afloat(int32_t s, double surfaced) {
   // and what has not come up yet.
   plan.column = m.mass_column(s);
   plan.pending = surfaced;
+  plan.afloat = count_afloat(s);
   m.mass_surf(s) = m.mass_surf(s) - surfaced;
   m.mass_column(s) = plan.column + plan.pending;
 }
@@ -440,11 +462,14 @@ void fuel3d_engine::join_afloat(int32_t s, std::size_t k, double kg) {
   take_in_surfaced_oil(s, kg);
   plan.pending = plan.pending - kg;
   var4.mass_column(s) = plan.column + plan.pending;
-  arrivals_of(s).surface(s, k);
+  plan.afloat += arrivals_of(s).surface(s, k);
 }
 
 // Piece k of spill s's step: its start (the last piece's balance, oil come
-// up joining), then its weathering.
+// up joining), then its weathering.  The balances within the step keep the
+// totals: the particles take their shares of the floating mass in the
+// step's last balance (finish_weathering), and nothing within the step
+// reads them.
 void fuel3d_engine::weather_afloat_piece(int32_t s, int32_t k) {
   start_afloat_piece(s, k);
   work_afloat_piece(s, k);
@@ -452,7 +477,7 @@ void fuel3d_engine::weather_afloat_piece(int32_t s, int32_t k) {
 
 void fuel3d_engine::start_afloat_piece(int32_t s, int32_t k) {
   const auto& plan = plans_[static_cast<std::size_t>(s - 1)];
-  if (k > 0) calls.balance_masa(s);
+  if (k > 0) calls.balance_masa_totals(s);
   const auto kk = static_cast<std::size_t>(k);
   const double surfaced = plan.surfaced;
   const double kg = !(surfaced > 0.0) ? 0.0 : kk == plan.last ? plan.pending : surfaced * arrivals_of(s).joins(kk);
@@ -472,7 +497,7 @@ void fuel3d_engine::work_afloat_piece(int32_t s, int32_t k) {
   for (int32_t i = 0; i < subs; ++i) {
     if (i > 0) {
       pulses_cache_.valid = false;
-      calls.balance_masa(s);
+      calls.balance_masa_totals(s);
       calls.evaluo(s);
     }
     if (pulses) {
@@ -495,7 +520,7 @@ void fuel3d_engine::end_weathering(int32_t s) {
   if (plan.surfaced > 0.0 && plan.last == static_cast<std::size_t>(plan.pieces)) {
     // Oil that came up at the very end of the step joins after the last
     // piece's balance, and loses nothing in the step.
-    calls.balance_masa(s);
+    calls.balance_masa_totals(s);
     m.diff_evp(s) = 0.0;
     m.massdisp(s) = 0.0;
     join_afloat(s, plan.last, plan.pending);
@@ -541,8 +566,10 @@ void fuel3d_engine::weather_piece(int32_t s) {
   auto& m = var4;
   if (c.evaporo(s) == 1) calls.evaporacion(s, slick_area);
   if (c.verticaldispersion__y_n == 1) {
-    if (any_afloat(s)) {
+    const int64_t afloat = plans_[static_cast<std::size_t>(s - 1)].afloat;
+    if (afloat > 0) {
       const hold_value area(var_spill.area_share(s), dispersing_share(s));
+      const afloat_count_known known(s, afloat);
       calls.verticaldispersion(s, slick_area);
     } else {
       m.massdisp(s) = 0.0;
@@ -555,13 +582,10 @@ void fuel3d_engine::weather_piece(int32_t s) {
   if (c.emulsiono(s) == 1 && var_spill.maxemulsification(s) != 0.0f) calls.emulsion(s);
 }
 
-bool fuel3d_engine::any_afloat(int32_t s) {
+int64_t fuel3d_engine::count_afloat(int32_t s) {
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, s);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == 1) return true;
-  }
-  return false;
+  return count_in_state(state, np, indp_surf);
 }
 
 // Oil that has just come up joins the slick, dry.  Its mass is pooled with

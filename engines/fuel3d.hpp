@@ -69,7 +69,8 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   double share_over(int32_t spill, double from, double to);
   void weather_piece(int32_t spill);
   double dispersing_share(int32_t spill);
-  static bool any_afloat(int32_t spill);
+  // The number of the spill's particles afloat (state 1).
+  static int64_t count_afloat(int32_t spill);
   // The slick takes in `surfaced` kg of dry oil that has come up.
   void take_in_surfaced_oil(int32_t spill, double surfaced);
   void record_compartment_rows(int32_t spill, int32_t r);
@@ -105,6 +106,9 @@ class fuel3d_engine : public frame_3d<oil_frame> {
     std::size_t last = 0;
     double pending = 0.0;
     double column = 0.0;
+    // The particles afloat (state 1) as the pieces go: counted once the
+    // step's arrivals are planned, then raised by those that join.
+    int64_t afloat = 0;
   };
   std::vector<weathering_plan> plans_;
   static bool begun(const weathering_plan& plan, double at);
@@ -125,6 +129,7 @@ class fuel3d_engine : public frame_3d<oil_frame> {
   // The time into the step of the piece being weathered, s.
   double piece_at_ = 0.0;
   std::vector<char> moved_;  // (spill) moved in this step, to weather: kept from step to step
+  std::vector<double> afloat_over_step_;  // (spill) mass_afloat_over_step of the step's sharing, kept from step to step
 };
 
 }  // namespace orvel

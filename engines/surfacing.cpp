@@ -27,26 +27,24 @@ bool surfacing::any_came_up(int32_t spill) {
   return false;
 }
 
-int32_t surfacing::boundary_of(int32_t spill, int32_t j, int32_t pieces, double window) {
-  const auto& sh = var_part.surfaced_share;
-  const int32_t np = var_run.particle_number;
-  const bool timed = sh.allocated() && sh.size(1) >= np && spill >= sh.lbound(2) && spill <= sh.ubound(2);
-  // Afloat since the step's start, or not afloat.
-  if (var_part.indp(j + 1, spill) != indp_surf || !timed || sh(j + 1, spill) < 0.0) return -1;
+int32_t surfacing::boundary_at(double share, int32_t pieces, double window) {
   // The share is of the particle's move, which lasts the window (a spill
   // that started within the step moves for its time since the start only).
-  const double afloat = std::min(sh(j + 1, spill), 1.0) * window;
+  const double afloat = std::min(share, 1.0) * window;
   const double at = (window - afloat) / window * static_cast<double>(pieces);
   return static_cast<int32_t>(std::clamp(std::lround(at), 0L, static_cast<long>(pieces)));
 }
 
-void surfacing::surface(int32_t spill, std::size_t k) const {
-  const int32_t np = var_run.particle_number;
+int32_t surfacing::surface(int32_t spill, std::size_t k) const {
+  if (k + 1 >= first_.size()) return 0;
   int32_t* state = var_part.indp.ptr(1, spill);
-  const auto kk = static_cast<int32_t>(k);
-  for (int32_t j = 0; j < np; ++j) {
-    if (join_of_[static_cast<std::size_t>(j)] == kk) state[j] = indp_surf;
+  int32_t risen = 0;
+  for (int32_t i = first_[k]; i < first_[k + 1]; ++i) {
+    int32_t& st = state[by_boundary_[static_cast<std::size_t>(i)]];
+    risen += st != indp_surf ? 1 : 0;
+    st = indp_surf;
   }
+  return risen;
 }
 
 }  // namespace orvel

@@ -38,8 +38,9 @@ class surfacing {
   template <typename Weight>
   void plan(int32_t spill, int32_t pieces, double window, Weight weight);
 
-  // The particles that join at boundary k float again.
-  void surface(int32_t spill, std::size_t k) const;
+  // The particles that join at boundary k float again; gives how many of
+  // them were not afloat before.
+  int32_t surface(int32_t spill, std::size_t k) const;
 
   double joins(std::size_t k) const { return joins_[k]; }
   std::size_t boundaries() const { return joins_.size(); }
@@ -47,13 +48,20 @@ class surfacing {
   int32_t join_of(std::size_t j) const { return join_of_[j]; }
 
  private:
-  // The crossing of particle j (from 0) as a boundary 0 .. pieces, -1 for a
-  // particle that did not come up in the step.
-  static int32_t boundary_of(int32_t spill, int32_t j, int32_t pieces, double window);
+  // The boundary 0 .. pieces nearest the crossing of a particle that came
+  // up with `share` (0 or more) of its move left.
+  static int32_t boundary_at(double share, int32_t pieces, double window);
 
   // Kept from step to step: no allocation per step.
   std::vector<double> joins_;     // (boundary) share of the mass come up that joins there
   std::vector<int32_t> join_of_;  // (particle) boundary at which it joins, -1 none
+  // The particles that come up, by boundary: those of boundary k are
+  // by_boundary_[first_[k] .. first_[k + 1]), in index order, so that a
+  // boundary's join reads its own particles only.
+  std::vector<int32_t> by_boundary_;
+  std::vector<int32_t> first_;
+  std::vector<int32_t> up_;    // the particles come up, in index order
+  std::vector<int32_t> next_;  // the sort's next place by boundary
 };
 
 template <typename Weight>
@@ -61,15 +69,37 @@ void surfacing::plan(int32_t spill, int32_t pieces, double window, Weight weight
   const int32_t np = var_run.particle_number;
   joins_.assign(static_cast<std::size_t>(pieces) + 1, 0.0);
   join_of_.assign(static_cast<std::size_t>(np > 0 ? np : 0), -1);
+  first_.assign(static_cast<std::size_t>(pieces) + 2, 0);
+  up_.clear();
+  up_.reserve(static_cast<std::size_t>(np > 0 ? np : 0));
   double total = 0.0;
-  for (int32_t j = 0; j < np; ++j) {
-    const int32_t k = boundary_of(spill, j, pieces, window);
-    if (k < 0) continue;
-    const double w = weight(j);
-    joins_[static_cast<std::size_t>(k)] += w;
-    join_of_[static_cast<std::size_t>(j)] = k;
-    if (k > 0) var_part.indp(j + 1, spill) = indp_column;
-    total += w;
+  const auto& sh = var_part.surfaced_share;
+  // Without a time of its own no particle comes up.
+  const bool timed = np > 0 && sh.allocated() && sh.size(1) >= np && spill >= sh.lbound(2) && spill <= sh.ubound(2);
+  if (timed) {
+    int32_t* state = var_part.indp.ptr(1, spill);
+    const double* share = sh.ptr(sh.lbound(1), spill);
+    for (int32_t j = 0; j < np; ++j) {
+      // Afloat since the step's start, or not afloat.
+      if (state[j] != indp_surf || share[j] < 0.0) continue;
+      const int32_t k = boundary_at(share[j], pieces, window);
+      const double w = weight(j);
+      joins_[static_cast<std::size_t>(k)] += w;
+      join_of_[static_cast<std::size_t>(j)] = k;
+      ++first_[static_cast<std::size_t>(k) + 1];
+      up_.push_back(j);
+      if (k > 0) state[j] = indp_column;
+      total += w;
+    }
+  }
+  // The particles come up grouped by boundary (a counting sort, index order
+  // kept within a boundary).
+  for (std::size_t k = 1; k < first_.size(); ++k) first_[k] += first_[k - 1];
+  by_boundary_.resize(up_.size());
+  next_.assign(first_.begin(), first_.end() - 1);
+  for (const int32_t j : up_) {
+    const auto k = static_cast<std::size_t>(join_of_[static_cast<std::size_t>(j)]);
+    by_boundary_[static_cast<std::size_t>(next_[k]++)] = j;
   }
   if (!(total > 0.0)) {
     joins_[static_cast<std::size_t>(pieces / 2)] = 1.0;

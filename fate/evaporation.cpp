@@ -8,6 +8,7 @@
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "forcing/series.hpp"
@@ -29,7 +30,8 @@ float mean_wind_all(const double* wx, const double* wy, int32_t n) {
   // One wind for every particle: the sum of n equal speeds, without the n
   // dependent additions.
   double speed = 0.0;
-  if (one_wind_speed(wx, wy, n, speed)) return repeated_sum_single(speed, n) / static_cast<float>(n);
+  static thread_local kept_repeated_sum kept;
+  if (one_wind_speed(wx, wy, n, speed)) return kept(speed, n) / static_cast<float>(n);
   // The speeds on the threads, their sum in particle order.
   float sum = 0.0f;
   in_item_order<double>(
@@ -57,7 +59,8 @@ float mean_wind_of_particles(int32_t n) {
   double speed = 0.0;
   const double* wx = nullptr;
   const double* wy = nullptr;
-  if (n >= 1 && one_particles_wind(speed, wx, wy)) return repeated_sum_single(speed, n) / static_cast<float>(n);
+  static thread_local kept_repeated_sum kept;
+  if (n >= 1 && one_particles_wind(speed, wx, wy)) return kept(speed, n) / static_cast<float>(n);
   return mean_wind_all(wx, wy, n);
 }
 

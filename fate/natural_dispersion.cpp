@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
@@ -18,7 +20,22 @@ namespace orvel {
 
 namespace {
 double height_at_slick = 0.0;
+
+// The spill whose count of particles afloat an engine holds (0 none), and
+// the count.
+struct known_afloat {
+  int32_t spill = 0;
+  int64_t count = 0;
+};
+thread_local known_afloat afloat_known;
 }  // namespace
+
+afloat_count_known::afloat_count_known(int32_t spill, int64_t count)
+    : saved_spill_(afloat_known.spill), saved_count_(afloat_known.count) {
+  afloat_known = {spill, count};
+}
+
+afloat_count_known::~afloat_count_known() { afloat_known = {saved_spill_, saved_count_}; }
 
 void set_wave_height_at_slick(double height) { height_at_slick = height; }
 
@@ -67,11 +84,17 @@ breaking_sea breaking_waves(int32_t spill) {
   // negative: -1 marks a particle off the surface).
   float sum = 0.0f;
   double speed = 0.0;
-  const int64_t afloat = parallel_count(np, [indp](int64_t j) { return indp[j] == 1; });
+  auto count_afloat = [np, indp] { return count_in_state_on_threads(indp, np, 1); };
+  const bool known = afloat_known.spill == spill && spill != 0;
+  const int64_t afloat = known ? afloat_known.count : count_afloat();
+#ifdef ORVEL_BOUNDS_CHECK
+  if (known && afloat != count_afloat()) throw std::logic_error("breaking_waves: the count of particles afloat is stale");
+#endif
   if (one_particles_wind(speed, wx, wy) || one_wind_speed(wx, wy, np, speed)) {
     // One wind for every particle: the sum of as many equal speeds as there
     // are surface particles.
-    sum = repeated_sum_single(speed, afloat);
+    static thread_local kept_repeated_sum kept;
+    sum = kept(speed, afloat);
   } else {
     in_item_order<double>(
         np, [&](int64_t j) { return indp[j] == 1 ? std::sqrt(wx[j] * wx[j] + wy[j] * wy[j]) : -1.0; },

@@ -8,6 +8,7 @@
 #include "common/parallel.hpp"
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
+#include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
 #include "transport/states.hpp"
@@ -216,7 +217,7 @@ void balance_masa(int32_t spill, bool share_particles) {
   const int32_t np = var_run.particle_number;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // On the threads: a count, and each particle's own masses.
-  const auto ns = static_cast<int32_t>(parallel_count(np, [indp](int64_t j) { return indp[j] == 1; }));
+  const auto ns = static_cast<int32_t>(count_in_state_on_threads(indp, np, indp_surf));
   if (ns == 0) return;
   double* mass = m.massparticle.ptr(1, spill);
   double* prod = m.massparticle_prod.ptr(1, spill);
@@ -244,8 +245,7 @@ void oil_slick_gone(int32_t spill) {
   }
   if (m.mass_surf(spill) > 0.0) return;
   int32_t* state = var_part.indp.ptr(1, spill);
-  int32_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf ? 1 : 0;
+  const auto n = static_cast<int32_t>(count_in_state(state, np, indp_surf));
   if (n == 0) return;
   const double air = std::max(m.masaevp(spill), 0.0);
   const double water = std::max(m.mass_disp_cumul(spill), 0.0);

@@ -61,6 +61,24 @@ enum class largest_droplet { twice_median, seventy_micrometres };
 // from there.
 float entrainment_rates(int32_t spill, largest_droplet largest);
 
+// While one stands (on its thread), the breaking waves over `spill` take
+// `count` for the number of its particles afloat (state 1) instead of
+// counting them: an engine that works a step in pieces keeps that count
+// from piece to piece.  The count must be exact (a build with bounds checks
+// counts and compares).
+class afloat_count_known {
+ public:
+  afloat_count_known(int32_t spill, int64_t count);
+  ~afloat_count_known();
+  afloat_count_known(const afloat_count_known&) = delete;
+  afloat_count_known& operator=(const afloat_count_known&) = delete;
+
+ private:
+  // The count held before, put back at the end.
+  int32_t saved_spill_;
+  int64_t saved_count_;
+};
+
 // The median droplet size, micrometres, of a product of kinematic viscosity
 // nu (cSt).
 inline float median_droplet(double nu) {

@@ -120,6 +120,12 @@ class oil3d_calls : public recording_calls {
     recording_calls::balance_masa(spill);
     after("balance_masa", spill);
   }
+  // A balance within the step (the particles keep their masses until its
+  // last): the hooks see it as a balance.
+  void balance_masa_totals(int32_t spill) override {
+    recording_calls::balance_masa_totals(spill);
+    after("balance_masa", spill);
+  }
 
  private:
   void after(const std::string& routine, int32_t spill) {
@@ -560,6 +566,50 @@ TEST(Fuel3d, AStepInWhichNothingComesUpIsWorkedInMinutesAndASlickThatDispersesFa
     run_engine(rec, {});
     EXPECT_EQ(seconds, c.seconds) << c.what;
     EXPECT_EQ(weathering_seconds(1), 3600.0f) << c.what;
+  }
+}
+
+TEST(Fuel3d, TheBalancesWithinAStepKeepTheTotalsAndItsLastSharesTheSlickAmongTheParticles) {
+  // An hourly step worked in 65 pieces (a first minute in 10 s, its rate
+  // not known yet, then 59 minutes): the 64 balances between the pieces
+  // keep the totals, and the step's own balance shares the slick out among
+  // the particles, once.
+  weathering_run();
+  var_run.deltat = 3600.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  oil3d_calls rec;
+  rec.hook = [&](const std::string& routine, int32_t s) {
+    if (routine == "posicion_3d") {
+      for (int32_t p = 1; p <= 3; ++p) var_part.indp(p, s) = 1;
+    }
+    if (routine == "balance_vertido_tierra") var4.mass_surf(s) = 100.0;
+  };
+  strings expected(64, "balance_masa_totals(1)");
+  expected.push_back("balance_masa(1)");
+  EXPECT_EQ(run_engine(rec, {"balance_masa", "balance_masa_totals"}), expected);
+}
+
+TEST(Fuel3d, WhereTheOilIsWhereverItsParticlesStand) {
+  // Every particle rising (5) but a few placed in the first block of 256,
+  // at its edges, in the last whole block or in the rest after it: afloat
+  // (1) or beached (0) is up, on the floor (-1) below, outside (-2) and in
+  // the air (4) neither.  What is looked for is found wherever it stands.
+  for (const int32_t np : {3, 256, 257, 600}) {
+    for (const int32_t at : {0, 255, 256, 511, 512, np - 1}) {
+      if (at >= np) continue;
+      for (const int32_t state : {1, 0, -1, -2, 4}) {
+        reset_state();
+        var_run.particle_number = np;
+        var_part.indp.allocate(np, 1);
+        for (const int32_t rest : {5, -2}) {
+          var_part.indp.fill(rest);
+          var_part.indp(at + 1, 1) = state;
+          const auto p = fuel3d_engine::where_is_the_oil(1);
+          EXPECT_EQ(p.up, state == 1 || state == 0) << np << " " << at << " " << state;
+          EXPECT_EQ(p.below, rest == 5 || state == -1) << np << " " << at << " " << state << " " << rest;
+        }
+      }
+    }
   }
 }
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "tests/fate/oil_spill_state.hpp"
 
 namespace orvel {
@@ -164,6 +166,46 @@ TEST(NaturalDispersion, SurfaceWindOverTheParticlesAfloatWithTheCalmFallback) {
   dispersing_spill(100.0, 5.0, 0.0);
   disperse();
   EXPECT_NEAR(var4.massdisp(1), 0.0189295, 2e-5 * 0.0189);
+}
+
+TEST(NaturalDispersion, ACountOfParticlesAfloatHeldByTheEngineStandsForTheirCount) {
+  // Three of four particles afloat at 8 m/s, one beached at 40 m/s, in a
+  // wind the particles do not share and in one they do: a count of 3 held
+  // for the spill gives what counting them gives (the mean wind over the
+  // three, the mass of the step); a count held for another spill, or one
+  // that has ended, is not taken.  A build with bounds checks counts
+  // anyway and refuses a count that is not the particles'.
+  for (const bool shared : {false, true}) {
+    dispersing_spill(100.0, 8.0, 2.0);
+    if (!shared) {
+      var_currwindwave.wintx(4) = 40.0;
+      var_part.indp(4, 1) = 0;
+    }
+    const int64_t afloat = shared ? 4 : 3;
+    disperse();
+    const double counted_wind = var_currwindwave.wind10(1);
+    const double counted_mass = var4.massdisp(1);
+    EXPECT_EQ(counted_wind, 8.0) << shared;
+    {
+      const afloat_count_known known(1, afloat);
+      disperse();
+    }
+    EXPECT_EQ(var_currwindwave.wind10(1), counted_wind) << shared;
+    EXPECT_EQ(var4.massdisp(1), counted_mass) << shared;
+    {
+      const afloat_count_known other(2, 1);
+      disperse();
+      EXPECT_EQ(var_currwindwave.wind10(1), counted_wind) << shared;
+    }
+#ifdef ORVEL_BOUNDS_CHECK
+    {
+      const afloat_count_known wrong(1, afloat - 1);
+      EXPECT_THROW(disperse(), std::logic_error) << shared;
+    }
+#endif
+    disperse();  // the wrong count has ended with its scope
+    EXPECT_EQ(var4.massdisp(1), counted_mass) << shared;
+  }
 }
 
 TEST(NaturalDispersion, WaveFieldsFromFilesUseTheWindBreakingHeight) {
