@@ -112,6 +112,10 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
     if (s.object == 2 && s.what.source != "drawn") seen["real oil"]++;
     if (s.object == 2 && s.what.source == "drawn") seen["drawn oil"]++;
     if (s.object == 3 && s.what.source != "drawn") seen["real chemical"]++;
+    // A gas (class 1): over an atmosphere of vapour pressure, up to 100 g/L.
+    if (s.object == 3 && s.what.vapour > 101.3 && s.what.solubility <= 1e5) {
+      seen[s.dims == 1 ? "class-1 gas 2-D" : "class-1 gas 3-D"]++;
+    }
     if (s.object == 3 && s.what.source == "drawn") {
       seen["drawn chemical"]++;
       if (s.what.density > 1025.0) seen["denser than water"]++;
@@ -128,7 +132,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
         "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
         "wind node lists", "wave node lists", "current node lists", "varying wind from files", "real oil", "drawn oil",
         "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
-        "solubility over 1e5 mg/L", "viscosity over 1000 cSt"}) {
+        "solubility over 1e5 mg/L", "viscosity over 1000 cSt", "class-1 gas 2-D", "class-1 gas 3-D"}) {
     EXPECT_GE(seen[want], 3) << want;
   }
 }
@@ -733,6 +737,41 @@ TEST(SweepFamilies, ACountOfFewerThanTwentyParticlesAllowsOneShowingAnEmptyCompa
     EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
   }
+}
+
+TEST(SweepFamilies, ParticlesThatCarriedASlicksLastShareAshoreAreBookedThereUnderWhatTheSharesPrint) {
+  // 2-D styrene in two pulses, coast downwind, 720 s steps (case 1069 of
+  // seed 569302371): the first pulse's slick held 0.1433 kg at 1.6 h, just
+  // over the share under which a slick is spent, when the coast stopped 6
+  // of its 13 particles with 0.0110 kg each; the rest went to the air.  At
+  // 2 h 6 of 26 particles are beached and the beached compartment holds
+  // their 0.0661 kg, 0.0023 % of the release: under what the shares print
+  // (0.00), not booked in no compartment.  The particles check takes the
+  // compartment's kilograms for that.
+  const scenario s = draw(569302371, 1069);
+  ASSERT_EQ(s.object, 3);
+  ASSERT_EQ(s.dims, 1);
+  testing::temp_dir dir;
+  write_scenario(s, dir.path());
+  const run_output out = run_model(ORVEL_BINARY, dir.path());
+  ASSERT_EQ(out.status, 0) << out.err;
+  const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+  ASSERT_FALSE(rows.empty());
+  const auto& last = rows.back();
+  EXPECT_NEAR(last.at("time (h)"), 2.0, 1e-6);
+  EXPECT_EQ(last.at("beached (%)"), 0.0);
+  EXPECT_NEAR(last.at("beached (kg)"), 0.0661, 0.00005);
+  int beached = 0;
+  for (const auto& p : testing::read_particles((dir.path() / "SWEP_particles_000120.txt").string())) {
+    beached += p.state == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(beached, 6);
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+  const case_result r = run_case(s, b, o);
+  EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1);
+  EXPECT_TRUE(r.findings.empty()) << findings_text(r);
 }
 
 TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
