@@ -534,8 +534,8 @@ void refuse_layered_list_in_2d(const std::string& list, int64_t records) {
   const bool some = names % records == 0 && names / records >= 2 && names / records <= layers;
   if (!all && !some) return;
   const int64_t held = all ? layers : names / records;
-  const std::string which =
-      held == layers ? "the " + std::to_string(layers) + " layers" : std::to_string(held) + " of the " + std::to_string(layers) + " layers";
+  const std::string of_layers = std::to_string(layers) + " layers";
+  const std::string which = held == layers ? "the " + of_layers : std::to_string(held) + " of the " + of_layers;
   throw input_error(list, 2,
                     "the list holds " + std::to_string(names) + " file names, " + std::to_string(records) +
                         " records of " + which + " of currents_layerDepths.pre: a layered "
