@@ -104,14 +104,11 @@ void warn_spills_on_land() {
 
 }  // namespace
 
-bool hns_frame::nothing_afloat_3d(int32_t s) {
-  // A release at a depth, or of droplets that cannot float, has no slick of
-  // its own: its set-up area is where it was released.  (A blowout's area is
-  // the disc at the end of its jet, where its droplets come up; a dense
-  // chemical's droplets never come up, and it has no slick at all.)
-  if (var_run.sim__2d_3d != 2) return false;
-  if (var_run.blowout__y_n == 1 && !never_afloat(s)) return false;
-  if (var_cfg.spillposition_z(s) == 0.0 && !never_afloat(s)) return false;
+bool hns_frame::nothing_afloat(int32_t s) {
+  // The slick's area is where its chemical floats: once nothing floats (or
+  // before anything has) the rows print no area, whatever the area kept
+  // for the slick's laws (the set-up area of a release at a depth or a
+  // blowout, the initial disc of a gas that has gone to the air).
   const auto& m = var4;
   const double afloat = weathered_now(s) != 0 ? m.mass_surf(s) : m.mass_surf_ini(s);
   return !(afloat > 0.0);
@@ -123,7 +120,7 @@ void hns_frame::series_first_record(int32_t s) {
   var_part.xxc(s, 1) = var_part.x_cg(s);
   var_part.yyc(s, 1) = var_part.y_cg(s);
   // A release wholly on land has no slick from the start.
-  const bool gone = weathering_recorded() && (nothing_can_float(s) || nothing_afloat_3d(s));
+  const bool gone = weathering_recorded() && (nothing_can_float(s) || nothing_afloat(s));
   sp.areahnsa(s, 1) = gone ? 0.0f : sp.area_hns(s);
   sp.thickhnst(s, 1) = gone ? 0.0f : static_cast<float>(var_cfg.thick(s));
   if (weathering_recorded()) {
@@ -137,7 +134,7 @@ void hns_frame::series_first_record(int32_t s) {
 void hns_frame::record_slick(int32_t s, int32_t r) {
   auto& sp = var_spill;
   auto& p = var_part;
-  const bool gone = slick_gone(s) || (weathering_recorded() && nothing_afloat_3d(s));
+  const bool gone = slick_gone(s) || (weathering_recorded() && nothing_afloat(s));
   sp.thickhnst(s, r) = gone ? 0.0f : static_cast<float>(var_cfg.thick(s));
   p.yyc(s, r) = p.y_cg(s);
   p.xxc(s, r) = p.x_cg(s);

@@ -35,10 +35,12 @@ class hns_frame : public engine_frame {
   // The slick rows of record r: centre, thickness and the current slick
   // area once there is one (else the area kept so far).
   void record_slick(int32_t spill, int32_t r);
-  // True in a 3-D run while nothing floats of a spill released at a depth
-  // (not a blowout) or of droplets that cannot float: the property rows
-  // then give no slick area or thickness.
-  bool nothing_afloat_3d(int32_t spill);
+  // True while nothing of the spill floats (before its first step, nothing
+  // afloat at its set-up), in either engine and whatever its class: a gas
+  // gone to the air, a pour on its way down, a release at a depth or a
+  // blowout whose droplets have not come up yet.  The property rows then
+  // give no slick area or thickness.
+  bool nothing_afloat(int32_t spill);
 
   // The slick's area (m2) over piece i (0 <= i < n) of the n equal pieces
   // of a step that ends at t_end (s) and of which the spill weathers

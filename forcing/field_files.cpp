@@ -505,7 +505,10 @@ bool read_first_mask(farray<int32_t, 2>& m) {
 
 // A layered current list (one name per record and layer, the layers of
 // currents_layerDepths.pre) left in a 2-D run, which reads one file per
-// record: each further layer would be read as a later record.
+// record: each further layer would be read as a later record.  An export
+// may list all its layers or only some of them (the upper ones, say): a
+// list of k names per record, k from 2 to the layer count, is as layered as
+// one of all the layers.  A list of one name per record is a 2-D list.
 void refuse_layered_list_in_2d(const std::string& list, int64_t records) {
   std::error_code ec;
   const std::string depths = input_path("currents_layerDepths.pre");
@@ -525,10 +528,17 @@ void refuse_layered_list_in_2d(const std::string& list, int64_t records) {
   while (!r.at_end()) {
     if (!trimmed(r.read_line("a file name")).empty()) ++names;
   }
-  if (names < records * layers) return;
+  // Names per record: every layer (or more names than that), or a whole
+  // number k of them from 2 to the layer count.
+  const bool all = names >= records * layers;
+  const bool some = names % records == 0 && names / records >= 2 && names / records <= layers;
+  if (!all && !some) return;
+  const int64_t held = all ? layers : names / records;
+  const std::string of_layers = std::to_string(layers) + " layers";
+  const std::string which = held == layers ? "the " + of_layers : std::to_string(held) + " of the " + of_layers;
   throw input_error(list, 2,
                     "the list holds " + std::to_string(names) + " file names, " + std::to_string(records) +
-                        " records of the " + std::to_string(layers) + " layers of currents_layerDepths.pre: a layered "
+                        " records of " + which + " of currents_layerDepths.pre: a layered "
                         "current list is read only in a 3-D run (sim__2d_3d = 2, current3dinputformat_layers_average "
                         "= 1); this 2-D run reads one file per record and would take line 2, the second layer of the "
                         "first record, as its second record.  Run in 3-D, or list the surface file of each record");

@@ -4,6 +4,8 @@
 // its records of the property series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -81,6 +83,11 @@ class hns_calls : public recording_calls {
   }
   void getparthnsproperties() override {
     recording_calls::getparthnsproperties();
+    // Something of each spill floats at its release: it has a slick.
+    auto& m = var4.mass_surf_ini;
+    if (m.allocated()) {
+      for (int32_t k = 1; k <= std::min(var_cfg.spills_number, m.size(1)); ++k) m(k) = 1.0;
+    }
     then("getparthnsproperties", 0);
   }
   void update_par(int32_t spill, int32_t step) override {

@@ -4,6 +4,8 @@
 // sequence and its switches, the series records and the property files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -108,6 +110,10 @@ class hns3d_calls : public recording_calls {
     const int32_t ns = var_cfg.spills_number;
     auto& m = var4;
     for (auto* a : {&m.dens, &m.visc, &m.per_evp, &m.agua, &m.diff_evp}) ensure(*a, ns);
+    // Something of each spill floats at its release: it has a slick.
+    if (m.mass_surf_ini.allocated()) {
+      for (int32_t k = 1; k <= std::min(ns, m.mass_surf_ini.size(1)); ++k) m.mass_surf_ini(k) = 1.0;
+    }
     after("getparthnsproperties_3d", 0);
   }
   void update_par(int32_t spill, int32_t step) override {
@@ -419,6 +425,7 @@ TEST(Hns3d, SpillThatThinsToItsMinimumTurnsToTheDispersedPath) {
   hns3d_calls rec;
   rec.hook = [&](const std::string& routine, int32_t s) {
     if (routine == "evaluo_hns") {
+      var4.mass_surf(s) = 1.0;  // the slick floats throughout
       if (rec.frame->step == 2) var_cfg.thick(s) = var_cfg.minspillthickness(s);
     }
   };

@@ -170,5 +170,56 @@ TEST_F(FieldFiles, ALayeredCurrentListInA2DRunRefused) {
   std::remove("currents_layerDepths.pre");
 }
 
+// The family of the layered list: an export of N layers whose list names k
+// of its layers for every record (the upper ones, or all of them), left in a
+// 2-D run.  Every k from 2 to N is refused, saying how many layers the list
+// holds; k = 1 (the surface file of each record) is a 2-D list and runs.
+// The export of six layers listing its upper four over 73 hourly records
+// (292 names) is the member that once ran with each layer read as an hour.
+TEST_F(FieldFiles, ALayeredCurrentListOfAnyNumberOfItsLayersInA2DRunRefused) {
+  auto run = [&](int32_t joint, int layers, int held, int records) {
+    SCOPED_TRACE(std::to_string(held) + " of " + std::to_string(layers) + " layers, " + std::to_string(records) +
+                 " records, joint " + std::to_string(joint));
+    reset_state();
+    var_run.sim__2d_3d = 1;
+    var_capas.numcapascorr = 1;
+    var_cfg.currenttype__file_constant = 1;
+    var_mallas.currentgrid_regular__y_n = 1;
+    var_cfg.currentgridformat__xyz_grid = 1;
+    var_cfg.currentfilesjointuvw__y_n = joint;
+    var_cfg.currentfilesorlines_number = records;
+    write("f.txt", "-9 42 0.1 0.1\n");
+    std::string depths = "layer depth (m)\n";
+    for (int l = 1; l <= layers; ++l) depths += std::to_string(l) + " " + std::to_string(10 * (l - 1)) + ".0\n";
+    write("currents_layerDepths.pre", depths);
+    std::string names;
+    for (int k = 0; k < held * records; ++k) names += "f.txt\n";
+    for (const char* list : {"lstcurr_UVW.pre", "U_lstcurr.pre", "V_lstcurr.pre"}) write(list, names);
+    if (held < 2) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_NO_THROW(check_forcing_lists());
+      (void)::testing::internal::GetCapturedStderr();
+      return;
+    }
+    const input_error e = input_error_of([] { check_forcing_lists(); });
+    EXPECT_EQ(e.file(), joint == 1 ? "lstcurr_UVW.pre" : "U_lstcurr.pre");
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_NE(e.message().find("a layered current list is read only in a 3-D run"), std::string::npos) << e.message();
+    const std::string counted = std::to_string(held * records) + " file names, " + std::to_string(records) +
+                                " records of " +
+                                (held == layers ? "the " + std::to_string(layers) + " layers"
+                                                : std::to_string(held) + " of the " + std::to_string(layers) + " layers");
+    EXPECT_NE(e.message().find(counted), std::string::npos) << e.message();
+  };
+  for (int32_t joint : {1, 0}) {
+    for (int layers = 2; layers <= 6; ++layers) {
+      for (int held = 1; held <= layers; ++held) run(joint, layers, held, 3);
+    }
+  }
+  run(1, 6, 4, 73);
+  run(0, 6, 4, 73);
+  std::remove("currents_layerDepths.pre");
+}
+
 }  // namespace
 }  // namespace orvel::forcing_test

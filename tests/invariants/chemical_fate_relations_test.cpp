@@ -462,5 +462,85 @@ TEST(ChemicalFateRelations, ADenseChemicalFromABlowoutHasNoSlickArea) {
   }
 }
 
+// The slick's rows against the floating mass of the same row: no area and
+// no thickness where nothing floats, an area where something does.
+void expect_area_only_afloat(const std::vector<property_row>& rows, const std::string& what, int* afloat_rows,
+                             int* empty_rows) {
+  for (const auto& r : rows) {
+    const std::string at = what + " at " + std::to_string(r.at("time")) + " h";
+    if (r.at("surface (kg)") == 0.0) {
+      ++*empty_rows;
+      EXPECT_EQ(r.at("area"), 0.0) << at;
+      EXPECT_EQ(r.at("thickness"), 0.0) << at;
+    } else {
+      ++*afloat_rows;
+      EXPECT_GT(r.at("area"), 0.0) << at << ", " << r.at("surface (kg)") << " kg afloat";
+    }
+  }
+}
+
+TEST(ChemicalFateRelations, NoSlickAreaWhereNothingFloatsInEveryClassAndBothEngines) {
+  // Every behaviour class at the surface, in both engines: a row with
+  // nothing afloat prints no area and no thickness, a row with something
+  // afloat prints its slick's area.  Before the mend a gas that goes to the
+  // air at once printed its volume over 0.5 mm at every row with 0 kg
+  // afloat (20 t of propane: 81,136 m2; of chlorine: 28,369 m2), while a
+  // dense pour printed 0.
+  int afloat_rows = 0, empty_rows = 0;
+  for (const auto& what : {propane, chlorine, ammonia, n_hexane, mtbe, propylene_oxide, p_xylene, styrene, n_butanol,
+                           soybean_oil, aniline, phenol, sulphuric_acid, dichloroethane, dichloromethane,
+                           ethylene_glycol, trichloroethylene}) {
+    for (const int dims : {1, 2}) {
+      sea_case c;
+      c.dims = dims;
+      c.what = what;
+      c.wind = 10.0;
+      c.waves = 1.0;
+      c.hours = 3;
+      c.particles = 20;
+      const auto rows = run_rows(c);
+      ASSERT_EQ(rows.size(), 4u) << what.name;
+      const std::string at = std::string(what.name) + ", " + std::to_string(dims) + "-D";
+      expect_area_only_afloat(rows, at, &afloat_rows, &empty_rows);
+      if (&what == &propane || &what == &chlorine) {
+        for (const auto& r : rows) EXPECT_EQ(r.at("surface (kg)"), 0.0) << at << " at " << r.at("time") << " h";
+      }
+      if (&what == &p_xylene || &what == &soybean_oil) {
+        EXPECT_GT(rows[3].at("surface (kg)"), 0.0) << at;
+      }
+    }
+  }
+  // Below the surface in 3-D: p-xylene let go 2 m down and from a
+  // blowout at 60 m (drops of 3 mm rising at 0.05 m/s, up within the
+  // half hour) has no slick until its drops come up.
+  for (const bool blowout : {false, true}) {
+    sea_case c;
+    c.dims = 2;
+    c.what = p_xylene;
+    c.hours = 3;
+    c.step = 300;
+    c.particles = 20;
+    c.depth = blowout ? 0.0 : 2.0;
+    temp_dir dir;
+    set_up_sea(c);
+    if (blowout) {
+      replace_text("HNS3.run", "forward\n1\n2\n0\n", "forward\n1\n2\n1\n");
+      write_file("FinalJetAxisPosition.txt",
+                 "jet-end longitude, latitude, depth (m), radius (m)\n-9.0 43.0 60.0 5.0\n");
+      write_file("DropletDiametersAndFlotSpeed.txt", "diameter (m), rise speed (m/s)\n" + lines(20, "0.003 0.05"));
+    }
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string at = blowout ? "p-xylene from a blowout" : "p-xylene from 2 m";
+    EXPECT_EQ(rows[0].at("surface (kg)"), 0.0) << at;
+    EXPECT_GT(rows[1].at("surface (kg)"), 0.0) << at;
+    expect_area_only_afloat(rows, at, &afloat_rows, &empty_rows);
+  }
+  // The table reaches both sides of the relation.
+  EXPECT_GT(afloat_rows, 20);
+  EXPECT_GT(empty_rows, 20);
+}
+
 }  // namespace
 }  // namespace orvel

@@ -164,8 +164,9 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
   // column holds half the tonne once the small droplets are up (1000 s, in
   // the step ending at 1440 s) and nothing once the large ones are (2000 s,
   // 2160 s).  The spill has no slick thickness: it takes the dispersed path
-  // from its first step, and its area stays the jet disc and its thickness
-  // 0 until droplets surface.  They form a slick at its minimum thickness
+  // from its first step, and while nothing floats it prints no slick (area
+  // and thickness 0) until droplets surface; the slick they form is over
+  // the jet disc.  They form a slick at its minimum thickness
   // (0.1 mm), which evaporates until it holds less than 0.005 % of the
   // release (0.05 kg, after 7.8 h: the droplets join the slick at the
   // minute nearest their crossing, 1020 and 2040 s, not at the start of the
@@ -183,13 +184,13 @@ TEST(ScenarioHns3d, ABlowoutWeighsItsParticlesEquallyAndFormsASlickWhereTheySurf
   run_ok("HNS3");
   const auto rows = read_property_rows("HNS3_properties_001.txt");
   ASSERT_EQ(rows.size(), 81u);
-  const double disc = static_cast<double>(static_cast<float>(static_cast<double>(3.14159f) * 400.0));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& r = rows[i];
     const double t = step_s * static_cast<double>(i);
     EXPECT_EQ(r.at("balance"), 100.0) << t;
     if (t < 1440.0) {
-      EXPECT_NEAR(r.at("area"), disc, 5e-4) << t;
+      EXPECT_EQ(r.at("surface (kg)"), 0.0) << t;
+      EXPECT_EQ(r.at("area"), 0.0) << t;
       EXPECT_EQ(r.at("thickness"), 0.0) << t;
     } else if (t < 28800.0) {
       EXPECT_GE(r.at("thickness"), 0.0001) << t;

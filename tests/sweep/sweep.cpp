@@ -1037,6 +1037,18 @@ class checker {
     if (!r.props.present || c.object == 1) return;  // a floating object carries no mass
     const double share = b_.at("particles.state_share"), empty = b_.at("particles.empty");
     mark("particles");
+    // No slick where nothing floats: a chemical's row with nothing afloat
+    // prints no area (a spill's file; the whole of a pulsed release has no
+    // area).
+    if (c.object == 3 && r.props.col("area (m2)") >= 0 && r.props.col("surface (kg)") >= 0) {
+      for (std::size_t i = 0; i < r.props.rows.size(); ++i) {
+        if (r.props.at(i, "surface (kg)") == 0.0 && r.props.at(i, "area (m2)") != 0.0) {
+          fail("particles.area", "at " + f(r.props.at(i, "time (h)"), 3) + " h an area of " +
+                                     f(r.props.at(i, "area (m2)"), 3) + " m2 with 0 kg afloat");
+          break;
+        }
+      }
+    }
     for (std::size_t i = 0; i < r.props.rows.size(); ++i) {
       const double time = r.props.at(i, "time (h)");
       const int h = static_cast<int>(std::lround(time));
@@ -1047,22 +1059,36 @@ class checker {
       for (const auto& p : ps) ++count[p.state];
       auto pc = [&](const char* k) { return r.props.col(k) < 0 ? 0.0 : r.props.at(i, k); };
       std::map<int, double> compartment = {{0, pc("beached (%)")}, {-1, pc("floor (%)")}, {-2, pc("outside (%)")}};
+      // The same compartments in kilograms, as printed (to 0.0001 kg).
+      std::map<int, double> kg = {{0, pc("beached (kg)")}, {-1, pc("floor (kg)")}, {-2, pc("outside (kg)")}};
       // Afloat with the surface, in the water with the water's
       // compartments; an oil's particles in the air (those of a slick that
       // has gone) with its evaporated mass.
       compartment[1] = pc("surface (%)");
+      kg[1] = pc("surface (kg)");
       compartment[5] = pc("column (%)") + pc("dispersed (%)") + pc("dissolved (%)") + pc("sedimented (%)");
-      if (c.object == 2) compartment[4] = pc("evaporated (%)");
+      kg[5] = pc("column (kg)") + pc("dispersed (kg)") + pc("dissolved (kg)") + pc("sedimented (kg)");
+      if (c.object == 2) {
+        compartment[4] = pc("evaporated (%)");
+        kg[4] = pc("evaporated (kg)");
+      }
       // A count resolves no share finer than one particle: with fewer than
       // 1 / share particles a single one showing the state is within it.
       const double allowed = std::max(share * static_cast<double>(ps.size()), 1.0);
       for (const auto& [state, n] : count) {
         const auto it = compartment.find(state);
         if (it == compartment.end()) continue;
-        if (n > allowed && it->second < empty) {
+        // A particle carries the share it held where it went: the last
+        // share of a slick that the coast stopped as the slick was all but
+        // gone, or a parcel's share of what little the water still holds,
+        // may be under what the shares print, but the kilograms show it.
+        // A compartment is empty when its kilograms print as nothing too:
+        // then the particles showing its state are booked in none.
+        if (n > allowed && it->second < empty && !(kg[state] > 0.0)) {
           fail("particles.balance", "at " + f(time, 3) + " h " + std::to_string(n) + " of " +
                                         std::to_string(ps.size()) + " particles in state " + std::to_string(state) +
-                                        " while its compartment holds " + f(it->second, 4) + " %");
+                                        " while its compartment holds " + f(it->second, 4) + " % (" +
+                                        f(kg[state], 4) + " kg)");
         }
       }
     }

@@ -112,6 +112,10 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
     if (s.object == 2 && s.what.source != "drawn") seen["real oil"]++;
     if (s.object == 2 && s.what.source == "drawn") seen["drawn oil"]++;
     if (s.object == 3 && s.what.source != "drawn") seen["real chemical"]++;
+    // A gas (class 1): over an atmosphere of vapour pressure, up to 100 g/L.
+    if (s.object == 3 && s.what.vapour > 101.3 && s.what.solubility <= 1e5) {
+      seen[s.dims == 1 ? "class-1 gas 2-D" : "class-1 gas 3-D"]++;
+    }
     if (s.object == 3 && s.what.source == "drawn") {
       seen["drawn chemical"]++;
       if (s.what.density > 1025.0) seen["denser than water"]++;
@@ -128,7 +132,7 @@ TEST(SweepDraws, TheCasesCoverTheInputSpace) {
         "wind over 20", "current over 0.8", "random walk", "Kz 0", "cells not square", "wind grid files",
         "wind node lists", "wave node lists", "current node lists", "varying wind from files", "real oil", "drawn oil",
         "real chemical", "drawn chemical", "denser than water", "liquefied gas", "solubility under 0.01 mg/L",
-        "solubility over 1e5 mg/L", "viscosity over 1000 cSt"}) {
+        "solubility over 1e5 mg/L", "viscosity over 1000 cSt", "class-1 gas 2-D", "class-1 gas 3-D"}) {
     EXPECT_GE(seen[want], 3) << want;
   }
 }
@@ -732,6 +736,98 @@ TEST(SweepFamilies, ACountOfFewerThanTwentyParticlesAllowsOneShowingAnEmptyCompa
     const case_result r = run_case(draw(1797118868, index), b, o);
     EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
+  }
+}
+
+TEST(SweepFamilies, ParticlesCarryingAShareUnderWhatTheSharesPrintAreBookedWhereTheKilogramsShowIt) {
+  // A particle carries the share it held where it went.  2-D styrene in two
+  // pulses, coast downwind, 720 s steps (case 1069 of seed 569302371): the
+  // first pulse's slick held 0.1433 kg at 1.6 h, just over the share under
+  // which a slick is spent, when the coast stopped 6 of its 13 particles
+  // with 0.0110 kg each; the rest went to the air.  At 2 h 6 of 26
+  // particles are beached and the beached compartment holds their
+  // 0.0661 kg, 0.0023 % of the release: under what the shares print
+  // (0.00), not booked in no compartment.  3-D propylene oxide in pulses
+  // (case 1498 of seed 1797135674): at 2 h 8 of 112 particles in the water,
+  // which holds 3.2268 kg, 0.00 % of the release.  The particles check
+  // takes the compartment's kilograms for that.
+  struct member {
+    uint64_t seed;
+    int index;
+    int dims;
+    int state;
+    const char* percent;
+    const char* kilograms;
+    double kg;
+    int particles;
+  };
+  const member members[] = {
+      {569302371, 1069, 1, 0, "beached (%)", "beached (kg)", 0.0661, 6},
+      {1797135674, 1498, 2, 5, "column (%)", "column (kg)", 3.2268, 8},
+  };
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  for (const member& m : members) {
+    const std::string name = "seed " + std::to_string(m.seed) + " case " + std::to_string(m.index);
+    const scenario s = draw(m.seed, m.index);
+    ASSERT_EQ(s.object, 3) << name;
+    ASSERT_EQ(s.dims, m.dims) << name;
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_FALSE(rows.empty()) << name;
+    const auto& last = rows.back();
+    EXPECT_NEAR(last.at("time (h)"), 2.0, 1e-6) << name;
+    EXPECT_EQ(last.at(m.percent), 0.0) << name;
+    EXPECT_NEAR(last.at(m.kilograms), m.kg, 0.00005) << name;
+    int showing = 0;
+    for (const auto& p : testing::read_particles((dir.path() / "SWEP_particles_000120.txt").string())) {
+      showing += p.state == m.state ? 1 : 0;
+    }
+    EXPECT_EQ(showing, m.particles) << name;
+    testing::temp_dir work;
+    const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+    const case_result r = run_case(s, b, o);
+    EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << name;
+    EXPECT_TRUE(r.findings.empty()) << name << ": " << findings_text(r);
+  }
+}
+
+TEST(SweepFamilies, AGasGoneToTheAirAtOncePrintsNoSlickInEitherEngine) {
+  // The first drawn class-1 gases (over an atmosphere of vapour pressure,
+  // up to 100 g/L) released at once at the surface, one per engine: nothing
+  // floats after the release and no row prints an area, which the
+  // particles check holds too.  Before the mend such a gas printed the
+  // area of its volume over 0.5 mm at every row with 0 kg afloat (propane
+  // in 3-D, case 74: 334,968 m2; chlorine in 2-D, case 106: 74,408 m2).
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  for (const int dims : {1, 2}) {
+    int index = -1;
+    for (int k = 0; k < 2000 && index < 0; ++k) {
+      const scenario c = draw(99, k);
+      if (c.object == 3 && c.dims == dims && !c.pulses && c.where == release_point::surface && !c.on_land &&
+          c.what.vapour > 101.3 && c.what.solubility <= 1e5) {
+        index = k;
+      }
+    }
+    ASSERT_GE(index, 0) << dims << "-D";
+    const scenario s = draw(99, index);
+    const std::string name = std::to_string(dims) + "-D, case " + std::to_string(index) + " of seed 99";
+    testing::temp_dir dir;
+    write_scenario(s, dir.path());
+    const run_output out = run_model(ORVEL_BINARY, dir.path());
+    ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+    const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+    ASSERT_FALSE(rows.empty()) << name;
+    for (const auto& r : rows) {
+      EXPECT_EQ(r.at("surface (kg)"), 0.0) << name << " at " << r.at("time (h)") << " h";
+      EXPECT_EQ(r.at("area (m2)"), 0.0) << name << " at " << r.at("time (h)") << " h";
+    }
+    testing::temp_dir work;
+    const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+    const case_result r = run_case(s, b, o);
+    EXPECT_TRUE(r.findings.empty()) << name << ": " << findings_text(r);
   }
 }
 
