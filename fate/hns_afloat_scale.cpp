@@ -1,9 +1,9 @@
 #include "fate/hns_afloat_scale.hpp"
 
 #include <cmath>
-#include <deque>
 #include <mutex>
 
+#include "common/indexed_store.hpp"
 #include "common/parallel.hpp"
 #include "control/state/var4.hpp"
 #include "control/state/var_hns_extra.hpp"
@@ -22,18 +22,11 @@ struct gathered {
   double lightest = 0.0;  // of the particles as they stood at share 1
 };
 
-// One entry a spill, made on its first use: the chains of several spills
-// may run at once, each on its own entry (a deque keeps its entries where
-// they are as it grows).
-std::mutex entries_lock;
-std::deque<gathered> entries;
+// One entry a spill: the chains of several spills may run at once, each on
+// its own entry.
+indexed_store<gathered> entries;
 
-gathered& entry_of(int32_t spill) {
-  std::lock_guard<std::mutex> lock(entries_lock);
-  const auto i = static_cast<std::size_t>(spill < 0 ? 0 : spill);
-  while (entries.size() <= i) entries.emplace_back();
-  return entries[i];
-}
+gathered& entry_of(int32_t spill) { return entries.at(spill); }
 
 // What the rounding of a particle's mass once scaled (a part in 1e16) may
 // take from a bound of its mass.

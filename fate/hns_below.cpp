@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <mutex>
 #include <vector>
 
+#include "common/indexed_store.hpp"
 #include "control/state/var4.hpp"
 #include "control/state/var_hns_extra.hpp"
 #include "control/state/var_part.hpp"
@@ -23,18 +22,11 @@ struct spill_below {
   double degradation_s = 0.0;
 };
 
-// One entry a spill, made on its first use: the chains of several spills
-// may run at once, each on its own entry (a deque keeps its entries where
-// they are as it grows).
-std::mutex entries_lock;
-std::deque<spill_below> entries;
+// One entry a spill: the chains of several spills may run at once, each on
+// its own entry.
+indexed_store<spill_below> entries;
 
-spill_below& entry_of(int32_t spill) {
-  std::lock_guard<std::mutex> lock(entries_lock);
-  const auto i = static_cast<std::size_t>(spill < 0 ? 0 : spill);
-  while (entries.size() <= i) entries.emplace_back();
-  return entries[i];
-}
+spill_below& entry_of(int32_t spill) { return entries.at(spill); }
 
 }  // namespace
 
