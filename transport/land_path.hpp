@@ -14,10 +14,17 @@
 // stays in the cells it started in has nothing to cross (its start is sea:
 // the state update of the step turned a particle over land into state 2
 // before the move), which is all the test costs for most moves.
+//
+// Over a fixed current grid (land from the model depths, which stay as read
+// for the whole run) a table built once at the start of a run (land_reach)
+// says which blocks of two by two model cells hold no land: a move whose
+// ends lie in one such block cannot meet land and takes no walk, and on a
+// grid without land no move is looked at at all.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -30,6 +37,37 @@
 
 namespace orvel {
 
+// The model grid's land, as the quick look of a fixed current grid's land
+// test reads it: for each model cell (i, j) (from 0), whether the block of
+// cells i .. i + 1, j .. j + 1 (those of them in the grid: outside it
+// nothing is land) holds no cell of depth 0 or less.  Built from var_mallas
+// once per run (the depths do not change within a run) and kept with the
+// grid it was built for, so that a table of another grid is never read.
+struct land_reach {
+  const float* depths = nullptr;  // the depth array it was built from
+  int64_t nx = 0, ny = 0;
+  double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+  bool any_land = false;
+  std::vector<uint8_t> clear;  // (i + nx j): 1 when the block holds no land
+};
+
+// Builds the table of the model grid in var_mallas (none without depths);
+// forget_land_reach drops it.
+void build_land_reach();
+void forget_land_reach();
+// The table when one was built for the model grid now in var_mallas, else
+// null.
+const land_reach* land_reach_of_grid();
+
+// The table for the length of a scope (a run): built on entry, dropped on
+// leaving, however the scope is left.
+struct land_reach_scope {
+  land_reach_scope() { build_land_reach(); }
+  ~land_reach_scope() { forget_land_reach(); }
+  land_reach_scope(const land_reach_scope&) = delete;
+  land_reach_scope& operator=(const land_reach_scope&) = delete;
+};
+
 struct land_rule {
   // Which land the state update finds: none (no land test), the model
   // depths (fixed current grid), a wet/dry grid in land-search mode 1 or 2,
@@ -41,6 +79,10 @@ struct land_rule {
   // The origins and inverse spacings of the grids the test reads, for the
   // quick look at whether a path leaves its cells.
   double mx0 = 0.0, mxi = 0.0, my0 = 0.0, myi = 0.0, cx0 = 0.0, cxi = 0.0, cy0 = 0.0, cyi = 0.0;
+  // The blocks of the model grid free of land (land_reach), for land from
+  // the model depths when the run built them; null otherwise.
+  const uint8_t* clear = nullptr;
+  int64_t clear_nx = 0, clear_ny = 0;
 
   // The rule of the run, with the domain box in var_mallas (after any
   // reset to the current grid).
@@ -71,6 +113,17 @@ struct land_rule {
     r.cxi = 1.0 / f.gridformatcurru_deltax;
     r.cy0 = f.gridformatcurru_0y;
     r.cyi = 1.0 / f.gridformatcurru_deltay;
+    if (r.k == kind::depth) {
+      if (const land_reach* n = land_reach_of_grid()) {
+        if (!n->any_land) {
+          r.k = kind::none;  // no cell is land: no move meets any
+        } else {
+          r.clear = n->clear.data();
+          r.clear_nx = n->nx;
+          r.clear_ny = n->ny;
+        }
+      }
+    }
     return r;
   }
 
@@ -123,8 +176,29 @@ struct land_rule {
   // the coast it crossed.  The start is taken to be at sea, as it is for
   // every particle that moves: the cells of the start are not looked at.
   bool meets(double x0, double y0, double x1, double y1, double& xm, double& ym) const {
-    if (k == kind::none || same_cells(x0, y0, x1, y1)) return false;
+    if (k == kind::none || clear_of_land(x0, y0, x1, y1)) return false;
     return walk_path(x0, y0, x1, y1, xm, ym);
+  }
+
+  // The quick look in front of the walk: true when the path (x0, y0) ->
+  // (x1, y1) cannot meet land, because it stays in the cells of its start
+  // (same_cells) or, where the table of land-free blocks is at hand, lies
+  // in one block of two by two model cells without land.  False leaves the
+  // answer to the walk.
+  bool clear_of_land(double x0, double y0, double x1, double y1) const {
+    if (clear == nullptr) return same_cells(x0, y0, x1, y1);
+    // The cells of the two ends as same_cell finds them, the margin on
+    // either side: every point of the path that the walk looks at lies
+    // in the cells between them.
+    const double qx0 = (x0 - mx0) * mxi, qx1 = (x1 - mx0) * mxi;
+    const double qy0 = (y0 - my0) * myi, qy1 = (y1 - my0) * myi;
+    const double xlo = (qx0 < qx1 ? qx0 : qx1) - margin, xhi = (qx0 < qx1 ? qx1 : qx0) + margin;
+    const double ylo = (qy0 < qy1 ? qy0 : qy1) - margin, yhi = (qy0 < qy1 ? qy1 : qy0) + margin;
+    if (!(xlo >= 0.0 && xhi < top && ylo >= 0.0 && yhi < top)) return false;
+    const int64_t ilo = static_cast<int64_t>(xlo), ihi = static_cast<int64_t>(xhi);
+    const int64_t jlo = static_cast<int64_t>(ylo), jhi = static_cast<int64_t>(yhi);
+    if (ihi - ilo > 1 || jhi - jlo > 1 || ilo >= clear_nx || jlo >= clear_ny) return ilo == ihi && jlo == jhi;
+    return clear[ilo + clear_nx * jlo] != 0 || (ilo == ihi && jlo == jhi);
   }
 
   // The quick look, which settles most moves: true when both ends lie well

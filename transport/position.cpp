@@ -101,7 +101,7 @@ struct spill_update {
   // land, nor carried across it, whatever the step.  Returns true when the
   // path met land.
   bool ashore(int64_t j, double x, double y) {
-    if (!land.active() || land.same_cells(x, y, v.x[j], v.y[j])) return false;
+    if (!land.active() || land.clear_of_land(x, y, v.x[j], v.y[j])) return false;
     return ashore_from(j, x, y);
   }
   [[gnu::noinline]] bool ashore_from(int64_t j, double x, double y) {
