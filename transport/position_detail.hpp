@@ -257,8 +257,10 @@ inline double rk_y(const spill_view& v, int64_t j) {
 // nearest north, turned by `turn` onto east and north (no turn for motion
 // along a grid axis).  The walk's diffusivities dxx, dyy of the particle
 // given.
-inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r,
-                           double dxx, double dyy, const diffusion_detail::walk_turn& turn) {
+// Inlined into the particle loops: the call alone cost a fifth of the move.
+[[gnu::always_inline]] inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x,
+                                                  double y, draws& r, double dxx, double dyy,
+                                                  const diffusion_detail::walk_turn& turn) {
   const double w0 = walk(c, dxx, r, 0);
   const double w1 = walk(c, dyy, r, 1);
   double wx = w0, wy = w1;
