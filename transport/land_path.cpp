@@ -46,6 +46,34 @@ void build_land_reach() {
       table.clear[static_cast<std::size_t>(i + nx * j)] = free ? 1 : 0;
     }
   }
+  // The largest rectangle of free cells: row after row, the run of free
+  // cells up to the row in each column, and the largest rectangle under
+  // that profile (a stack of rising heights).
+  std::vector<int64_t> height(static_cast<std::size_t>(nx), 0), stack;
+  int64_t best = 0;
+  for (int64_t j = 0; j < ny; ++j) {
+    for (int64_t i = 0; i < nx; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      height[k] = land[static_cast<std::size_t>(i + nx * j)] ? 0 : height[k] + 1;
+    }
+    stack.clear();
+    for (int64_t i = 0; i <= nx; ++i) {
+      const int64_t h = i < nx ? height[static_cast<std::size_t>(i)] : 0;
+      while (!stack.empty() && height[static_cast<std::size_t>(stack.back())] >= h) {
+        const int64_t top = height[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        const int64_t left = stack.empty() ? 0 : stack.back() + 1;
+        if (top * (i - left) > best) {
+          best = top * (i - left);
+          table.open_i0 = left;
+          table.open_i1 = i - 1;
+          table.open_j0 = j - top + 1;
+          table.open_j1 = j;
+        }
+      }
+      stack.push_back(i);
+    }
+  }
   built = true;
 }
 

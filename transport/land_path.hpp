@@ -49,6 +49,9 @@ struct land_reach {
   double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
   bool any_land = false;
   std::vector<uint8_t> clear;  // (i + nx j): 1 when the block holds no land
+  // The largest rectangle of cells without land, cells i0 .. i1, j0 .. j1
+  // (from 0; none when i1 < i0): a move from in it to in it stays on it.
+  int64_t open_i0 = 0, open_i1 = -1, open_j0 = 0, open_j1 = -1;
 };
 
 // Builds the table of the model grid in var_mallas (none without depths);
@@ -83,6 +86,11 @@ struct land_rule {
   // the model depths when the run built them; null otherwise.
   const uint8_t* clear = nullptr;
   int64_t clear_nx = 0, clear_ny = 0;
+  // The largest rectangle of the model grid free of land (land_reach),
+  // drawn in by a millionth of a cell on every side, in degrees: a move
+  // with both ends strictly inside it cannot meet land (the rectangle is
+  // convex), which two comparisons per end settle.  Empty without one.
+  double open_x0 = HUGE_VAL, open_x1 = -HUGE_VAL, open_y0 = HUGE_VAL, open_y1 = -HUGE_VAL;
 
   // The rule of the run, with the domain box in var_mallas (after any
   // reset to the current grid).
@@ -121,6 +129,12 @@ struct land_rule {
           r.clear = n->clear.data();
           r.clear_nx = n->nx;
           r.clear_ny = n->ny;
+          if (n->open_i1 >= n->open_i0 && n->open_j1 >= n->open_j0 && g.deltax > 0.0 && g.deltay > 0.0) {
+            r.open_x0 = g.grid0_x + (static_cast<double>(n->open_i0) + open_margin) * g.deltax;
+            r.open_x1 = g.grid0_x + (static_cast<double>(n->open_i1 + 1) - open_margin) * g.deltax;
+            r.open_y0 = g.grid0_y + (static_cast<double>(n->open_j0) + open_margin) * g.deltay;
+            r.open_y1 = g.grid0_y + (static_cast<double>(n->open_j1 + 1) - open_margin) * g.deltay;
+          }
         }
       }
     }
@@ -183,23 +197,24 @@ struct land_rule {
   // The quick look in front of the walk: true when the path (x0, y0) ->
   // (x1, y1) cannot meet land, because it stays in the cells of its start
   // (same_cells) or, where the table of land-free blocks is at hand, lies
-  // in one block of two by two model cells without land.  False leaves the
-  // answer to the walk.
-  bool clear_of_land(double x0, double y0, double x1, double y1) const {
+  // in the open rectangle or in one block of two by two model cells
+  // without land.  False leaves the answer to the walk.
+  [[gnu::always_inline]] bool clear_of_land(double x0, double y0, double x1, double y1) const {
+    if (in_open(x0, y0) && in_open(x1, y1)) return true;
     if (clear == nullptr) return same_cells(x0, y0, x1, y1);
     // The cells of the two ends as same_cell finds them, the margin on
-    // either side: every point of the path that the walk looks at lies
-    // in the cells between them.
-    const double qx0 = (x0 - mx0) * mxi, qx1 = (x1 - mx0) * mxi;
-    const double qy0 = (y0 - my0) * myi, qy1 = (y1 - my0) * myi;
-    const double xlo = (qx0 < qx1 ? qx0 : qx1) - margin, xhi = (qx0 < qx1 ? qx1 : qx0) + margin;
-    const double ylo = (qy0 < qy1 ? qy0 : qy1) - margin, yhi = (qy0 < qy1 ? qy1 : qy0) + margin;
-    if (!(xlo >= 0.0 && xhi < top && ylo >= 0.0 && yhi < top)) return false;
-    const int64_t ilo = static_cast<int64_t>(xlo), ihi = static_cast<int64_t>(xhi);
-    const int64_t jlo = static_cast<int64_t>(ylo), jhi = static_cast<int64_t>(yhi);
-    if (ihi - ilo > 1 || jhi - jlo > 1 || ilo >= clear_nx || jlo >= clear_ny) return ilo == ihi && jlo == jhi;
-    return clear[ilo + clear_nx * jlo] != 0 || (ilo == ihi && jlo == jhi);
+    // either side: every point of the path that the walk looks at lies in
+    // the cells between them.
+    int64_t ilo = 0, ihi = 0, jlo = 0, jhi = 0;
+    if (!cells_between(x0, y0, x1, y1, mx0, my0, mxi, myi, ilo, ihi, jlo, jhi)) return false;
+    if (ilo == ihi && jlo == jhi) return true;
+    if (ihi - ilo > 1 || jhi - jlo > 1 || ilo >= clear_nx || jlo >= clear_ny) return false;
+    return clear[ilo + clear_nx * jlo] != 0;
   }
+
+  // True when (x, y) lies strictly inside the open rectangle (a position
+  // that is not a number does not).
+  bool in_open(double x, double y) const { return open_x0 < x && x < open_x1 && open_y0 < y && y < open_y1; }
 
   // The quick look, which settles most moves: true when both ends lie well
   // inside one cell of every grid the test reads (the cells of the lookups
@@ -268,6 +283,10 @@ struct land_rule {
   // two-lane doubles, and without branches on the order of the ends, which
   // a random walk makes unpredictable.  Either way the same answer.
   static constexpr double margin = 1e-6, top = 1.0e9;
+  // A position this share of a cell inside the open rectangle's edge gives
+  // a lookup in its cells, whatever the rounding of the lookup's quotient
+  // and of the points the walk looks at (a few last places of a degree).
+  static constexpr double open_margin = 1e-6;
   static bool same_cell(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy) {
 #if defined(__SSE2__)
     const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
@@ -281,6 +300,38 @@ struct land_rule {
     return _mm_movemask_pd(inside) == 3 && (_mm_movemask_epi8(same) & 0xff) == 0xff;
 #else
     return same_index(x0, x1, ox, ix) & same_index(y0, y1, oy, iy);
+#endif
+  }
+  // The whole-number parts of the same bounds as same_cell's along each
+  // axis: false when they do not lie in [0, 1e9).
+  static bool cells_between(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy,
+                            int64_t& ilo, int64_t& ihi, int64_t& jlo, int64_t& jhi) {
+#if defined(__SSE2__)
+    const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
+    const __m128d qa = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y0, x0), origin), inverse);
+    const __m128d qb = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y1, x1), origin), inverse);
+    const __m128d m = _mm_set1_pd(margin);
+    const __m128d lo = _mm_sub_pd(_mm_min_pd(qa, qb), m), hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+    if (_mm_movemask_pd(inside) != 3) return false;
+    alignas(16) int32_t l[4], h[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_cvttpd_epi32(lo));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_cvttpd_epi32(hi));
+    ilo = l[0];
+    jlo = l[1];
+    ihi = h[0];
+    jhi = h[1];
+    return true;
+#else
+    const double qx0 = (x0 - ox) * ix, qx1 = (x1 - ox) * ix, qy0 = (y0 - oy) * iy, qy1 = (y1 - oy) * iy;
+    const double xlo = (qx0 < qx1 ? qx0 : qx1) - margin, xhi = (qx0 < qx1 ? qx1 : qx0) + margin;
+    const double ylo = (qy0 < qy1 ? qy0 : qy1) - margin, yhi = (qy0 < qy1 ? qy1 : qy0) + margin;
+    if (!(xlo >= 0.0 && xhi < top && ylo >= 0.0 && yhi < top)) return false;
+    ilo = static_cast<int64_t>(xlo);
+    ihi = static_cast<int64_t>(xhi);
+    jlo = static_cast<int64_t>(ylo);
+    jhi = static_cast<int64_t>(yhi);
+    return true;
 #endif
   }
   static bool same_index(double a, double b, double origin, double inverse) {

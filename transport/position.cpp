@@ -1,5 +1,6 @@
 #include "transport/position.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -100,7 +101,7 @@ struct spill_update {
   // record wets), it waits there in state 2.  It is never left afloat over
   // land, nor carried across it, whatever the step.  Returns true when the
   // path met land.
-  bool ashore(int64_t j, double x, double y) {
+  [[gnu::always_inline]] bool ashore(int64_t j, double x, double y) {
     if (!land.active() || land.clear_of_land(x, y, v.x[j], v.y[j])) return false;
     return ashore_from(j, x, y);
   }
@@ -160,10 +161,8 @@ struct spill_update {
   // between would count as growth and carry the slick on).
   void follow_references() {
     if (spreading || !c.lehr || !keeps_lehr_reference(c)) return;
-    for (int64_t j = 0; j < np; ++j) {
-      v.x_old[j] = v.x[j];
-      v.y_old[j] = v.y[j];
-    }
+    std::copy(v.x, v.x + np, v.x_old);
+    std::copy(v.y, v.y + np, v.y_old);
   }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)
@@ -172,6 +171,7 @@ struct spill_update {
     diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
     int64_t with_drift = -1;
+    turn_memo turn;
     for (int64_t j = first; j < last; ++j) {
       const double x = v.x[j], y = v.y[j];
       const int32_t st = v.indp[j];
@@ -201,7 +201,7 @@ struct spill_update {
         } else if (spreading) {
           spread_move(c, v, j, x, y, coef_r, coef_q, move_z, r);
         } else {
-          transport_move(c, v, j, x, y, r);
+          transport_move(c, v, j, x, y, r, turn);
           if (three_d) transport_move_z(c, v, j, r);
         }
         // A particle that stays in the water is kept off land; any other
