@@ -278,26 +278,7 @@ inline double rk_y(const spill_view& v, int64_t j) {
   }
 }
 
-// The turn of the walk of the last drift met in a loop over particles: a
-// particle drifting exactly as the one before it (a uniform forcing) takes
-// it, which spares it an arc tangent, a sine and a cosine.  One per loop
-// (per block of a threaded pass).
-struct turn_memo {
-  uint64_t u = 0, v = 0;
-  bool known = false;
-  diffusion_detail::walk_turn turn{1.0, 0.0};
-
-  const diffusion_detail::walk_turn& of(const step_settings& c, double du, double dv) {
-    const uint64_t bu = std::bit_cast<uint64_t>(du), bv = std::bit_cast<uint64_t>(dv);
-    if (!(known && bu == u && bv == v)) {
-      turn = diffusion_detail::turn_of(du, dv, c.cos_lat, c.factor);
-      u = bu;
-      v = bv;
-      known = true;
-    }
-    return turn;
-  }
-};
+using diffusion_detail::turn_memo;
 
 [[gnu::always_inline]] inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x,
                                                   double y, draws& r, turn_memo& memo) {
@@ -306,7 +287,7 @@ struct turn_memo {
   if (dxx == 0.0 && dyy == 0.0) {
     transport_move(c, v, j, x, y, r, dxx, dyy, diffusion_detail::walk_turn{1.0, 0.0});
   } else {
-    transport_move(c, v, j, x, y, r, dxx, dyy, memo.of(c, v.uadv[j], v.vadv[j]));
+    transport_move(c, v, j, x, y, r, dxx, dyy, memo.of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor));
   }
 }
 
