@@ -170,13 +170,11 @@ struct spill_update {
     uint64_t last_u = 0, last_v = 0;
     diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
-    int64_t with_drift = -1;
     turn_memo turn;
     for (int64_t j = first; j < last; ++j) {
       const double x = v.x[j], y = v.y[j];
       const int32_t st = v.indp[j];
       if (to_coast) to_coast[j] = 0;
-      if (drift && (v.uadv[j] != 0.0 || v.vadv[j] != 0.0)) with_drift = j;
       if (moves(x, y, st)) {
         if (!to_coast && !checked) {
           v.need_motion(c, walk && !drift, three_d);
@@ -222,7 +220,14 @@ struct spill_update {
       }
       if (reference) lehr_reference(c, v, j, x, y);
     }
-    return with_drift;
+    // The last particle with a drift, looked for from the end (the pass
+    // changes no drift): one look where the block's last particle drifts.
+    if (drift) {
+      for (int64_t j = last - 1; j >= first; --j) {
+        if (v.uadv[j] != 0.0 || v.vadv[j] != 0.0) return j;
+      }
+    }
+    return -1;
   }
 };
 
