@@ -25,20 +25,24 @@ constexpr double x0 = 300.0, y0 = 40.0;
 constexpr double dx = 0.02, dy = 0.0125;  // cells 1.6 times as wide as high
 constexpr int32_t nx = 12, ny = 9;
 
-// Land in columns 10 to 12 (a coast from x0 + 9 dx east) and in the one
-// cell (4, 7) (an island), both counted from 1; the rest sea 30 m deep,
-// one cell exactly 0 m (land for the state update).
+// Land in columns 10 to 12 (a coast from x0 + 9 dx east), in the one cell
+// (4, 7) (an island) and in the cell (7, 8) of depth exactly 0 (land for the
+// state update), all counted from 1; the rest sea 30 m deep.  (The cells of
+// the last row and column lie outside the domain box, where nothing is
+// land.)
 constexpr double coast_x = x0 + 9 * dx;
 constexpr double island_x0 = x0 + 3 * dx, island_x1 = x0 + 4 * dx;
 constexpr double island_y0 = y0 + 6 * dy, island_y1 = y0 + 7 * dy;
+constexpr double flat_x0 = x0 + 6 * dx, flat_x1 = x0 + 7 * dx, flat_y0 = y0 + 7 * dy, flat_y1 = y0 + 8 * dy;
 
 void reach_grid() {
   set_grid(x0, y0, dx, dy, nx, ny, 30.0f);
   auto& d = var_mallas.d;
   for (int32_t i = 10; i <= nx; ++i) {
-    for (int32_t j = 1; j <= ny; ++j) d(i, j) = i == 10 && j == 2 ? 0.0f : -4.0f;
+    for (int32_t j = 1; j <= ny; ++j) d(i, j) = -4.0f;
   }
   d(4, 7) = -1.0f;
+  d(7, 8) = 0.0f;
   var_cfg.currentgrid_variable__y_n = 0;
 }
 
@@ -67,6 +71,8 @@ TEST(LandReach, TheTablesOfAGridAgainstHandValues) {
         {4, 5, true},   {1, 7, true},  {3, 7, true},   // beside it
         {8, 8, false},  {11, 8, false},                 // the coast; the last column and row
         {0, 8, true},                                   // the top row: its block is the row alone
+        {6, 7, false},  {5, 6, false}, {7, 7, true},    // the cell of depth 0, (6, 7) from 0
+        {4, 7, true},
     };
     for (const auto& b : blocks) {
       EXPECT_EQ(n->clear[static_cast<std::size_t>(b.i + nx * b.j)] != 0, b.clear) << b.i << " " << b.j;
@@ -83,11 +89,21 @@ TEST(LandReach, TheTablesOfAGridAgainstHandValues) {
   }
   EXPECT_EQ(land_reach_of_grid(), nullptr);  // dropped with the scope
   {
-    // A table is read only for the grid it was built for.
+    // A table is read only for the grid it was built for: not after the
+    // depths are allocated anew, nor after the grid's origin or spacing
+    // change over the same depths.
     const land_reach_scope scope;
     set_grid(x0, y0, dx, dy, nx, ny + 1, 30.0f);
     EXPECT_EQ(land_reach_of_grid(), nullptr);
     EXPECT_EQ(land_rule::of_run().clear, nullptr);
+  }
+  double* const geometry[] = {&var_mallas.grid0_x, &var_mallas.grid0_y, &var_mallas.deltax, &var_mallas.deltay};
+  for (double* value : geometry) {
+    reach_grid();
+    const land_reach_scope scope;
+    ASSERT_NE(land_reach_of_grid(), nullptr);
+    *value *= 1.5;
+    EXPECT_EQ(land_reach_of_grid(), nullptr);
   }
   {
     // A grid without land: nothing is land, no move is looked at.
@@ -131,8 +147,11 @@ TEST(LandReach, AMoveEndingJustInsideOrShortOfLandIsNeverSkipped) {
     // Onto the coast, from inside the open rectangle and from above it.
     cases.push_back({"coast from the open sea" + s, coast_x - 0.7 * dx, y0 + 2.5 * dy, coast_x + f * dx,
                      y0 + 2.5 * dy, in, coast_x, y0 + 2.5 * dy});
-    cases.push_back({"coast, the cell of depth 0" + s, coast_x - 0.7 * dx, y0 + 1.5 * dy, coast_x + f * dx,
-                     y0 + 1.5 * dy, in, coast_x, y0 + 1.5 * dy});
+    const double fx = 0.5 * (flat_x0 + flat_x1);
+    cases.push_back({"the cell of depth 0 from the south" + s, fx, flat_y0 - 0.6 * dy, fx, flat_y0 + f * dy, in, fx,
+                     flat_y0});
+    cases.push_back({"the cell of depth 0 from the west" + s, flat_x0 - 0.5 * dx, flat_y0 + 0.5 * dy,
+                     flat_x0 + f * dx, flat_y0 + 0.5 * dy, in, flat_x0, flat_y0 + 0.5 * dy});
     cases.push_back({"coast above the rectangle" + s, coast_x - 0.4 * dx, y0 + 7.5 * dy, coast_x + f * dx,
                      y0 + 7.5 * dy, in, coast_x, y0 + 7.5 * dy});
     // Across: up and right onto the island's south-west corner region,
@@ -156,7 +175,9 @@ TEST(LandReach, AMoveEndingJustInsideOrShortOfLandIsNeverSkipped) {
     EXPECT_EQ(mq, mw) << c.what;
     // The quick look never answers "no land" for a move the walk finds
     // land on.
-    if (mw) EXPECT_FALSE(quick.clear_of_land(c.xa, c.ya, c.xb, c.yb)) << c.what;
+    if (mw) {
+      EXPECT_FALSE(quick.clear_of_land(c.xa, c.ya, c.xb, c.yb)) << c.what;
+    }
     if (!mq || !mw) continue;
     EXPECT_EQ(std::bit_cast<uint64_t>(xq), std::bit_cast<uint64_t>(xw)) << c.what;
     EXPECT_EQ(std::bit_cast<uint64_t>(yq), std::bit_cast<uint64_t>(yw)) << c.what;
@@ -201,7 +222,8 @@ TEST(LandReach, RandomMovesAgreeWithTheWalkAlone) {
     do {
       xa = x0 + uniform() * 9.0 * dx;
       ya = y0 + uniform() * (ny - 1) * dy;
-    } while (xa >= island_x0 && xa < island_x1 && ya >= island_y0 && ya < island_y1);
+    } while ((xa >= island_x0 && xa < island_x1 && ya >= island_y0 && ya < island_y1) ||
+             (xa >= flat_x0 && xa < flat_x1 && ya >= flat_y0 && ya < flat_y1));
     const double xb = xa + (uniform() - 0.5) * 3.0 * dx, yb = ya + (uniform() - 0.5) * 3.0 * dy;
     check(xa, ya, xb, yb);
     if (quick.in_open(xa, ya) && quick.in_open(xb, yb)) ++far;
