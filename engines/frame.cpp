@@ -16,6 +16,7 @@
 #include "fate/oil_weathering.hpp"
 #include "fate/wave_entrainment.hpp"
 #include "forcing/series.hpp"
+#include "transport/land_path.hpp"
 #include "transport/states.hpp"
 #include "control/run_rules.hpp"
 
@@ -104,6 +105,10 @@ std::span<double> engine_frame::column(farray<double, 2>& a, int32_t j) {
 }
 
 void engine_frame::run() {
+  // The model depths stay as read for the whole run: the blocks of cells
+  // free of land, which spare most moves the walk along their path, are
+  // found once.
+  const land_reach_scope reach;
   for (sim = 1; sim <= var_run.simnumber__1_n; ++sim) simulation();
   // The state counts of beached and floor particles belong to the whole run.
   release(var_part.par_beached);

@@ -9,6 +9,7 @@
 // allocated here, read and released by the position update.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -63,6 +64,27 @@ inline walk_turn turn_of(double u, double v, double cos_lat, double factor, bool
   if (swapped) *swapped = std::fmod(std::fabs(k), 2.0) == 1.0;
   return {std::cos(phi), std::sin(phi)};
 }
+
+// The turn of the last drift asked for, kept: a particle drifting exactly
+// as the one before it (a uniform forcing) takes it, which spares it an arc
+// tangent, a sine and a cosine.  One per loop over particles (per block of
+// a threaded loop), with one cos_lat and factor.
+struct turn_memo {
+  uint64_t u = 0, v = 0;
+  bool known = false;
+  walk_turn turn{1.0, 0.0};
+
+  const walk_turn& of(double du, double dv, double cos_lat, double factor) {
+    const uint64_t bu = std::bit_cast<uint64_t>(du), bv = std::bit_cast<uint64_t>(dv);
+    if (!(known && bu == u && bv == v)) {
+      turn = turn_of(du, dv, cos_lat, factor);
+      u = bu;
+      v = bv;
+      known = true;
+    }
+    return turn;
+  }
+};
 
 struct walk_axes {
   float dx, dy;

@@ -92,6 +92,7 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
   const bool depths = model_grid_read();
   const domain_box box = current_domain_box();
   const bool floor = carries_floor(spill);
+  diffusion_detail::turn_memo turn;
   for (int32_t j = 1; j <= np; ++j) {
     if (!carried_by_water(state[j - 1], floor)) continue;
     const double u = !currents ? 0.0 : uniform ? w.u_curr_int(1) : w.u_curr_int(j);
@@ -105,8 +106,7 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
       ex = w0;
       ey = w1;
       if (drifts && (dxx[j - 1] != 0.0 || dyy[j - 1] != 0.0)) {
-        const diffusion_detail::walk_turn t =
-            diffusion_detail::turn_of(w.uadv(j, spill), w.vadv(j, spill), cos_lat, factor);
+        const diffusion_detail::walk_turn& t = turn.of(w.uadv(j, spill), w.vadv(j, spill), cos_lat, factor);
         if (t.sn != 0.0) {
           ex = w0 * t.cs - (w1 / cos_lat) * t.sn;
           ey = (w0 * cos_lat) * t.sn + w1 * t.cs;

@@ -14,10 +14,17 @@
 // stays in the cells it started in has nothing to cross (its start is sea:
 // the state update of the step turned a particle over land into state 2
 // before the move), which is all the test costs for most moves.
+//
+// Over a fixed current grid (land from the model depths, which stay as read
+// for the whole run) a table built once at the start of a run (land_reach)
+// says which blocks of two by two model cells hold no land: a move whose
+// ends lie in one such block cannot meet land and takes no walk, and on a
+// grid without land no move is looked at at all.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -30,6 +37,40 @@
 
 namespace orvel {
 
+// The model grid's land, as the quick look of a fixed current grid's land
+// test reads it: for each model cell (i, j) (from 0), whether the block of
+// cells i .. i + 1, j .. j + 1 (those of them in the grid: outside it
+// nothing is land) holds no cell of depth 0 or less.  Built from var_mallas
+// once per run (the depths do not change within a run) and kept with the
+// grid it was built for, so that a table of another grid is never read.
+struct land_reach {
+  const float* depths = nullptr;  // the depth array it was built from
+  int64_t nx = 0, ny = 0;
+  double x0 = 0.0, y0 = 0.0, dx = 0.0, dy = 0.0;
+  bool any_land = false;
+  std::vector<uint8_t> clear;  // (i + nx j): 1 when the block holds no land
+  // The largest rectangle of cells without land, cells i0 .. i1, j0 .. j1
+  // (from 0; none when i1 < i0): a move from in it to in it stays on it.
+  int64_t open_i0 = 0, open_i1 = -1, open_j0 = 0, open_j1 = -1;
+};
+
+// Builds the table of the model grid in var_mallas (none without depths);
+// forget_land_reach drops it.
+void build_land_reach();
+void forget_land_reach();
+// The table when one was built for the model grid now in var_mallas, else
+// null.
+const land_reach* land_reach_of_grid();
+
+// The table for the length of a scope (a run): built on entry, dropped on
+// leaving, however the scope is left.
+struct land_reach_scope {
+  land_reach_scope() { build_land_reach(); }
+  ~land_reach_scope() { forget_land_reach(); }
+  land_reach_scope(const land_reach_scope&) = delete;
+  land_reach_scope& operator=(const land_reach_scope&) = delete;
+};
+
 struct land_rule {
   // Which land the state update finds: none (no land test), the model
   // depths (fixed current grid), a wet/dry grid in land-search mode 1 or 2,
@@ -41,6 +82,15 @@ struct land_rule {
   // The origins and inverse spacings of the grids the test reads, for the
   // quick look at whether a path leaves its cells.
   double mx0 = 0.0, mxi = 0.0, my0 = 0.0, myi = 0.0, cx0 = 0.0, cxi = 0.0, cy0 = 0.0, cyi = 0.0;
+  // The blocks of the model grid free of land (land_reach), for land from
+  // the model depths when the run built them; null otherwise.
+  const uint8_t* clear = nullptr;
+  int64_t clear_nx = 0, clear_ny = 0;
+  // The largest rectangle of the model grid free of land (land_reach),
+  // drawn in by a millionth of a cell on every side, in degrees: a move
+  // with both ends strictly inside it cannot meet land (the rectangle is
+  // convex), which two comparisons per end settle.  Empty without one.
+  double open_x0 = HUGE_VAL, open_x1 = -HUGE_VAL, open_y0 = HUGE_VAL, open_y1 = -HUGE_VAL;
 
   // The rule of the run, with the domain box in var_mallas (after any
   // reset to the current grid).
@@ -71,6 +121,23 @@ struct land_rule {
     r.cxi = 1.0 / f.gridformatcurru_deltax;
     r.cy0 = f.gridformatcurru_0y;
     r.cyi = 1.0 / f.gridformatcurru_deltay;
+    if (r.k == kind::depth) {
+      if (const land_reach* n = land_reach_of_grid()) {
+        if (!n->any_land) {
+          r.k = kind::none;  // no cell is land: no move meets any
+        } else {
+          r.clear = n->clear.data();
+          r.clear_nx = n->nx;
+          r.clear_ny = n->ny;
+          if (n->open_i1 >= n->open_i0 && n->open_j1 >= n->open_j0 && g.deltax > 0.0 && g.deltay > 0.0) {
+            r.open_x0 = g.grid0_x + (static_cast<double>(n->open_i0) + open_margin) * g.deltax;
+            r.open_x1 = g.grid0_x + (static_cast<double>(n->open_i1 + 1) - open_margin) * g.deltax;
+            r.open_y0 = g.grid0_y + (static_cast<double>(n->open_j0) + open_margin) * g.deltay;
+            r.open_y1 = g.grid0_y + (static_cast<double>(n->open_j1 + 1) - open_margin) * g.deltay;
+          }
+        }
+      }
+    }
     return r;
   }
 
@@ -123,9 +190,31 @@ struct land_rule {
   // the coast it crossed.  The start is taken to be at sea, as it is for
   // every particle that moves: the cells of the start are not looked at.
   bool meets(double x0, double y0, double x1, double y1, double& xm, double& ym) const {
-    if (k == kind::none || same_cells(x0, y0, x1, y1)) return false;
+    if (k == kind::none || clear_of_land(x0, y0, x1, y1)) return false;
     return walk_path(x0, y0, x1, y1, xm, ym);
   }
+
+  // The quick look in front of the walk: true when the path (x0, y0) ->
+  // (x1, y1) cannot meet land, because it stays in the cells of its start
+  // (same_cells) or, where the table of land-free blocks is at hand, lies
+  // in the open rectangle or in one block of two by two model cells
+  // without land.  False leaves the answer to the walk.
+  [[gnu::always_inline]] bool clear_of_land(double x0, double y0, double x1, double y1) const {
+    if (in_open(x0, y0) && in_open(x1, y1)) return true;
+    if (clear == nullptr) return same_cells(x0, y0, x1, y1);
+    // The cells of the two ends as same_cell finds them, the margin on
+    // either side: every point of the path that the walk looks at lies in
+    // the cells between them.
+    int64_t ilo = 0, ihi = 0, jlo = 0, jhi = 0;
+    if (!cells_between(x0, y0, x1, y1, mx0, my0, mxi, myi, ilo, ihi, jlo, jhi)) return false;
+    if (ilo == ihi && jlo == jhi) return true;
+    if (ihi - ilo > 1 || jhi - jlo > 1 || ilo >= clear_nx || jlo >= clear_ny) return false;
+    return clear[ilo + clear_nx * jlo] != 0;
+  }
+
+  // True when (x, y) lies strictly inside the open rectangle (a position
+  // that is not a number does not).
+  bool in_open(double x, double y) const { return open_x0 < x && x < open_x1 && open_y0 < y && y < open_y1; }
 
   // The quick look, which settles most moves: true when both ends lie well
   // inside one cell of every grid the test reads (the cells of the lookups
@@ -194,6 +283,10 @@ struct land_rule {
   // two-lane doubles, and without branches on the order of the ends, which
   // a random walk makes unpredictable.  Either way the same answer.
   static constexpr double margin = 1e-6, top = 1.0e9;
+  // A position this share of a cell inside the open rectangle's edge gives
+  // a lookup in its cells, whatever the rounding of the lookup's quotient
+  // and of the points the walk looks at (a few last places of a degree).
+  static constexpr double open_margin = 1e-6;
   static bool same_cell(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy) {
 #if defined(__SSE2__)
     const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
@@ -207,6 +300,38 @@ struct land_rule {
     return _mm_movemask_pd(inside) == 3 && (_mm_movemask_epi8(same) & 0xff) == 0xff;
 #else
     return same_index(x0, x1, ox, ix) & same_index(y0, y1, oy, iy);
+#endif
+  }
+  // The whole-number parts of the same bounds as same_cell's along each
+  // axis: false when they do not lie in [0, 1e9).
+  static bool cells_between(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy,
+                            int64_t& ilo, int64_t& ihi, int64_t& jlo, int64_t& jhi) {
+#if defined(__SSE2__)
+    const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
+    const __m128d qa = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y0, x0), origin), inverse);
+    const __m128d qb = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y1, x1), origin), inverse);
+    const __m128d m = _mm_set1_pd(margin);
+    const __m128d lo = _mm_sub_pd(_mm_min_pd(qa, qb), m), hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+    if (_mm_movemask_pd(inside) != 3) return false;
+    alignas(16) int32_t l[4], h[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_cvttpd_epi32(lo));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_cvttpd_epi32(hi));
+    ilo = l[0];
+    jlo = l[1];
+    ihi = h[0];
+    jhi = h[1];
+    return true;
+#else
+    const double qx0 = (x0 - ox) * ix, qx1 = (x1 - ox) * ix, qy0 = (y0 - oy) * iy, qy1 = (y1 - oy) * iy;
+    const double xlo = (qx0 < qx1 ? qx0 : qx1) - margin, xhi = (qx0 < qx1 ? qx1 : qx0) + margin;
+    const double ylo = (qy0 < qy1 ? qy0 : qy1) - margin, yhi = (qy0 < qy1 ? qy1 : qy0) + margin;
+    if (!(xlo >= 0.0 && xhi < top && ylo >= 0.0 && yhi < top)) return false;
+    ilo = static_cast<int64_t>(xlo);
+    ihi = static_cast<int64_t>(xhi);
+    jlo = static_cast<int64_t>(ylo);
+    jhi = static_cast<int64_t>(yhi);
+    return true;
 #endif
   }
   static bool same_index(double a, double b, double origin, double inverse) {

@@ -1,5 +1,6 @@
 #include "transport/position.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -100,8 +101,8 @@ struct spill_update {
   // record wets), it waits there in state 2.  It is never left afloat over
   // land, nor carried across it, whatever the step.  Returns true when the
   // path met land.
-  bool ashore(int64_t j, double x, double y) {
-    if (!land.active() || land.same_cells(x, y, v.x[j], v.y[j])) return false;
+  [[gnu::always_inline]] bool ashore(int64_t j, double x, double y) {
+    if (!land.active() || land.clear_of_land(x, y, v.x[j], v.y[j])) return false;
     return ashore_from(j, x, y);
   }
   [[gnu::noinline]] bool ashore_from(int64_t j, double x, double y) {
@@ -160,10 +161,8 @@ struct spill_update {
   // between would count as growth and carry the slick on).
   void follow_references() {
     if (spreading || !c.lehr || !keeps_lehr_reference(c)) return;
-    for (int64_t j = 0; j < np; ++j) {
-      v.x_old[j] = v.x[j];
-      v.y_old[j] = v.y[j];
-    }
+    std::copy(v.x, v.x + np, v.x_old);
+    std::copy(v.y, v.y + np, v.y_old);
   }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)
@@ -171,12 +170,11 @@ struct spill_update {
     uint64_t last_u = 0, last_v = 0;
     diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
-    int64_t with_drift = -1;
+    turn_memo turn;
     for (int64_t j = first; j < last; ++j) {
       const double x = v.x[j], y = v.y[j];
       const int32_t st = v.indp[j];
       if (to_coast) to_coast[j] = 0;
-      if (drift && (v.uadv[j] != 0.0 || v.vadv[j] != 0.0)) with_drift = j;
       if (moves(x, y, st)) {
         if (!to_coast && !checked) {
           v.need_motion(c, walk && !drift, three_d);
@@ -201,7 +199,7 @@ struct spill_update {
         } else if (spreading) {
           spread_move(c, v, j, x, y, coef_r, coef_q, move_z, r);
         } else {
-          transport_move(c, v, j, x, y, r);
+          transport_move(c, v, j, x, y, r, turn);
           if (three_d) transport_move_z(c, v, j, r);
         }
         // A particle that stays in the water is kept off land; any other
@@ -222,7 +220,14 @@ struct spill_update {
       }
       if (reference) lehr_reference(c, v, j, x, y);
     }
-    return with_drift;
+    // The last particle with a drift, looked for from the end (the pass
+    // changes no drift): one look where the block's last particle drifts.
+    if (drift) {
+      for (int64_t j = last - 1; j >= first; --j) {
+        if (v.uadv[j] != 0.0 || v.vadv[j] != 0.0) return j;
+      }
+    }
+    return -1;
   }
 };
 

@@ -257,8 +257,10 @@ inline double rk_y(const spill_view& v, int64_t j) {
 // nearest north, turned by `turn` onto east and north (no turn for motion
 // along a grid axis).  The walk's diffusivities dxx, dyy of the particle
 // given.
-inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r,
-                           double dxx, double dyy, const diffusion_detail::walk_turn& turn) {
+// Inlined into the particle loops: the call alone cost a fifth of the move.
+[[gnu::always_inline]] inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x,
+                                                  double y, draws& r, double dxx, double dyy,
+                                                  const diffusion_detail::walk_turn& turn) {
   const double w0 = walk(c, dxx, r, 0);
   const double w1 = walk(c, dyy, r, 1);
   double wx = w0, wy = w1;
@@ -276,13 +278,17 @@ inline void transport_move(const step_settings& c, spill_view& v, int64_t j, dou
   }
 }
 
-inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x, double y, draws& r) {
+using diffusion_detail::turn_memo;
+
+[[gnu::always_inline]] inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x,
+                                                  double y, draws& r, turn_memo& memo) {
   const double dxx = v.dxx[j], dyy = v.dyy[j];
   // A particle without a walk needs no turn (nor its cost).
-  const diffusion_detail::walk_turn turn =
-      dxx == 0.0 && dyy == 0.0 ? diffusion_detail::walk_turn{1.0, 0.0}
-                               : diffusion_detail::turn_of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor);
-  transport_move(c, v, j, x, y, r, dxx, dyy, turn);
+  if (dxx == 0.0 && dyy == 0.0) {
+    transport_move(c, v, j, x, y, r, dxx, dyy, diffusion_detail::walk_turn{1.0, 0.0});
+  } else {
+    transport_move(c, v, j, x, y, r, dxx, dyy, memo.of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor));
+  }
 }
 
 // A particle that a move took past a pole has left a grid that reaches it

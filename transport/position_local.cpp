@@ -36,6 +36,7 @@ void move_and_mark(int32_t s, int32_t step, bool spreading, double coef_r, doubl
     };
     bool checked = false;
     auto pass = [&](int64_t first, int64_t last, draws& r, bool threaded) {
+      turn_memo turn;
       for (int64_t j = first; j < last; ++j) {
         const double x = v.x[j], y = v.y[j];
         const int32_t st = v.indp[j];
@@ -48,7 +49,7 @@ void move_and_mark(int32_t s, int32_t step, bool spreading, double coef_r, doubl
             if (spreading) {
               spread_move(c, v, j, x, y, coef_r, coef_q, false, r);
             } else {
-              transport_move(c, v, j, x, y, r);
+              transport_move(c, v, j, x, y, r, turn);
             }
             v.xp1[j] = x;
             v.yp1[j] = y;
