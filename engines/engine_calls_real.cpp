@@ -44,6 +44,25 @@ void blend_current_nodes(float f, double* u, double* v) {
                        std::span<double>(v, static_cast<std::size_t>(n[1] > 0 ? n[1] : 0)));
 }
 
+// The current blend of the Runge-Kutta stages for a uniform series: the
+// series blended at the stage's time into the at-particle currents (one
+// value for every particle); the node fields are not used.
+void blend_current_series(float f, double*, double*) { ::orvel::interp_vel_part(f); }
+
+// The stages' current blend by the current input form, or none when the
+// currents are not blended in time.
+current_blend stage_blend() {
+  if (var_run.temporalinterpcurr__y_n != 1) return nullptr;
+  switch (var_cfg.currenttype__file_constant) {
+    case 1:
+      return &blend_current_nodes;
+    case 2:
+      return &blend_current_series;
+    default:
+      return nullptr;
+  }
+}
+
 // A node list as an array of its own, for the grid geometry (called once
 // per simulation and grid).
 farray<double, 1> copy_of(std::span<const double> a) {
@@ -118,10 +137,7 @@ struct real_calls final : engine_calls {
   void vel_adv_3d(int32_t spill, int32_t step) override { ::orvel::vel_adv_3d(spill, step); }
   void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0, std::span<const double> y0,
               std::span<double> xs, std::span<double> ys, std::span<double> u, std::span<double> v) override {
-    // The stage blends are used only when current files are blended in time.
-    const bool blended = var_run.temporalinterpcurr__y_n == 1 && var_cfg.currenttype__file_constant == 1;
-    ::orvel::rungek(spill, stage, k, x0.data(), y0.data(), xs.data(), ys.data(), u.data(), v.data(),
-                    blended ? &blend_current_nodes : nullptr);
+    ::orvel::rungek(spill, stage, k, x0.data(), y0.data(), xs.data(), ys.data(), u.data(), v.data(), stage_blend());
   }
 
   // Placement and the area of the particle cloud.
@@ -206,7 +222,7 @@ struct real_calls final : engine_calls {
   }
   void rungek_together(std::span<const int32_t> spills, int32_t stage, int32_t k, const double* x0, const double* y0,
                        double* xs, double* ys) override {
-    ::orvel::rungek_together(spills, stage, k, x0, y0, xs, ys);
+    ::orvel::rungek_together(spills, stage, k, x0, y0, xs, ys, stage_blend());
   }
   void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<const spill_move> moves) override {
     ::orvel::moves_2d_together(spills, step, moves);

@@ -403,11 +403,15 @@ void engine_frame::spill_pass(int32_t spill, float t) {
   if (runge_kutta) weathering_time(spill, t);
 
   for (;;) {
-    if (runge_kutta && stage == 1 && blend_moved_ && var_run.temporalinterpcurr__y_n == 1 &&
-        var_cfg.currenttype__file_constant == 1) {
+    if (runge_kutta && stage == 1 && blend_moved_ && var_run.temporalinterpcurr__y_n == 1) {
       // An earlier spill's stages left the blends of their stage times in
-      // u_blend, v_blend: every spill starts from the sub-step's blend.
-      calls.interp_corr(current_weight_, all(u_blend), all(v_blend));
+      // u_blend, v_blend (current files) or in the currents at the particles
+      // (a uniform series): every spill starts from the sub-step's blend.
+      if (var_cfg.currenttype__file_constant == 1) {
+        calls.interp_corr(current_weight_, all(u_blend), all(v_blend));
+      } else if (var_cfg.currenttype__file_constant == 2) {
+        calls.interp_vel_part(current_weight_);
+      }
       blend_moved_ = false;
     }
     pass_wind();

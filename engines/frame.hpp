@@ -323,7 +323,7 @@ class engine_frame {
   std::vector<int32_t> together_spills_;        // the active spills of the sub-step
   std::vector<state_counts> together_counts_;   // their counts by state
   std::vector<spill_move> together_moves_;      // how each moves
-  bool blend_moved_ = false;     // rungek has re-blended u_blend, v_blend since the sub-step's blend
+  bool blend_moved_ = false;     // rungek has re-blended the currents since the sub-step's blend
 };
 
 }  // namespace orvel

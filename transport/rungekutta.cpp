@@ -81,9 +81,12 @@ void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const dou
 }
 
 void rungek_together(std::span<const int32_t> spills, int32_t stage, int32_t k, const double* x0, const double* y0,
-                     double* xs, double* ys) {
+                     double* xs, double* ys, current_blend blend) {
   const int32_t np = var_run.particle_number;
-  if (stage == 1 || stage == 2 || stage == 3) var_rk.k_vtmed = stage_time(stage, k);
+  if (stage == 1 || stage == 2 || stage == 3) {
+    var_rk.k_vtmed = stage_time(stage, k);
+    if (blend) blend(var_rk.k_vtmed, nullptr, nullptr);
+  }
   if (np < 1 || stage < 1 || stage > 4) return;
   parallel_units(static_cast<int64_t>(spills.size()), np, [&](int64_t i) {
     const int32_t s = spills[static_cast<std::size_t>(i)];

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <span>
 
+#include "transport/rungekutta.hpp"
+
 namespace orvel {
 
 // The counts of one spill's particles by state (see update_par).
@@ -48,11 +50,13 @@ void show_state_counts(int32_t spill, const state_counts& counts, int32_t shown)
 // vel_adv_2d of each spill.
 void vel_adv_2d_together(std::span<const int32_t> spills, int32_t step);
 
-// Stage `stage` of the Runge-Kutta step of each spill (currents not blended
-// within the step): x0, y0 the positions at the start of the step, xs, ys
-// those of the next stage, particle_number values per spill of the run.
+// Stage `stage` of the Runge-Kutta step of each spill: x0, y0 the positions
+// at the start of the step, xs, ys those of the next stage, particle_number
+// values per spill of the run.  `blend`, when not null, blends the currents
+// at the next stage's time (once for all the spills); its node arguments
+// are null (the spills moved together have no current fields at nodes).
 void rungek_together(std::span<const int32_t> spills, int32_t stage, int32_t k, const double* x0, const double* y0,
-                     double* xs, double* ys);
+                     double* xs, double* ys, current_blend blend);
 
 // The horizontal diffusivities of each spill moved as moves[i] says, into
 // its stretch of dxx, dyy (none for the Lehr growth).

@@ -181,11 +181,20 @@ constexpr std::array<const char*, 2> coast_polygon{"costa_poligono1.dat",
 constexpr std::array<const char*, 3> no_turbulent_diffusion{".cfg", "1.0 0.03 0.0 1.0 1 20.0 0.0 0.0",
                                                             "1.0 0.03 0.0 1.0 0 20.0 0.0 0.0"};
 
+// Currents blended in time between hourly records that turn by 40 degrees
+// and change speed each hour: the Runge-Kutta stages take the currents of
+// their own times.
+constexpr std::array<const char*, 3> currents_blended{".run", "0 0 0\n2", "0 0 1\n2"};
+constexpr std::array<const char*, 2> turning_currents{"lstcurr.pre", "0.25 315.0\n0.35 355.0\n0.25 35.0\n0.35 75.0\n0.25 115.0\n0.35 155.0\n0.25 195.0\n0.35 235.0\n0.25 275.0\n0.35 315.0\n0.25 355.0\n0.35 35.0\n0.25 75.0\n0.35 115.0\n0.25 155.0\n0.35 195.0\n0.25 235.0\n0.35 275.0\n0.25 315.0\n0.35 355.0\n0.25 35.0\n0.35 75.0\n0.25 115.0\n0.35 155.0\n0.25 195.0\n0.35 235.0\n0.25 275.0\n0.35 315.0\n0.25 355.0\n0.35 35.0\n0.25 75.0\n0.35 115.0\n0.25 155.0\n0.35 195.0\n0.25 235.0\n0.35 275.0\n0.25 315.0\n0.35 355.0\n0.25 35.0\n0.35 75.0\n0.25 115.0\n0.35 155.0\n0.25 195.0\n0.35 235.0\n0.25 275.0\n0.35 315.0\n0.25 355.0\n0.35 35.0\n0.25 75.0\n"};
+
 INSTANTIATE_TEST_SUITE_P(
     ScenarioSpillsTogether, spills_together,
     ::testing::Values(
         together_case{"PulsesRungeKuttaSpreading", "audit_oil2d", "AUC2",
                       {pulses_run, pulses_line, twelve_hours, late_start}},
+        together_case{"PulsesRungeKuttaCurrentsBlendedInTime", "audit_oil2d", "AUC2",
+                      {pulses_run, pulses_line, twelve_hours, late_start, currents_blended},
+                      {turning_currents}},
         together_case{"PulsesEuler",
                       "audit_oil2d",
                       "AUC2",
