@@ -201,7 +201,11 @@ void engine_frame::allocate_run_arrays() {
   ensure(twave_blend, var_cfg.xyzwavesnodes_number);
   if (var_cfg.windtype__file_constant == 1) {
     const int32_t columns = winds_by_spill() ? ns : 1;
-    for (auto* a : {&wind_start_x, &wind_start_y, &wind_end_x, &wind_end_y}) ensure(*a, np, columns);
+    for (auto* a : {&path_start_x, &path_start_y, &path_end_x, &path_end_y}) ensure(*a, np, columns);
+    ensure(piece_x, np);
+    ensure(piece_y, np);
+    ensure(piece_windx, var_cfg.xyzwindnodes_number);
+    ensure(piece_windy, var_cfg.xyzwindnodes_number);
     path_wind_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
   }
 
@@ -415,7 +419,7 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       blend_moved_ = false;
     }
     pass_wind();
-    if (stage == 1) keep_start_wind(spill);
+    if (stage == 1) keep_path_start(spill);
     pass_waves();
     pass_currents(spill);
     if (stage == 1) {
@@ -495,6 +499,7 @@ void engine_frame::spill_passes(float t) {
 void engine_frame::spills_together(float t) {
   const std::span<const int32_t> spills(together_spills_);
   const std::size_t n = spills.size();
+  restore_pass_wind();
   together_counts_.resize(n);
   together_moves_.resize(n);
   const bool runge_kutta = var_run.numericalmethod__euler_rungekut == 2;
@@ -530,7 +535,10 @@ void engine_frame::spills_together(float t) {
   };
   in_turn([&](std::size_t i) { together_moves_[i] = plan_move(spills[i], t); });
   calls.moves_2d_together(spills, step, together_moves_);
-  if (!finishes_apart()) {
+  // A wind blended in time gives each piece of a chain's weathering the
+  // wind of its own time in the values shared by all: the chains then
+  // weather in turn.
+  if (!finishes_apart() || piece_wind_weight(spills[0], 0.5) >= 0.0f) {
     in_turn([&](std::size_t i) { finish_move(spills[i], together_moves_[i]); });
     return;
   }

@@ -101,14 +101,20 @@ class engine_frame {
   farray<double, 1> hwavex_blend{"hwavex_blend"};  // (wave node) Hs * sin(direction) blended in time, m
   farray<double, 1> hwavey_blend{"hwavey_blend"};  // (wave node) Hs * cos(direction) blended in time, m
   farray<double, 1> twave_blend{"twave_blend"};    // (wave node) wave period blended in time, s
-  // A wind from files that varies across its nodes, at the particles as the
-  // step begins (the first pass) and as it ends (after the move): of the
-  // spill being moved (column 1), or by spill where the engine weathers its
-  // spills once all have moved (winds_by_spill).
-  farray<double, 2> wind_start_x{"wind_start_x"};  // (particle, spill) eastward wind at the step's start, m/s
-  farray<double, 2> wind_start_y{"wind_start_y"};  // (particle, spill) northward wind at the step's start, m/s
-  farray<double, 2> wind_end_x{"wind_end_x"};      // (particle, spill) eastward wind at the step's end, m/s
-  farray<double, 2> wind_end_y{"wind_end_y"};      // (particle, spill) northward wind at the step's end, m/s
+  // Under a wind from files that varies across its nodes or in time within
+  // the step, the particles' places as the step begins (the first pass)
+  // and as it ends (after the move), whose straight path a piece of the
+  // step's weathering takes its wind along: of the spill being moved
+  // (column 1), or by spill where the engine weathers its spills once all
+  // have moved (winds_by_spill).
+  farray<double, 2> path_start_x{"path_start_x"};  // (particle, spill) longitude at the step's start, deg + 360
+  farray<double, 2> path_start_y{"path_start_y"};  // (particle, spill) latitude at the step's start, deg
+  farray<double, 2> path_end_x{"path_end_x"};      // (particle, spill) longitude at the step's end, deg + 360
+  farray<double, 2> path_end_y{"path_end_y"};      // (particle, spill) latitude at the step's end, deg
+  farray<double, 1> piece_x{"piece_x"};            // (particle) a piece's place along the path, deg + 360
+  farray<double, 1> piece_y{"piece_y"};            // (particle) a piece's place along the path, deg
+  farray<double, 1> piece_windx{"piece_windx"};    // (wind node) eastward wind at a piece's time, m/s
+  farray<double, 1> piece_windy{"piece_windy"};    // (wind node) northward wind at a piece's time, m/s
 
  protected:
   // Hooks.  Set-up, chain, the engine's own arrays, grid statistics, series
@@ -215,22 +221,22 @@ class engine_frame {
   // The chain of an engine that moves in phases, for one spill in the
   // sub-step of step time t: plan_move, its move, finish_move.
   void chain_in_phases(int32_t spill, float t, const farray<coast_polygon>& polygons);
-  // After the move of `spill`, before its weathering, where the wind comes
-  // from files and varies across its nodes: the wind at each particle as
-  // the step ends is found, and the wind at the particles (wintx, winty)
-  // becomes that of the middle of the step along each particle's path
-  // (wind_at_share 0.5).  Nothing changes with a uniform series or a field
-  // the same at every node.
+  // After the move of `spill`, before its weathering: where the wind comes
+  // from files and varies across its nodes or in time within the step, the
+  // particles' places as the step ends are kept; the wind at the particles
+  // (wintx, winty) becomes that of the middle of the step
+  // (wind_at_share 0.5).  Nothing changes under a wind that is the same
+  // everywhere and held over the step.
   void wind_along_step(int32_t spill);
   // The wind at the particles of `spill` at `share` (0 to 1) of its move
-  // over the step, along each particle's path: the wind at its start place
-  // and that at its end place blended linearly, which is the wind where the
-  // particle is then for a wind that varies linearly along a straight move.
-  // A piece of a step's weathering takes the wind of its middle, so that a
-  // slick crossing a wind that varies across the grid weathers in the wind
-  // it meets along the step whatever the step, not in that of one end of
-  // it.  Nothing happens unless wind_along_step found the wind along the
-  // spill's path in this step.
+  // over the step: at the time of that share (the records blended then,
+  // when the wind is blended in time) and, for a wind from files, at the
+  // place of that share along each particle's straight path from its start
+  // place to its end place.  A piece of a step's weathering takes the wind
+  // of its middle, so that a slick under a wind that changes in time or
+  // crossing one that varies across the grid weathers in the wind it meets
+  // along the step whatever the step, not in that of one end of it.  The
+  // wind of the step's pass is put back before the next pass reads it.
   void wind_at_share(int32_t spill, double share);
   // The share of a spill's move at the middle of piece i of n of its step.
   static double piece_middle(int32_t i, int32_t n) {
@@ -305,12 +311,25 @@ class engine_frame {
   // Whether the wind comes from files and differs between its nodes in this
   // sub-step (a field the same at every node is the same along any path).
   bool wind_varies_across_nodes();
-  // After the first pass of a spill: its particles' wind as the step begins.
-  void keep_start_wind(int32_t spill);
+  // The wind of the node fields fx, fy at the places x, y into wx, wy.
+  void wind_of_fields(std::span<const double> fx, std::span<const double> fy, std::span<const double> x,
+                      std::span<const double> y, std::span<double> wx, std::span<double> wy);
+  // After the first pass of a spill: its particles' places as the step
+  // begins, where its pieces' wind varies along the path.
+  void keep_path_start(int32_t spill);
   int32_t wind_column(int32_t spill) const { return winds_by_spill() ? spill : 1; }
+  // The weight of the wind's end record at `share` of the move of `spill`
+  // over the sub-step, or a negative value when the wind is not blended in
+  // time over it (held records, or past the last blend).
+  float piece_wind_weight(int32_t spill, double share) const;
+  // The wind of the sub-step's blend at the particles again, after a piece
+  // of a uniform series' weathering took that of its own time.
+  void restore_pass_wind();
   bool pass_wind_varies_ = false;  // the sub-step's wind varies across its nodes
-  // (column of the wind arrays) 1 once the start wind is kept, 2 once the
-  // wind along the path is known, 0 otherwise.
+  float wind_weight_ = 0.0f;       // the weight of the wind's end record in the sub-step's blend
+  bool wind_moved_ = false;        // a piece left the wind of its own time in wintx, winty
+  // (column of the path arrays) 1 once the start places are kept, 2 once
+  // the end places are, 0 otherwise.
   std::vector<char> path_wind_;
   void pass_waves();
   void outputs(float t);

@@ -160,6 +160,8 @@ void engine_frame::blend_wind() {
   const float elapsed = static_cast<float>(kwind) * var_run.deltat;
   const float f = elapsed / var_cfg.deltat_wind;
   if (!(var_cfg.deltat_wind > elapsed)) return;  // the last blend stays
+  wind_weight_ = f;
+  wind_moved_ = false;
   if (var_cfg.windtype__file_constant == 1) {
     calls.interp_viento(f, all(windx_blend), all(windy_blend));
   } else {
@@ -179,7 +181,14 @@ void engine_frame::blend_waves() {
   }
 }
 
+void engine_frame::restore_pass_wind() {
+  if (!wind_moved_) return;
+  wind_moved_ = false;
+  calls.interp_viento_part(wind_weight_);
+}
+
 void engine_frame::pass_wind() {
+  restore_pass_wind();
   if (var_cfg.windtype__file_constant != 1) return;
   auto& cw = var_currwindwave;
   forget_uniform(cw.wintx);  // written particle by particle below
@@ -191,11 +200,16 @@ void engine_frame::wind_at(std::span<const double> x, std::span<const double> y,
                            std::span<double> wy) {
   if (var_cfg.windtype__file_constant != 1) return;
   auto& cw = var_currwindwave;
+  const bool blended = var_run.temporalinterpwind__y_n == 1;
+  wind_of_fields(blended ? all(windx_blend) : all(cw.windx), blended ? all(windy_blend) : all(cw.windy), x, y, wx,
+                 wy);
+}
+
+void engine_frame::wind_of_fields(std::span<const double> fx, std::span<const double> fy, std::span<const double> x,
+                                  std::span<const double> y, std::span<double> wx, std::span<double> wy) {
+  auto& cw = var_currwindwave;
   auto& g = var_mallasforz;
   const int32_t n = var_cfg.xyzwindnodes_number;
-  const bool blended = var_run.temporalinterpwind__y_n == 1;
-  auto fx = blended ? all(windx_blend) : all(cw.windx);
-  auto fy = blended ? all(windy_blend) : all(cw.windy);
   switch (var_mallas.windgrid_regular__y_n) {
     case 1:
       if (!wind_grid_located) {
@@ -238,53 +252,85 @@ bool engine_frame::wind_varies_across_nodes() {
   return false;
 }
 
-void engine_frame::keep_start_wind(int32_t spill) {
+float engine_frame::piece_wind_weight(int32_t spill, double share) const {
+  if (var_run.temporalinterpwind__y_n != 1) return -1.0f;
+  const float dt = var_run.deltat;
+  const float elapsed = static_cast<float>(kwind) * dt;
+  if (!(var_cfg.deltat_wind > elapsed)) return -1.0f;  // the last blend stays over the step
+  // The step began `elapsed` into the records' interval; a spill that
+  // started within it moves over its last `span` seconds only.
+  const double since = static_cast<double>(step_time()) - var_cfg.spillstarttime(spill);
+  const double span = std::min(std::max(since, 0.0), static_cast<double>(dt));
+  const double at = static_cast<double>(elapsed) + (static_cast<double>(dt) - span) + share * span;
+  return static_cast<float>(std::min(at / static_cast<double>(var_cfg.deltat_wind), 1.0));
+}
+
+void engine_frame::keep_path_start(int32_t spill) {
   const int32_t col = wind_column(spill);
   if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
   char& known = path_wind_[static_cast<std::size_t>(col - 1)];
   known = 0;
-  if (!pass_wind_varies_) return;
+  if (!pass_wind_varies_ && piece_wind_weight(spill, 1.0) < 0.0f) return;
   const int32_t np = var_run.particle_number;
-  if (np < 1 || wind_start_x.size(1) < np || wind_start_x.size(2) < col) return;
-  const auto& cw = var_currwindwave;
-  std::copy_n(cw.wintx.data(), np, wind_start_x.ptr(1, col));
-  std::copy_n(cw.winty.data(), np, wind_start_y.ptr(1, col));
+  if (np < 1 || path_start_x.size(1) < np || path_start_x.size(2) < col) return;
+  std::copy_n(x_pass.data(), np, path_start_x.ptr(1, col));
+  std::copy_n(y_pass.data(), np, path_start_y.ptr(1, col));
   known = 1;
 }
 
 void engine_frame::wind_along_step(int32_t spill) {
   const int32_t col = wind_column(spill);
-  if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
-  char& known = path_wind_[static_cast<std::size_t>(col - 1)];
-  if (known != 1) {
-    known = 0;
-    return;
+  if (col >= 1 && static_cast<std::size_t>(col) <= path_wind_.size()) {
+    char& known = path_wind_[static_cast<std::size_t>(col - 1)];
+    if (known == 1) {
+      const auto n = static_cast<std::size_t>(var_run.particle_number);
+      std::copy_n(var_part.x_part.ptr(1, spill), n, path_end_x.ptr(1, col));
+      std::copy_n(var_part.y_part.ptr(1, spill), n, path_end_y.ptr(1, col));
+      known = 2;
+    } else {
+      known = 0;
+    }
   }
-  const auto n = static_cast<std::size_t>(var_run.particle_number);
-  auto& p = var_part;
-  wind_at(std::span<const double>(p.x_part.ptr(1, spill), n), std::span<const double>(p.y_part.ptr(1, spill), n),
-          std::span<double>(wind_end_x.ptr(1, col), n), std::span<double>(wind_end_y.ptr(1, col), n));
-  known = 2;
   wind_at_share(spill, 0.5);
 }
 
 void engine_frame::wind_at_share(int32_t spill, double share) {
+  const float f = piece_wind_weight(spill, share);
   const int32_t col = wind_column(spill);
   const auto known = static_cast<std::size_t>(col - 1);
-  if (col < 1 || known >= path_wind_.size() || path_wind_[known] != 2) return;
-  const auto n = static_cast<std::size_t>(var_run.particle_number);
-  auto& cw = var_currwindwave;
-  forget_uniform(cw.wintx);  // written particle by particle below
-  forget_uniform(cw.winty);
-  const double* x0 = wind_start_x.ptr(1, col);
-  const double* y0 = wind_start_y.ptr(1, col);
-  const double* x1 = wind_end_x.ptr(1, col);
-  const double* y1 = wind_end_y.ptr(1, col);
-  double* wx = cw.wintx.data();
-  double* wy = cw.winty.data();
-  for (std::size_t j = 0; j < n; ++j) {
-    wx[j] = x0[j] + (x1[j] - x0[j]) * share;
-    wy[j] = y0[j] + (y1[j] - y0[j]) * share;
+  if (col >= 1 && known < path_wind_.size() && path_wind_[known] == 2) {
+    // A wind from files: the node fields of the piece's time at the
+    // piece's place along each particle's path.
+    const auto n = static_cast<std::size_t>(var_run.particle_number);
+    auto& cw = var_currwindwave;
+    const double* x0 = path_start_x.ptr(1, col);
+    const double* y0 = path_start_y.ptr(1, col);
+    const double* x1 = path_end_x.ptr(1, col);
+    const double* y1 = path_end_y.ptr(1, col);
+    double* px = piece_x.data();
+    double* py = piece_y.data();
+    for (std::size_t j = 0; j < n; ++j) {
+      px[j] = x0[j] + (x1[j] - x0[j]) * share;
+      py[j] = y0[j] + (y1[j] - y0[j]) * share;
+    }
+    const bool blended = var_run.temporalinterpwind__y_n == 1;
+    std::span<double> fx = blended ? all(windx_blend) : all(cw.windx);
+    std::span<double> fy = blended ? all(windy_blend) : all(cw.windy);
+    if (f >= 0.0f) {
+      calls.interp_viento(f, all(piece_windx), all(piece_windy));
+      fx = all(piece_windx);
+      fy = all(piece_windy);
+    }
+    forget_uniform(cw.wintx);  // written particle by particle below
+    forget_uniform(cw.winty);
+    wind_of_fields(fx, fy, std::span<const double>(px, n), std::span<const double>(py, n),
+                   std::span<double>(cw.wintx.data(), n), std::span<double>(cw.winty.data(), n));
+    return;
+  }
+  // A uniform series blended in time: the blend of the piece's time.
+  if (f >= 0.0f && var_cfg.windtype__file_constant == 2) {
+    calls.interp_viento_part(f);
+    wind_moved_ = true;
   }
 }
 

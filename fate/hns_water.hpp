@@ -270,8 +270,8 @@ void parcels_follow_the_water(int32_t spill, double air, double water, bool hold
 // currentcoeff, without the wind's or the waves' drift) and the transport
 // random walk of the diffusivities dxx, dyy just built (two draws, x first,
 // particle by particle in order; none without diffusivities).  A move that
-// would end on land or outside the model's box leaves the particle where it
-// is.  Call it after the diffusivities and before the position update,
+// would end on land leaves the particle where it is; one that ends outside
+// the model's box loses it there (state -2, the outside compartment).  Call it after the diffusivities and before the position update,
 // which then takes the centre of mass.
 void carry_with_current_2d(int32_t spill);
 

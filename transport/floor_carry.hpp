@@ -4,6 +4,7 @@
 // dissolved share and its entrained droplets.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -56,8 +57,8 @@ inline int64_t floor_particles(int32_t spill) {
 // north, turned onto east and north by the particle's drift as the
 // transport walk is), drawn from `draw` (x first, particle by particle in
 // order).  A
-// move that would end on land or outside the model's box leaves the
-// particle where it is.
+// move that would end on land leaves the particle where it is; one that
+// ends outside the model's box loses it there (state -2).
 template <typename Draw>
 void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, Draw&& draw) {
   const int32_t np = var_run.particle_number;
@@ -116,8 +117,16 @@ void carry_floor_particles(int32_t spill, const double* dxx, const double* dyy, 
     const double xn = x[j - 1] + (u * current / mx + ex) * dt;
     const double yn = y[j - 1] + (v * current / factor + ey) * dt;
     // The water carries it only over water: a step that would end on land
-    // or outside the model's box leaves it where it is.
-    if (!(box.loni <= xn && xn <= box.lons && box.lati <= yn && yn <= box.lats)) continue;
+    // leaves it where it is; one that ends outside the model's box carries
+    // it out of the model, where it is lost (state -2, the outside
+    // compartment, at the pole for a step past it) as any particle that
+    // leaves the box.
+    if (!(box.loni <= xn && xn <= box.lons && box.lati <= yn && yn <= box.lats)) {
+      x[j - 1] = xn;
+      y[j - 1] = std::clamp(yn, -90.0, 90.0);
+      state[j - 1] = indp_radar;
+      continue;
+    }
     float depth = 0.0f;
     if (depths && model_depth(xn, yn, depth) && !(depth > 0.0f)) continue;
     x[j - 1] = xn;

@@ -302,18 +302,20 @@ inline bool lose_past_pole(double& y, int32_t& state) {
   return true;
 }
 
-// A surface particle that a move took out of the domain box is lost (state
-// -2, the outside compartment) where it stands: nothing moves it again, and
-// afloat its mass would go on weathering as if it were still in the sea.
+// A particle afloat or in the water column that a move took out of the
+// domain box is lost (state -2, the outside compartment) where it stands:
+// nothing moves it again, and its mass would go on weathering, or a parcel
+// of the water stand for chemical in the sea, as if it were still there.
+inline bool leaves_with_the_water(int32_t state) { return state == 1 || state == 5; }
 inline void lose_if_outside(int32_t i, int32_t s, double loni, double lons, double lati, double lats) {
   if (lose_past_pole(var_part.y_part(i, s), var_part.indp(i, s))) return;
-  if (var_part.indp(i, s) != 1) return;
+  if (!leaves_with_the_water(var_part.indp(i, s))) return;
   const double x = var_part.x_part(i, s), y = var_part.y_part(i, s);
   if (!(loni <= x && x <= lons && lati <= y && y <= lats)) var_part.indp(i, s) = -2;
 }
 inline void lose_if_outside(spill_view& v, int64_t j, double loni, double lons, double lati, double lats) {
   if (lose_past_pole(v.y[j], v.indp[j])) return;
-  if (v.indp[j] != 1) return;
+  if (!leaves_with_the_water(v.indp[j])) return;
   const double x = v.x[j], y = v.y[j];
   if (!(loni <= x && x <= lons && lati <= y && y <= lats)) v.indp[j] = -2;
 }

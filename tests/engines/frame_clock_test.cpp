@@ -188,6 +188,50 @@ TEST(FrameClock, ThreeRecordListWithBlending) {
   }
 }
 
+// An engine whose chain weathers in four pieces, each taking the wind of
+// its middle (as the engines' weathering does).
+class piece_wind_engine : public test_engine {
+ public:
+  using test_engine::test_engine;
+
+ protected:
+  void spill_chain(int32_t spill, float t) override {
+    test_engine::spill_chain(spill, t);
+    wind_along_step(spill);
+    for (int32_t i = 0; i < 4; ++i) wind_at_share(spill, piece_middle(i, 4));
+  }
+};
+
+TEST(FrameClock, EachWeatheringPieceTakesTheWindOfItsMiddleTimeAndTheNextPassThatOfItsStep) {
+  // A uniform wind series blended between hourly records, steps of 1800 s,
+  // two spills: each piece of a quarter of a step blends the records at its
+  // middle time (step 2 begins half way through the record), and before
+  // the second spill's pass the wind of the step's start is blended again.
+  small_run(2);
+  var_run.deltat = 1800.0f;
+  var_cfg.simulationtimehorizon = 3600.0f;
+  var_cfg.windfilesorlines_number = 3;
+  var_run.temporalinterpwind__y_n = 1;
+  recording_calls rec;
+  piece_wind_engine e(rec);
+  e.run();
+  EXPECT_EQ(rec.of({"interp_viento_part", "chain"}),
+            (strings{"1:interp_viento_part(0)",      "1:chain(1)",
+                     "1:interp_viento_part(0.25)",   "1:interp_viento_part(0.0625)",
+                     "1:interp_viento_part(0.1875)", "1:interp_viento_part(0.3125)",
+                     "1:interp_viento_part(0.4375)", "1:interp_viento_part(0)",
+                     "1:chain(2)",                   "1:interp_viento_part(0.25)",
+                     "1:interp_viento_part(0.0625)", "1:interp_viento_part(0.1875)",
+                     "1:interp_viento_part(0.3125)", "1:interp_viento_part(0.4375)",
+                     "2:interp_viento_part(0.5)",    "2:chain(1)",
+                     "2:interp_viento_part(0.75)",   "2:interp_viento_part(0.5625)",
+                     "2:interp_viento_part(0.6875)", "2:interp_viento_part(0.8125)",
+                     "2:interp_viento_part(0.9375)", "2:interp_viento_part(0.5)",
+                     "2:chain(2)",                   "2:interp_viento_part(0.75)",
+                     "2:interp_viento_part(0.5625)", "2:interp_viento_part(0.6875)",
+                     "2:interp_viento_part(0.8125)", "2:interp_viento_part(0.9375)"}));
+}
+
 TEST(FrameClock, EndOfListCounters) {
   three_record_run(waves, 1, true);
   EXPECT_EQ(var1.i_ola, 3);

@@ -153,8 +153,8 @@ TEST(HnsCarry2d, FloorParticlesOfADissolvingChemicalMoveWithTheCurrentOnly) {
   // and 0.1 m/s north at the particles, currentcoeff 0.5, steps of 600 s,
   // no diffusivities: each floor particle moves 60 m east and 30 m north,
   // the one afloat (moved by the position update) not here.  Particle 3
-  // would end outside the model's box: it stays.  With dissolution off
-  // nothing moves.
+  // ends outside the model's box: it is carried there and lost (state -2).
+  // With dissolution off nothing moves.
   for (const int32_t dissolution : {1, 0}) {
     SCOPED_TRACE(dissolution);
     hns_water_spill(4, 1);
@@ -174,9 +174,13 @@ TEST(HnsCarry2d, FloorParticlesOfADissolvingChemicalMoveWithTheCurrentOnly) {
     carry_with_current_2d(1);
     const double mx = std::cos(43.0 * static_cast<double>(3.1416f) / 180.0) * factor;
     for (int32_t j = 1; j <= 4; ++j) {
-      const bool moves = dissolution == 1 && j < 3;
+      const bool moves = dissolution == 1 && j < 4;
       EXPECT_NEAR(var_part.x_part(j, 1), x0[j - 1] + (moves ? 0.2 * 0.5 * 600.0 / mx : 0.0), 1e-12) << j;
       EXPECT_NEAR(var_part.y_part(j, 1), 43.05 + (moves ? 0.1 * 0.5 * 600.0 / factor : 0.0), 1e-12) << j;
+      EXPECT_EQ(var_part.indp(j, 1), j == 4 ? 1 : dissolution == 1 && j == 3 ? -2 : -1) << j;
+    }
+    if (dissolution == 1) {
+      EXPECT_GT(var_part.x_part(3, 1), var_mallas.lons);
     }
   }
 }

@@ -346,6 +346,99 @@ const step_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<step_case>& i) { return std::string(i.param.name); });
 
+// The wind that a step's weathering takes changes within the step: a wind
+// blended in time between two hourly records (2 then 15 m/s), given as a
+// uniform series or as node lists over the model grid, and a wind held in
+// time with a sharp front in space (1 m/s west of 8.9 W, 20 m/s east of
+// 8.89 W, node lists 0.01 degrees apart east to west) that a current of
+// 1.5 m/s carries the slick across at 1.5 h (it reaches the coast at 8.7 W
+// after the 4 h of the run).  Each piece of a step's weathering takes the wind of its
+// own middle time and place along the particles' path: every share at
+// every hourly row with 600 and 3600 s steps lies within the engine's
+// bound of its run with 10 s steps, in every engine.  (Before, a step took
+// the wind of its start's blend, the records held over it, and across the
+// front the wind at its two ends blended along the path: under the blended
+// wind, oil emulsified at 1 h 3.43 % with hourly steps against 30.82 % with
+// 10 s, in 2-D and 3-D, and the chemical in 2-D evaporated at 1 h 18.16 %
+// against 18.72 %; across the front oil emulsified at 2 h 42.33 % against
+// 43.48 %.)
+enum class wind_form { series_blend, nodes_blend, front };
+
+// A wind grid over the model grid's area (201 x 21 nodes from 10 W, 42 N,
+// 0.01 degrees east to west, 0.1 south to north) as a node list of the wind
+// toward the east that `east` gives at each longitude.
+std::string wind_nodes(const std::function<double(double)>& east) {
+  std::string out;
+  for (int i = 0; i < 201; ++i) {
+    for (int j = 0; j < 21; ++j) {
+      const double lon = -10.0 + 0.01 * i;
+      out += fmt(lon) + " " + fmt(42.0 + 0.1 * j) + " " + fmt(east(lon)) + " 0.0\n";
+    }
+  }
+  return out;
+}
+
+// Changes the scenario of write_scenario to the wind `form`.
+void changing_wind(wind_form form) {
+  const int n = hours + 2;
+  const std::string series_block = "2 0\n1\n1 " + std::to_string(n) + "\n0\n0 0 0 0 0 0\n* drift";
+  const std::string nodes_block = "1 1\n1\n1 " + std::to_string(n) + "\n4221\n-10.0 42.0 0.01 0.1 201 21\n* drift";
+  std::string list;
+  switch (form) {
+    case wind_form::series_blend:
+      write_file("lstwinds.pre", "2.0000 270.0\n" + lines(n - 1, "15.0000 270.0"));
+      replace_line("WTHR.run", "0 0 0", "1 0 0");
+      break;
+    case wind_form::nodes_blend:
+      write_file("wind_calm.txt", wind_nodes([](double) { return 2.0; }));
+      write_file("wind_fresh.txt", wind_nodes([](double) { return 15.0; }));
+      write_file("lstwinds.pre", "wind_calm.txt\n" + lines(n - 1, "wind_fresh.txt"));
+      replace_text("WTHR.cfg", series_block, nodes_block);
+      replace_line("WTHR.run", "0 0 0", "1 0 0");
+      break;
+    case wind_form::front:
+      write_file("wind_front.txt", wind_nodes([](double lon) { return lon < -8.895 ? 1.0 : 20.0; }));
+      write_file("lstwinds.pre", lines(n, "wind_front.txt"));
+      replace_text("WTHR.cfg", series_block, nodes_block);
+      // A current of 1.5 m/s toward the east carries the slick across, the
+      // wind's drift off: every step takes the same straight path.
+      replace_line("WTHR.cfg", "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0", "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0");
+      write_file("lstcurr.pre", lines(n, "1.5000 270.0"));
+      write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, "1.5000 270.0 1.5000 270.0"));
+      break;
+  }
+}
+
+TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlace) {
+  struct wind_case {
+    const char* name;
+    wind_form form;
+  };
+  const wind_case forms[] = {{"series blended in time", wind_form::series_blend},
+                             {"node lists blended in time", wind_form::nodes_blend},
+                             {"a front in space", wind_form::front}};
+  // The 2-D oil without spreading: a spreading slick's particles move
+  // apart along a long step's straight path, not as the spreading law
+  // does over its pieces, so that where they cross a sharp front hangs on
+  // the step (emulsified at 2 h 44.57 % with hourly steps against 44.71 %
+  // with 10 s, over the 0.1 points of 2-D oil).
+  const step_case engines[] = {
+      {"oil2d_surface", false, 1, point::surface, false, 0.1, 875.0, 25.0, 40.0, false, 0.0, nullptr, false},
+      {"oil3d_surface", false, 2, point::surface, false, 0.6},
+      {"chem2d_surface", true, 1, point::surface, false, 0.5},
+      {"chem3d_surface", true, 2, point::surface, false, 0.5},
+  };
+  for (const step_case& c : engines) {
+    for (const auto& w : forms) {
+      SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+      const auto edit = [&] { changing_wind(w.form); };
+      const auto fine = run_case(c, 0.0, 10, edit);
+      ASSERT_GE(fine.size(), static_cast<std::size_t>(hours));
+      expect_steps_agree(c, 0.0, {600, 3600}, fine, edit, c.bound);
+    }
+  }
+}
+
 TEST(StepAndStartBlowout, WhatDropletsDissolveOnTheirWayUpStaysBelowTheSurfaceLayer) {
   // MIBK from the blowout 60 m down: its droplets dissolve on their way up
   // and none reaches the surface, so nothing goes to the air, whatever the
