@@ -223,6 +223,18 @@ double slick_spent_mass(int32_t spill);
 // with the evaporated mass (masaevp) and its particles keep no droplet.
 void slick_rest_to_air(int32_t spill);
 
+// A 3-D particle afloat keeps its own droplets, and each of the slick's
+// losses takes the same share of every particle afloat, so a particle
+// afloat since early (beside droplets that came up later) can be left with
+// a share that no printed figure shows.  One left with less than
+// slick_spent_share of its share of the release (the release over the
+// particle count: all of them together under what a slick is spent at) is
+// spent as a slick is: its rest goes to the air with the evaporated mass
+// (masaevp) and it keeps no droplet, so that it leaves the surface
+// (parcels_leave_surface) and no coast stops a particle afloat carrying
+// nothing.
+void particle_rests_to_air(int32_t spill);
+
 // The evaporated share (per_evp, of the spill's own mass: a pulse's for a
 // continuous release), which the property rows print, follows the
 // evaporated mass after a slick's rest has joined it, so that the rest is
