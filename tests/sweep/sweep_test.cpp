@@ -653,6 +653,32 @@ void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::i
   }
 }
 
+TEST(SweepFamilies, ADropletThatDissolvesOnItsWayUpMeetsTheSurfaceWhenItsShrinkingRiseTakesIt) {
+  // The move takes a droplet up at the speed of its size at the step's
+  // start; one that dissolves slows as it shrinks and may be gone, or
+  // still on its way, when the move has it cross the surface.  A light,
+  // viscous drawn chemical from the floor of 2.8 m, hourly steps (seed
+  // 1797118868 case 1963): afloat at 1 h 15.63 % with hourly steps, none
+  // with 30 minutes or less; n-hexane from 3.9 m, late start, hourly steps
+  // (seed 569302371 case 1328): column at 2 h 20.49 % against 35.59 % with
+  // 10 s.  Both now hold the step relation: the droplet meets the surface
+  // when its shrinking rise takes it there, or stays below.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "step", 1797118868, {1963});
+  expect_cases_hold(b, "step", 569302371, {1328});
+}
+
+TEST(SweepFamilies, AParticleAfloatWithASpentShareDoesNotBeachCarryingNothing) {
+  // MIBK from 11.3 m towards a coast, 720 s steps (seed 20199 case 827):
+  // a particle afloat since 0.4 h beside droplets that came up later was
+  // left with under 0.0001 kg of 700 t, and the coast stopped 6 of 24 such
+  // particles at 3 h while the beach printed 0.0000 kg.  A particle left
+  // with less than the spent share of its share of the release now goes to
+  // the air with its rest: the particles and the balance agree.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 20199, {827});
+}
+
 TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWhereItGoesWithTheParticles) {
   // Case 49 of seed 20261212: a drawn floater (3-D, 22.9 m/s, 30 s steps,
   // 4 h).  Its 100 particles of the engines pair are dealt by the rounded
