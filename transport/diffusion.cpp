@@ -210,21 +210,32 @@ struct river_point {
 
 river_point river_field_at(double x, double y, float slope, double cos_lat, double factor) {
   river_point r;
-  int32_t ci = 0, cj = 0;
-  if (!model_cell(x, y, ci, cj)) return r;
   const auto& g = var_mallas;
-  const int32_t nx = g.d.size(1), ny = g.d.size(2);
+  const auto& d = g.d;
+  if (!d.allocated()) return r;
+  const int32_t nx = d.size(1), ny = d.size(2);
+  // The particle's cell as model_cell finds it, and the nearer neighbour on
+  // each axis (the cell centres around the position are those two).
+  const double qx = (x - g.grid0_x) / g.deltax, qy = (y - g.grid0_y) / g.deltay;
+  if (!(qx > -1.0 && qx < static_cast<double>(nx) && qy > -1.0 && qy < static_cast<double>(ny))) return r;
+  const int32_t ci = static_cast<int32_t>(qx) + 1, cj = static_cast<int32_t>(qy) + 1;
+  const double rx = qx - static_cast<double>(ci - 1), ry = qy - static_cast<double>(cj - 1);
+  const int32_t ni = std::clamp(rx < 0.5 ? ci - 1 : ci + 1, 1, nx), nj = std::clamp(ry < 0.5 ? cj - 1 : cj + 1, 1, ny);
+  const float h = d(ci, cj);
+  if (h == d(ni, cj) && h == d(ci, nj) && h == d(ni, nj)) {
+    r.hu = cell_depth_times_friction(ci, cj, slope);
+    return r;
+  }
   // The lower-left of the four cell centres around the position, and the
   // position's share of the way to the next centre on each axis.
-  const double qx = (x - g.grid0_x) / g.deltax - 0.5, qy = (y - g.grid0_y) / g.deltay - 0.5;
-  const double fx = std::floor(qx), fy = std::floor(qy);
-  const double a = qx - fx, b = qy - fy;
+  const double fx = std::floor(qx - 0.5), fy = std::floor(qy - 0.5);
+  const double a = (qx - 0.5) - fx, b = (qy - 0.5) - fy;
   const int32_t i0 = std::clamp(static_cast<int32_t>(fx) + 1, 1, nx), i1 = std::clamp(static_cast<int32_t>(fx) + 2, 1, nx);
   const int32_t j0 = std::clamp(static_cast<int32_t>(fy) + 1, 1, ny), j1 = std::clamp(static_cast<int32_t>(fy) + 2, 1, ny);
   const float c00 = cell_depth_times_friction(i0, j0, slope), c10 = cell_depth_times_friction(i1, j0, slope);
   const float c01 = cell_depth_times_friction(i0, j1, slope), c11 = cell_depth_times_friction(i1, j1, slope);
   if (c00 == c10 && c00 == c01 && c00 == c11) {
-    r.hu = c00;
+    r.hu = c00;  // land of different heights: 0 all round
     return r;
   }
   const double d00 = c00, d10 = c10, d01 = c01, d11 = c11;

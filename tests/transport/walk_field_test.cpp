@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/parallel.hpp"
 #include "control/run_rules.hpp"
 #include "tests/transport/transport_setup.hpp"
 #include "transport/diffusion.hpp"
@@ -92,7 +93,9 @@ TEST(WalkAtSlack, ADriftBelowTheSlackSpeedIsStillWater) {
                                std::to_string(k.north);
       for (int32_t i = 1; i <= 4; ++i) {
         EXPECT_EQ(var2.dxx(i) > 0.0 && var2.dyy(i) > 0.0, k.walks) << what;
-        if (!k.walks) EXPECT_EQ(var2.dxx(i) + var2.dyy(i), 0.0) << what;
+        if (!k.walks) {
+          EXPECT_EQ(var2.dxx(i) + var2.dyy(i), 0.0) << what;
+        }
       }
       // The position update moves a particle at slack by its drift alone.
       srand(7);
@@ -273,6 +276,38 @@ TEST(RiverWalk, AnEvenTracerStaysEvenWhereTheDepthVaries) {
       EXPECT_LT(chi2, 26.1) << k.name << ": " << counts << "(even: " << expected << ")";
     }
   }
+}
+
+// The walk's drift over a varying depth gives the same particles bit for bit
+// on one thread and on several.
+TEST(RiverWalk, TheDriftOfAVaryingDepthIsTheSameOnAnyThreadCount) {
+  const int32_t np = 20000;
+  std::vector<double> first;
+  for (const int threads : {1, 8}) {
+    set_thread_count(threads);
+    reset_state();
+    river_grid({"ramp east", true, false, false, true, 0.0});
+    set_spills(np, 1, 600.0f);
+    spill_settings(true, 0.0f, 1e-4f);
+    srand(0);
+    for (int32_t i = 1; i <= np; ++i) {
+      var_part.x_part(i, 1) = 300.03 + 0.02 * static_cast<double>(rand(0));
+      var_part.y_part(i, 1) = 40.01 + 0.02 * static_cast<double>(rand(0));
+    }
+    drift_all(np, east_degrees(0.05), north_degrees(0.02));
+    for (int32_t n = 1; n <= 3; ++n) walk_step(n);
+    std::vector<double> now;
+    for (int32_t i = 1; i <= np; ++i) {
+      now.push_back(var_part.x_part(i, 1));
+      now.push_back(var_part.y_part(i, 1));
+    }
+    if (first.empty()) {
+      first = now;
+    } else {
+      EXPECT_TRUE(now == first) << threads << " threads";
+    }
+  }
+  set_thread_count(0);
 }
 
 // Where the depth is even the river walk is the one of before: the cell's
