@@ -200,8 +200,8 @@ float cell_depth_times_friction(int32_t i, int32_t j, float slope) {
 // over its own spacing).  Where the four cells around the position hold the
 // same value it is that value and the gradient 0 (as the cell's own value
 // gives it); beyond the outer cell centres the edge cells' values hold.
-// `inside` false (value and gradient 0) outside the model grid, as the
-// cell's lookup gives it.
+// Value and gradient 0 outside the model grid and over a land cell, as the
+// cell's lookup gives them.
 struct river_point {
   float hu = 0.0f;
   double gx = 0.0, gy = 0.0;
@@ -222,6 +222,8 @@ river_point river_field_at(double x, double y, float slope, double cos_lat, doub
   const double rx = qx - static_cast<double>(ci - 1), ry = qy - static_cast<double>(cj - 1);
   const int32_t ni = std::clamp(rx < 0.5 ? ci - 1 : ci + 1, 1, nx), nj = std::clamp(ry < 0.5 ? cj - 1 : cj + 1, 1, ny);
   const float h = d(ci, cj);
+  // Over land the cell gives no walk (nor a drift): the walk is the water's.
+  if (!(h > 0.0f)) return r;
   if (h == d(ni, cj) && h == d(ci, nj) && h == d(ni, nj)) {
     r.hu = cell_depth_times_friction(ci, cj, slope);
     return r;
