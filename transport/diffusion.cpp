@@ -19,6 +19,7 @@
 #include "control/state/var_part.hpp"
 #include "control/state/var_run.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/position.hpp"
 #include "transport/together.hpp"
 
 namespace orvel {
@@ -76,20 +77,24 @@ int64_t fill_horizontal(int32_t spill, const horizontal_setup& h, Coefficient co
   uint64_t last_u = 0, last_v = 0;
   diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
   bool known = false;
+  bool rest = false;
   int64_t last_mover = -1;
   for (int64_t j = first; j < last; ++j) {
-    if (u[j] == 0.0 && v[j] == 0.0) {
+    const uint64_t bu = std::bit_cast<uint64_t>(u[j]), bv = std::bit_cast<uint64_t>(v[j]);
+    if (!(known && bu == last_u && bv == last_v)) {
+      rest = diffusion_detail::at_slack(u[j], v[j], h.cos_lat, h.factor);
+      last_u = bu;
+      last_v = bv;
+      known = k_constant || rest;  // a coefficient that varies is found again
+      if (!rest) {
+        const along_scales a = k_constant ? fixed : scales_at(h, coefficient, static_cast<int32_t>(j + 1));
+        last_d = diffusion_detail::axes_of(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
+      }
+    }
+    if (rest) {
       dxx[j] = 0.0;
       dyy[j] = 0.0;
       continue;
-    }
-    const uint64_t bu = std::bit_cast<uint64_t>(u[j]), bv = std::bit_cast<uint64_t>(v[j]);
-    if (!(k_constant && known && bu == last_u && bv == last_v)) {
-      const along_scales a = k_constant ? fixed : scales_at(h, coefficient, static_cast<int32_t>(j + 1));
-      last_d = diffusion_detail::axes_of(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
-      last_u = bu;
-      last_v = bv;
-      known = true;
     }
     dxx[j] = last_d.dx;
     dyy[j] = last_d.dy;
@@ -181,6 +186,177 @@ float depth_times_friction(int32_t spill, int32_t particle) {
 
 }  // namespace
 
+namespace {
+
+// h u* (m2/s) of model cell (i, j): u* = sqrt(g h S); 0 over land.
+float cell_depth_times_friction(int32_t i, int32_t j, float slope) {
+  const float h = var_mallas.d(i, j);
+  const float friction = h > 0.0f ? std::sqrt(9.81f * h * slope) : 0.0f;
+  return h * friction;
+}
+
+// h u* at a position taken bilinear between the centres of the model cells,
+// and its gradient in m2/s per metre east and north (each axis's difference
+// over its own spacing).  Where the four cells around the position hold the
+// same value it is that value and the gradient 0 (as the cell's own value
+// gives it); beyond the outer cell centres the edge cells' values hold.
+// Value and gradient 0 outside the model grid and over a land cell, as the
+// cell's lookup gives them.
+struct river_point {
+  float hu = 0.0f;
+  double gx = 0.0, gy = 0.0;
+  bool varies = false;
+};
+
+river_point river_field_at(double x, double y, float slope, double cos_lat, double factor) {
+  river_point r;
+  const auto& g = var_mallas;
+  const auto& d = g.d;
+  if (!d.allocated()) return r;
+  const int32_t nx = d.size(1), ny = d.size(2);
+  // The particle's cell as model_cell finds it, and the nearer neighbour on
+  // each axis (the cell centres around the position are those two).
+  const double qx = (x - g.grid0_x) / g.deltax, qy = (y - g.grid0_y) / g.deltay;
+  if (!(qx > -1.0 && qx < static_cast<double>(nx) && qy > -1.0 && qy < static_cast<double>(ny))) return r;
+  const int32_t ci = static_cast<int32_t>(qx) + 1, cj = static_cast<int32_t>(qy) + 1;
+  const double rx = qx - static_cast<double>(ci - 1), ry = qy - static_cast<double>(cj - 1);
+  const int32_t ni = std::clamp(rx < 0.5 ? ci - 1 : ci + 1, 1, nx), nj = std::clamp(ry < 0.5 ? cj - 1 : cj + 1, 1, ny);
+  const float h = d(ci, cj);
+  // Over land the cell gives no walk (nor a drift): the walk is the water's.
+  if (!(h > 0.0f)) return r;
+  if (h == d(ni, cj) && h == d(ci, nj) && h == d(ni, nj)) {
+    r.hu = cell_depth_times_friction(ci, cj, slope);
+    return r;
+  }
+  // The lower-left of the four cell centres around the position, and the
+  // position's share of the way to the next centre on each axis.
+  const double fx = std::floor(qx - 0.5), fy = std::floor(qy - 0.5);
+  const double a = (qx - 0.5) - fx, b = (qy - 0.5) - fy;
+  const int32_t i0 = std::clamp(static_cast<int32_t>(fx) + 1, 1, nx), i1 = std::clamp(static_cast<int32_t>(fx) + 2, 1, nx);
+  const int32_t j0 = std::clamp(static_cast<int32_t>(fy) + 1, 1, ny), j1 = std::clamp(static_cast<int32_t>(fy) + 2, 1, ny);
+  const float c00 = cell_depth_times_friction(i0, j0, slope), c10 = cell_depth_times_friction(i1, j0, slope);
+  const float c01 = cell_depth_times_friction(i0, j1, slope), c11 = cell_depth_times_friction(i1, j1, slope);
+  if (c00 == c10 && c00 == c01 && c00 == c11) {
+    r.hu = c00;  // land of different heights: 0 all round
+    return r;
+  }
+  const double d00 = c00, d10 = c10, d01 = c01, d11 = c11;
+  r.hu = static_cast<float>((d00 * (1.0 - a) + d10 * a) * (1.0 - b) + (d01 * (1.0 - a) + d11 * a) * b);
+  // Per degree, then per metre: a degree of longitude is factor cos_lat
+  // metres, one of latitude factor metres.  A clamped axis has no gradient.
+  const double per_x = i1 != i0 ? ((d10 - d00) * (1.0 - b) + (d11 - d01) * b) / g.deltax : 0.0;
+  const double per_y = j1 != j0 ? ((d01 - d00) * (1.0 - a) + (d11 - d10) * a) / g.deltay : 0.0;
+  r.gx = per_x / (factor * cos_lat);
+  r.gy = per_y / factor;
+  r.varies = true;
+  return r;
+}
+
+// The drift of the walk of the step (degrees per second, east and north),
+// kept from dispersion_2d to the position update of the same spill.
+struct step_drift {
+  std::vector<double> x, y;
+  int32_t spill = 0;  // 0: none
+};
+step_drift& drift_store() {
+  static step_drift d;
+  return d;
+}
+
+// dxx, dyy of a river spill with the walk's drift where h u* varies
+// (see dispersion_2d); var_disp as the last moving particle leaves it.
+void river_horizontal(int32_t spill) {
+  auto& v2 = var2;
+  const int32_t np = var_run.particle_number;
+  v2.dxx.allocate_for_overwrite(np);  // every particle gets its value below
+  v2.dyy.allocate_for_overwrite(np);
+  const float orden_t = river_transverse_mixing / river_longitudinal_dispersion;
+  var_disp.orden_t = orden_t;
+  if (np < 1) return;
+  horizontal_setup h;
+  h.orden_t = orden_t;
+  const float slope = var_cfg.riverfreesurfaceslope(spill);
+  const double dt = spill_step_seconds(spill);
+  auto& store = drift_store();
+  store.spill = 0;
+  store.x.resize(static_cast<std::size_t>(np));  // capacity kept from step to step
+  store.y.resize(static_cast<std::size_t>(np));
+  double* kx = store.x.data();
+  double* ky = store.y.data();
+  double* dxx = v2.dxx.data();
+  double* dyy = v2.dyy.data();
+  const double* u = var_currwindwave.uadv.ptr(1, spill);
+  const double* v = var_currwindwave.vadv.ptr(1, spill);
+  const double* xs = var_part.x_part.ptr(1, spill);
+  const double* ys = var_part.y_part.ptr(1, spill);
+  const double along = river_longitudinal_dispersion, across = river_transverse_mixing;
+  std::vector<int64_t> last_moving(static_cast<std::size_t>(block_count(np)), -1);
+  std::vector<uint8_t> drifts(static_cast<std::size_t>(block_count(np)), 0);
+  parallel_blocks(np, [&](int64_t blk, int64_t first, int64_t last) {
+    int64_t mover = -1;
+    uint8_t any = 0;
+    for (int64_t j = first; j < last; ++j) {
+      kx[j] = 0.0;
+      ky[j] = 0.0;
+      if (diffusion_detail::at_slack(u[j], v[j], h.cos_lat, h.factor)) {
+        dxx[j] = 0.0;
+        dyy[j] = 0.0;
+        continue;
+      }
+      mover = j;
+      river_point p = river_field_at(xs[j], ys[j], slope, h.cos_lat, h.factor);
+      if (p.varies) {
+        // K grad(h u*) with K = along e e^T + across n n^T, e the direction
+        // of the motion in metres and n across it; in degrees per second.
+        const double theta = std::atan2(v[j] * h.factor, u[j] * h.factor * h.cos_lat);
+        const double c = std::cos(theta), sn = std::sin(theta);
+        const double ga = p.gx * c + p.gy * sn, gn = -p.gx * sn + p.gy * c;
+        const double east = along * ga * c - across * gn * sn;
+        const double north = along * ga * sn + across * gn * c;
+        kx[j] = east / (h.factor * h.cos_lat);
+        ky[j] = north / h.factor;
+        any = 1;
+        // The coefficients half the drift's way on.
+        p = river_field_at(xs[j] + 0.5 * kx[j] * dt, ys[j] + 0.5 * ky[j] * dt, slope, h.cos_lat, h.factor);
+      }
+      const float hu = p.hu;
+      const along_scales a{static_cast<float>(static_cast<double>(river_longitudinal_dispersion * hu) * h.scale * h.scale),
+                           static_cast<float>(static_cast<double>(river_transverse_mixing * hu) * h.scale * h.scale)};
+      const diffusion_detail::walk_axes w = diffusion_detail::axes_of(u[j], v[j], h.cos_lat, h.factor, a.l, a.t);
+      dxx[j] = w.dx;
+      dyy[j] = w.dy;
+    }
+    last_moving[static_cast<std::size_t>(blk)] = mover;
+    drifts[static_cast<std::size_t>(blk)] = any;
+  });
+  for (const uint8_t d : drifts) {
+    if (d) store.spill = spill;
+  }
+  int64_t j = -1;
+  for (const int64_t m : last_moving) j = m >= 0 ? m : j;
+  if (j >= 0) {
+    keep_last_mover(spill, h,
+                    [&](int32_t i) {
+                      const float hu = river_field_at(var_part.x_part(i, spill), var_part.y_part(i, spill), slope,
+                                                      h.cos_lat, h.factor)
+                                           .hu;
+                      return river_k{static_cast<double>(river_longitudinal_dispersion * hu),
+                                     static_cast<double>(river_transverse_mixing * hu)};
+                    },
+                    j);
+  }
+}
+
+}  // namespace
+
+const double* walk_drift(int32_t spill, int axis) {
+  const step_drift& d = drift_store();
+  if (d.spill == 0 || d.spill != spill || static_cast<int64_t>(d.x.size()) < var_run.particle_number) return nullptr;
+  return axis == 0 ? d.x.data() : d.y.data();
+}
+
+void release_walk_drift() { drift_store().spill = 0; }
+
 void calc_coefdisprios(int32_t spill, int32_t particle, float& coefficient) {
   coefficient = river_transverse_mixing * depth_times_friction(spill, particle);
 }
@@ -202,14 +378,7 @@ void dispersion_2d(int32_t spill) {
     // The river coefficient at each particle; the spill's own coefficient is
     // left as the scenario gave it.
     // var_disp.e_t is left as the last moving particle's.
-    horizontal(
-        spill,
-        [spill](int32_t i) {
-          const float hu = depth_times_friction(spill, i);
-          return river_k{static_cast<double>(river_longitudinal_dispersion * hu),
-                         static_cast<double>(river_transverse_mixing * hu)};
-        },
-        false, river_transverse_mixing / river_longitudinal_dispersion);
+    river_horizontal(spill);
     float e = var_disp.e_t;
     const auto& w = var_currwindwave;
     for (int32_t i = var_run.particle_number; i >= 1; --i) {

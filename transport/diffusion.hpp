@@ -100,6 +100,26 @@ inline walk_axes axes_of(double u, double v, double cos_lat, double factor, doub
           turn};
 }
 
+// The slowest drift whose direction the walk takes, m/s.  The forcing is
+// single precision and its blend in time start (1 - f) + end f takes 1 - f
+// in single precision: between two opposite records of speed U (a tide at
+// slack) the blend is zero but for a residue of up to about 2^-23 U, whose
+// direction is the rounding's, not the flow's: 1.2e-6 m/s for U = 10 m/s,
+// beyond any real current.  Below 1e-5 m/s (3.6 cm an hour, a tenth of what
+// any current meter resolves) the drift has no direction and the particle
+// is taken as at rest: still water, no turbulent walk, as for a drift of
+// exactly 0, so that whether a blend cancels exactly or leaves a residue
+// does not matter.
+inline constexpr double slack_speed = 1.0e-5;
+
+// True when a drift (u, v) in degrees per second is slower than
+// slack_speed: a particle at rest for the walk.
+inline bool at_slack(double u, double v, double cos_lat, double factor) {
+  if (u == 0.0 && v == 0.0) return true;
+  const double east = u * factor * cos_lat, north = v * factor;
+  return east * east + north * north < slack_speed * slack_speed;
+}
+
 // disp_l and disp_t of coefficient k (m2/s).
 struct along_scales {
   float l, t;
@@ -119,9 +139,10 @@ struct drift_walk {
   double cos_lat = 1.0;
   double factor = 1.0;
   diffusion_detail::along_scales scales{0.0f, 0.0f};
-  // The walk of a particle of drift (u, v): nothing for one at rest.
+  // The walk of a particle of drift (u, v): nothing for one at rest (a
+  // drift slower than slack_speed).
   diffusion_detail::walk_axes of(double u, double v) const {
-    if (u == 0.0 && v == 0.0) return {0.0f, 0.0f, {1.0, 0.0}};
+    if (diffusion_detail::at_slack(u, v, cos_lat, factor)) return {0.0f, 0.0f, {1.0, 0.0}};
     return diffusion_detail::axes_of(u, v, cos_lat, factor, scales.l, scales.t);
   }
 };
@@ -139,10 +160,28 @@ void keep_walk_of(int32_t spill, const drift_walk& walk, int64_t last_with_drift
 // dxx, dyy of the spill from its horizontal diffusion coefficient (at sea) or
 // from the river coefficients at each particle (river runs: 5.93 h u* along
 // the motion, 0.6 h u* across, var_disp.orden_t their ratio); zero when the
-// spill's turbulent diffusion is off or the particle is at rest.  A diffusion
+// spill's turbulent diffusion is off or the particle is at rest (its drift
+// slower than slack_speed).  In a river whose depth varies the coefficients
+// vary in space, and a walk without a term for their gradient gathers
+// particles where they are small (the shallows): there h u* is taken
+// bilinear between the cell centres (its gradient the difference of the
+// neighbouring cells over each axis's own spacing), the walk's drift
+// K'(x) = K grad(h u*) (the tensor K of coefficients along and across the
+// motion) is kept for the position update (walk_drift), and the
+// coefficients are those at x + K'(x) dt / 2 (Visser 1997, Mar. Ecol. Prog.
+// Ser. 158), so that an even tracer stays even.  Where the four cells around
+// a particle have one depth nothing changes: the cell's coefficient, no
+// drift.  A diffusion
 // switch other than 0 or 1 stops the run with "OPCION NO VALIDA PARA
 // DISPERSION" on standard output.
 void dispersion_2d(int32_t spill);
+
+// The drift of the walk of `spill` in the current step, degrees per second
+// east (axis 0, of longitude) and north (axis 1, of latitude), one entry per
+// particle; null where the step's walk has none (its coefficient uniform).
+const double* walk_drift(int32_t spill, int axis);
+// Forgets the drift of the step (the position update that read it ends).
+void release_walk_drift();
 
 // dxx, dyy of the spill from the spreading diffusivity k (m2/s) of the step:
 // the slick's own spreading, k in every direction (in metres) for every

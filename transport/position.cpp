@@ -220,11 +220,12 @@ struct spill_update {
       }
       if (reference) lehr_reference(c, v, j, x, y);
     }
-    // The last particle with a drift, looked for from the end (the pass
-    // changes no drift): one look where the block's last particle drifts.
+    // The last particle with a drift (not at rest for the walk), looked for
+    // from the end (the pass changes no drift): one look where the block's
+    // last particle drifts.
     if (drift) {
       for (int64_t j = last - 1; j >= first; --j) {
-        if (v.uadv[j] != 0.0 || v.vadv[j] != 0.0) return j;
+        if (!diffusion_detail::at_slack(v.uadv[j], v.vadv[j], c.cos_lat, c.factor)) return j;
       }
     }
     return -1;

@@ -145,6 +145,10 @@ struct spill_view {
   // particle in the water with none (0) is a parcel of the water that a
   // vanished slick left there.
   const double* oil_diameter = nullptr;
+  // The walk's drift of the step where its coefficient varies in space
+  // (degrees per second east and north; null where it has none).
+  const double* drift_x = nullptr;
+  const double* drift_y = nullptr;
 
   spill_view(int32_t spill, int32_t np, int64_t scratch = 0) : s(spill) {
     auto& p = var_part;
@@ -185,6 +189,10 @@ struct spill_view {
     surfaced = spill_column(p.surfaced_share, s, np);
     const bool oil_3d = var_cfg.obj__floating_fuel_hns == 2 && var_run.sim__2d_3d == 2;
     const auto& d = p.diam_part;
+    if (scratch == 0) {
+      drift_x = walk_drift(s, 0);
+      drift_y = walk_drift(s, 1);
+    }
     oil_diameter = oil_3d && d.allocated() && d.size(1) >= np && s >= d.lbound(2) && s <= d.ubound(2)
                        ? d.ptr(d.lbound(1), s)
                        : nullptr;
@@ -260,6 +268,8 @@ inline double rk_y(const spill_view& v, int64_t j) {
 // along a grid axis).  The walk's diffusivities dxx, dyy of the particle
 // given.
 // Inlined into the particle loops: the call alone cost a fifth of the move.
+// With `Drift` the walk's drift where its coefficient varies is added.
+template <bool Drift = false>
 [[gnu::always_inline]] inline void transport_move(const step_settings& c, spill_view& v, int64_t j, double x,
                                                   double y, draws& r, double dxx, double dyy,
                                                   const diffusion_detail::walk_turn& turn) {
@@ -270,6 +280,10 @@ inline double rk_y(const spill_view& v, int64_t j) {
     // In metres east and north: w0 cos_lat and w1 (per degree of latitude).
     wx = w0 * turn.cs - (w1 / c.cos_lat) * turn.sn;
     wy = (w0 * c.cos_lat) * turn.sn + w1 * turn.cs;
+  }
+  if constexpr (Drift) {
+    wx += v.drift_x[j];
+    wy += v.drift_y[j];
   }
   if (c.euler) {
     v.x[j] = (v.uadv[j] + wx) * c.dt + x;
@@ -288,6 +302,8 @@ using diffusion_detail::turn_memo;
   // A particle without a walk needs no turn (nor its cost).
   if (dxx == 0.0 && dyy == 0.0) {
     transport_move(c, v, j, x, y, r, dxx, dyy, diffusion_detail::walk_turn{1.0, 0.0});
+  } else if (v.drift_x != nullptr) {
+    transport_move<true>(c, v, j, x, y, r, dxx, dyy, memo.of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor));
   } else {
     transport_move(c, v, j, x, y, r, dxx, dyy, memo.of(v.uadv[j], v.vadv[j], c.cos_lat, c.factor));
   }
@@ -682,6 +698,7 @@ inline void release_diffusivities() {
   if (var2.dxx.allocated()) var2.dxx.deallocate_keep_storage();
   if (var2.dyy.allocated()) var2.dyy.deallocate_keep_storage();
   if (var2.dzz.allocated()) var2.dzz.deallocate_keep_storage();
+  release_walk_drift();
 }
 
 // Sums of the positions of spill s in particle order, taken over
