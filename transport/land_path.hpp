@@ -287,14 +287,24 @@ struct land_rule {
   // a lookup in its cells, whatever the rounding of the lookup's quotient
   // and of the points the walk looks at (a few last places of a degree).
   static constexpr double open_margin = 1e-6;
-  static bool same_cell(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy) {
 #if defined(__SSE2__)
+  // The bounds of the path's two ends in cells along each axis (x low, y
+  // high), the margin on either side, and whether each lies in [0, 1e9).
+  static __m128d cell_bounds(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy,
+                             __m128d& lo, __m128d& hi) {
     const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
     const __m128d qa = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y0, x0), origin), inverse);
     const __m128d qb = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y1, x1), origin), inverse);
     const __m128d m = _mm_set1_pd(margin);
-    const __m128d lo = _mm_sub_pd(_mm_min_pd(qa, qb), m), hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+    lo = _mm_sub_pd(_mm_min_pd(qa, qb), m);
+    hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
+    return _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+  }
+#endif
+  static bool same_cell(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy) {
+#if defined(__SSE2__)
+    __m128d lo, hi;
+    const __m128d inside = cell_bounds(x0, y0, x1, y1, ox, oy, ix, iy, lo, hi);
     // Whole-number parts as 32-bit integers (the range above fits them).
     const __m128i same = _mm_cmpeq_epi32(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
     return _mm_movemask_pd(inside) == 3 && (_mm_movemask_epi8(same) & 0xff) == 0xff;
@@ -307,12 +317,8 @@ struct land_rule {
   static bool cells_between(double x0, double y0, double x1, double y1, double ox, double oy, double ix, double iy,
                             int64_t& ilo, int64_t& ihi, int64_t& jlo, int64_t& jhi) {
 #if defined(__SSE2__)
-    const __m128d origin = _mm_set_pd(oy, ox), inverse = _mm_set_pd(iy, ix);
-    const __m128d qa = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y0, x0), origin), inverse);
-    const __m128d qb = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y1, x1), origin), inverse);
-    const __m128d m = _mm_set1_pd(margin);
-    const __m128d lo = _mm_sub_pd(_mm_min_pd(qa, qb), m), hi = _mm_add_pd(_mm_max_pd(qa, qb), m);
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(lo, _mm_setzero_pd()), _mm_cmplt_pd(hi, _mm_set1_pd(top)));
+    __m128d lo, hi;
+    const __m128d inside = cell_bounds(x0, y0, x1, y1, ox, oy, ix, iy, lo, hi);
     if (_mm_movemask_pd(inside) != 3) return false;
     alignas(16) int32_t l[4], h[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_cvttpd_epi32(lo));
