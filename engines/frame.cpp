@@ -199,6 +199,17 @@ void engine_frame::allocate_run_arrays() {
   ensure(hwavex_blend, var_cfg.xyzwavesnodes_number);
   ensure(hwavey_blend, var_cfg.xyzwavesnodes_number);
   ensure(twave_blend, var_cfg.xyzwavesnodes_number);
+  if (var_run.numericalmethod__euler_rungekut == 2) {
+    if (var_cfg.windtype__file_constant == 1 && var_run.temporalinterpwind__y_n == 1) {
+      ensure(stage_windx, var_cfg.xyzwindnodes_number);
+      ensure(stage_windy, var_cfg.xyzwindnodes_number);
+    }
+    if (var_cfg.wavestype__file_constant == 1 && var_run.temporalinterpwaves__y_n == 1) {
+      ensure(stage_hwavex, var_cfg.xyzwavesnodes_number);
+      ensure(stage_hwavey, var_cfg.xyzwavesnodes_number);
+      ensure(stage_twave, var_cfg.xyzwavesnodes_number);
+    }
+  }
   if (var_cfg.windtype__file_constant == 1) {
     const int32_t columns = winds_by_spill() ? ns : 1;
     for (auto* a : {&path_start_x, &path_start_y, &path_end_x, &path_end_y}) ensure(*a, np, columns);
@@ -245,6 +256,9 @@ void engine_frame::reset_counters() {
   step = 1;
   stage = 1;
   blend_moved_ = false;
+  wind_changes_ = false;
+  waves_change_ = false;
+  waves_moved_ = false;
   weathered_now.fill(0);
   surface_exhausted.fill(0);
   afloat_seen.fill(0);
@@ -511,6 +525,8 @@ void engine_frame::spills_together(float t) {
   // positions, kept apart spill by spill in x_part, y_part.
   for (;;) {
     if (stage == 1) calls.update_states_together(spills, step, together_counts_);
+    // The wind and waves of the stage's own time, one value for all.
+    stage_series_forcing();
     calls.vel_adv_2d_together(spills, step);
     if (!runge_kutta) break;
     calls.rungek_together(spills, stage, k, var_part.x_part.data(), var_part.y_part.data(), x_pass.data(),

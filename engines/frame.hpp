@@ -115,6 +115,13 @@ class engine_frame {
   farray<double, 1> piece_y{"piece_y"};            // (particle) a piece's place along the path, deg
   farray<double, 1> piece_windx{"piece_windx"};    // (wind node) eastward wind at a piece's time, m/s
   farray<double, 1> piece_windy{"piece_windy"};    // (wind node) northward wind at a piece's time, m/s
+  // Runge-Kutta stages after the first under wind or waves from files blended
+  // in time: the node fields of the stage's own time.
+  farray<double, 1> stage_windx{"stage_windx"};    // (wind node) eastward wind at a stage's time, m/s
+  farray<double, 1> stage_windy{"stage_windy"};    // (wind node) northward wind at a stage's time, m/s
+  farray<double, 1> stage_hwavex{"stage_hwavex"};  // (wave node) Hs * sin(direction) at a stage's time, m
+  farray<double, 1> stage_hwavey{"stage_hwavey"};  // (wave node) Hs * cos(direction) at a stage's time, m
+  farray<double, 1> stage_twave{"stage_twave"};    // (wave node) wave period at a stage's time, s
 
  protected:
   // Hooks.  Set-up, chain, the engine's own arrays, grid statistics, series
@@ -332,6 +339,30 @@ class engine_frame {
   // the end places are, 0 otherwise.
   std::vector<char> path_wind_;
   void pass_waves();
+  // The weight of the end record of a forcing blended in time (`changes`:
+  // its two records differ) at the time of the Runge-Kutta stage being
+  // passed: the middle of the sub-step at stages 2 and 3, its end at stage
+  // 4, for a sub-step begun `since` sub-steps into a record interval of
+  // `interval` seconds.  Negative where the stage takes the sub-step's own
+  // blend: stage 1, records held or equal (any weight gives the same wind
+  // and waves), or past the last blend.
+  float stage_weight(bool changes, int32_t since, float interval) const;
+  float stage_wind_weight() const;
+  float stage_waves_weight() const;
+  // Whether the two records the wind (the waves) is blended between in this
+  // sub-step differ anywhere: node fields from files, or the uniform series
+  // at the particles.
+  bool wind_records_differ() const;
+  bool waves_records_differ() const;
+  // The uniform series of wind and waves at the particles for the stage
+  // being passed: the blend of the stage's time, or the sub-step's blend
+  // again after a stage or a piece left another.
+  void stage_series_forcing();
+  void restore_pass_waves();
+  bool wind_changes_ = false;     // the wind is blended in time between two records that differ
+  bool waves_change_ = false;     // the waves are blended in time between two records that differ
+  float waves_weight_ = 0.0f;     // the weight of the waves' end record in the sub-step's blend
+  bool waves_moved_ = false;      // a stage left the waves of its own time in hintx, hinty, tint
   void outputs(float t);
   void write_outputs(float t);
   void record_end_copies();

@@ -156,6 +156,7 @@ void engine_frame::blend_currents() {
 }
 
 void engine_frame::blend_wind() {
+  wind_changes_ = false;
   if (var_run.temporalinterpwind__y_n != 1) return;
   const float elapsed = static_cast<float>(kwind) * var_run.deltat;
   const float f = elapsed / var_cfg.deltat_wind;
@@ -167,17 +168,111 @@ void engine_frame::blend_wind() {
   } else {
     calls.interp_viento_part(f);
   }
+  // Only the Runge-Kutta stages blend again within the step.
+  wind_changes_ = var_run.numericalmethod__euler_rungekut == 2 && wind_records_differ();
 }
 
 void engine_frame::blend_waves() {
+  waves_change_ = false;
   if (var_run.temporalinterpwaves__y_n != 1) return;
   const float elapsed = static_cast<float>(kw) * var_run.deltat;
   const float f = elapsed / var_cfg.deltat_waves;
   if (!(var_cfg.deltat_waves > elapsed)) return;
+  waves_weight_ = f;
+  waves_moved_ = false;
   if (var_cfg.wavestype__file_constant == 1) {
     calls.interp_ola(f, all(hwavex_blend), all(hwavey_blend), all(twave_blend));
   } else {
     calls.interp_ola_part(f);
+  }
+  waves_change_ = var_run.numericalmethod__euler_rungekut == 2 && waves_records_differ();
+}
+
+namespace {
+
+// Whether node fields a and b differ at any of their first n nodes (a NaN
+// differs from everything); arrays without those nodes count as equal.
+bool fields_differ(const farray<double, 1>& a, const farray<double, 1>& b, int32_t n) {
+  if (n < 1 || !a.allocated() || !b.allocated() || a.size(1) < n || b.size(1) < n) return false;
+  const double* pa = a.data();
+  const double* pb = b.data();
+  for (int32_t i = 0; i < n; ++i) {
+    if (!(pa[i] == pb[i])) return true;
+  }
+  return false;
+}
+
+// Whether the start and end of a uniform series at the particles differ.
+// The series routines note one value for every particle; arrays written
+// particle by particle count as differing (the stages then blend them).
+template <typename A>
+bool series_differ(const A& start, const A& end) {
+  if (!start.allocated() || !end.allocated()) return false;
+  double s = 0.0, e = 0.0;
+  if (uniform_value(start, s) && uniform_value(end, e)) return !(s == e);
+  return true;
+}
+
+}  // namespace
+
+bool engine_frame::wind_records_differ() const {
+  const auto& cw = var_currwindwave;
+  switch (var_cfg.windtype__file_constant) {
+    case 1: {
+      const int32_t n = var_cfg.xyzwindnodes_number;
+      return fields_differ(cw.windx0, cw.windx, n) || fields_differ(cw.windy0, cw.windy, n);
+    }
+    case 2:
+      return series_differ(cw.wintx0, cw.wintx_t1) || series_differ(cw.winty0, cw.winty_t1);
+    default:
+      return false;
+  }
+}
+
+bool engine_frame::waves_records_differ() const {
+  const auto& cw = var_currwindwave;
+  switch (var_cfg.wavestype__file_constant) {
+    case 1: {
+      const int32_t n = var_cfg.xyzwavesnodes_number;
+      return fields_differ(cw.hwavex0, cw.hwavex, n) || fields_differ(cw.hwavey0, cw.hwavey, n) ||
+             fields_differ(cw.twave0, cw.twave, n);
+    }
+    case 2:
+      return series_differ(cw.hintx0, cw.hintx_t1) || series_differ(cw.hinty0, cw.hinty_t1) ||
+             series_differ(cw.tint0, cw.tint_t1);
+    default:
+      return false;
+  }
+}
+
+float engine_frame::stage_weight(bool changes, int32_t since, float interval) const {
+  if (stage == 1 || !changes) return -1.0f;
+  const float elapsed = static_cast<float>(since) * var_run.deltat;
+  if (!(interval > elapsed)) return -1.0f;
+  const double share = stage == 4 ? 1.0 : 0.5;
+  const double at = static_cast<double>(elapsed) + share * static_cast<double>(var_run.deltat);
+  return static_cast<float>(std::min(at / static_cast<double>(interval), 1.0));
+}
+
+float engine_frame::stage_wind_weight() const { return stage_weight(wind_changes_, kwind, var_cfg.deltat_wind); }
+
+float engine_frame::stage_waves_weight() const { return stage_weight(waves_change_, kw, var_cfg.deltat_waves); }
+
+void engine_frame::stage_series_forcing() {
+  // The blends are one value for every particle: once per stage.
+  const float fw = var_cfg.windtype__file_constant == 2 ? stage_wind_weight() : -1.0f;
+  if (fw >= 0.0f) {
+    calls.interp_viento_part(fw);
+    wind_moved_ = true;
+  } else {
+    restore_pass_wind();
+  }
+  const float fh = var_cfg.wavestype__file_constant == 2 ? stage_waves_weight() : -1.0f;
+  if (fh >= 0.0f) {
+    calls.interp_ola_part(fh);
+    waves_moved_ = true;
+  } else {
+    restore_pass_waves();
   }
 }
 
@@ -187,12 +282,25 @@ void engine_frame::restore_pass_wind() {
   calls.interp_viento_part(wind_weight_);
 }
 
+void engine_frame::restore_pass_waves() {
+  if (!waves_moved_) return;
+  waves_moved_ = false;
+  calls.interp_ola_part(waves_weight_);
+}
+
 void engine_frame::pass_wind() {
-  restore_pass_wind();
+  stage_series_forcing();
   if (var_cfg.windtype__file_constant != 1) return;
   auto& cw = var_currwindwave;
   forget_uniform(cw.wintx);  // written particle by particle below
   forget_uniform(cw.winty);
+  const float f = stage_wind_weight();
+  if (f >= 0.0f) {
+    // A stage after the first: the node fields of the stage's own time.
+    calls.interp_viento(f, all(stage_windx), all(stage_windy));
+    wind_of_fields(all(stage_windx), all(stage_windy), all(x_pass), all(y_pass), all(cw.wintx), all(cw.winty));
+    return;
+  }
   wind_at(all(x_pass), all(y_pass), all(cw.wintx), all(cw.winty));
 }
 
@@ -344,6 +452,14 @@ void engine_frame::pass_waves() {
   std::span<double> fields[] = {blended ? all(hwavex_blend) : all(cw.hwavex),
                                 blended ? all(hwavey_blend) : all(cw.hwavey),
                                 blended ? all(twave_blend) : all(cw.twave)};
+  const float f = stage_waves_weight();
+  if (f >= 0.0f) {
+    // A stage after the first: the node fields of the stage's own time.
+    calls.interp_ola(f, all(stage_hwavex), all(stage_hwavey), all(stage_twave));
+    fields[0] = all(stage_hwavex);
+    fields[1] = all(stage_hwavey);
+    fields[2] = all(stage_twave);
+  }
   std::span<double> outs[] = {column(cw.hintx, 1), column(cw.hinty, 1), column(cw.tint, 1)};
   switch (var_mallas.wavesgrid_regular__y_n) {
     case 1:

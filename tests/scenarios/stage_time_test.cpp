@@ -254,5 +254,202 @@ TEST(ScenarioStageTime, EverySpillOfAStepTakesTheCurrentsOfItsOwnStages) {
   }
 }
 
+// Wind and waves blended in time reach the stages at their own times too.
+// The windage a W (drag b = 0) and the Stokes drift of waves of constant
+// period, H 9.81 / (12.48 T), are linear in the blended components, so the
+// same hand law holds: a particle moves by the integral of the drift they
+// give.  The histories are those of the currents above, as a wind of
+// 10 m/s at a = 0.03 (a drift of 0.3 m/s) and as waves of 4 m at T = 10 s
+// (a drift of 0.3144 m/s; heights, directions and periods whole in the
+// three decimals of the regridded files).
+
+constexpr double windage = 0.03;
+constexpr double period = 10.0;
+// Stokes drift (m/s) per metre of wave height at the period above.
+double stokes_per_metre() { return static_cast<double>(9.81f) / (period * static_cast<double>(12.48f)); }
+
+enum class pusher { wind, waves };
+
+// The forcing value (wind speed in m/s or wave height in m) of a history's
+// drift d m/s (0.3 m/s in full), and the drift the forcing gives per m/s of
+// the history.
+double forcing_of(pusher p, double d) { return p == pusher::wind ? d / windage : d / 0.3 * 4.0; }
+double drift_scale(pusher p) { return p == pusher::wind ? 1.0 : 4.0 * stokes_per_metre() / 0.3; }
+
+// A node list of the 21 x 21 nodes, latitude fastest: each line the node
+// and `values`.
+std::string node_list_of(const std::string& values) {
+  std::string s;
+  char line[96];
+  for (int i = 0; i <= 20; ++i) {
+    for (int j = 0; j <= 20; ++j) {
+      std::snprintf(line, sizeof line, "%.4f %.4f ", -10.0 + 0.1 * i, 42.0 + 0.1 * j);
+      s += line + values + "\n";
+    }
+  }
+  return s;
+}
+
+// The direction (degrees clockwise from north) a drift (u, v) comes from,
+// as series give it, or goes toward, as wave field files give it.
+double from_direction(double u, double v) {
+  double from = std::hypot(u, v) == 0.0 ? 0.0 : std::atan2(-u, -v) * 180.0 / 3.14159265358979323846;
+  return from < 0.0 ? from + 360.0 : from;
+}
+double toward_direction(double u, double v) { return from_direction(-u, -v); }
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.12f", v);
+  return buf;
+}
+
+// Writes the wind or waves of history h (as drifts) in form f, three
+// records (h0, h1, h1), and returns the scenario's waves and wind blocks:
+// the other one calm, a uniform series of zeros.
+std::string write_pusher(pusher p, form f, const history& h) {
+  const double u0 = forcing_of(p, h.u0), v0 = forcing_of(p, h.v0);
+  const double u1 = forcing_of(p, h.u1), v1 = forcing_of(p, h.v1);
+  const std::string calm_waves = "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n";
+  const std::string calm_wind = "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n";
+  write_file("lstwaves.pre", lines(3, "0.0 0.0 10.0"));
+  write_file("lstwinds.pre", lines(3, "0.0 0.0"));
+  const char* kinds = p == pusher::wind ? "wind" : "waves";
+  // A record's line of a series, or the values of a node-list line.
+  auto values = [&](double u, double v) {
+    if (p == pusher::wind) {
+      if (f == form::series) return number(std::hypot(u, v)) + " " + number(from_direction(u, v));
+      return number(u) + " " + number(v);
+    }
+    const double direction = f == form::series ? from_direction(u, v) : toward_direction(u, v);
+    return number(std::hypot(u, v)) + " " + number(direction) + " " + number(period);
+  };
+  std::string block;
+  switch (f) {
+    case form::series:
+      write_file(p == pusher::wind ? "lstwinds.pre" : "lstwaves.pre",
+                 values(u0, v0) + "\n" + lines(2, values(u1, v1)));
+      block = "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n";
+      break;
+    case form::node_lists:
+    case form::regridded: {
+      write_file(std::string(kinds) + "0.txt", node_list_of(values(u0, v0)));
+      write_file(std::string(kinds) + "1.txt", node_list_of(values(u1, v1)));
+      const std::string names = std::string(kinds) + "0.txt\n" + lines(2, std::string(kinds) + "1.txt");
+      write_file(p == pusher::wind ? "lstwinds.pre" : "lstwaves.pre", names);
+      block = std::string(f == form::node_lists ? "1 1" : "1 0") + "\n1\n1 3\n441\n0 0 0 0 0 0\n";
+      break;
+    }
+    case form::grid_files: {
+      auto list = [&](const char* list_name, const char* stem, double a, double b) {
+        write_file(std::string(stem) + "0.grd", grid_file(a));
+        write_file(std::string(stem) + "1.grd", grid_file(b));
+        write_file(list_name, std::string(stem) + "0.grd\n" + lines(2, std::string(stem) + "1.grd"));
+      };
+      if (p == pusher::wind) {
+        list("U_lstwinds.pre", "wu", u0, u1);
+        list("V_lstwinds.pre", "wv", v0, v1);
+      } else {
+        list("Hs_lstwaves.pre", "hs", std::hypot(u0, v0), std::hypot(u1, v1));
+        list("Dir_lstwaves.pre", "dir", toward_direction(u0, v0), toward_direction(u1, v1));
+        list("T_lstwaves.pre", "per", period, period);
+      }
+      block = "1 1\n2\n1 3\n0\n-10.0 42.0 0.1 0.1 21 21\n";
+      break;
+    }
+  }
+  return p == pusher::wind ? calm_waves + block : block + calm_wind;
+}
+
+// Every form of wind and of waves blended in time gives the integral of the
+// drift it pushes with: Runge-Kutta exactly, Euler short by dt (d1 - d0) / 2
+// over the first hour.  Before, the stages took the wind and waves of the
+// step's start: Runge-Kutta gave the Euler path.
+TEST(ScenarioStageTime, EveryWindAndWavesFormGivesTheIntegralOfTheBlendedDrift) {
+  for (const pusher p : {pusher::wind, pusher::waves}) {
+    for (const form f : {form::series, form::node_lists, form::regridded, form::grid_files}) {
+      for (const history* h : {&turning, &ramp}) {
+        for (const int method : {1, 2}) {
+          for (const double dt : {3600.0, 600.0}) {
+            // A ramp of waves from a height of 0: its direction at rest is
+            // the series' and the node list's own (from the north); the
+            // ramp eastward starts from it, linear in the components.
+            SCOPED_TRACE(std::string(p == pusher::wind ? "wind, " : "waves, ") + name_of(f) + ", " + h->what + ", " +
+                         (method == 1 ? "Euler" : "Runge-Kutta") + ", dt " + std::to_string(static_cast<int>(dt)));
+            temp_dir dir;
+            copy_scenario("rotation");
+            write_file("Particle_positions_restart.txt",
+                       "particle longitude latitude depth state\n1 -9.0 43.0 0.0 1\n2 -9.05 43.02 0.0 1\n"
+                       "3 -8.93 42.97 0.0 1\n");
+            // Still water: a uniform series of zero current.
+            write_file("lstcurr.pre", lines(3, "0.0 0.0"));
+            replace_text("ROTA.cfg", "1 1 0 0 0 1\n1\n1 1\n1 24 0\n441 441 441\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                         "2 0 0 0 0 0\n1\n1 1\n1 3 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+            replace_text("ROTA.cfg", "2 0\n1\n1 24\n0\n0 0 0 0 0 0\n2 0\n1\n1 24\n0\n0 0 0 0 0 0\n",
+                         write_pusher(p, f, *h));
+            replace_line("ROTA.cfg", "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0",
+                         p == pusher::wind ? "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0" : "1.0 0.0 0.0 1.0 0 0.0 0.0 0.0");
+            replace_line("ROTA.cfg", "24", "2");
+            replace_line("ROTA.run", "600.", std::to_string(dt));
+            replace_text("ROTA.run", "0 0 0\n1\n",
+                         std::string(p == pusher::wind ? "1 0 0\n" : "0 1 0\n") + std::to_string(method) + "\n");
+            replace_line("ROTA.run", "0. 21600. 3600. 3600", "0. 3600. 3600. 3600");
+            run_ok("ROTA");
+            const auto want = expected(*h, method, dt);
+            const double scale = drift_scale(p);
+            const auto d = moves("ROTA_particles_000000.txt", "ROTA_particles_000120.txt");
+            ASSERT_EQ(d.size(), 3u);
+            for (const auto& [e, n] : d) {
+              EXPECT_NEAR(e, scale * want.first, printed);
+              EXPECT_NEAR(n, scale * want.second, printed);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Spills moved together (the drift scenario's two spills on four threads)
+// take the wind of each stage's time as spills moved one after the other
+// do, under a uniform wind series turning 90 degrees.
+TEST(ScenarioStageTime, SpillsMovedTogetherTakeTheWindOfTheirStages) {
+  const std::string spill =
+      " 0.0 1000.0 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 1.0 0 900.0 15.0 100.0 15.0 0 25 0 25 0 0 40.0 5.0 70.0 "
+      "1025.0 15.0 20.0";
+  std::string second = spill;
+  second.replace(second.find("-9.0 43.0"), 9, "-9.3 43.2");
+  for (const int method : {1, 2}) {
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(std::string(method == 1 ? "Euler" : "Runge-Kutta") + ", " + threads + " threads");
+      temp_dir dir;
+      copy_scenario("drift");
+      replace_text("DRFT.cfg", "\n1\n1\n0 0\n1" + spill + "\n10.0 2.5 0.1\n",
+                   "\n1\n2\n0 0\n1" + spill + "\n2" + second + "\n10.0 2.5 0.1\n10.0 2.5 0.1\n");
+      replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n",
+                   "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n");
+      write_file("lstcurr.pre", lines(3, "0.0 0.0"));
+      write_file("lstwaves.pre", lines(3, "0.0 0.0 10.0"));
+      write_file("lstwinds.pre", "10.0 0.0\n" + lines(2, "10.0 90.0"));
+      replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n", "2 0 0 0 0 0\n1\n1 1\n1 3 0\n");
+      replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
+                   "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n2 0\n1\n1 3\n0\n0 0 0 0 0 0\n");
+      replace_line("DRFT.cfg", "6", "2");
+      replace_line("DRFT.run", "10 0", "10000 0");
+      replace_text("DRFT.run", "0 0 0\n1\n", "1 0 0\n" + std::to_string(method) + "\n");
+      setenv("ORVEL_THREADS", threads, 1);
+      const auto r = run_orvel(dir.path(), "DRFT");
+      unsetenv("ORVEL_THREADS");
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto want = expected(turning, method, 600.0);
+      const auto d = moves("DRFT_particles_000000.txt", "DRFT_particles_000120.txt");
+      ASSERT_EQ(d.size(), 20000u);
+      double worst = 0.0;
+      for (const auto& [e, n] : d) worst = std::max({worst, std::fabs(e - want.first), std::fabs(n - want.second)});
+      EXPECT_LT(worst, printed);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
