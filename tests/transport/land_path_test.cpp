@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/parallel.hpp"
@@ -426,6 +428,114 @@ TEST(LandPath, AWholeSpillOnEveryThreadCount) {
       EXPECT_EQ(std::bit_cast<uint64_t>(got.xc), std::bit_cast<uint64_t>(want.xc)) << threads << " threads";
       EXPECT_EQ(std::bit_cast<uint64_t>(got.yc), std::bit_cast<uint64_t>(want.yc)) << threads << " threads";
     }
+  }
+}
+
+// A long step over a coast of a grid whose cells are not square (east and
+// north spacings four times apart, either way round) beaches where its path
+// first meets land: a strip of land one cell thin across the paths, and a
+// block of land beyond it.  The hand point is the first entry of the
+// straight path into a land cell's rectangle, worked out here cell by cell
+// (Liang-Barsky): steep and shallow crossings of the strip, one starting
+// just short of it, one passing beside its end onto the block, one ending
+// short of all land.  A spacing taken for the other's puts the grid lines
+// the path crosses four times too far apart or too close, and the strip
+// one cell thin is missed or met at the wrong place.
+TEST(LandPath, ALongStepBeachesWhereItsPathFirstMeetsLandOnCellsThatAreNotSquare) {
+  struct path {
+    const char* what;
+    double x0, y0, x1, y1;  // on the grid of wide cells (below: turned for the tall ones)
+  };
+  // The wide cells' grid: 1/64 by 1/256 degree, 300 to 301 E, 40 to 40.5 N;
+  // the strip is row 70 over columns 20 to 50, the block rows 100 on.
+  const path paths[] = {
+      {"steep over the strip", 300.40, 40.20, 300.45, 40.35},
+      {"shallow over the strip", 300.35, 40.25, 300.60, 40.30},
+      {"from just short of the strip", 300.50, 40.2690, 300.52, 40.40},
+      {"beside the strip's end onto the block", 300.70, 40.10, 300.90, 40.45},
+      {"west of the strip onto the block", 300.10, 40.20, 300.15, 40.45},
+      {"short of all land", 300.20, 40.10, 300.80, 40.26},
+  };
+  const int32_t np = static_cast<int32_t>(std::size(paths));
+  for (const bool tall : {false, true}) {
+    fresh_state fs;
+    const double wide = 1.0 / 64.0, thin = 1.0 / 256.0;
+    // The tall cells' grid is the wide one turned about the line x - 300 =
+    // y - 40: longitudes and latitudes swap roles.
+    const double dx = tall ? thin : wide, dy = tall ? wide : thin;
+    const int32_t nx = tall ? 129 : 65, ny = tall ? 65 : 129;
+    set_grid(300.0, 40.0, dx, dy, nx, ny);
+    auto land_cell = [&](int32_t i, int32_t j) {
+      const int32_t along = tall ? j : i, across = tall ? i : j;
+      return (across == 70 && along >= 20 && along <= 50) || across >= 100;
+    };
+    for (int32_t i = 1; i <= nx; ++i) {
+      for (int32_t j = 1; j <= ny; ++j) {
+        if (land_cell(i, j)) var_mallas.d(i, j) = -5.0f;
+      }
+    }
+    var_cfg.currentgrid_variable__y_n = 0;
+    const float dt = 3600.0f;
+    set_spills(np, 1, dt);
+    set_diffusivities(np, 0.0, 0.0);
+    set_coast({300.0, 301.0}, {40.0, 40.0});
+    var_run.search_land__mask_maskandcoast = 1;
+    auto turn = [&](double x, double y, double& tx, double& ty) {
+      tx = tall ? 300.0 + (y - 40.0) : x;
+      ty = tall ? 40.0 + (x - 300.0) : y;
+    };
+    std::vector<double> want_x(np), want_y(np);
+    std::vector<bool> meets(np, false);
+    for (int32_t k = 0; k < np; ++k) {
+      double x0, y0, x1, y1;
+      turn(paths[k].x0, paths[k].y0, x0, y0);
+      turn(paths[k].x1, paths[k].y1, x1, y1);
+      var_part.x_part(k + 1, 1) = x0;
+      var_part.y_part(k + 1, 1) = y0;
+      var_currwindwave.uadv(k + 1, 1) = (x1 - x0) / dt;
+      var_currwindwave.vadv(k + 1, 1) = (y1 - y0) / dt;
+      // The first entry into a land cell along the path.
+      double first = 2.0;
+      for (int32_t i = 1; i <= nx; ++i) {
+        for (int32_t j = 1; j <= ny; ++j) {
+          if (!land_cell(i, j)) continue;
+          double t0 = 0.0, t1 = 1.0;
+          const double xl = 300.0 + (i - 1) * dx, xh = 300.0 + i * dx;
+          const double yl = 40.0 + (j - 1) * dy, yh = 40.0 + j * dy;
+          bool in = true;
+          for (const auto& [p, q] : {std::pair{-(x1 - x0), x0 - xl}, std::pair{x1 - x0, xh - x0},
+                                     std::pair{-(y1 - y0), y0 - yl}, std::pair{y1 - y0, yh - y0}}) {
+            if (p == 0.0) {
+              in = in && q >= 0.0;
+            } else if (p < 0.0) {
+              t0 = std::max(t0, q / p);
+            } else {
+              t1 = std::min(t1, q / p);
+            }
+          }
+          if (in && t0 <= t1 && t0 < first) first = t0;
+        }
+      }
+      meets[k] = first <= 1.0;
+      want_x[k] = meets[k] ? x0 + first * (x1 - x0) : x1;
+      want_y[k] = meets[k] ? y0 + first * (y1 - y0) : y1;
+    }
+    posicion_2d(1, 2);
+    for (int32_t k = 0; k < np; ++k) {
+      const std::string what = std::string(paths[k].what) + (tall ? ", tall cells" : ", wide cells");
+      EXPECT_EQ(var_part.indp(k + 1, 1), meets[k] ? indp_beached : 1) << what;
+      EXPECT_NEAR(var_part.x_part(k + 1, 1), want_x[k], 1e-11) << what;
+      EXPECT_NEAR(var_part.y_part(k + 1, 1), want_y[k], 1e-11) << what;
+    }
+    // The cases reach what they are meant to: the strip, the block, nothing.
+    int32_t on_strip = 0, on_block = 0;
+    for (int32_t k = 0; k < np; ++k) {
+      if (!meets[k]) continue;
+      const double across = tall ? want_x[k] - 300.0 : want_y[k] - 40.0;
+      (across < 90.0 * thin ? on_strip : on_block) += 1;
+    }
+    EXPECT_EQ(on_strip, 3);
+    EXPECT_EQ(on_block, 2);
   }
 }
 
