@@ -349,3 +349,58 @@ TEST(RiverWalk, AnEvenDepthKeepsTheCellsCoefficientsAndNoDrift) {
 }
 
 }  // namespace orvel
+
+namespace orvel {
+
+// The walk's drift K grad(h u*) against the hand value on a grid whose
+// cells are not square (0.002 by 0.001 degree): the depth a ramp along one
+// axis (1 m + 0.25 m a cell), the flow along or across it.  Between the
+// centres of cells c and c + 1 of the ramp the gradient is (hu(c + 1) -
+// hu(c)) over that axis's own spacing in metres, hu = h sqrt(9.81 h S);
+// along the flow it takes Elder's 5.93, across it 0.6, and the other axis
+// has none.  A spacing taken for the other's halves or doubles it.
+TEST(RiverWalk, TheDriftIsTheGradientOverEachAxissOwnSpacing) {
+  struct drift_case {
+    const char* what;
+    bool ramp_east;  // the depth varies east-west, else north-south
+    bool flow_east;  // the flow runs east, else north
+  };
+  const drift_case cases[] = {
+      {"ramp north, flow east (across)", false, true},
+      {"ramp north, flow north (along)", false, false},
+      {"ramp east, flow north (across)", true, false},
+      {"ramp east, flow east (along)", true, true},
+  };
+  const float slope = 1e-4f;
+  for (const auto& k : cases) {
+    reset_state();
+    const double dx = 0.002, dy = 0.001;
+    set_grid(300.0, 40.0, dx, dy, 40, 40, 1.0f);
+    for (int32_t i = 1; i <= 40; ++i) {
+      for (int32_t j = 1; j <= 40; ++j) var_mallas.d(i, j) = 1.0f + 0.25f * static_cast<float>(k.ramp_east ? i : j);
+    }
+    set_spills(1, 1, 600.0f);
+    spill_settings(true, 0.0f, slope);
+    // 0.3 of the way into cell 21 of the ramp: between the centres of
+    // cells 20 and 21.
+    var_part.x_part(1, 1) = 300.0 + (k.ramp_east ? 20.3 : 10.5) * dx;
+    var_part.y_part(1, 1) = 40.0 + (k.ramp_east ? 10.5 : 20.3) * dy;
+    drift_all(1, k.flow_east ? east_degrees(0.1) : 0.0, k.flow_east ? 0.0 : north_degrees(0.1));
+    dispersion_2d(1);
+    ASSERT_NE(walk_drift(1, 0), nullptr) << k.what;
+    auto hu = [&](int32_t c) {
+      const float h = 1.0f + 0.25f * static_cast<float>(c);
+      return static_cast<double>(h * std::sqrt(9.81f * h * slope));
+    };
+    const double metres = k.ramp_east ? dx * metres_per_degree * cos_latmean() : dy * metres_per_degree;
+    const double gradient = (hu(21) - hu(20)) / metres;
+    const bool along = k.ramp_east == k.flow_east;
+    const double drift = (along ? static_cast<double>(5.93f) : static_cast<double>(0.6f)) * gradient;  // m/s
+    const double want_east = k.ramp_east ? east_degrees(drift) : 0.0;
+    const double want_north = k.ramp_east ? 0.0 : north_degrees(drift);
+    EXPECT_NEAR(walk_drift(1, 0)[0], want_east, 1e-9 * std::fabs(east_degrees(drift))) << k.what;
+    EXPECT_NEAR(walk_drift(1, 1)[0], want_north, 1e-9 * std::fabs(north_degrees(drift))) << k.what;
+  }
+}
+
+}  // namespace orvel
