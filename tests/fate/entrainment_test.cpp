@@ -135,11 +135,17 @@ TEST(EntrainedParticles, DepthsWithinOneAndAHalfBreakingWaveHeights) {
     double h;
     double hb;
   };
-  for (const auto& r : {row{"waves of 2 m", 2.0, std::sqrt(2.0)}, row{"no waves, wind 10 m/s", 0.0, 0.2111935}}) {
+  // Small waves that are not 0 take their own breaking height, however
+  // small (the range shrinks with the height, down to 0), not the wind
+  // sea's.
+  const double hb_per_h = static_cast<double>(0.70710677f);
+  for (const auto& r : {row{"waves of 2 m", 2.0, std::sqrt(2.0)}, row{"no waves, wind 10 m/s", 0.0, 0.2111935},
+                        row{"waves of 5 cm", 0.05, 0.05 * hb_per_h}, row{"waves of 1 mm", 1e-3, 1e-3 * hb_per_h},
+                        row{"waves of a micrometre", 1e-6, 1e-6 * hb_per_h}}) {
     entraining_spill(2000, 200.0, 1000.0, 2000, 1.0e4, r.h);
     var4.massparticle.fill(7.0);
     redistribute(1.0e4);
-    EXPECT_NEAR(var_currwindwave.hbreak, r.hb, 1e-6) << r.what;
+    EXPECT_NEAR(var_currwindwave.hbreak, r.hb, 1e-6 * r.hb) << r.what;
     const double limit = 1.5 * r.hb;
     double deepest = 0.0;
     int32_t moved = 0;

@@ -4,6 +4,7 @@
 // plain list of the surface particles drawn from in index order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -252,6 +253,50 @@ TEST(HnsEntrainment, ParticlesGoDownByMassAndAreBooked) {
     }
   }
   set_thread_count(0);
+}
+
+// The particles the waves take go down to depths spread evenly over 1.5
+// breaking heights, 1.5 x 0.70710677 H, however small the waves that are
+// not 0 (the range shrinks with them, down to 0); no waves at all take the
+// breaking height of the wind sea (10 m/s: 0.2111935 m).  Two thousand
+// particles of 2 g each, 0.2 kg entrained: a hundred go down.
+TEST(HnsEntrainment, TheDepthRangeFollowsTheWaveHeightDownToSmallWaves) {
+  struct row {
+    const char* what;
+    double h, wind, hb;
+  } rows[] = {
+      {"waves of 2 m", 2.0, 0.0, 2.0 * static_cast<double>(0.70710677f)},
+      {"waves of 5 cm", 0.05, 0.0, 0.05 * static_cast<double>(0.70710677f)},
+      {"waves of 1 mm under a wind of 10 m/s", 1e-3, 10.0, 1e-3 * static_cast<double>(0.70710677f)},
+      {"no waves, a wind of 10 m/s", 0.0, 10.0, 0.2111935},
+  };
+  for (const auto& r : rows) {
+    entrained_spill(2000, 3.8, 0.2);
+    for (int32_t j = 1; j <= 2000; ++j) var4.massparticle(j, 1) = 1.0e-3;
+    sea_state(r.h, r.wind);
+    var_currwindwave.wind10(1) = r.wind;
+    count_surface();
+    srand(7);
+    auto area = slick(0.0);
+    entrainedparticlesredistribution_hns3d(1, area);
+    EXPECT_NEAR(var_currwindwave.hbreak, r.hb, 1e-6 * r.hb) << r.what;
+    const double limit = 1.5 * r.hb;
+    double deepest = 0.0, sum = 0.0;
+    int32_t moved = 0;
+    for (int32_t j = 1; j <= 2000; ++j) {
+      if (var_part.indp(j, 1) != 5) continue;
+      const double z = var_part.z_part(j, 1) * factor;
+      ++moved;
+      sum += z;
+      deepest = std::max(deepest, z);
+      EXPECT_GE(z, 0.0) << r.what;
+      EXPECT_LT(z, limit * (1.0 + 1e-6)) << r.what;
+    }
+    ASSERT_EQ(moved, 100) << r.what;
+    // Even over the range: the deepest near its end, the mean near its middle.
+    EXPECT_GT(deepest, 0.9 * limit) << r.what;
+    EXPECT_NEAR(sum / moved / limit, 0.5, 0.15) << r.what;
+  }
 }
 
 TEST(HnsEntrainment, NothingMovesWhenNothingWasEntrainedOrNothingFloats) {
