@@ -477,5 +477,62 @@ TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
   }
 }
 
+// A droplet free to float whose walk starts and ends in the water but
+// touched the surface within the step is caught there, and floats from the
+// moment of its straight move to the mirror end -z1 crossing the surface:
+// for the share z1 / (z0 + z1) of the step (z0 its start depth, z1 its end
+// depth).  Two hand cases, 5000 droplets each, 600 s steps, K dt = 0.01 m2
+// (a walk within 0.245 m of the drift):
+//   - a droplet 0.1 mm down carried 1 m down by the step is caught almost
+//     surely (exp(-z0 z1 / K dt) = 0.99) and floats from the step's start:
+//     z1 >= 0.755 m, a share of at least 0.9998;
+//   - a droplet 1 m down carried up to 0.1 m below the surface comes up
+//     late: by its straight move (ending above the surface, at most 0.145
+//     m: a share of at most 0.127) or caught from an end depth that the
+//     law makes small (a share of at most 0.26 for an end 0.345 m down).
+// The share picks the piece of the step's weathering at which it joins the
+// slick: early droplets weather afloat the whole step, late ones hardly.
+TEST(WellMixedByHand, ADropletCaughtAtTheSurfaceFloatsFromWhereItsMoveMetIt) {
+  struct row {
+    const char* what;
+    double start, move;  // m, m over the step (positive down)
+    double least, most;  // the share afloat of every droplet that came up
+    int32_t fewest;      // of the 5000 that came up
+  };
+  const row rows[] = {
+      {"just under the surface, carried down", 1e-4, 1.0, 0.9998, 1.0, 4500},
+      {"from 1 m, carried up to just under it", 1.0, -0.9, 0.0, 0.26, 1000},
+  };
+  const int32_t np = 5000;
+  const float dt = 600.0f;
+  for (const row& w : rows) {
+    fresh_state fs;
+    parcels(np, 20.0f, static_cast<float>(0.01 / dt), dt);
+    var_part.surfaced_share.allocate(np, 1);
+    var_part.surfaced_share.fill(-1.0);
+    for (int32_t i = 1; i <= np; ++i) {
+      var_hns_extra.equiv_part(i, 1) = 1.0f;  // a droplet of a light chemical, free to float
+      var_part.z_part(i, 1) = w.start / f;
+      var_currwindwave.wadv(i, 1) = w.move / f / dt;
+    }
+    srand(11);
+    walk_step(np, 1);
+    int32_t up = 0, caught = 0;
+    for (int32_t i = 1; i <= np; ++i) {
+      if (var_part.indp(i, 1) != 1) continue;
+      ++up;
+      const double share = var_part.surfaced_share(i, 1);
+      EXPECT_GE(share, w.least) << w.what << ", droplet " << i;
+      EXPECT_LE(share, w.most) << w.what << ", droplet " << i;
+      EXPECT_EQ(var_part.z_part(i, 1), 0.0) << w.what;
+      // Caught from an end in the water (the straight move ending below
+      // the surface), as opposed to a move that crossed it.
+      if (w.move < 0.0 && share < 0.1 && share > 0.0) ++caught;
+    }
+    EXPECT_GE(up, w.fewest) << w.what;
+    if (w.move < 0.0) EXPECT_GT(caught, 20) << w.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvel
