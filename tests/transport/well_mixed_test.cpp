@@ -534,5 +534,47 @@ TEST(WellMixedByHand, ADropletCaughtAtTheSurfaceFloatsFromWhereItsMoveMetIt) {
   }
 }
 
+// A particle held in the water (a parcel of water, a droplet the waves
+// hold) that the current carries into the next cell east stays in the
+// water: a cell of depth 0 is land as one below 0 is, and the particle is
+// put back where it was at its depth; a cell of water shallower than the
+// particle's depth takes it, its floor folding the depth into the column
+// (a parcel 10 m down in 8 m: 6 m); a deeper one takes it as it is.
+TEST(WellMixedByHand, AParticleHeldInTheWaterMeetsACellOfDepthZeroAsLand) {
+  struct row {
+    const char* what;
+    kind k;
+    float next;       // depth of the cell east, m
+    bool moves;       // into it, else put back
+    double expected;  // depth after the step, m
+  };
+  const row rows[] = {
+      {"a parcel into a cell of depth 0", kind::parcel, 0.0f, false, 10.0},
+      {"a parcel into a cell of depth -5", kind::parcel, -5.0f, false, 10.0},
+      {"a parcel into a cell 8 m deep", kind::parcel, 8.0f, true, 6.0},
+      {"a parcel into a cell 30 m deep", kind::parcel, 30.0f, true, 10.0},
+      {"a held droplet into a cell of depth 0", kind::held_light_droplet, 0.0f, false, 10.0},
+      {"a held droplet into a cell 8 m deep", kind::held_light_droplet, 8.0f, true, 6.0},
+  };
+  for (const row& w : rows) {
+    fresh_state fs;
+    one_particle(w.k, 20.0f);
+    const double cell = 1.0 / 64.0;
+    // In cell (32, 32), a quarter of a cell short of its east side; the
+    // step carries it half a cell east, into cell (33, 32).
+    const double x0 = 300.0 + 31.75 * cell, y0 = 40.0 + 31.5 * cell;
+    var_mallas.d(33, 32) = w.next;
+    var_part.x_part(1, 1) = x0;
+    var_part.y_part(1, 1) = y0;
+    var_part.z_part(1, 1) = 10.0 / f;
+    var_currwindwave.uadv(1, 1) = 0.5 * cell / 600.0;
+    walk_step(1, 1);
+    EXPECT_EQ(var_part.x_part(1, 1), w.moves ? x0 + 0.5 * cell : x0) << w.what;
+    EXPECT_EQ(var_part.y_part(1, 1), y0) << w.what;
+    EXPECT_NEAR(var_part.z_part(1, 1) * f, w.expected, 1e-9) << w.what;
+    EXPECT_EQ(var_part.indp(1, 1), 5) << w.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvel
