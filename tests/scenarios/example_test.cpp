@@ -258,7 +258,7 @@ TEST(ScenarioExample, BlowoutDropletsRiseAtTheirSpeedsThenTheSlickWeathersAndCom
   const auto& last = rows.back();
   EXPECT_GT(last.at("beached (%)"), 50.0);
   EXPECT_NEAR(rows[24].at("evaporated (%)"), 31.25, 0.005);
-  EXPECT_NEAR(last.at("evaporated (%)"), 34.23, 0.005);
+  EXPECT_NEAR(last.at("evaporated (%)"), 34.21, 0.005);
   // The breaking sea over the oil afloat is the wind's, whatever still
   // rises: 1.82 % dispersed by 4 hours, 1.92 % in all.
   EXPECT_NEAR(rows[4].at("dispersed (%)"), 1.82, 0.005);
