@@ -848,5 +848,74 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsThatTouchTheSurfaceWithinALo
   }
 }
 
+// Droplets released near the surface that dissolve within minutes: the
+// share that reaches the surface from the column, and what dissolves on
+// the way, do not hang on the step.  A droplet that meets the surface
+// within a long step does so when a walk of its diffusivity would (the
+// first meeting of a Brownian bridge, early in the step for most), and its
+// own rise, slowing as it shrinks, takes it there or not: not at the
+// middle of the step, by which time most have dissolved.  2-ethylhexanol
+// (833 kg/m3, 880 mg/L: droplets of some 11 to 63 micrometres that dissolve
+// within minutes) with Kz 0.01 and 0.05 m2/s, and styrene (906 kg/m3, 310
+// mg/L) with Kz 0.01, released at 1, 3 and 5 m, dissolving and
+// evaporating, 4000 particles (the shares' scatter between realisations
+// about half a point): afloat or evaporated, and dissolved, at 1 h with
+// 1800 and 3600 s steps within 2.5 points of 10 s steps (measured 2.1 at
+// most, styrene from 3 m with 1800 s steps), with 60 and 300 s steps
+// within 4 (3.9, styrene from 3 m with 300 s steps: a walk whose one
+// uniform jump is about the depth meets the surface more often than a
+// walk of many).  Before, 2-ethylhexanol from 3 m, Kz 0.01: 0.03 % afloat
+// with 1800 s steps and 0.00 % with 3600 s against 7.90 % with 10 s (400
+// particles); from 1 m, Kz 0.05: 26.64 % with 3600 s against 75.01 %.
+TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsReleasedNearTheSurfaceReachItAsWithTenSecondSteps) {
+  struct member {
+    chemical what;
+    double kz;
+  };
+  const member members[] = {
+      {{"2-ethylhexanol", "833.0 20.0 11.8 20.0 880.0 20.0 0.0181 20.0 130.23 1.0"}, 0.01},
+      {{"2-ethylhexanol", "833.0 20.0 11.8 20.0 880.0 20.0 0.0181 20.0 130.23 1.0"}, 0.05},
+      {{"styrene", "906.0 15.0 0.77 15.0 310.0 15.0 0.67 15.0 104.15 1.0"}, 0.01},
+  };
+  auto shares_at_1_h = [](const member& m, double depth, int step) {
+    temp_dir dir;
+    sea_case c;
+    c.dims = 2;
+    c.what = m.what;
+    c.depth = depth;
+    c.hours = 1;
+    c.step = step;
+    c.wind = 5.0;
+    c.kz = m.kz;
+    c.particles = 4000;
+    c.processes = "0 2 0\n1\n0\n0\n1 0 0 0\n";
+    set_up_sea(c);
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    EXPECT_EQ(rows.size(), 2u) << step << " s";
+    struct at_1_h {
+      double up, dissolved;
+    };
+    return rows.size() == 2 ? at_1_h{rows[1].at("surface (%)") + rows[1].at("evaporated (%)"),
+                                     rows[1].at("dissolved (%)")}
+                            : at_1_h{-1.0, -1.0};
+  };
+  for (const auto& m : members) {
+    for (const double depth : {1.0, 3.0, 5.0}) {
+      const auto fine = shares_at_1_h(m, depth, 10);
+      const std::string at = std::string(m.what.name) + ", Kz " + std::to_string(m.kz) + ", from " +
+                             std::to_string(depth) + " m";
+      EXPECT_GT(fine.up, 1.0) << at;
+      EXPECT_GT(fine.dissolved, 10.0) << at;
+      for (const int step : {60, 300, 1800, 3600}) {
+        const double bound = step >= 1800 ? 2.5 : 4.0;
+        const auto coarse = shares_at_1_h(m, depth, step);
+        EXPECT_NEAR(coarse.up, fine.up, bound) << at << ", afloat or evaporated, " << step << " s";
+        EXPECT_NEAR(coarse.dissolved, fine.dissolved, bound) << at << ", dissolved, " << step << " s";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
