@@ -1008,6 +1008,7 @@ void dissolve_3d(int32_t spill) {
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
+  const bool lands = !rises_off_floor(spill);
   auto in_column = [&](int64_t j) -> double {
     if (blowout) {
       return passed(j, steady(rise ? std::fabs(rise[j]) : 0.0), nullptr);
@@ -1030,9 +1031,14 @@ void dissolve_3d(int32_t spill) {
         dissolution_time_after_piece() == 0.0) {
       const double w1 = speed_of(diam[j]);
       double metres = z[j] * factor + 0.5 * (w1 - w0) * whole_s;
+      // A droplet that rises is kept clear of the floor.  A dense drop may
+      // lie anywhere above it: held at the clearance it would never land
+      // where the move takes it down less than the clearance in a step (a
+      // drop of tens of micrometres at steps of seconds), and the floor
+      // would take it only at long steps.
       float floor_depth = 0.0f;
       if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
-        metres = std::min(metres, above_floor(floor_depth));
+        metres = std::min(metres, lands ? static_cast<double>(floor_depth) : above_floor(floor_depth));
       }
       z[j] = std::max(metres, 0.0) / factor;
     }
