@@ -477,9 +477,9 @@ std::string chemical_class_text(int32_t hnsclass, bool three_d, bool sinks) {
       if (sinks) return "sinker-dissolver: " + on_floor;
       return "sinker-dissolver not denser than the water: " + floats;
     case hnsclass_sinker:
-      return three_d ? "sinker: only degradation acts on it; its droplets never float: they settle at their own "
-                       "speed to the sea floor"
-                     : "sinker: it starts on the sea floor, where only degradation acts on it";
+      // A 2-D run puts a sinker on the floor whatever its density.
+      if (three_d && !sinks) return "sinker not denser than the water: " + floats;
+      return "sinker: " + on_floor + "; it dissolves slowly, at its low solubility";
     default:
       name = "unclassified (the solubility is not a number)";
       break;
@@ -516,10 +516,10 @@ double settling_speed(double d, double rho, double rho_w) {
 // The droplet sizes of a 3-D release of `spill` at a depth (or of a liquid
 // denser than the water poured at the surface), and what becomes of them:
 // how fast a dense liquid's droplets settle, and how long the largest takes
-// to dissolve, or that it does not dissolve (a sinker).  A bulk pour of a
+// to dissolve.  A bulk pour of a
 // dense liquid at the surface falls as drops of one size: the line says
 // which and why, how fast they sink and how long they take through 100 m.
-std::string depth_droplets_text(int32_t spill, int32_t hnsclass, bool dense) {
+std::string depth_droplets_text(int32_t spill, bool dense) {
   const auto& sp = var_spill;
   const double z = var_cfg.spillposition_z(spill);
   std::string text;
@@ -552,12 +552,8 @@ std::string depth_droplets_text(int32_t spill, int32_t hnsclass, bool dense) {
       text += ", which settle at " + std::string(speeds) + " in still water (never afloat) to the sea floor";
     }
   }
-  if (hnsclass == hnsclass_sinker) {
-    text += "; a sinker does not dissolve: only degradation acts on it";
-  } else {
-    text += std::string(dense && z == 0.0 ? "; a drop" : "; the largest") + " dissolves in " +
-            duration_text(droplet_dissolution_time(spill, largest)) + " in still water (rho d^2 / (8 D S))";
-  }
+  text += std::string(dense && z == 0.0 ? "; a drop" : "; the largest") + " dissolves in " +
+          duration_text(droplet_dissolution_time(spill, largest)) + " in still water (rho d^2 / (8 D S))";
   if (z != 0.0) text += ".  A slow leak of larger drops (a wreck) is given as a blowout release with its droplet file";
   return text;
 }
@@ -580,7 +576,7 @@ void print_chemical_classes() {
     const bool dense = sinks(hnsclass, sp.density(s), sp.waterdensity(s));
     if (three_d && var_run.blowout__y_n != 1 && (var_cfg.spillposition_z(s) != 0.0 || dense) &&
         hnsclass != hnsclass_gas) {
-      std::cout << free_line(spill + depth_droplets_text(s, hnsclass, dense) + ".") << '\n';
+      std::cout << free_line(spill + depth_droplets_text(s, dense) + ".") << '\n';
     }
   }
   std::cout.flush();

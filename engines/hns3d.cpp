@@ -375,10 +375,11 @@ bool hns3d_engine::droplets_arrive(int32_t s, int32_t pieces, double window) {
   const float* equiv = var_hns_extra.equiv_part.ptr(1, s);
   const double* mass = var4.massparticle.ptr(1, s);
   auto carried = [&](int32_t j) { return static_cast<double>(equiv[j]) * mass[j]; };
+  // Those that stay below the surface after all, carried into the column.
+  double below = 0.0;
+  bool any = stays_below_after_all(s, window, below);
   arrivals_.plan(s, pieces, window, carried);
   // Until they join, what they carry is in the water column.
-  double below = 0.0;
-  bool any = false;
   for (int32_t j = 0; j < np; ++j) {
     if (arrivals_.join_of(static_cast<std::size_t>(j)) <= 0) continue;
     below += carried(j);
@@ -390,6 +391,62 @@ bool hns3d_engine::droplets_arrive(int32_t s, int32_t pieces, double window) {
   m.mass_column(s) += below;
   recount_afloat(s);
   return true;
+}
+
+bool hns3d_engine::stays_below_after_all(int32_t s, double window, double& below) {
+  // The move took each droplet on at the speed of its size at the step's
+  // start, and the walk's meeting with the surface at its own time; a
+  // droplet that dissolves slows as it shrinks, so that it meets the
+  // surface later than that, or not within the step (gone first, or still
+  // on its way at the step's end).  Its time is found here from its
+  // shrinking rise plus the rest of the move at one speed, so that what
+  // reaches the surface, and what it dissolves on its way, do not hang on
+  // the step.
+  auto& sh = var_part.surfaced_share;
+  const auto& c = var_cfg;
+  const int32_t np = var_run.particle_number;
+  if (var_run.blowout__y_n == 1 || c.dissolution(s) != 1 || !var_part.w_float.allocated() || !sh.allocated() ||
+      sh.size(1) < np || !var_part.z_part.allocated()) {
+    return false;
+  }
+  int32_t* state = var_part.indp.ptr(1, s);
+  double* share = sh.ptr(sh.lbound(1), s);
+  const double* rise = var_part.w_float.ptr(1, s);
+  const double* diam = var_part.diam_part.ptr(1, s);
+  const double* start = var_hns_extra.start_depth.ptr(1, s);
+  const float* equiv = var_hns_extra.equiv_part.ptr(1, s);
+  const double* mass = var4.massparticle.ptr(1, s);
+  double* z = var_part.z_part.ptr(1, s);
+  const double factor = var_mallas.factor;
+  bool any = false;
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_surf || share[j] < 0.0 || !(diam[j] > 0.0) || !(equiv[j] > 0.0f) || !(start[j] > 0.0)) {
+      continue;
+    }
+    const double z0 = start[j];
+    const double met = (1.0 - share[j]) * window;  // as the move had it
+    if (!(met > 0.0)) continue;
+    const double w0 = rise[j];
+    const double other = -z0 / met - w0;
+    double end = 0.0, end_speed = 0.0;
+    const double t = droplet_meets_surface(s, diam[j], z0, other, window, end, end_speed);
+    if (t >= 0.0) {
+      share[j] = std::clamp(1.0 - t / window, 0.0, 1.0);
+      continue;
+    }
+    // It stays below.  One gone within the step is put by the dissolution
+    // where it went, traced from where it started; one still on its way at
+    // the step's end is put by the dissolution where the mean of its
+    // speeds at the step's start and end takes it from its depth as left
+    // here: that is its depth at the step's end less half its slowing.
+    share[j] = -1.0;
+    state[j] = indp_column;
+    const double metres = t == -1.0 ? end - 0.5 * (end_speed - w0) * window : 0.0;
+    z[j] = std::max(metres, 0.0) / factor;
+    below += static_cast<double>(equiv[j]) * mass[j];
+    any = true;
+  }
+  return any;
 }
 
 void hns3d_engine::droplets_join(int32_t s, std::size_t k) {

@@ -72,6 +72,10 @@ class hns3d_engine : public frame_3d<hns_frame> {
   // when there are any); those of boundary k join the slick.
   bool droplets_arrive(int32_t spill, int32_t pieces, double window);
   void droplets_join(int32_t spill, std::size_t k);
+  // The droplets that the move brought up within the step meet the surface
+  // at the time of their shrinking rise, or stay below it; gives whether
+  // any stays below, with what they carry added to `below` (kg).
+  bool stays_below_after_all(int32_t spill, double window, double& below);
   // Whether droplets join the slick after piece `piece`.
   bool still_to_join(int32_t piece) const;
   surfacing arrivals_;

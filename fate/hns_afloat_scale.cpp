@@ -106,9 +106,9 @@ void settle_afloat_share(int32_t spill) {
   if (!g.open || g.share == 1.0) return;
   const double kept = g.share;
   g.share = 1.0;
-  // None carries anything once all is taken.
-  if (g.lightest_known) g.lightest = kept > 0.0 ? g.lightest * kept * rounding_margin : HUGE_VAL;
-  scale_afloat<true, false>(spill, kept);
+  // The pass that scales them finds the lightest of them as well.
+  g.lightest = scale_afloat<true, true>(spill, kept);
+  g.lightest_known = true;
 }
 
 double afloat_lightest_unscaled(int32_t spill) {

@@ -35,7 +35,8 @@ bool defer_afloat_share(int32_t spill, double kept);
 double pending_afloat_share(int32_t spill);
 
 // Scales the particles afloat of `spill` by the gathered factor, which
-// starts again at 1.
+// starts again at 1, and keeps the least mass that one of them carries
+// then as the bound below (afloat_lightest_bound).
 void settle_afloat_share(int32_t spill);
 
 // The smallest mass (kg) that a particle afloat carries as it stands, not

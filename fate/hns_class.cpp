@@ -91,12 +91,11 @@ void getdegradationprocesses() {
     } else if (p.par_air(i) == np || hnsclass == hnsclass_gas) {
       all_off(i);
       c.flag_air(i) = 1;
-    } else if (hnsclass == hnsclass_sinker) {
-      const int32_t degradation = c.degradation(i);
-      all_off(i);
-      c.degradation(i) = degradation;
-      c.flag_tierra(i) = 0;
     }
+    // A sinker (class 12) keeps its switches: it lies on the floor as a
+    // sinker-dissolver does and dissolves there by the same law at its own
+    // solubility (slowly, over days to months), so that nothing jumps where
+    // the solubility crosses the 1000 mg/L between the two classes.
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
+#include "fate/hns_afloat_scale.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_water.hpp"
@@ -132,11 +133,50 @@ double slick_spent_mass(int32_t spill) {
   return slick_spent_share * whole(spill);
 }
 
+void particle_rests_to_air(int32_t spill) {
+  const int32_t np = var_run.particle_number;
+  auto& e = var_hns_extra.equiv_part;
+  const auto& of = var4.massparticle;
+  if (np < 1 || !e.allocated() || e.size(1) < np || spill > e.ubound(2) || !of.allocated() || of.size(1) < np ||
+      spill > of.ubound(2)) {
+    return;
+  }
+  const auto& c = var_cfg;
+  const auto& released = c.spill__instant_contin == 1 ? c.masa0 : c.spilledmass;
+  if (!released.allocated() || spill < released.lbound(1) || spill > released.ubound(1)) return;
+  // Nothing afloat: no particle afloat carries anything to spend.
+  if (!var4.mass_surf.allocated() || !(var4.mass_surf(spill) > 0.0)) return;
+  const double spent = slick_spent_share * reference_mass(spill) / static_cast<double>(np);
+  if (!(spent > 0.0)) return;
+  // Where the gathering of the slick's shares knows that none afloat
+  // carries less, none is read.
+  bool known = false;
+  const double lightest = afloat_lightest_bound(spill, known);
+  if (known && !(lightest < spent)) return;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  float* equiv = e.ptr(1, spill);
+  const double* mass = of.ptr(1, spill);
+  double rest = 0.0;
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_surf || !(equiv[j] > 0.0f)) continue;
+    const double carried = static_cast<double>(equiv[j]) * mass[j];
+    if (!(carried < spent)) continue;
+    rest += carried;
+    equiv[j] = 0.0f;
+  }
+  if (!(rest > 0.0)) return;
+  auto& m = var4;
+  m.masaevp(spill) += rest;
+  m.mass_surf(spill) = std::max(m.mass_surf(spill) - rest, 0.0);
+  evaporated_share_follows(spill);
+}
+
 void parcels_leave_surface(int32_t spill) {
   const int32_t np = var_run.particle_number;
   const auto& e = var_hns_extra.equiv_part;
   if (np < 1 || !e.allocated() || e.size(1) < np || spill > e.ubound(2)) return;
   auto& m = var4;
+  particle_rests_to_air(spill);
   slick_rest_to_air(spill);
   const float* equiv = e.ptr(1, spill);
   leave_surface(spill, m.masaevp(spill), static_cast<double>(m.mass_diss_surf_cumul(spill)),

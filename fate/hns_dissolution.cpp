@@ -506,6 +506,58 @@ double shrinking_speed(const droplet_buoyancy& buoyancy, double d, float nu, flo
   return time > 0.0 ? way / time : 0.0;
 }
 
+double droplet_meets_surface(int32_t spill, double d0, double z0, double other, double window, double& end_depth,
+                             double& end_speed) {
+  end_depth = z0;
+  end_speed = 0.0;
+  if (!(window > 0.0) || !(d0 > 0.0)) return -1.0;
+  const float d = diffusivity(spill, 1.326e-4f);
+  const float nuf = static_cast<float>(var_spill.kinemviscosity_water);
+  const float c = std::pow(10000.0f * nuf / d, 1.0f / 3.0f);
+  const double rho = var4.dens(spill);
+  const droplet_buoyancy buoyancy = spill_buoyancy(spill, rho);
+  const double r = rho > 0.0 ? still_water_shrink(rho, static_cast<double>(d * 1e-4f),
+                                                  static_cast<double>(0.001f * var_spill.watersolubility(spill)), 1.0)
+                             : 0.0;
+  if (!(r > 0.0)) {
+    end_speed = droplet_velocity(buoyancy, d0);
+    const double v = end_speed + other;
+    end_depth = z0 + v * window;
+    if (!(v < 0.0)) return -1.0;
+    const double t = z0 / -v;
+    return t <= window ? t : -1.0;
+  }
+  // Shrinking from d_a to d_b takes (1 / r) times the integral of 4 d' / Sh
+  // over d' (the squared diameter falls by (Sh / 2) r a second), over which
+  // it goes w(d') times as far.
+  constexpr int32_t parts = 64;
+  const double part = d0 / static_cast<double>(parts);
+  double t = 0.0, z = z0;
+  for (int32_t k = 0; k < parts; ++k) {
+    const double dk = d0 - (static_cast<double>(k) + 0.5) * part;
+    const double w = droplet_velocity(buoyancy, dk);
+    const float sh = sherwood(static_cast<float>(std::fabs(w)), static_cast<float>(dk), nuf, c);
+    const double dt = 4.0 * dk / static_cast<double>(sh) * part / r;
+    const double dz = (w + other) * dt;
+    // The share of this part that the window leaves, and that takes it up
+    // to the surface.
+    const double in_window = t + dt > window ? (window - t) / dt : 1.0;
+    if (dz < 0.0 && z + dz <= 0.0) {
+      const double up = z / -dz;
+      if (up <= in_window) return t + up * dt;
+    }
+    if (in_window < 1.0) {
+      end_depth = std::max(z + in_window * dz, 0.0);
+      end_speed = droplet_velocity(buoyancy, d0 - static_cast<double>(k) * part - in_window * part);
+      return -1.0;
+    }
+    t += dt;
+    z += dz;
+  }
+  end_depth = std::max(z, 0.0);
+  return -2.0;
+}
+
 double droplet_dissolution_time(int32_t spill, double d) {
   const double dm = static_cast<double>(diffusivity(spill, 1.326e-4f) * 1e-4f);
   const double sol = static_cast<double>(0.001f * var_spill.watersolubility(spill));
@@ -956,6 +1008,7 @@ void dissolve_3d(int32_t spill) {
   // A droplet in the column drifts with the water: only its own rise or
   // settling through it passes it, whatever the current: the speed of its
   // present size (a blowout's droplets keep the speed of its droplet file).
+  const bool lands = !rises_off_floor(spill);
   auto in_column = [&](int64_t j) -> double {
     if (blowout) {
       return passed(j, steady(rise ? std::fabs(rise[j]) : 0.0), nullptr);
@@ -978,9 +1031,14 @@ void dissolve_3d(int32_t spill) {
         dissolution_time_after_piece() == 0.0) {
       const double w1 = speed_of(diam[j]);
       double metres = z[j] * factor + 0.5 * (w1 - w0) * whole_s;
+      // A droplet that rises is kept clear of the floor.  A dense drop may
+      // lie anywhere above it: held at the clearance it would never land
+      // where the move takes it down less than the clearance in a step (a
+      // drop of tens of micrometres at steps of seconds), and the floor
+      // would take it only at long steps.
       float floor_depth = 0.0f;
       if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
-        metres = std::min(metres, above_floor(floor_depth));
+        metres = std::min(metres, lands ? static_cast<double>(floor_depth) : above_floor(floor_depth));
       }
       z[j] = std::max(metres, 0.0) / factor;
     }

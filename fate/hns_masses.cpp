@@ -46,16 +46,16 @@ void start_spill(int32_t s) {
   var_part.par_surf_ini(s) = 0;
 }
 
-// Metres that a 2-D pour of a liquid denser than the water (not a sinker,
-// which does not dissolve) falls as drops from its release depth to the
-// model floor at the release point; 0 for any other spill, or where the
-// model grid gives no depth there.
+// Metres that a 2-D pour of a liquid denser than the water (a sinker as
+// well) falls as drops from its release depth to the model floor at the
+// release point; 0 for any other spill, or where the model grid gives no
+// depth there.
 double pour_fall_metres(int32_t s) {
   const auto& sp = var_spill;
   const int32_t hnsclass = sp.hnsbehaviourclass.allocated() && sp.hnsbehaviourclass.size(1) >= s
                                ? sp.hnsbehaviourclass(s)
                                : 0;
-  if (var_run.sim__2d_3d != 1 || hnsclass == hnsclass_sinker || !sinks(hnsclass, sp.density(s), sp.waterdensity(s))) {
+  if (var_run.sim__2d_3d != 1 || !sinks(hnsclass, sp.density(s), sp.waterdensity(s))) {
     return 0.0;
   }
   float depth = 0.0f;

@@ -79,10 +79,10 @@ bool sinks(int32_t hnsclass, float rho, float rhow);
 // Prunes the process switches of every spill from its class, its initial
 // surface and column masses and where its particles start: a gas (class 1)
 // or a spill wholly in the air runs no process (flag_air 1), a spill wholly on
-// land none either (flag_tierra 1), a sinker (class 12) only degrades, and a
-// gas or gas-dissolver at the surface is neither entrained nor dissolves
-// nor sorbs.  Switches
-// turned off stay off for the rest of the run.
+// land none either (flag_tierra 1), and a gas or gas-dissolver at the
+// surface is neither entrained nor dissolves nor sorbs; a sinker (class 12)
+// keeps its switches, as a sinker-dissolver does.  Switches turned off stay
+// off for the rest of the run.
 void getdegradationprocesses();
 
 // Initial slick area area_hns(spill): a disc of radius 2.81 sqrt(V) for the

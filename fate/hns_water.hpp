@@ -151,6 +151,21 @@ double droplet_dissolution_time(int32_t spill, double d);
 // (it spends less of its life large and fast).
 double shrinking_speed(const droplet_buoyancy& b, double d, float nu, float sc_third);
 
+// A droplet of diameter d0 (m) of the chemical of `spill` leaves depth z0
+// (m) and rises at the terminal speed of its present size, slowing as it
+// dissolves (its squared diameter falls as the 3-D dissolution has it, the
+// Sherwood number that of its own speed), while the rest of its move
+// (`other`, m/s, positive down: the walk over the step) goes on at one
+// speed.  Gives the time (s) within `window` s at which it meets the
+// surface, or, when it does not, -1 (still on its way at the window's end)
+// or -2 (gone first); `end_depth` is then its depth (m) at the window's end
+// or where it went, and `end_speed` its speed there (m/s, positive down; 0
+// once gone).  Worked over its diameter, whose time and way to
+// each size are integrals over the size (64 equal parts, midpoints), not
+// over time.  Without dissolution it keeps its size and speed.
+double droplet_meets_surface(int32_t spill, double d0, double z0, double other, double window, double& end_depth,
+                             double& end_speed);
+
 // Sorption to suspended sediment of the share k / (1 + k) of the step's
 // dissolved mass, k the partition coefficient from log Kow times the
 // sediment load: from mass_diss_cumul (and its slick-borne and column-borne
@@ -222,6 +237,18 @@ double slick_spent_mass(int32_t spill);
 // no printed figure shows, is spent, as in 2-D: its rest goes to the air
 // with the evaporated mass (masaevp) and its particles keep no droplet.
 void slick_rest_to_air(int32_t spill);
+
+// A 3-D particle afloat keeps its own droplets, and each of the slick's
+// losses takes the same share of every particle afloat, so a particle
+// afloat since early (beside droplets that came up later) can be left with
+// a share that no printed figure shows.  One left with less than
+// slick_spent_share of its share of the release (the release over the
+// particle count: all of them together under what a slick is spent at) is
+// spent as a slick is: its rest goes to the air with the evaporated mass
+// (masaevp) and it keeps no droplet, so that it leaves the surface
+// (parcels_leave_surface) and no coast stops a particle afloat carrying
+// nothing.
+void particle_rests_to_air(int32_t spill);
 
 // The evaporated share (per_evp, of the spill's own mass: a pulse's for a
 // continuous release), which the property rows print, follows the

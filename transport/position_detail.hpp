@@ -228,8 +228,10 @@ struct draws {
   // A second number in [0, 1) from the state of the last draw, mixed by a
   // fixed hash, without moving the generator: the draws of the model stay
   // in their order and number.
-  float companion() const {
-    uint32_t h = static_cast<uint32_t>(state) ^ 0x9e3779b9u;
+  float companion() const { return companion(0x9e3779b9u); }
+  // Further numbers from the same state, one for each `salt`.
+  float companion(uint32_t salt) const {
+    uint32_t h = static_cast<uint32_t>(state) ^ salt;
     h ^= h >> 16;
     h *= 0x85ebca6bu;
     h ^= h >> 13;
@@ -455,6 +457,37 @@ inline double held_below_surface(double z0, double y, double k, double dt, float
   return m < 0.0 ? y - m : y;
 }
 
+// The share of a step of dt seconds left after a particle that leaves
+// depth z0 (> 0) and whose free path ends `beyond` above the
+// surface (the end itself, or the mirror of an end in the water when the
+// walk touched the surface) first meets the surface, under a walk of
+// diffusivity k (depths and k in the same units): the time of the first meeting of a Brownian bridge from
+// z0 to -beyond, t = dt s / (1 + s) with s inverse Gaussian of mean
+// z0 / beyond and shape z0^2 / (2 k dt) (the bridge's density of that
+// time, t^-3/2 (dt - t)^-1/2 exp(-z0^2 / (4 k t) - beyond^2 / (4 k (dt - t))),
+// is that law's in s), drawn from three companions of the walk's draw.
+// Without a walk the straight way's crossing, beyond / (z0 + beyond).  A
+// long step thus meets the surface when a short step's walk would: early
+// for most of those that meet it, which a droplet that dissolves within
+// minutes lives to do.
+inline double share_after_meeting(double z0, double beyond, double k, double dt, const draws& r) {
+  if (!(beyond > 0.0)) return 0.0;
+  const double mu = z0 / beyond;
+  if (!(k > 0.0) || !(dt > 0.0)) return 1.0 / (1.0 + mu);
+  const double lambda = z0 * z0 / (2.0 * k * dt);
+  // A normal number (Box-Muller) and a uniform one (Michael, Schucany and
+  // Haas' choice between the two roots).
+  const double u1 = static_cast<double>(r.companion(0x85ebca6bu));
+  const double u2 = static_cast<double>(r.companion(0xc2b2ae35u));
+  const double u3 = static_cast<double>(r.companion(0x27d4eb2fu));
+  const double nu = std::sqrt(-2.0 * std::log(1.0 - u1)) * std::cos(6.283185307179586 * u2);
+  const double y = nu * nu;
+  const double x = mu + mu * mu * y / (2.0 * lambda) -
+                   mu / (2.0 * lambda) * std::sqrt(4.0 * mu * lambda * y + mu * mu * y * y);
+  const double s = x > 0.0 ? (u3 <= mu / (mu + x) ? x : mu * mu / x) : mu;
+  return 1.0 / (1.0 + s);
+}
+
 // Vertical transport step (3-D): advection plus walk (third draw), the depth
 // never above the surface nor below the floor; state 1 at the surface, -1
 // on the floor, 5 between.  A particle that stays in the water is reflected
@@ -489,7 +522,12 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   }
   // A droplet that comes up crossed the surface at the share z / (z - zn)
   // of its straight move: it floats for the rest of the step.
-  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0 && zn <= 0.0) v.surfaced[j] = -zn / (v.z[j] - zn);
+  // Its walk took it there as a walk of its diffusivity would: it met the
+  // surface at the time a Brownian bridge from its depth to that end meets
+  // it (share_after_meeting).
+  if (v.surfaced && z == 0.0 && !held && v.z[j] > 0.0 && zn <= 0.0) {
+    v.surfaced[j] = share_after_meeting(v.z[j], -zn, v.dzz[j], c.dt, r);
+  }
   // A droplet that can float and whose walk starts and ends in the water
   // may still have touched the surface within the step, where it would
   // have stayed: a walk of diffusivity K from depth z0 to depth z1 over dt
@@ -502,7 +540,7 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
     const double z0 = v.z[j];
     const double touch = std::exp(-z0 * z / (v.dzz[j] * c.dt));
     if (static_cast<double>(r.companion()) < touch) {
-      if (v.surfaced) v.surfaced[j] = z / (z0 + z);
+      if (v.surfaced) v.surfaced[j] = share_after_meeting(z0, z, v.dzz[j], c.dt, r);
       z = 0.0;
     }
   }

@@ -98,8 +98,11 @@ TEST(HnsProcessSwitches, PrunedByClassAndStart) {
       {"class 1 at depth", 1, 0.0, 5.0, 0, 0, 1, {0, 0, 0, 0, 0, 0}, 0, 1},
       {"class 2 at the surface", 2, 5.0, 0.0, 0, 0, 1, {1, 1, 0, 0, 0, 1}, 0, 0},
       {"class 2 at depth", 2, 0.0, 5.0, 0, 0, 1, {1, 1, 1, 1, 1, 1}, 0, 0},
-      {"class 12", 12, 0.0, 0.0, 0, 0, 1, {0, 0, 0, 0, 0, 1}, 0, 0},
-      {"class 12 without degradation", 12, 0.0, 0.0, 0, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0},
+      // A sinker keeps its switches as a sinker-dissolver does: it dissolves
+      // on the floor at its own solubility.
+      {"class 12 keeps its switches", 12, 0.0, 0.0, 0, 0, 1, {1, 1, 1, 1, 1, 1}, 0, 0},
+      {"class 12 without degradation", 12, 0.0, 0.0, 0, 0, 0, {1, 1, 1, 1, 1, 0}, 0, 0},
+      {"class 11 alike", 11, 0.0, 0.0, 0, 0, 1, {1, 1, 1, 1, 1, 1}, 0, 0},
       {"class 12 wholly on land: land first", 12, 0.0, 0.0, 10, 0, 1, {0, 0, 0, 0, 0, 0}, 1, 0},
       {"class 3 wholly in the air", 3, 0.0, 0.0, 0, 10, 1, {0, 0, 0, 0, 0, 0}, 0, 1},
       {"class 3 at the surface", 3, 5.0, 0.0, 0, 0, 1, {1, 1, 1, 1, 1, 1}, 0, 0},

@@ -226,6 +226,69 @@ TEST(PieceSlickRest, BelowFiveHundredthsOfAPerCentOfItsOwnReleaseTheRestGoesToTh
   }
 }
 
+TEST(PieceSlickRest, AParticleAfloatLeftWithUnderItsShareOfWhatASlickIsSpentAtGoesToTheAir) {
+  // 3-D, four particles afloat of a release of 1000 kg: a particle's share
+  // is 250 kg, of which 5e-5 (12.5 g) is the least a particle afloat
+  // keeps; all four together under that are at most what a whole slick is
+  // spent at.  One left with 10 g (afloat since early, beside droplets
+  // that came up later) goes to the air with it and leaves the surface, as
+  // a spent slick's particles do; those of 12.5 g and more stay afloat.
+  // The balance keeps its total: the surface loses what the evaporated
+  // mass gains.  A continuous release takes the pulse's own mass (100 kg:
+  // 1.25 g a particle).
+  struct row {
+    const char* what;
+    int32_t layout;
+    double carried[4];
+    bool to_air[4];
+  } rows[] = {
+      {"one of 10 g beside three of tonnes", 1, {0.01, 300.0, 200.0, 100.0}, {true, false, false, false}},
+      {"12.6 g stays, 12.4 g goes", 1, {0.0126, 0.0124, 5.0, 5.0}, {false, true, false, false}},
+      {"all four under it", 1, {0.001, 0.002, 0.003, 0.004}, {true, true, true, true}},
+      {"a pulse's particle keeps 1.3 g", 2, {0.0013, 0.0012, 5.0, 5.0}, {false, true, false, false}},
+  };
+  // Called alone, and as the step's end calls it, from the particles'
+  // leaving the surface.
+  for (const bool at_step_end : {false, true}) {
+    for (const auto& r : rows) {
+      hns_slick(4, 2);
+      testing::states({1, 1, 1, 1});
+      ensure(var4.mass_diss_surf_cumul, 1);
+      var4.mass_diss_surf_cumul(1) = 0.0f;
+      var_cfg.spill__instant_contin = r.layout;
+      var_cfg.masa0(1) = testing::slick_rest_release;
+      var_cfg.spilledmass(1) = testing::slick_rest_pulse;
+      double afloat = 0.0, gone = 0.0;
+      for (int32_t j = 1; j <= 4; ++j) {
+        var_hns_extra.equiv_part(j, 1) = 1.0f;
+        var4.massparticle(j, 1) = r.carried[j - 1];
+        afloat += r.carried[j - 1];
+        if (r.to_air[j - 1]) gone += r.carried[j - 1];
+      }
+      var4.mass_surf(1) = afloat;
+      var4.masaevp(1) = 10.0;
+      if (at_step_end) {
+        parcels_leave_surface(1);
+      } else {
+        particle_rests_to_air(1);
+      }
+      EXPECT_NEAR(var4.mass_surf(1), afloat - gone, 1e-12) << r.what;
+      EXPECT_NEAR(var4.masaevp(1), 10.0 + gone, 1e-12) << r.what;
+      EXPECT_NEAR(var4.mass_surf(1) + var4.masaevp(1), afloat + 10.0, 1e-9) << r.what;
+      for (int32_t j = 1; j <= 4; ++j) {
+        const double carried = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
+        EXPECT_EQ(carried, r.to_air[j - 1] ? 0.0 : r.carried[j - 1]) << r.what << ", particle " << j;
+      }
+      // The spent particles leave the surface at the step's end; the others
+      // float on.
+      parcels_leave_surface(1);
+      for (int32_t j = 1; j <= 4; ++j) {
+        EXPECT_EQ(var_part.indp(j, 1) == 1, !r.to_air[j - 1]) << r.what << ", particle " << j;
+      }
+    }
+  }
+}
+
 TEST(PieceSlickLoss, CutIntoPiecesOfAtMostTenSecondsOfThePiece) {
   // The slick's loss is integrated over pieces of at most 10 s of what the
   // spill weathers in the piece being worked, not of the model step.

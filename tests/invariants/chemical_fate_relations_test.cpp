@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/invariants/sea_case.hpp"
 #include "tests/scenarios/property_rows.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -65,6 +67,95 @@ TEST(ChemicalFateRelations, ALiquefiedGasBoilsOffWhateverItsDensity) {
         EXPECT_EQ(rows[h].at("beached (%)"), 0.0) << at << " at " << h << " h";
       }
     }
+  }
+}
+
+// Carbon tetrachloride's data (1594 kg/m3, 0.61 cSt, 12.2 kPa, 153.8
+// g/mol) at a solubility of `solubility` mg/L (800 as it is).
+chemical tetrachloride(double solubility) {
+  static std::vector<std::string> items;
+  char text[128];
+  std::snprintf(text, sizeof text, "1594.0 20.0 0.61 20.0 %.1f 20.0 12.2 20.0 153.8 1.0", solubility);
+  items.emplace_back(text);
+  return {"carbon tetrachloride", items.back().c_str()};
+}
+
+// The shares of a dense chemical poured at the surface (2-D: booked on the
+// 100 m floor, its drops of 1 mm dissolving as they fall and then resting
+// there; 3-D: falling as drops of 1 mm to it), dissolving, sorbing and
+// volatilising, still water, 24 h, hourly rows.
+std::vector<property_row> dense_pour_rows(int dims, const chemical& what, std::string* out = nullptr) {
+  temp_dir dir;
+  sea_case c;
+  c.dims = dims;
+  c.what = what;
+  c.hours = 24;
+  c.step = 1800;
+  c.kz = 0.0;
+  c.particles = 20;
+  c.processes = "0 2 0\n1\n0\n1\n1 1 1 0\n";
+  set_up_sea(c);
+  const auto r = run_orvel(std::filesystem::current_path(), "HNS3");
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (out != nullptr) *out = r.out;
+  return read_property_rows("HNS3_properties_001.txt");
+}
+
+TEST(ChemicalFateRelations, ASinkerDissolvesOnTheFloorAsASinkerDissolverDoesAtItsOwnSolubility) {
+  // A dense chemical of 1000 mg/L or less is a sinker (class 12), above it
+  // a sinker-dissolver (class 11).  Both keep their class and lie on the
+  // floor, where they dissolve by the same law at their own solubility: a
+  // resting drop of diameter d loses its squared diameter at 8 D S / rho a
+  // second in still water (D by Hayduk-Laudie), faster while it falls
+  // (the drag law's speed, Sh = 2 + 0.552 Sc^(1/3) Re^(1/2)).  So the
+  // shares run on across 1000 mg/L in both engines: 999 against 1001
+  // mg/L within 0.25 points at every row, the 0.2 % of solubility between
+  // them (measured 0.1 at most; before: 0.00 % dissolved at 24 h
+  // at 999 mg/L, the sinker lying for good, against some 49 % at 1001
+  // mg/L).  The hand law: carbon tetrachloride's drops of 1 mm poured over
+  // 100 m of still water, integrated by hand through their fall and on
+  // the floor (pour_left), against the 2-D rows (within 2 % of what
+  // dissolved); tetrachloroethylene, a sinker of 150 mg/L, dissolves too,
+  // slower.
+  const double rho = 1594.0 * (1.0 + 5.0 * 8e-4);  // at the water's 15 C
+  const double vb = 4.9807 * std::pow(153.8, 0.651);
+  const double dm = 13.26e-5 / std::pow(vb, 0.589) * 1e-4;
+  for (const int dims : {1, 2}) {
+    std::string out999, out1001;
+    const auto below = dense_pour_rows(dims, tetrachloride(999.0), &out999);
+    const auto above = dense_pour_rows(dims, tetrachloride(1001.0), &out1001);
+    const std::string at = dims == 1 ? "2-D" : "3-D";
+    EXPECT_NE(out999.find("behaviour class 12, sinker"), std::string::npos) << at << out999;
+    EXPECT_NE(out1001.find("behaviour class 11, sinker-dissolver"), std::string::npos) << at << out1001;
+    ASSERT_EQ(below.size(), 25u) << at;
+    ASSERT_EQ(above.size(), 25u) << at;
+    for (std::size_t h = 1; h < below.size(); ++h) {
+      for (const char* share : {"dissolved (%)", "floor (%)", "column (%)", "sedimented (%)", "volatilized (%)"}) {
+        EXPECT_NEAR(below[h].at(share), above[h].at(share), 0.25) << at << " " << share << " at " << h << " h";
+      }
+    }
+    EXPECT_GT(below[6].at("dissolved (%)"), 0.5) << at;
+    EXPECT_GT(below[24].at("dissolved (%)"), below[6].at("dissolved (%)")) << at;
+    // As it is, 800 mg/L: its own solubility, a sinker dissolving.
+    std::string out800;
+    const auto own = dense_pour_rows(dims, tetrachloride(800.0), &out800);
+    ASSERT_EQ(own.size(), 25u) << at;
+    EXPECT_NE(out800.find("behaviour class 12, sinker"), std::string::npos) << at;
+    if (dims == 1) {
+      for (const int h : {6, 24}) {
+        const double left = pour_left(3600.0 * h, 1e-3, rho, 100.0, dm, 0.8, 1e-6);
+        const double dissolved = own[static_cast<std::size_t>(h)].at("dissolved (kg)") +
+                                 own[static_cast<std::size_t>(h)].at("sedimented (kg)") +
+                                 own[static_cast<std::size_t>(h)].at("volatilized (kg)");
+        EXPECT_NEAR(dissolved, 20000.0 * (1.0 - left), 0.02 * 20000.0 * (1.0 - left)) << at << " at " << h << " h";
+      }
+    }
+    const auto pce = dense_pour_rows(dims, {"tetrachloroethylene", "1623.0 20.0 0.54 20.0 150.0 25.0 2.47 25.0 165.83 1.0"},
+                                     &out800);
+    ASSERT_EQ(pce.size(), 25u) << at;
+    EXPECT_NE(out800.find("behaviour class 12, sinker"), std::string::npos) << at;
+    EXPECT_GT(pce[24].at("dissolved (%)"), 0.0) << at;
+    EXPECT_LT(pce[24].at("dissolved (%)"), own[24].at("dissolved (%)")) << at;
   }
 }
 

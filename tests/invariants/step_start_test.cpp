@@ -28,12 +28,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/invariants/sea_case.hpp"
 #include "tests/scenarios/property_rows.hpp"
 #include "tests/scenarios/scenario_support.hpp"
+#include "tests/support/drag_law.hpp"
 
 namespace orvel {
 namespace {
@@ -845,6 +847,218 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsThatTouchTheSurfaceWithinALo
     const auto coarse = shares_at_1_h(step);
     EXPECT_NEAR(coarse.column, fine.column, 6.0) << "in the column, " << step << " s";
     EXPECT_NEAR(coarse.up, fine.up, 6.0) << "afloat or evaporated, " << step << " s";
+  }
+}
+
+// Droplets released near the surface that dissolve within minutes: the
+// share that reaches the surface from the column, and what dissolves on
+// the way, do not hang on the step.  A droplet that meets the surface
+// within a long step does so when a walk of its diffusivity would (the
+// first meeting of a Brownian bridge, early in the step for most), and its
+// own rise, slowing as it shrinks, takes it there or not: not at the
+// middle of the step, by which time most have dissolved.  2-ethylhexanol
+// (833 kg/m3, 880 mg/L: droplets of some 11 to 63 micrometres that dissolve
+// within minutes) with Kz 0.01 and 0.05 m2/s, and styrene (906 kg/m3, 310
+// mg/L) with Kz 0.01, released at 1, 3 and 5 m, dissolving and
+// evaporating, 4000 particles (the shares' scatter between realisations
+// about half a point): afloat or evaporated, and dissolved, at 1 h with
+// 1800 and 3600 s steps within 2.5 points of 10 s steps (measured 2.1 at
+// most, styrene from 3 m with 1800 s steps), with 60 and 300 s steps
+// within 4 (3.9, styrene from 3 m with 300 s steps: a walk whose one
+// uniform jump is about the depth meets the surface more often than a
+// walk of many).  Before, 2-ethylhexanol from 3 m, Kz 0.01: 0.03 % afloat
+// with 1800 s steps and 0.00 % with 3600 s against 7.90 % with 10 s (400
+// particles); from 1 m, Kz 0.05: 26.64 % with 3600 s against 75.01 %.
+TEST(StepAndStartNearTheSurfaceAndTheFloor, DropletsReleasedNearTheSurfaceReachItAsWithTenSecondSteps) {
+  struct member {
+    chemical what;
+    double kz;
+  };
+  const member members[] = {
+      {{"2-ethylhexanol", "833.0 20.0 11.8 20.0 880.0 20.0 0.0181 20.0 130.23 1.0"}, 0.01},
+      {{"2-ethylhexanol", "833.0 20.0 11.8 20.0 880.0 20.0 0.0181 20.0 130.23 1.0"}, 0.05},
+      {{"styrene", "906.0 15.0 0.77 15.0 310.0 15.0 0.67 15.0 104.15 1.0"}, 0.01},
+  };
+  auto shares_at_1_h = [](const member& m, double depth, int step) {
+    temp_dir dir;
+    sea_case c;
+    c.dims = 2;
+    c.what = m.what;
+    c.depth = depth;
+    c.hours = 1;
+    c.step = step;
+    c.wind = 5.0;
+    c.kz = m.kz;
+    c.particles = 4000;
+    c.processes = "0 2 0\n1\n0\n0\n1 0 0 0\n";
+    set_up_sea(c);
+    run_ok("HNS3");
+    const auto rows = read_property_rows("HNS3_properties_001.txt");
+    EXPECT_EQ(rows.size(), 2u) << step << " s";
+    struct at_1_h {
+      double up, dissolved;
+    };
+    return rows.size() == 2 ? at_1_h{rows[1].at("surface (%)") + rows[1].at("evaporated (%)"),
+                                     rows[1].at("dissolved (%)")}
+                            : at_1_h{-1.0, -1.0};
+  };
+  for (const auto& m : members) {
+    for (const double depth : {1.0, 3.0, 5.0}) {
+      const auto fine = shares_at_1_h(m, depth, 10);
+      const std::string at = std::string(m.what.name) + ", Kz " + std::to_string(m.kz) + ", from " +
+                             std::to_string(depth) + " m";
+      EXPECT_GT(fine.up, 1.0) << at;
+      EXPECT_GT(fine.dissolved, 10.0) << at;
+      for (const int step : {60, 300, 1800, 3600}) {
+        const double bound = step >= 1800 ? 2.5 : 4.0;
+        const auto coarse = shares_at_1_h(m, depth, step);
+        EXPECT_NEAR(coarse.up, fine.up, bound) << at << ", afloat or evaporated, " << step << " s";
+        EXPECT_NEAR(coarse.dissolved, fine.dissolved, bound) << at << ", dissolved, " << step << " s";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Dense drops that settle onto the floor in 3-D: they land when their
+// settling brings them there, whatever the step.  The members are the
+// shapes in which a drop once hung just above the floor with short steps:
+// a drop is kept a centimetre clear of the floor only if it rises, but a
+// dense drop that the move took down less than that centimetre in a step
+// (drops of tens of micrometres settle at 0.1 to 3 m/h, 0.3 to 8 mm in a
+// 10 s step) was put back there at every step and never landed, while a
+// long step took it onto the floor.  Sinkers (class 12, dissolving on
+// their way and on the floor), dissolving alone in still water, no walk,
+// 20 particles, 4 hours, the floor, column and dissolved shares at every
+// hourly row with 600, 1200 and 3600 s steps within 0.5 points of 10 s
+// steps, and by hand:
+// - a drawn chemical of 1429 kg/m3 and 0.24 mg/L (its largest drop lasts
+//   some 60 days) released 2 m above a floor 20 m deep (at 0 and at
+//   0.25 h, between step times), and 0.8 m above one 5.3 m deep: each
+//   particle lands at the hour its settling speed brings it down, worked
+//   here from its diameter by the drag law apart from the model
+//   (drag_law_speed: Stokes' law within 2 % at these Reynolds numbers,
+//   under 0.05; particles due within 3 % of an hourly row, the diameters'
+//   printed digits and their slow shrinking, are not judged);
+// - the same released on the floor 20 m deep (at 0 and 0.25 h): its
+//   particles start a centimetre above it and are all on it at 1 h (the
+//   smallest drop settles that centimetre in minutes) and after;
+// - tetrachloroethylene (1623 kg/m3, 150 mg/L) released on that floor,
+//   whose drops dissolve there within two hours.
+// Before, with 10 s steps, none of the drawn chemical's particles ever
+// landed: 0.00 % on the floor at every row of each of its members (with
+// 600 s steps 62.27, 99.18 and 99.87 % at 1 h), and tetrachloroethylene
+// dissolved 86.21 % at 1 h against 84.37 % with long steps.
+TEST(StepAndStartNearTheSurfaceAndTheFloor, DenseDropsLandOnTheFloorWhenTheirSettlingBringsThemThereWhateverTheStep) {
+  constexpr int hours = 4;
+  constexpr double water_density = 1025.0;
+  enum class hand { stokes, on_the_floor, none };
+  struct member {
+    const char* name;
+    chemical what;
+    double floor, release;  // m
+    hand check;
+    double start = 0.0;  // h
+  };
+  const chemical drawn{"drawn dense chemical of 0.24 mg/L",
+                       "1429.3 15.0 56.7 15.0 0.2392 15.0 0.0782 15.0 305.7 1.0"};
+  const member members[] = {
+      {"released 2 m above a floor 20 m deep", drawn, 20.0, 18.0, hand::stokes},
+      {"released 2 m above a floor 20 m deep at 0.25 h", drawn, 20.0, 18.0, hand::stokes, 0.25},
+      {"released 0.8 m above a floor 5.3 m deep", drawn, 5.3, 4.5, hand::stokes},
+      {"released on a floor 20 m deep", drawn, 20.0, 20.0, hand::on_the_floor},
+      {"released on a floor 20 m deep at 0.25 h", drawn, 20.0, 20.0, hand::on_the_floor, 0.25},
+      {"tetrachloroethylene released on a floor 20 m deep",
+       {"tetrachloroethylene", "1623.0 20.0 0.54 20.0 150.0 25.0 2.47 25.0 165.83 1.0"}, 20.0, 20.0, hand::none},
+  };
+  struct result {
+    std::vector<property_row> rows;
+    std::vector<std::vector<particle_row>> particles;  // by hour
+    std::vector<double> diameters;                     // by particle, m
+  };
+  auto run = [&](const member& m, int step) {
+    temp_dir dir;
+    sea_case c;
+    c.dims = 2;
+    c.what = m.what;
+    c.depth = m.release;
+    c.start = m.start;
+    c.hours = hours;
+    c.step = step;
+    c.wind = 0.0;
+    c.kz = 0.0;
+    c.particles = 20;
+    c.processes = "0 2 0\n0\n0\n0\n1 0 0 0\n";  // dissolution alone
+    set_up_sea(c);
+    char depth[16];
+    std::snprintf(depth, sizeof depth, "%.1f", m.floor);
+    std::string row;
+    for (int i = 0; i < 21; ++i) row += std::string(i == 0 ? "" : " ") + depth;
+    write_file("grid.dat", lines(21, row));
+    result r;
+    const auto out = run_orvel(std::filesystem::current_path(), "HNS3");
+    EXPECT_EQ(out.status, 0) << m.name << ", " << step << " s: " << out.err;
+    if (out.status != 0) return r;
+    r.rows = read_property_rows("HNS3_properties_001.txt");
+    for (int h = 0; h <= hours; ++h) r.particles.push_back(read_particles(particle_file(h)));
+    std::istringstream in(read_file("diameter_distribution.txt"));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      const auto comma = line.find(',');
+      if (comma != std::string::npos) r.diameters.push_back(std::strtod(line.c_str() + comma + 1, nullptr));
+    }
+    return r;
+  };
+  for (const auto& m : members) {
+    const result fine = run(m, 10);
+    ASSERT_EQ(fine.rows.size(), static_cast<std::size_t>(hours + 1)) << m.name;
+    ASSERT_EQ(fine.diameters.size(), 20u) << m.name;
+    // By hand: where each particle is at each hour.
+    const double rho = fine.rows[0].at("density");
+    int landed = 0, still_falling = 0;
+    for (int h = 1; h <= hours && m.check != hand::none; ++h) {
+      const auto& parts = fine.particles[static_cast<std::size_t>(h)];
+      ASSERT_EQ(parts.size(), 20u) << m.name << " at " << h << " h";
+      for (std::size_t j = 0; j < parts.size(); ++j) {
+        const std::string at = std::string(m.name) + ", particle " + std::to_string(j + 1) + " at " +
+                               std::to_string(h) + " h";
+        if (m.check == hand::on_the_floor) {
+          EXPECT_EQ(parts[j].state, -1) << at;
+          continue;
+        }
+        const double d = fine.diameters[j];
+        const double lands_h = m.start + (m.floor - m.release) / drag_law_speed(d, rho, water_density) / 3600.0;
+        if (std::fabs(lands_h - h) < 0.03 * h) continue;
+        EXPECT_EQ(parts[j].state, lands_h < h ? -1 : 5) << at << " (lands at " << lands_h << " h)";
+        (lands_h < h ? landed : still_falling) += 1;
+      }
+    }
+    // Each Stokes member shows particles landing and particles still on
+    // their way; a floor release has its mass on the floor at 1 h.
+    if (m.check == hand::stokes) {
+      EXPECT_GT(landed, 0) << m.name;
+      EXPECT_GT(still_falling, 0) << m.name;
+    } else {
+      EXPECT_GT(fine.rows[1].at("floor (%)"), 10.0) << m.name;
+    }
+    for (const int step : {600, 1200, 3600}) {
+      const result coarse = run(m, step);
+      ASSERT_EQ(coarse.rows.size(), fine.rows.size()) << m.name << ", " << step << " s";
+      for (int h = 1; h <= hours; ++h) {
+        const auto& a = coarse.rows[static_cast<std::size_t>(h)];
+        const auto& b = fine.rows[static_cast<std::size_t>(h)];
+        const std::string at = std::string(m.name) + ", " + std::to_string(step) + " s at " + std::to_string(h) + " h";
+        for (const char* share : {"floor (%)", "column (%)", "dissolved (%)"}) {
+          EXPECT_NEAR(a.at(share), b.at(share), 0.5) << at << ", " << share;
+        }
+      }
+    }
   }
 }
 

@@ -223,9 +223,10 @@ TEST(ScenarioChemicalInWater, TetrachloridePouredAtTheSurfaceFallsAsDropsOfAMill
   }
 }
 
-TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve) {
-  // Carbon tetrachloride is a sinker (class 12): in 3-D only degradation
-  // acts on it, so its start-up lines promise no dissolution time.  Released
+TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDissolvesSlowly) {
+  // Carbon tetrachloride is a sinker (class 12): it settles and dissolves
+  // slowly at its 800 mg/L, as its start-up lines say, with the time a
+  // drop takes to dissolve in still water, rho d^2 / (8 D S).  Released
   // at a depth they give the classes of diameter_distribution.txt and their
   // speeds by the drag law at the density brought from 20 to 15 C,
   // 1594 (1 + 5 x 8e-4) = 1600.4 kg/m3 (0.08 to 3.8 m/h, two figures;
@@ -236,6 +237,18 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
   const double rho = 1594.0 * (1.0 + 5.0 * 8e-4);
   EXPECT_NEAR(drag_law_speed(1e-3, rho), 0.0737, 1e-4);
   EXPECT_NEAR(100.0 / drag_law_speed(1e-3, rho) / 60.0, 22.6, 0.1);
+  // By hand: the Hayduk-Laudie diffusivity 13.26e-5 / (mu^1.14 Vb^0.589)
+  // cm2/s, Vb = 4.9807 MW^0.651, mu 1 cP: 7.5e-10 m2/s; a drop of 1 mm
+  // lasts rho d^2 / (8 D S) = 3.9 days, the largest droplet of 63.2
+  // micrometres 22 minutes (two figures).
+  const double dm = 13.26e-5 / std::pow(4.9807 * std::pow(153.8, 0.651), 0.589) * 1e-4;
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2g days", rho * 1e-6 / (8.0 * dm * 0.8) / 86400.0);
+  const std::string tetrachloride_days = figure;
+  EXPECT_EQ(tetrachloride_days, "3.9 days");
+  std::snprintf(figure, sizeof figure, "%.2g min", rho * 6.32403680e-5 * 6.32403680e-5 / (8.0 * dm * 0.8) / 60.0);
+  const std::string largest_hours = figure;
+  EXPECT_EQ(largest_hours, "22 min");
   for (const char* z : {"0.0", "10.0"}) {
     temp_dir dir;
     chemical_case({true, tetrachloride(z), 1, 40.0, "5.0 270.0", "0.1 270.0", 0, 0.001, "1 2 6"});
@@ -243,19 +256,19 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
     ASSERT_EQ(r.status, 0) << r.err;
     const auto d = diameters();
     const double smallest = *std::min_element(d.begin(), d.end()), largest = *std::max_element(d.begin(), d.end());
-    EXPECT_NE(r.out.find(" Spill 1: behaviour class 12, sinker: only degradation acts on it; its droplets never "
-                         "float: they settle at their own speed to the sea floor.\n"),
+    EXPECT_NE(r.out.find(" Spill 1: behaviour class 12, sinker: its droplets never float: they sink at their own "
+                         "speed, dissolving on their way, and lie on the sea floor, where dissolution, sorption and "
+                         "degradation act on them as switched on; it dissolves slowly, at its low solubility.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.find("dissolves in"), std::string::npos) << r.out;
     if (std::string(z) == "0.0") {
       EXPECT_EQ(smallest, 1e-3);
       EXPECT_EQ(largest, 1e-3);
       EXPECT_NE(r.out.find(" Spill 1: poured at the surface, it falls as drops of 1 mm, as a bulk pour of a dense "
                            "liquid breaks into drops of millimetres (not the micrometre droplets of breaking waves, "
                            "which a pour does not become), which sink at 0.074 m/s in still water by the drag law "
-                           "of a sphere (Re 64), 23 min through 100 m, never afloat, to the sea floor; a sinker "
-                           "does not dissolve: only degradation acts on it.\n"),
+                           "of a sphere (Re 64), 23 min through 100 m, never afloat, to the sea floor; a drop "
+                           "dissolves in " + tetrachloride_days + " in still water (rho d^2 / (8 D S)).\n"),
                 std::string::npos)
           << r.out;
       continue;
@@ -274,9 +287,9 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
               "5 classes from 9.16 to 63.2 micrometres, which settle at 0.08 to 3.8 m/h in still water");
     EXPECT_NE(r.out.find(" Spill 1: released at 10 m, its droplets take the sizes of droplets entrained by breaking "
                          "waves, " + std::string(figures) +
-                         " (never afloat) to the sea floor; a sinker does not dissolve: only degradation acts on it.  "
-                         "A slow leak of larger drops (a wreck) is given as a blowout release with its droplet "
-                         "file.\n"),
+                         " (never afloat) to the sea floor; the largest dissolves in " + largest_hours +
+                         " in still water (rho d^2 / (8 D S)).  A slow leak of larger drops (a wreck) is given as a "
+                         "blowout release with its droplet file.\n"),
               std::string::npos)
         << r.out;
   }
@@ -284,7 +297,7 @@ TEST(ScenarioChemicalInWater, ASinkersStartUpLinesSayItSettlesAndDoesNotDissolve
 
 TEST(ScenarioChemicalInWater, DenseDropletsSettleByTheDragLawToTheFloor) {
   // Carbon tetrachloride poured at the surface (drops of 1 mm), or released
-  // at 1 m (droplets of the size law), of 40 m of water without a vertical
+  // at 1 m (droplets of the size law), not dissolving, of 40 m of water without a vertical
   // walk, in a current of 0.1 m/s from the west and no horizontal walk: each
   // droplet falls at its terminal speed by the drag law, so
   // at 24 h exactly the particles whose speed takes them down the 40 m (39
@@ -293,6 +306,9 @@ TEST(ScenarioChemicalInWater, DenseDropletsSettleByTheDragLawToTheFloor) {
   for (const char* z : {"0.0", "1.0"}) {
     temp_dir dir;
     chemical_case({true, tetrachloride(z), 24, 40.0, "15.0 270.0", "0.1 270.0", 0, 0.0});
+    // Dissolution off: the settling alone (its droplets of micrometres would
+    // dissolve within minutes at its 800 mg/L).
+    set_nth_record("CHEM.cfg", 14, "0 1 1 1");
     run_ok("CHEM");
     const auto d = diameters();
     const auto start = at_hour(0);
@@ -324,12 +340,15 @@ TEST(ScenarioChemicalInWater, DenseDropletsSettleByTheDragLawToTheFloor) {
 
 TEST(ScenarioChemicalInWater, TheColumnMovesWhateverAnotherParticleDoes) {
   // Carbon tetrachloride leaking at 10 m of 40 m of still water with a
-  // vertical walk: particles reach the surface (they are reflected there),
+  // vertical walk, not dissolving: particles reach the surface (they are reflected there),
   // yet every particle in the column changes depth every hour, and at 48 h
   // at least those whose fall by the drag law in 48 h is twice the 30 m are
   // on the floor.
   temp_dir dir;
   chemical_case({true, tetrachloride("10.0"), 48, 40.0, "5.0 270.0", "0.0 270.0", 1, 0.001, "1 2 6"});
+  // Dissolution off: the droplets of micrometres would dissolve within
+  // minutes at its 800 mg/L, and their parcels move with the water alone.
+  set_nth_record("CHEM.cfg", 14, "0 1 1 1");
   run_ok("CHEM");
   auto before = at_hour(0);
   for (int h = 1; h <= 48; ++h) {

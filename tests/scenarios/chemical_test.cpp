@@ -159,10 +159,14 @@ TEST(ScenarioChemical, TheStartUpLinesNameTheBehaviourClassAndWhatItMeans) {
        " Spill 1: behaviour class 1, gas: it goes into the air, where no process acts and no column of the "
        "property file shows it (its rows read 0 kg and a balance of 0.00).\n"},
       {" 1200.0 15.0 0.7 15.0 100.0 25.0 0.1 25.0 ", "1",
-       " Spill 1: behaviour class 12, sinker: it starts on the sea floor, where only degradation acts on it.\n"},
+       " Spill 1: behaviour class 12, sinker: it starts on the sea floor as droplets of 1 mm (booked there from the "
+       "release, they dissolve as they fall to it at their own speed), where dissolution, sorption and degradation "
+       "act on it as switched on, and what dissolves moves with the current; it dissolves slowly, at its low "
+       "solubility.\n"},
       {" 1200.0 15.0 0.7 15.0 100.0 25.0 0.1 25.0 ", "2",
-       " Spill 1: behaviour class 12, sinker: only degradation acts on it; its droplets never float: they settle "
-       "at their own speed to the sea floor.\n"},
+       " Spill 1: behaviour class 12, sinker: its droplets never float: they sink at their own speed, dissolving "
+       "on their way, and lie on the sea floor, where dissolution, sorption and degradation act on them as "
+       "switched on; it dissolves slowly, at its low solubility.\n"},
       {" 810.0 15.0 3.6 15.0 73000.0 25.0 0.9 25.0 ", "1",
        " Spill 1: behaviour class 10, dissolver: it floats, and every process switched on acts on it at rates "
        "set by its vapour pressure, its solubility and the weather.\n"},
@@ -302,12 +306,14 @@ TEST(ScenarioChemical, DissolutionAloneWithAFixedCoefficientIsExponential) {
   }
 }
 
-TEST(ScenarioChemical, ASinkerOnlyDegradesOnTheFloor) {
+TEST(ScenarioChemical, ASinkerWithoutDissolutionOnlyDegradesOnTheFloor) {
   // 0.1 kPa, 100 mg/L and 1200 kg/m3 make the chemical a sinker: with
-  // every process switched on it lies on the sea floor and only degrades,
-  // m0 e^-(t / 1 day) at 1 per day.
+  // every process but dissolution switched on it lies on the sea floor and
+  // only degrades, m0 e^-(t / 1 day) at 1 per day (with dissolution on it
+  // dissolves there too, as a sinker-dissolver does: the chemical fate
+  // relations hold it).
   temp_dir dir;
-  chemical_scenario("0 2 24\n1\n0\n1\n1 1 1 1\n", "1.0", 24, 3600);
+  chemical_scenario("0 2 24\n1\n0\n1\n0 1 1 1\n", "1.0", 24, 3600);
   replace_text("CHEM.cfg", " 876.0 15.0 0.7 15.0 1780.0 25.0 12.7 25.0 ", " 1200.0 15.0 0.7 15.0 100.0 25.0 0.1 25.0 ");
   run_ok("CHEM");
   const auto rows = read_property_rows("CHEM_properties_001.txt");

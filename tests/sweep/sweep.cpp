@@ -257,6 +257,31 @@ scenario draw(uint64_t seed, int index) {
   // Half the coasts that are no strip cross the grid at an angle, up to 45
   // degrees either way (drawn last: the other fields keep their draws).
   if (s.coast && !s.strip && r.chance(0.5)) s.coast_tilt = r.uniform(-1.0, 1.0) * s.dx / s.dy;
+  // Members at the edges of the chemicals' ranges, from a stream of their
+  // own (the fields above keep their draws; its salt leaves the cases that
+  // the tests and docs replay as they were drawn): a dense chemical of about the
+  // 1000 mg/L between a sinker and a sinker-dissolver, a release in the
+  // column near the surface at long steps, wave heights between 0 and 1 m
+  // (how deep the waves send a chemical).
+  uint64_t edge_state = st ^ 0x9531985d5d9dc9f8ULL;
+  rng e(splitmix64(edge_state));
+  if (s.object != 3) return s;
+  if (e.chance(0.06)) {
+    s.what = made_up_chemical(e);
+    s.what.name = "drawn dense chemical";
+    s.what.vapour = e.log_uniform(1e-3, 50.0);
+    s.what.solubility = e.log_uniform(300.0, 3000.0);
+    s.what.density = e.uniform(1100.0, 1700.0);
+    if (s.where == release_point::blowout) s.where = release_point::column;
+  }
+  if (s.dims == 2 && s.where == release_point::column && e.chance(0.25)) {
+    s.release_depth = e.uniform(0.5, std::min(5.0, 0.9 * s.sea_depth));
+    // Pulses keep the step their interval is a whole number of.
+    static const int long_steps[] = {900, 1200, 1800, 3600};
+    const int step = long_steps[e.below(4)];
+    if (!s.pulses) s.step = step;
+  }
+  if (e.chance(0.08)) s.waves = e.uniform(0.0, 1.0);
   return s;
 }
 
@@ -624,7 +649,7 @@ const std::vector<std::string>& required_bounds() {
       "balance.closure",  "balance.sum",        "balance.printed",   "frame.share",      "frame.position",
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
-      "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
+      "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "continuity.sinker", "settling.speed", "wellmixed.layer", "evaporation.rate",
       "evaporation.oil", "spreading.area",
   };
   return keys;
@@ -1699,6 +1724,31 @@ class checker {
     }
   }
 
+  // A dense chemical's solubility at 999 and 1001 mg/L, either side of the
+  // 1000 mg/L between a sinker (class 12) and a sinker-dissolver (class 11):
+  // both lie on the floor and dissolve there by the same law at their own
+  // solubility, so that the shares do not jump between the classes.
+  void sinker_boundary(const scenario& c0) {
+    if (c0.object != 3 || c0.coast || c0.river || c0.on_land) return;
+    if (!(c0.what.density > 1.05 * c0.water_density()) || c0.what.vapour >= 100.0) return;
+    if (c0.what.solubility < 300.0 || c0.what.solubility > 3000.0) return;
+    scenario below = c0, above = c0;
+    below.what.solubility = 999.0;
+    above.what.solubility = 1001.0;
+    const ran a = run(below, "sinker_999");
+    const ran b = run(above, "sinker_1001");
+    mark("continuity");
+    if (!a.ok() || !b.ok()) {
+      if (a.ok() != b.ok()) fail("continuity.run", "solubility 999 and 1001 mg/L: one runs, one does not");
+      return;
+    }
+    std::string where;
+    const double gap = largest_share_gap(a, b, where, true);
+    if (gap > b_.at("continuity.sinker") + 1e-9) {
+      fail("continuity.sinker", "solubility 999 against 1001 mg/L: " + f(gap, 3) + " points, " + where);
+    }
+  }
+
   // Data source: the same uniform fields as field files and as series.
   void data_source(const scenario& c0, const ran& base) {
     const int files = c0.files & (c0.dims == 1 ? 7 : 3);
@@ -2038,6 +2088,7 @@ class checker {
     if (wanted("step")) step_and_start(s_);
     if (wanted("engines")) engines(s_);
     if (wanted("continuity")) continuity(s_);
+    if (wanted("continuity")) sinker_boundary(s_);
     if (wanted("source")) data_source(s_, base);
     if (wanted("wellmixed")) well_mixed(s_);
     if (wanted("evaporation")) evaporation_law(s_);

@@ -653,6 +653,32 @@ void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::i
   }
 }
 
+TEST(SweepFamilies, ADropletThatDissolvesOnItsWayUpMeetsTheSurfaceWhenItsShrinkingRiseTakesIt) {
+  // The move takes a droplet up at the speed of its size at the step's
+  // start; one that dissolves slows as it shrinks and may be gone, or
+  // still on its way, when the move has it cross the surface.  A light,
+  // viscous drawn chemical from the floor of 2.8 m, hourly steps (seed
+  // 1797118868 case 1963): afloat at 1 h 15.63 % with hourly steps, none
+  // with 30 minutes or less; n-hexane from 3.9 m, late start, hourly steps
+  // (seed 569302371 case 1328): column at 2 h 20.49 % against 35.59 % with
+  // 10 s.  Both now hold the step relation: the droplet meets the surface
+  // when its shrinking rise takes it there, or stays below.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "step", 1797118868, {1963});
+  expect_cases_hold(b, "step", 569302371, {1328});
+}
+
+TEST(SweepFamilies, AParticleAfloatWithASpentShareDoesNotBeachCarryingNothing) {
+  // MIBK from 11.3 m towards a coast, 720 s steps (seed 20199 case 827):
+  // a particle afloat since 0.4 h beside droplets that came up later was
+  // left with under 0.0001 kg of 700 t, and the coast stopped 6 of 24 such
+  // particles at 3 h while the beach printed 0.0000 kg.  A particle left
+  // with less than the spent share of its share of the release now goes to
+  // the air with its rest: the particles and the balance agree.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 20199, {827});
+}
+
 TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWhereItGoesWithTheParticles) {
   // Case 49 of seed 20261212: a drawn floater (3-D, 22.9 m/s, 30 s steps,
   // 4 h).  Its 100 particles of the engines pair are dealt by the rounded
@@ -837,10 +863,12 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // as one.  The results at Kz of 1e-12 and 1e-9 m2/s are those at 0 to the
   // printed digit: nothing switches at 0.  At 1e-6 the walk, 8.5 cm in an
   // hour, brings one droplet of the largest class to the surface minutes
-  // before its class, and it evaporates there by 1 h: 7.71 points of the
-  // column (one particle) in the air (7.76 while its slick's first minute
-  // was worked whole over the area of the minute's start, 7.69 while it
-  // joined the slick at the minute nearest its crossing, not the 10 s).  That is the walk, not a switch; the
+  // before its class, and it evaporates there by 1 h: 7.73 points of the
+  // column (one particle) in the air (7.71 while it met the surface at
+  // z0 / (z0 + z1) of its step, not at the first meeting of the walk; 7.76
+  // while its slick's first minute was worked whole over the area of the
+  // minute's start, 7.69 while it joined the slick at the minute nearest
+  // its crossing, not the 10 s).  That is the walk, not a switch; the
   // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
   // centimetre above the floor feel 1e-9).
   scenario s = draw(1797110452, 3024);
@@ -860,7 +888,7 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   }
   EXPECT_NEAR(at[0.0].rows[1].at("column (%)"), 99.97, 0.006);
   EXPECT_NEAR(at[1e-6].rows[1].at("column (%)"), 92.21, 0.006);
-  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.71, 0.006);
+  EXPECT_NEAR(at[1e-6].rows[1].at("evaporated (%)"), 7.73, 0.006);
 }
 
 TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAshore) {
@@ -1147,12 +1175,14 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   // droplet used up there leaves its parcel no deeper than its rise took it,
   // and droplets that come up within a step of one piece join the slick at
   // the nearer end of it (a step in which droplets come up is worked in
-  // pieces of 10 s): 34.46-35.39 % with every step from 60 s to an hour.
+  // pieces of 10 s): 34.46-35.39 % with every step from 60 s to an hour
+  // (34.51 % with 10 s steps once a walk's meeting with the surface is
+  // timed as a Brownian bridge's first).
   auto at = runs_at_steps(draw(1797129039, 905), {10, 120, 600, 3600});
   for (const auto& [step, r] : at) ASSERT_EQ(r.rows.size(), 4u) << step;
   const auto& fine = at[10].rows[3];
   ASSERT_NEAR(fine.at("time (h)"), 3.0, 1e-9);
-  EXPECT_NEAR(fine.at("dissolved (%)"), 34.52, 0.006);
+  EXPECT_NEAR(fine.at("dissolved (%)"), 34.51, 0.006);
   for (const int step : {120, 600, 3600}) {
     for (const char* share : {"dissolved (%)", "volatilized (%)", "surface (%)"}) {
       EXPECT_NEAR(at[step].rows[3].at(share), fine.at(share), 1.0) << share << ", " << step << " s";
