@@ -304,7 +304,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_I(channel), SWEEP_I(channel_axis), SWEEP_I(channel_mirror), SWEEP_I(channel_along),
       SWEEP_D(channel_shallow), SWEEP_D(channel_cell_x), SWEEP_D(channel_cell_y), SWEEP_D(channel_slope),
       SWEEP_D(coast_bend), SWEEP_D(island_r), SWEEP_D(island_i), SWEEP_D(island_j), SWEEP_I(edge),
-      SWEEP_D(edge_speed),
+      SWEEP_D(edge_speed), SWEEP_D(beach_scale),
   };
   return f;
 }

@@ -144,6 +144,9 @@ struct scenario {
   // The grid's edge run: none (-1), east 0, west 1, north 2, south 3.
   int edge = -1;
   double edge_speed = 1.0;
+  // The beaching pair's grid, its cells this share of the case's (the
+  // coast's shape kept in cells), so that a step may cross many of them.
+  double beach_scale = 1.0;
 
   double water_density() const { return river ? 1000.0 : 1025.0; }
   // One line of key=value pairs that replays the case exactly.

@@ -58,6 +58,8 @@ void draw_world(scenario& s, uint64_t seed, int index) {
   const bool edge = w.chance(0.6);
   const int which = w.below(4);
   const double edge_speed = w.uniform(0.5, 1.5);
+  const bool small_cells = w.chance(0.6);
+  const double beach_scale = w.log_uniform(0.02, 0.3);
 
   // A river's channel (even now and then), and the even tracer's run drawn
   // for some cases at sea too (as a river of its own).
@@ -94,6 +96,7 @@ void draw_world(scenario& s, uint64_t seed, int index) {
     s.edge = which;
     s.edge_speed = edge_speed;
   }
+  if (s.coast && small_cells) s.beach_scale = beach_scale;
 }
 
 bool island_node(const scenario& s, double lon, double lat) {
@@ -301,13 +304,15 @@ void grid_edge(const scenario& s, const world_hooks& h) {
   }
   h.mark("edge");
   // The grid as the scenario writes it (to six decimals), its limits
-  // included, to a centimetre.
+  // included, to the particle files' printing (1e-7 degrees) either way.
   auto six = [](double v) { return std::round(v * 1e6) / 1e6; };
   const double west = six(lon0(s)), south = six(lat0(s)), east_end = west + (nodes - 1) * six(s.dx),
                north_end = south + (nodes - 1) * six(s.dy);
-  auto inside = [&](const world_particle& p) {
-    return p.lon >= west - 1e-7 && p.lon <= east_end + 1e-7 && p.lat >= south - 1e-7 && p.lat <= north_end + 1e-7;
+  auto within = [&](const world_particle& p, double m) {
+    return p.lon >= west - m && p.lon <= east_end + m && p.lat >= south - m && p.lat <= north_end + m;
   };
+  auto inside = [&](const world_particle& p) { return within(p, 1e-7); };
+  auto well_inside = [&](const world_particle& p) { return within(p, -1e-7); };
   static const char* const edges[] = {"east", "west", "north", "south"};
   const std::string where = std::string("released 0.3 cells inside the ") + edges[s.edge] + " edge, current " +
                             num(e.current, 2) + " m/s toward it";
@@ -321,7 +326,7 @@ void grid_edge(const scenario& s, const world_hooks& h) {
                                 ", " + num(p.lat, 5) + ")");
         return;
       }
-      if (p.state == -2 && inside(p)) {
+      if (p.state == -2 && well_inside(p)) {
         h.fail("edge.lost", where + ": particle " + std::to_string(k2 + 1) + " at " + std::to_string(t) +
                                 " h lost inside the grid (" + num(p.lon, 5) + ", " + num(p.lat, 5) + ")");
         return;
@@ -381,9 +386,29 @@ void beaching_place(const scenario& s, const world_hooks& h) {
   c.wind_shear_east = c.wind_shear_north = 0.0;
   c.where = release_point::surface;
   c.release_depth = 0.0;
+  c.edge = -1;
+  // Cells a share of the case's, the coast's shape and the release's place
+  // kept in cells: a long step then crosses many cells on its way.
+  const double f = s.beach_scale;
+  c.lon = -9.0 + (s.lon + 9.0) * f;
+  c.lat = 43.0 + (s.lat - 43.0) * f;
+  c.coast_lon = -9.0 + (s.coast_lon + 9.0) * f;
+  c.dx = s.dx * f;
+  c.dy = s.dy * f;
+  c.side = std::min(s.side, 0.2 * std::min(c.dx * deg_lon_m(), c.dy * deg_lat_m));
+  // Carried to the coast within the first half of the run: the current
+  // raised where it would not reach the coast by then.
+  {
+    const double east = -c.current * std::sin(c.current_from * pi / 180.0);
+    const double reach = (c.coast_at(c.lat) - c.lon) * deg_lon_m() + c.dx * deg_lon_m();
+    const double needed = reach / (0.5 * c.hours * 3600.0);
+    if (east < needed) {
+      const double toward = std::max(0.5, -std::sin(c.current_from * pi / 180.0));
+      c.current = std::min(5.0, needed / toward);
+    }
+  }
   c.column_current = c.current;
   c.column_from = c.current_from;
-  c.edge = -1;
   scenario fine = c;
   fine.step = 10;
   const world_run a = h.run(c, "beaching_coarse");
