@@ -1638,7 +1638,8 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
   for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
-                          "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading"}) {
+                          "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading",
+                          "channel", "edge", "beaching"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
 #endif
