@@ -304,7 +304,7 @@ const std::vector<field_ref>& fields() {
       SWEEP_I(channel), SWEEP_I(channel_axis), SWEEP_I(channel_mirror), SWEEP_I(channel_along),
       SWEEP_D(channel_shallow), SWEEP_D(channel_cell_x), SWEEP_D(channel_cell_y), SWEEP_D(channel_slope),
       SWEEP_D(coast_bend), SWEEP_D(island_r), SWEEP_D(island_i), SWEEP_D(island_j), SWEEP_I(edge),
-      SWEEP_D(edge_speed), SWEEP_D(beach_scale),
+      SWEEP_D(edge_speed), SWEEP_D(beach_scale), SWEEP_I(wetdry), SWEEP_I(flat_records), SWEEP_I(flat),
   };
   return f;
 }
@@ -494,14 +494,14 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     std::string ul, vl;
     for (int k = 1; k <= n; ++k) {
       const std::string u = "u_" + std::to_string(k) + ".txt", v = "v_" + std::to_string(k) + ".txt";
-      put(dir / u, node_list(same(f(ue, 6))));
+      put(dir / u, node_list([&](int i, int j) { return f(ue, 6) + wet_dry_column(s, i, j, k); }));
       put(dir / v, node_list(same(f(vn, 6))));
       ul += u + "\n";
       vl += v + "\n";
     }
     put(dir / "U_lstcurr.pre", ul);
     put(dir / "V_lstcurr.pre", vl);
-    forcing += "1 1 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n" + nodes_n + " " + nodes_n + " 0\n" + grid6 + "\n" + grid6 + "\n";
+    forcing += std::string(s.wetdry ? "1 1 1 1 0 0" : "1 1 0 0 0 0") + "\n1\n1 1\n1 " + ns + " 0\n" + nodes_n + " " + nodes_n + " 0\n" + grid6 + "\n" + grid6 + "\n";
   } else {
     forcing += "2 0 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n";
   }

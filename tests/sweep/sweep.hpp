@@ -147,6 +147,11 @@ struct scenario {
   // The beaching pair's grid, its cells this share of the case's (the
   // coast's shape kept in cells), so that a step may cross many of them.
   double beach_scale = 1.0;
+  // Current node lists (2-D, no coast) with the wet/dry column (1), wet
+  // everywhere; the tidal flat's pair (flat_records > 0) dries the release's
+  // four cells in the first `flat_records` hourly records of its run with
+  // `flat` 1.
+  int wetdry = 0, flat_records = 0, flat = 0;
 
   double water_density() const { return river ? 1000.0 : 1025.0; }
   // One line of key=value pairs that replays the case exactly.

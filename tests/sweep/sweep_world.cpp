@@ -60,6 +60,8 @@ void draw_world(scenario& s, uint64_t seed, int index) {
   const double edge_speed = w.uniform(0.5, 1.5);
   const bool small_cells = w.chance(0.6);
   const double beach_scale = w.log_uniform(0.02, 0.3);
+  const double mask = w.unit();
+  const int flat_records = 1 + w.below(2);
 
   // A river's channel (even now and then), and the even tracer's run drawn
   // for some cases at sea too (as a river of its own).
@@ -97,6 +99,22 @@ void draw_world(scenario& s, uint64_t seed, int index) {
     s.edge_speed = edge_speed;
   }
   if (s.coast && small_cells) s.beach_scale = beach_scale;
+  // Current node lists with the wet/dry column, wet everywhere (the data
+  // source's pair then holds it to the series) or a tidal flat under the
+  // release; only without a coast, since a time-varying mask is the land of
+  // a run that finds land by its mask.
+  if ((s.files & 4) && s.dims == 1 && !s.coast && mask < 0.7) {
+    s.wetdry = 1;
+    if (mask < 0.4) s.flat_records = flat_records;
+  }
+}
+
+std::string wet_dry_column(const scenario& s, int i, int j, int k) {
+  if (s.wetdry == 0) return "";
+  // The flat: the four cells about the grid's centre node, which hold the
+  // release (0.3 cells from the node at most, its sides within a cell).
+  const bool flat = s.flat != 0 && k <= s.flat_records && (i == 9 || i == 10) && (j == 9 || j == 10);
+  return flat ? " 0" : " 1";
 }
 
 bool island_node(const scenario& s, double lon, double lat) {
@@ -451,15 +469,86 @@ void beaching_place(const scenario& s, const world_hooks& h) {
 
 }  // namespace
 
+// A spill released on a tidal flat (its cells dry in the first records,
+// wet after) waits there and is released for its spreading and weathering
+// when the tide covers it: from the first hourly row after the flat is
+// covered, its particles and every share are those of the same spill
+// released then on a grid wet everywhere (no walk: the same draws).
+void tidal_flat(const scenario& s, const world_hooks& h) {
+  if (s.wetdry == 0 || s.flat_records == 0 || !h.wanted("flat")) return;
+  scenario a = s;
+  a.flat = 1;
+  a.walk = false;
+  a.kh = 0.0;
+  a.pulses = false;
+  a.start_h = 0.0;
+  a.hours = std::max(s.hours, s.flat_records + 2);
+  a.side = std::min(s.side, 0.5 * std::min(s.dx * deg_lon_m(), s.dy * deg_lat_m));
+  scenario b = a;
+  b.flat = 0;
+  b.start_h = s.flat_records;
+  const world_run ra = h.run(a, "flat");
+  const world_run rb = h.run(b, "flat_covered");
+  if (!ra.ok() || !rb.ok()) {
+    if (ra.ok() != rb.ok()) {
+      h.fail("flat.run", "on the flat and released when covered: status " + std::to_string(ra.status) + " and " +
+                             std::to_string(rb.status) + " " + ra.err.substr(0, 200) + rb.err.substr(0, 200));
+    }
+    return;
+  }
+  h.mark("flat");
+  const int from = s.flat_records + 1;
+  for (int t = from; t < static_cast<int>(ra.parts.size()) && t < static_cast<int>(rb.parts.size()); ++t) {
+    if (ra.parts[t].size() != rb.parts[t].size()) {
+      h.fail("flat.particles", "at " + std::to_string(t) + " h " + std::to_string(ra.parts[t].size()) + " against " +
+                                   std::to_string(rb.parts[t].size()) + " particles");
+      return;
+    }
+    for (std::size_t k = 0; k < ra.parts[t].size(); ++k) {
+      const auto& p = ra.parts[t][k];
+      const auto& q = rb.parts[t][k];
+      const double d = std::hypot((p.lon - q.lon) * deg_lon_m(), (p.lat - q.lat) * deg_lat_m);
+      if (d > h.b->at("frame.position") || p.state != q.state || std::fabs(p.depth - q.depth) > 1e-6) {
+        h.fail("flat.particles", "particle " + std::to_string(k + 1) + " at " + std::to_string(t) + " h, dry for " +
+                                     std::to_string(s.flat_records) + " h: " + num(d, 2) +
+                                     " m from the spill released when covered, state " + std::to_string(p.state) +
+                                     " against " + std::to_string(q.state));
+        return;
+      }
+    }
+  }
+  for (const auto& ra_row : ra.rows) {
+    const auto ta = ra_row.find("time (h)");
+    if (ta == ra_row.end() || ta->second < from - 1e-6) continue;
+    for (const auto& rb_row : rb.rows) {
+      const auto tb = rb_row.find("time (h)");
+      if (tb == rb_row.end() || std::fabs(tb->second - ta->second) > 1e-3) continue;
+      for (const auto& [label, value] : ra_row) {
+        if (label.size() < 3 || label.compare(label.size() - 3, 3, "(%)") != 0) continue;
+        const auto other = rb_row.find(label);
+        if (other == rb_row.end()) continue;
+        if (std::fabs(value - other->second) > h.b->at("frame.share") + 1e-9) {
+          h.fail("flat.shares", label + " at " + num(ta->second, 3) + " h on a flat dry for " +
+                                    std::to_string(s.flat_records) + " h: " + num(value, 3) + " against " +
+                                    num(other->second, 3) + " released when covered");
+          return;
+        }
+      }
+    }
+  }
+}
+
 void check_world(const scenario& s, const world_run& base, const world_hooks& h) {
   (void)base;
   channel_even(s, h);
   grid_edge(s, h);
   beaching_place(s, h);
+  tidal_flat(s, h);
 }
 
 const std::vector<std::string>& world_bounds() {
-  static const std::vector<std::string> keys = {"walk.even_chi2", "walk.even_step_along", "coast.place"};
+  static const std::vector<std::string> keys = {"walk.even_chi2", "walk.even_step_along", "coast.place",
+                                                 "frame.position", "frame.share"};
   return keys;
 }
 

@@ -26,6 +26,10 @@ bool island_node(const scenario& s, double lon, double lat);
 // southern row): the sea's depth, or a river channel's step or ramp.
 double channel_depth(const scenario& s, int i, int j);
 
+// The wet/dry column of node (i, j) of current record k (from 1) of a U
+// node list: "" without a mask, else " 1" wet or " 0" dry.
+std::string wet_dry_column(const scenario& s, int i, int j, int k);
+
 // Writes what the world adds to a scenario folder (the island's coastline).
 void write_world(const scenario& s, const std::filesystem::path& dir);
 
@@ -55,7 +59,8 @@ struct world_hooks {
 // The world's checks on a case and its base run: `channel` (an even tracer
 // stays even where a river's depth varies), `edge` (every particle carried
 // past the grid's edge lost and booked outside), `beaching` (the place a
-// particle beaches free of the step).
+// particle beaches free of the step), `flat` (a spill released on a tidal
+// flat is the spill released when the tide covers it).
 void check_world(const scenario& s, const world_run& base, const world_hooks& h);
 
 // The keys of the Bounds table these checks read.
