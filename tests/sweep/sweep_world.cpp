@@ -99,14 +99,10 @@ void draw_world(scenario& s, uint64_t seed, int index) {
     s.edge_speed = edge_speed;
   }
   if (s.coast && small_cells) s.beach_scale = beach_scale;
-  // Current node lists with the wet/dry column, wet everywhere (the data
-  // source's pair then holds it to the series) or a tidal flat under the
-  // release; only without a coast, since a time-varying mask is the land of
-  // a run that finds land by its mask.
-  if ((s.files & 4) && s.dims == 1 && !s.coast && mask < 0.7) {
-    s.wetdry = 1;
-    if (mask < 0.4) s.flat_records = flat_records;
-  }
+  // The wet/dry runs (current node lists with the wet/dry column): only
+  // without a coast, since a time-varying mask is the land of a run that
+  // finds land by its mask.
+  if ((s.files & 4) && s.dims == 1 && !s.coast && mask < 0.7) s.flat_records = flat_records;
 }
 
 std::string wet_dry_column(const scenario& s, int i, int j, int k) {
@@ -469,14 +465,69 @@ void beaching_place(const scenario& s, const world_hooks& h) {
 
 }  // namespace
 
-// A spill released on a tidal flat (its cells dry in the first records,
-// wet after) waits there and is released for its spreading and weathering
-// when the tide covers it: from the first hourly row after the flat is
-// covered, its particles and every share are those of the same spill
-// released then on a grid wet everywhere (no walk: the same draws).
-void tidal_flat(const scenario& s, const world_hooks& h) {
-  if (s.wetdry == 0 || s.flat_records == 0 || !h.wanted("flat")) return;
+// The same particles and shares, position within `frame.position`, share
+// within `frame.share`, at the hourly outputs from `from`: "" or what differs.
+std::string same_runs(const world_run& ra, const world_run& rb, int from, const bounds& b) {
+  for (int t = from; t < static_cast<int>(ra.parts.size()) && t < static_cast<int>(rb.parts.size()); ++t) {
+    if (ra.parts[t].size() != rb.parts[t].size()) {
+      return "at " + std::to_string(t) + " h " + std::to_string(ra.parts[t].size()) + " against " +
+             std::to_string(rb.parts[t].size()) + " particles";
+    }
+    for (std::size_t k = 0; k < ra.parts[t].size(); ++k) {
+      const auto& p = ra.parts[t][k];
+      const auto& q = rb.parts[t][k];
+      const double d = std::hypot((p.lon - q.lon) * deg_lon_m(), (p.lat - q.lat) * deg_lat_m);
+      // A particle in the air is not carried by the water.
+      const bool in_air = p.state == 4 && q.state == 4;
+      if ((!in_air && d > b.at("frame.position")) || p.state != q.state || std::fabs(p.depth - q.depth) > 1e-6) {
+        return "particle " + std::to_string(k + 1) + " at " + std::to_string(t) + " h " + num(d, 2) + " m apart, state " +
+               std::to_string(p.state) + " against " + std::to_string(q.state);
+      }
+    }
+  }
+  for (const auto& ra_row : ra.rows) {
+    const auto ta = ra_row.find("time (h)");
+    if (ta == ra_row.end() || ta->second < from - 1e-6) continue;
+    for (const auto& rb_row : rb.rows) {
+      const auto tb = rb_row.find("time (h)");
+      if (tb == rb_row.end() || std::fabs(tb->second - ta->second) > 1e-3) continue;
+      for (const auto& [label, value] : ra_row) {
+        if (label.size() < 3 || label.compare(label.size() - 3, 3, "(%)") != 0) continue;
+        const auto other = rb_row.find(label);
+        if (other == rb_row.end()) continue;
+        if (std::fabs(value - other->second) > b.at("frame.share") + 1e-9) {
+          return label + " at " + num(ta->second, 3) + " h " + num(value, 3) + " against " + num(other->second, 3);
+        }
+      }
+    }
+  }
+  return "";
+}
+
+// Wet/dry grids.  A mask wet everywhere changes nothing: the case with its
+// current node lists given the wet/dry column, all 1, against the case
+// itself.  A spill released on a tidal flat (its cells dry in the first
+// records, wet after) waits there and is released for its spreading and
+// weathering when the tide covers it: from the first hourly row after the
+// flat is covered, its particles and every share are those of the same
+// spill released then on the grid wet everywhere (no walk: the same draws).
+void wet_dry(const scenario& s, const world_run& base, const world_hooks& h) {
+  if (s.flat_records == 0 || !(s.files & 4) || s.dims != 1 || s.coast || !h.wanted("flat")) return;
+  scenario wet = s;
+  wet.wetdry = 1;
+  const world_run rw = h.run(wet, "wet_everywhere");
+  h.mark("flat");
+  if (!rw.ok()) {
+    h.fail("flat.run", "with a mask wet everywhere the run ends with status " + std::to_string(rw.status) + ": " +
+                           rw.err.substr(0, 300));
+    return;
+  }
+  if (base.ok()) {
+    const std::string apart = same_runs(rw, base, 0, *h.b);
+    if (!apart.empty()) h.fail("flat.wet", "current node lists with a wet/dry column wet everywhere against none: " + apart);
+  }
   scenario a = s;
+  a.wetdry = 1;
   a.flat = 1;
   a.walk = false;
   a.kh = 0.0;
@@ -496,54 +547,18 @@ void tidal_flat(const scenario& s, const world_hooks& h) {
     }
     return;
   }
-  h.mark("flat");
-  const int from = s.flat_records + 1;
-  for (int t = from; t < static_cast<int>(ra.parts.size()) && t < static_cast<int>(rb.parts.size()); ++t) {
-    if (ra.parts[t].size() != rb.parts[t].size()) {
-      h.fail("flat.particles", "at " + std::to_string(t) + " h " + std::to_string(ra.parts[t].size()) + " against " +
-                                   std::to_string(rb.parts[t].size()) + " particles");
-      return;
-    }
-    for (std::size_t k = 0; k < ra.parts[t].size(); ++k) {
-      const auto& p = ra.parts[t][k];
-      const auto& q = rb.parts[t][k];
-      const double d = std::hypot((p.lon - q.lon) * deg_lon_m(), (p.lat - q.lat) * deg_lat_m);
-      if (d > h.b->at("frame.position") || p.state != q.state || std::fabs(p.depth - q.depth) > 1e-6) {
-        h.fail("flat.particles", "particle " + std::to_string(k + 1) + " at " + std::to_string(t) + " h, dry for " +
-                                     std::to_string(s.flat_records) + " h: " + num(d, 2) +
-                                     " m from the spill released when covered, state " + std::to_string(p.state) +
-                                     " against " + std::to_string(q.state));
-        return;
-      }
-    }
-  }
-  for (const auto& ra_row : ra.rows) {
-    const auto ta = ra_row.find("time (h)");
-    if (ta == ra_row.end() || ta->second < from - 1e-6) continue;
-    for (const auto& rb_row : rb.rows) {
-      const auto tb = rb_row.find("time (h)");
-      if (tb == rb_row.end() || std::fabs(tb->second - ta->second) > 1e-3) continue;
-      for (const auto& [label, value] : ra_row) {
-        if (label.size() < 3 || label.compare(label.size() - 3, 3, "(%)") != 0) continue;
-        const auto other = rb_row.find(label);
-        if (other == rb_row.end()) continue;
-        if (std::fabs(value - other->second) > h.b->at("frame.share") + 1e-9) {
-          h.fail("flat.shares", label + " at " + num(ta->second, 3) + " h on a flat dry for " +
-                                    std::to_string(s.flat_records) + " h: " + num(value, 3) + " against " +
-                                    num(other->second, 3) + " released when covered");
-          return;
-        }
-      }
-    }
+  const std::string apart = same_runs(ra, rb, s.flat_records + 1, *h.b);
+  if (!apart.empty()) {
+    h.fail("flat.released", "a spill on a flat dry for " + std::to_string(s.flat_records) +
+                                " h against the spill released when the tide covers it: " + apart);
   }
 }
 
 void check_world(const scenario& s, const world_run& base, const world_hooks& h) {
-  (void)base;
   channel_even(s, h);
   grid_edge(s, h);
   beaching_place(s, h);
-  tidal_flat(s, h);
+  wet_dry(s, base, h);
 }
 
 const std::vector<std::string>& world_bounds() {
