@@ -175,8 +175,9 @@ using namespace testing;
 // lost there and its mass booked outside, never held on the floor outside
 // the grid (before, with hourly steps, every drop of sulphuric acid 0.3
 // cells inside the eastern edge lay on the floor 1.3 km past it, 99.5 %
-// booked on the floor).  With short steps the drops land inside the grid
-// and stay there.
+// booked on the floor).  With short steps the insoluble sinker's drops
+// land inside the grid and stay there; the acid's dissolve within minutes
+// and its parcels leave with the water.
 TEST(InvariantGridEdge, ADropThatAStepCarriesPastTheEdgeBeforeItLandsIsLost) {
   struct heavy_case {
     const char* name;
@@ -226,7 +227,7 @@ TEST(InvariantGridEdge, ADropThatAStepCarriesPastTheEdgeBeforeItLandsIsLost) {
         EXPECT_EQ(on_floor, 0);
         EXPECT_EQ(last.at("floor (%)"), 0.0);
         if (!h.dissolves) EXPECT_GT(last.at("outside (%)"), 99.0);
-      } else {
+      } else if (!h.dissolves) {
         EXPECT_EQ(lost, 0);
         EXPECT_GT(on_floor, 0);
       }

@@ -1007,7 +1007,8 @@ TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenIts
   // drawn now, with the column's current turned toward the coast too, 76 %
   // beached and the rest still in the water).
   scenario s = draw(1797115023, 1084);
-  s.coast_tilt = 0.0;  // the coast along the meridian
+  s.coast_tilt = 0.0;  // the coast along the meridian, straight, no island
+  s.coast_bend = s.island_r = 0.0;
   ASSERT_EQ(s.object, 2);
   ASSERT_EQ(s.dims, 2);
   testing::temp_dir dir;
