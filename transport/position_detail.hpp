@@ -320,11 +320,14 @@ inline bool lose_past_pole(double& y, int32_t& state) {
   return true;
 }
 
-// A particle afloat or in the water column that a move took out of the
-// domain box is lost (state -2, the outside compartment) where it stands:
-// nothing moves it again, and its mass would go on weathering, or a parcel
-// of the water stand for chemical in the sea, as if it were still there.
-inline bool leaves_with_the_water(int32_t state) { return state == 1 || state == 5; }
+// A particle afloat, in the water column or on the floor that a move took
+// out of the domain box is lost (state -2, the outside compartment) where it
+// stands: nothing moves it again, and its mass would go on weathering, or a
+// parcel of the water stand for chemical in the sea, as if it were still
+// there.  The floor counts: a 3-D drop whose step carries it past the edge
+// and down to the floor has left with the water before it landed, and a
+// particle on the floor lies outside the box only if a move took it there.
+inline bool leaves_with_the_water(int32_t state) { return state == 1 || state == 5 || state == -1; }
 inline void lose_if_outside(int32_t i, int32_t s, double loni, double lons, double lati, double lats) {
   if (lose_past_pole(var_part.y_part(i, s), var_part.indp(i, s))) return;
   if (!leaves_with_the_water(var_part.indp(i, s))) return;

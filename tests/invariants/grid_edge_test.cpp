@@ -163,3 +163,78 @@ TEST(InvariantGridEdge, EveryParticleCarriedPastTheGridsEdgeIsLostAndItsMassBook
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+using namespace testing;
+
+// A chemical denser than the water poured at the surface in 3-D falls as
+// drops that lie still on the floor once they land.  A drop that a step
+// carries past the edge before it lands has left with the water: it is
+// lost there and its mass booked outside, never held on the floor outside
+// the grid (before, with hourly steps, every drop of sulphuric acid 0.3
+// cells inside the eastern edge lay on the floor 1.3 km past it, 99.5 %
+// booked on the floor).  With short steps the insoluble sinker's drops
+// land inside the grid and stay there; the acid's dissolve within minutes
+// and its parcels leave with the water.
+TEST(InvariantGridEdge, ADropThatAStepCarriesPastTheEdgeBeforeItLandsIsLost) {
+  struct heavy_case {
+    const char* name;
+    const char* items;
+    bool dissolves;
+  };
+  const heavy_case heavies[] = {
+      {"sulphuric acid", "1830.0 15.0 14.6 15.0 1000000.0 25.0 0.0001 25.0 98.08 0.0", true},
+      {"an insoluble sinker", "1500.0 15.0 1.0 15.0 0.001 25.0 0.001 25.0 150.0 1.0", false},
+  };
+  const kind_case k{{"chemical 3-D, drops poured at the surface", 2, true, 0.0}};
+  const edge_case& e = edges[0];
+  for (const auto& h : heavies) {
+    for (const double step : {60.0, 3600.0}) {
+      SCOPED_TRACE(std::string(h.name) + ", " + std::to_string(static_cast<int>(step)) + " s steps");
+      run_settings r;
+      r.particles = 10;
+      r.step = step;
+      r.hours = 2;
+      r.every = 3600;
+      temp_dir dir;
+      kind_case kk = k;
+      kk.items = h.items;
+      write_edge_case(kk, e, e.east, e.north, r);
+      run_ok("HNS3");
+      int lost = 0, on_floor = 0;
+      for (const char* file : {"HNS3_particles_000060.txt", "HNS3_particles_000120.txt"}) {
+        const auto parts = read_particles(file);
+        ASSERT_EQ(parts.size(), static_cast<std::size_t>(r.particles)) << file;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+          const auto& p = parts[i];
+          if (p.state == 1 || p.state == 5 || p.state == -1) {
+            EXPECT_TRUE(inside(p.lon, p.lat)) << file << " particle " << i + 1 << " in state " << p.state << " "
+                                              << beyond(e, p.lon, p.lat) << " m past the edge";
+          }
+          if (p.state == -2) EXPECT_FALSE(inside(p.lon, p.lat)) << file << " particle " << i + 1;
+          lost += p.state == -2;
+          on_floor += p.state == -1;
+        }
+      }
+      const auto rows = read_property_rows("HNS3_properties_001.txt");
+      ASSERT_FALSE(rows.empty());
+      const auto& last = rows.back();
+      if (step == 3600.0) {
+        // The first hourly step carries every drop 3.6 km, past the edge
+        // 3.3 km away, before it lands.
+        EXPECT_EQ(on_floor, 0);
+        EXPECT_EQ(last.at("floor (%)"), 0.0);
+        if (!h.dissolves) EXPECT_GT(last.at("outside (%)"), 99.0);
+      } else if (!h.dissolves) {
+        EXPECT_EQ(lost, 0);
+        EXPECT_GT(on_floor, 0);
+      }
+      EXPECT_NEAR(last.at("balance"), 100.0, 0.02);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvel

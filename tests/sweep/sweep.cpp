@@ -2,6 +2,7 @@
 #include "tests/sweep/sweep.hpp"
 
 #include "tests/support/drag_law.hpp"
+#include "tests/sweep/sweep_world.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -265,8 +266,7 @@ scenario draw(uint64_t seed, int index) {
   // (how deep the waves send a chemical).
   uint64_t edge_state = st ^ 0x9531985d5d9dc9f8ULL;
   rng e(splitmix64(edge_state));
-  if (s.object != 3) return s;
-  if (e.chance(0.06)) {
+  if (s.object == 3 && e.chance(0.06)) {
     s.what = made_up_chemical(e);
     s.what.name = "drawn dense chemical";
     s.what.vapour = e.log_uniform(1e-3, 50.0);
@@ -274,14 +274,17 @@ scenario draw(uint64_t seed, int index) {
     s.what.density = e.uniform(1100.0, 1700.0);
     if (s.where == release_point::blowout) s.where = release_point::column;
   }
-  if (s.dims == 2 && s.where == release_point::column && e.chance(0.25)) {
+  if (s.object == 3 && s.dims == 2 && s.where == release_point::column && e.chance(0.25)) {
     s.release_depth = e.uniform(0.5, std::min(5.0, 0.9 * s.sea_depth));
     // Pulses keep the step their interval is a whole number of.
     static const int long_steps[] = {900, 1200, 1800, 3600};
     const int step = long_steps[e.below(4)];
     if (!s.pulses) s.step = step;
   }
-  if (e.chance(0.08)) s.waves = e.uniform(0.0, 1.0);
+  if (s.object == 3 && e.chance(0.08)) s.waves = e.uniform(0.0, 1.0);
+  // Rivers, curved coasts, islands, flats and the grid's edge, from a
+  // stream of their own.
+  draw_world(s, seed, index);
   return s;
 }
 
@@ -324,6 +327,10 @@ const std::vector<field_ref>& fields() {
       SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(strip), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
       SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
+      SWEEP_I(channel), SWEEP_I(channel_axis), SWEEP_I(channel_mirror), SWEEP_I(channel_along),
+      SWEEP_D(channel_shallow), SWEEP_D(channel_cell_x), SWEEP_D(channel_cell_y), SWEEP_D(channel_slope),
+      SWEEP_D(coast_bend), SWEEP_D(island_r), SWEEP_D(island_i), SWEEP_D(island_j), SWEEP_I(edge),
+      SWEEP_D(edge_speed), SWEEP_D(beach_scale), SWEEP_I(wetdry), SWEEP_I(flat_records), SWEEP_I(flat),
   };
   return f;
 }
@@ -415,7 +422,7 @@ double lat0(const scenario& s) { return 43.0 - 10 * s.dy; }
 // Whether the node at (lon, lat) is land in the bathymetry written below.
 bool land_node(const scenario& s, double lon, double lat) {
   const double edge = s.coast_at(lat);
-  return s.coast && lon >= edge - 1e-9 && (!s.strip || lon < edge + 0.5 * s.dx);
+  return (s.coast && lon >= edge - 1e-9 && (!s.strip || lon < edge + 0.5 * s.dx)) || island_node(s, lon, lat);
 }
 
 // Whether the model's cell holding (lon, lat) is land: the cell takes the
@@ -436,7 +443,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   for (int j = nodes - 1; j >= 0; --j) {
     for (int i = 0; i < nodes; ++i) {
       const bool land = land_node(s, lon0(s) + i * s.dx, lat0(s) + j * s.dy);
-      grid += (i ? " " : "") + f(land ? s.land : s.sea_depth, 3);
+      grid += (i ? " " : "") + f(land ? s.land : channel_depth(s, i, j), 3);
     }
     grid += "\n";
   }
@@ -513,14 +520,14 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     std::string ul, vl;
     for (int k = 1; k <= n; ++k) {
       const std::string u = "u_" + std::to_string(k) + ".txt", v = "v_" + std::to_string(k) + ".txt";
-      put(dir / u, node_list(same(f(ue, 6))));
+      put(dir / u, node_list([&](int i, int j) { return f(ue, 6) + wet_dry_column(s, i, j, k); }));
       put(dir / v, node_list(same(f(vn, 6))));
       ul += u + "\n";
       vl += v + "\n";
     }
     put(dir / "U_lstcurr.pre", ul);
     put(dir / "V_lstcurr.pre", vl);
-    forcing += "1 1 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n" + nodes_n + " " + nodes_n + " 0\n" + grid6 + "\n" + grid6 + "\n";
+    forcing += std::string(s.wetdry ? "1 1 1 1 0 0" : "1 1 0 0 0 0") + "\n1\n1 1\n1 " + ns + " 0\n" + nodes_n + " " + nodes_n + " 0\n" + grid6 + "\n" + grid6 + "\n";
   } else {
     forcing += "2 0 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n";
   }
@@ -601,6 +608,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     }
     put(dir / "DropletDiametersAndFlotSpeed.txt", droplets);
   }
+  write_world(s, dir);
 }
 
 // ---------------------------------------------------------------- bounds
@@ -652,7 +660,12 @@ const std::vector<std::string>& required_bounds() {
       "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "continuity.sinker", "settling.speed", "wellmixed.layer", "evaporation.rate",
       "evaporation.oil", "spreading.area",
   };
-  return keys;
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> k = keys;
+    for (const auto& w : world_bounds()) k.push_back(w);
+    return k;
+  }();
+  return all;
 }
 
 // ---------------------------------------------------------------- running
@@ -1248,7 +1261,7 @@ class checker {
         // south-west node is): inside is more than half a cell from the
         // water along either axis.
         const bool inside =
-            c.coast_tilt == 0.0
+            c.coast_tilt == 0.0 && c.coast_bend == 0.0 && c.island_r == 0.0
                 ? p.lon > c.coast_lon + 0.5 * c.dx
                 : land_cell(c, p.lon, p.lat) && land_cell(c, p.lon - 0.5 * c.dx, p.lat) &&
                       land_cell(c, p.lon + 0.5 * c.dx, p.lat) && land_cell(c, p.lon, p.lat - 0.5 * c.dy) &&
@@ -2094,6 +2107,34 @@ class checker {
     if (wanted("evaporation")) evaporation_law(s_);
     if (wanted("evaporation")) oil_evaporation_law(s_);
     if (wanted("spreading")) fay_spreading_law(s_);
+    check_world(s_, as_world(base), world());
+  }
+
+  // The world's checks see a run as its particles and its property rows.
+  static world_run as_world(const ran& r) {
+    world_run w;
+    w.status = r.out.status;
+    w.out = r.out.out;
+    w.err = r.out.err;
+    for (const auto& ps : r.parts) {
+      w.parts.emplace_back();
+      for (const auto& p : ps) w.parts.back().push_back({p.hours, p.spill, p.sub, p.lon, p.lat, p.depth, p.state});
+    }
+    for (const auto& row : r.props.rows) {
+      w.rows.emplace_back();
+      for (std::size_t k = 0; k < r.props.labels.size() && k < row.size(); ++k) w.rows.back()[r.props.labels[k]] = row[k];
+    }
+    return w;
+  }
+
+  world_hooks world() {
+    world_hooks h;
+    h.run = [this](const scenario& c, const std::string& label) { return as_world(run(c, label)); };
+    h.fail = [this](const std::string& check, const std::string& what) { fail(check, what); };
+    h.mark = [this](const std::string& relation) { mark(relation); };
+    h.wanted = [this](const std::string& check) { return wanted(check); };
+    h.b = &b_;
+    return h;
   }
 
  private:

@@ -98,7 +98,11 @@ struct scenario {
   // The coast's tilt: the land begins at coast_lon + coast_tilt (lat - 43)
   // degrees of longitude (0: a coast along the meridian).
   double coast_tilt = 0.0;
-  double coast_at(double lat) const { return coast_lon + coast_tilt * (lat - 43.0); }
+  // A curved coast bows by `coast_bend` cells at the grid's middle latitude.
+  double coast_at(double lat) const {
+    const double m = (lat - 43.0) / (10.0 * dy);
+    return coast_lon + coast_tilt * (lat - 43.0) + coast_bend * dx * (1.0 - m * m);
+  }
   double land = 0.0;
   bool coastline = false;
   // Released on the land, two cells inside it.
@@ -123,6 +127,31 @@ struct scenario {
   // Processes.
   bool spreading = true, evaporation = true, emulsion = true, dispersion = true;
   bool dissolution = true, volatilisation = true, sorption = true, degrades = true;
+  // The world that is not uniform (tests/sweep/sweep_world.cpp).  A river
+  // channel whose depth varies: 0 even, 1 a step, 2 a ramp over 8 cells,
+  // east-west (axis 0) or north-south (1), deep on the high side unless
+  // mirrored, the shallow side `channel_shallow` of the deep.  Its even
+  // tracer's run: cells (m), slope, the flow along the gradient or across.
+  int channel = 0, channel_axis = 0;
+  bool channel_mirror = false, channel_along = false;
+  double channel_shallow = 0.2, channel_cell_x = 200.0, channel_cell_y = 200.0, channel_slope = 1e-4;
+  // The shore's bow at the grid's middle latitude (cells of longitude; a
+  // parabola to none at the grid's north and south rows).
+  double coast_bend = 0.0;
+  // An island: the nodes within `island_r` cells of the node (island_i,
+  // island_j) counted from the grid's centre node.
+  double island_r = 0.0, island_i = 0.0, island_j = 0.0;
+  // The grid's edge run: none (-1), east 0, west 1, north 2, south 3.
+  int edge = -1;
+  double edge_speed = 1.0;
+  // The beaching pair's grid, its cells this share of the case's (the
+  // coast's shape kept in cells), so that a step may cross many of them.
+  double beach_scale = 1.0;
+  // Current node lists (2-D, no coast) with the wet/dry column (1), wet
+  // everywhere; the tidal flat's pair (flat_records > 0) dries the release's
+  // four cells in the first `flat_records` hourly records of its run with
+  // `flat` 1.
+  int wetdry = 0, flat_records = 0, flat = 0;
 
   double water_density() const { return river ? 1000.0 : 1025.0; }
   // One line of key=value pairs that replays the case exactly.

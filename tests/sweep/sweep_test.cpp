@@ -1035,7 +1035,8 @@ TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenIts
   // drawn now, with the column's current turned toward the coast too, 76 %
   // beached and the rest still in the water).
   scenario s = draw(1797115023, 1084);
-  s.coast_tilt = 0.0;  // the coast along the meridian
+  s.coast_tilt = 0.0;  // the coast along the meridian, straight, no island
+  s.coast_bend = s.island_r = 0.0;
   ASSERT_EQ(s.object, 2);
   ASSERT_EQ(s.dims, 2);
   testing::temp_dir dir;
@@ -1668,7 +1669,8 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
   for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
-                          "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading"}) {
+                          "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading",
+                          "channel", "edge", "beaching"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
 #endif
