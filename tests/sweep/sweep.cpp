@@ -2,6 +2,7 @@
 #include "tests/sweep/sweep.hpp"
 
 #include "tests/support/drag_law.hpp"
+#include "tests/sweep/sweep_fields.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -257,6 +258,13 @@ scenario draw(uint64_t seed, int index) {
   // Half the coasts that are no strip cross the grid at an angle, up to 45
   // degrees either way (drawn last: the other fields keep their draws).
   if (s.coast && !s.strip && r.chance(0.5)) s.coast_tilt = r.uniform(-1.0, 1.0) * s.dx / s.dy;
+  // Currents that vary in space and time, and the cells' shape, from a
+  // stream of their own.
+  {
+    uint64_t sf = seed ^ (0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(index + 1)) ^ 0x5eed0f1e1d5ULL;
+    rng w(splitmix64(sf));
+    draw_fields(s, w);
+  }
   return s;
 }
 
@@ -299,6 +307,10 @@ const std::vector<field_ref>& fields() {
       SWEEP_I(coastline), SWEEP_I(on_land), SWEEP_I(strip), SWEEP_I(particles), SWEEP_I(hours), SWEEP_I(spreading), SWEEP_I(evaporation),
       SWEEP_I(emulsion), SWEEP_I(dispersion), SWEEP_I(dissolution), SWEEP_I(volatilisation), SWEEP_I(sorption),
       SWEEP_I(degrades), SWEEP_I(files), SWEEP_I(file_layout), SWEEP_D(wind_shear_east), SWEEP_D(wind_shear_north), SWEEP_I(continuity), SWEEP_D(frame_east), SWEEP_D(frame_north),
+      // Varying currents and the cells' shape.
+      SWEEP_I(vf), SWEEP_I(vf_form), SWEEP_I(vf_time), SWEEP_I(vf_space), SWEEP_I(vf_axis), SWEEP_I(vf_front),
+      SWEEP_I(cells), SWEEP_D(vf_amp), SWEEP_D(vf_dir), SWEEP_D(vf_turn), SWEEP_D(vf_phase), SWEEP_D(vf_g),
+      SWEEP_D(vf_sdir), SWEEP_D(vf_shear),
   };
   return f;
 }
@@ -343,7 +355,7 @@ std::string scenario::describe() const {
                 start_h > 0.0 ? ", late start" : "", particles, step, runge_kutta ? "Runge-Kutta" : "Euler", hours,
                 current, wind, waves, walk ? kh : 0.0, kz,
                 !coast ? "" : coast_tilt != 0.0 ? ", coast downwind at an angle" : ", coast downwind");
-  return b;
+  return b + fields_text(*this);
 }
 
 // ---------------------------------------------------------------- writer
@@ -576,6 +588,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     }
     put(dir / "DropletDiametersAndFlotSpeed.txt", droplets);
   }
+  write_fields(s, dir);
 }
 
 // ---------------------------------------------------------------- bounds
@@ -625,7 +638,7 @@ const std::vector<std::string>& required_bounds() {
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
       "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "settling.speed", "wellmixed.layer", "evaporation.rate",
-      "evaporation.oil", "spreading.area",
+      "evaporation.oil", "spreading.area", "step.drift_rk", "fields.tide_variance", "walk.slack_speed",
   };
   return keys;
 }
@@ -1099,7 +1112,7 @@ class checker {
   // The case with no random walk, no coast and no spreading (which moves a
   // slick's particles apart): the base run when it is so already.
   void hand_drift_pair(const scenario& c0, const ran& base) {
-    if (c0.river) return;
+    if (c0.river || fields_on(c0)) return;  // a varying current: its path is checked with the fields
     scenario c = c0;
     c.walk = false;
     c.kh = 0.0;
@@ -1390,7 +1403,7 @@ class checker {
   }
 
   void frame(const scenario& c0, const ran& base) {
-    if (c0.coast || c0.river || c0.where == release_point::floor) return;
+    if (c0.coast || c0.river || c0.where == release_point::floor || !fields_galilean(c0)) return;
     scenario still = c0;
     still.walk = false;
     still.kh = 0.0;
@@ -2043,6 +2056,30 @@ class checker {
     if (wanted("evaporation")) evaporation_law(s_);
     if (wanted("evaporation")) oil_evaporation_law(s_);
     if (wanted("spreading")) fay_spreading_law(s_);
+    if (wanted("fields")) check_fields(s_, fields_env());
+  }
+
+  // The runs, findings and bounds as the checks of the varying fields take them.
+  field_env fields_env() {
+    field_env e;
+    e.run = [this](const scenario& c, const std::string& label) {
+      const ran r = run(c, label);
+      field_run f;
+      f.ok = r.ok();
+      f.status = r.out.status;
+      f.err = r.out.err;
+      for (const auto& ps : r.parts) {
+        f.parts.emplace_back();
+        for (const auto& p : ps) f.parts.back().push_back({p.hours, p.spill, p.sub, p.lon, p.lat, p.depth, p.state});
+      }
+      f.labels = r.props.labels;
+      f.rows = r.props.rows;
+      return f;
+    };
+    e.fail = [this](const std::string& check, const std::string& what) { fail(check, what); };
+    e.mark = [this](const std::string& relation) { mark(relation); };
+    e.b = &b_;
+    return e;
   }
 
  private:
@@ -2094,6 +2131,7 @@ scenario shrink(const scenario& s, const std::string& check, const bounds& b, co
       [](scenario& c) { if (!c.emulsion) return false; c.emulsion = false; return true; },
       [](scenario& c) { if (!c.dispersion) return false; c.dispersion = false; return true; },
       [](scenario& c) { if (!c.spreading) return false; c.spreading = false; return true; },
+      [](scenario& c) { return fields_simpler(c); },
   };
   bool progress = true;
   int tries = 0;

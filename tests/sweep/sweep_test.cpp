@@ -1637,7 +1637,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   // to some of them.
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
-  for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
+  for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines", "fields",
                           "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading"}) {
     EXPECT_GE(applied[rel], 2) << rel;
   }
