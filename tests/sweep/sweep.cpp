@@ -475,12 +475,16 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     for (int k = nodes * nodes - 1; k > 0; --k) std::swap(order[k], order[shuffle.below(k + 1)]);
   }
   // Node lists in the shuffled order, and grid files (the northernmost row
-  // first), of the values that `at` gives node (i, j).
+  // first), of the values that `at` gives node (i, j).  A node lies where
+  // the grid files' grid puts it: whole spacings from the south-west node,
+  // both as written (to six decimals), so that the two layouts place every
+  // node alike.
+  const double x0 = std::stod(f(lon0(s), 6)), y0 = std::stod(f(lat0(s), 6));
+  const double sx = std::stod(f(s.dx, 6)), sy = std::stod(f(s.dy, 6));
   auto node_list = [&](const std::function<std::string(int, int)>& at) {
     std::string out;
     for (const int k : order) {
-      out += f(lon0(s) + (k % nodes) * s.dx, 6) + " " + f(lat0(s) + (k / nodes) * s.dy, 6) + " " +
-             at(k % nodes, k / nodes) + "\n";
+      out += f(x0 + (k % nodes) * sx, 6) + " " + f(y0 + (k / nodes) * sy, 6) + " " + at(k % nodes, k / nodes) + "\n";
     }
     return out;
   };

@@ -35,8 +35,13 @@ constexpr double tide_period_h = 12.42;  // M2
 double deg_lon_m() { return std::cos(43.0 * static_cast<double>(3.1416f) / 180.0) * 111317.359375; }
 constexpr double deg_lat_m = 111317.359375;
 
-double lon0(const scenario& s) { return -9.0 - 10 * s.dx; }
-double lat0(const scenario& s) { return 43.0 - 10 * s.dy; }
+// The grid as the scenario files give it: its south-west node and spacings
+// to six decimals, each node a whole number of spacings from the first.
+double six(double v) { return std::round(v * 1e6) / 1e6; }
+double lon0(const scenario& s) { return six(-9.0 - 10 * s.dx); }
+double lat0(const scenario& s) { return six(43.0 - 10 * s.dy); }
+double spacing_x(const scenario& s) { return six(s.dx); }
+double spacing_y(const scenario& s) { return six(s.dy); }
 
 // East and north parts of a speed toward `toward` degrees from north.
 void parts_toward(double speed, double toward, double& e, double& n) {
@@ -161,11 +166,14 @@ void draw_fields(scenario& s, rng& w) {
   s.vf_sdir = w.chance(0.5) ? axis_dir + (w.chance(0.5) ? 90.0 : -90.0) : w.uniform(0.0, 360.0);
   s.vf_front = 8 + w.below(4);
   s.vf_shear = w.uniform(0.0, 0.9);
+  const double ramp_to = w.uniform(0.1, 1.0);
   if (s.vf_time == 2 || s.vf_time == 3) {
     // A tide through slack: the surface current is the tide's alone.
     s.current = 0.0;
   } else if (s.vf_time == 4) {
-    // A ramp from rest up to the surface current as drawn.
+    // A ramp from rest up to the surface current as drawn (or, where that
+    // is still water, up to a current drawn here).
+    if (s.current < 0.05) s.current = ramp_to;
     s.vf_amp = s.current;
     s.vf_dir = s.current_from + 180.0;
   }
@@ -240,7 +248,7 @@ void write_fields(const scenario& s, const fs::path& dir) {
         } else {
           for (const int q : order) {
             const int i = q % nodes, k = q / nodes;
-            const std::string at = f(lon0(s) + i * s.dx, 6) + " " + f(lat0(s) + k * s.dy, 6) + " ";
+            const std::string at = f(lon0(s) + i * spacing_x(s), 6) + " " + f(lat0(s) + k * spacing_y(s), 6) + " ";
             u += at + value(i, k, true) + "\n";
             v += at + value(i, k, false) + "\n";
           }
@@ -313,7 +321,7 @@ void field_path(const scenario& s, double from_h, double to_h, double we, double
   const double dt = s.step;
   const double mlon = deg_lon_m();
   auto vel = [&](double t_s, double x, double y, double& u, double& v) {
-    field_current(s, t_s / 3600.0, (x - lon0(s)) / s.dx, (y - lat0(s)) / s.dy, u, v);
+    field_current(s, t_s / 3600.0, (x - lon0(s)) / spacing_x(s), (y - lat0(s)) / spacing_y(s), u, v);
     u += we;
     v += wn;
   };
@@ -358,7 +366,9 @@ scenario drift_only(const scenario& s) {
 // The path worked by hand: each particle afloat at two hourly outputs (and
 // released by the first) lies where the scheme's steps in the field as
 // drawn take it from its place at the first.
-void hand_path(const scenario& c, const field_run& r, const std::string& label, const field_env& env) {
+// Returns the number of particle-hours it held the law to.
+int hand_path(const scenario& c, const field_run& r, const std::string& label, const field_env& env) {
+  int held = 0;
   double we, wn;
   parts_from(c.wind, c.wind_from, we, wn);
   we *= c.drag;
@@ -382,10 +392,12 @@ void hand_path(const scenario& c, const field_run& r, const std::string& label, 
                                     " m east, " + f((b[k].lat - lat) * deg_lat_m, 2) + " m north; " +
                                     std::to_string(c.step) + " s " + (c.runge_kutta ? "Runge-Kutta" : "Euler") +
                                     " steps)");
-        return;
+        return held;
       }
+      ++held;
     }
   }
+  return held;
 }
 
 // Runge-Kutta's drawn step against 10 s steps in a smooth field: the centre
@@ -546,7 +558,18 @@ void check_fields(const scenario& s, const field_env& env) {
   const field_run a = env.run(c, "fields_path");
   if (!a.ok) return;
   env.mark("fields");
-  hand_path(c, a, "the drawn step", env);
+  if (hand_path(c, a, "the drawn step", env) == 0) {
+    // Nothing stayed afloat for an hour (a chemical that sinks, dissolves
+    // or goes to the air): the law is held to a floating object's path in
+    // the same field with the same scheme and step.
+    scenario o = c;
+    o.object = 1;
+    o.what = {"floating object", "drawn", 0, 500.0, 15.0, 1.0, 15.0, 0, 0, 100.0, 1.0, 0.0, 0.0};
+    o.where = release_point::surface;
+    o.release_depth = 0.0;
+    const field_run r = env.run(o, "fields_path_object");
+    if (r.ok) hand_path(o, r, "a floating object, the drawn step", env);
+  }
   if (c.step != 10) {
     scenario fine = c;
     fine.step = 10;
