@@ -149,7 +149,7 @@ substance made_up_chemical(rng& r) {
 
 // ---------------------------------------------------------------- cases
 
-scenario draw(uint64_t seed, int index) {
+scenario draw(uint64_t seed, int index, bool varying) {
   uint64_t st = seed ^ (0xd1b54a32d192ed03ULL * static_cast<uint64_t>(index + 1));
   rng r(splitmix64(st));
   scenario s;
@@ -260,7 +260,7 @@ scenario draw(uint64_t seed, int index) {
   if (s.coast && !s.strip && r.chance(0.5)) s.coast_tilt = r.uniform(-1.0, 1.0) * s.dx / s.dy;
   // Currents that vary in space and time, and the cells' shape, from a
   // stream of their own.
-  {
+  if (varying) {
     uint64_t sf = seed ^ (0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(index + 1)) ^ 0x5eed0f1e1d5ULL;
     rng w(splitmix64(sf));
     draw_fields(s, w);

@@ -143,8 +143,9 @@ struct scenario {
   std::string describe() const;
 };
 
-// Case `index` of seed `seed`.
-scenario draw(uint64_t seed, int index);
+// Case `index` of seed `seed`; without `varying`, the case as drawn before
+// the varying currents and the cells' shape were (a case found then).
+scenario draw(uint64_t seed, int index, bool varying = true);
 
 // Writes the scenario (key SWEP) into `dir`, which must exist.
 void write_scenario(const scenario& s, const std::filesystem::path& dir);

@@ -241,6 +241,38 @@ TEST(SweepFields, CellsDrawnFarFromSquareAreThreeToOneInMetresAndKeepTheReleaseI
   EXPECT_GT(varying, 120);
 }
 
+TEST(SweepFields, TheOtherFieldsKeepTheirDrawsAndOnlyTheGridAndTheCurrentAreReshaped) {
+  // The varying currents and the cells come from a stream of their own: a
+  // case without them is the case as drawn before, field for field; one
+  // with them differs only in its grid (spacings, release, coast) and its
+  // surface current (a tide's or a ramp's).
+  const std::set<std::string> reshaped = {"dx", "dy", "lon", "lat", "coast_lon", "coast_tilt", "current",
+                                          "current_from"};
+  auto items = [](const std::string& text) {
+    std::map<std::string, std::string> m;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ';');) m[item.substr(0, item.find('='))] = item.substr(item.find('=') + 1);
+    return m;
+  };
+  int plain_cases = 0;
+  for (int k = 0; k < 300; ++k) {
+    const scenario a = draw(1797168172, k), b = draw(1797168172, k, false);
+    EXPECT_EQ(b.vf, 0);
+    EXPECT_EQ(b.cells, 0);
+    if (a.vf == 0 && a.cells == 0) {
+      EXPECT_EQ(a.text(), b.text()) << k;
+      ++plain_cases;
+      continue;
+    }
+    const auto x = items(a.text()), y = items(b.text());
+    for (const auto& [name, value] : y) {
+      if (reshaped.count(name) || name.rfind("vf", 0) == 0 || name == "cells") continue;
+      EXPECT_EQ(x.at(name), value) << k << " " << name;
+    }
+  }
+  EXPECT_GT(plain_cases, 50);
+}
+
 // A run that the checks take, made here: particles afloat that move by the
 // path worked by hand, shifted east by `off` metres an hour.
 field_run made_run(const scenario& s, double off) {
@@ -282,6 +314,26 @@ TEST(SweepFields, ThePathLawFailsAPathOffByMoreThanItsBoundAndHoldsOneWithin) {
     check_fields(s, env);
     EXPECT_EQ(std::count(found.begin(), found.end(), "fields.path") > 0, fails) << off;
     EXPECT_FALSE(marked.empty());
+  }
+}
+
+TEST(SweepFields, AWindVaryingAcrossTheGridGivesTheSameRunFromNodeListsAndFromGridFiles) {
+  // Cases found with the two layouts apart, as they were drawn: the node
+  // lists put each node at its own rounding of the unrounded grid, up to
+  // 1e-5 degrees from the grid files' node, so the wind differed along the
+  // way: 103.03 m at 1 h (1797137569 case 5754, a 3-D oil), 19.62 m at 4 h
+  // (1797118868 case 6106, a 3-D river), 0.55 m at 1 h (case 3684, a
+  // floating object).  Both layouts now place every node alike.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"source"}};
+  for (const auto& [seed, index] :
+       std::vector<std::pair<uint64_t, int>>{{1797137569, 5754}, {1797118868, 6106}, {1797118868, 3684}}) {
+    const scenario s = draw(seed, index, false);
+    ASSERT_TRUE((s.files & 1) && (s.wind_shear_east != 0.0 || s.wind_shear_north != 0.0)) << index;
+    const case_result r = run_case(s, b, o);
+    EXPECT_FALSE(r.checked.empty()) << seed << " " << index;
+    for (const auto& f : r.findings) ADD_FAILURE() << seed << " " << index << ": " << f.check << ": " << f.what;
   }
 }
 
