@@ -168,9 +168,11 @@ TEST(SweepFields, EveryLayoutHoldsTheFieldAtEveryNodeAndTheRunBlendsIt) {
   s.current_from = 270.0;
   s.dx = 0.05;
   s.dy = 3.0 * 0.05 * m_lon / m_lat;
+  for (const int axis : {1, 2}) {
   for (const int dims : {1, 2}) {
     for (const int form : {1, 2}) {
-      SCOPED_TRACE(std::to_string(dims) + "-D, form " + std::to_string(form));
+      SCOPED_TRACE(std::to_string(dims) + "-D, form " + std::to_string(form) + ", axis " + std::to_string(axis));
+      s.vf_axis = axis;
       s.dims = dims;
       s.vf_form = form;
       s.column_current = 0.1;
@@ -180,11 +182,12 @@ TEST(SweepFields, EveryLayoutHoldsTheFieldAtEveryNodeAndTheRunBlendsIt) {
       testing::temp_dir dir;
       write_scenario(s, dir.path());
       // Record 2 (1 h): the turning part has turned 90 degrees, 0.5 m/s
-      // east; the gradient adds 0.03 (i - 10) m/s east.
+      // east; the gradient adds 0.03 m/s east a node along its axis.
       const auto u = u_file(dir.path(), s, 2, 1);
       ASSERT_EQ(u.size(), 441u);
       for (const auto& [node, value] : u) {
-        EXPECT_NEAR(value, 0.2 + 0.5 + 0.03 * (node.first - 10), 1e-6) << node.first << " " << node.second;
+        const int along = axis == 1 ? node.first : node.second;
+        EXPECT_NEAR(value, 0.2 + 0.5 + 0.03 * (along - 10), 1e-6) << node.first << " " << node.second;
       }
       const std::string cfg = testing::read_file(dir.path() / "SWEP.cfg");
       EXPECT_NE(cfg.find(std::string("* forcing, hourly\n1 1 0 0 0 0\n1\n") + (form == 1 ? "2 1" : "1 1") + "\n1 4 0\n"),
@@ -194,7 +197,7 @@ TEST(SweepFields, EveryLayoutHoldsTheFieldAtEveryNodeAndTheRunBlendsIt) {
         // The layer at mid-depth: the column's 0.1 m/s plus three quarters
         // of the varying part (half of it lost from the surface to the floor).
         const auto mid = u_file(dir.path(), s, 2, 2);
-        EXPECT_NEAR(mid.at({14, 3}), 0.1 + 0.75 * (0.5 + 0.03 * 4), 1e-6);
+        EXPECT_NEAR(mid.at({14, 3}), 0.1 + 0.75 * (0.5 + 0.03 * (axis == 1 ? 4 : -7)), 1e-6);
         EXPECT_EQ(testing::read_file(dir.path() / "currents_layerDepths.pre"),
                   "layer, depth (m)\n1 0.000\n2 20.000\n3 40.000\n");
         // Three layers of each of the four records, layer by layer.
@@ -203,6 +206,7 @@ TEST(SweepFields, EveryLayoutHoldsTheFieldAtEveryNodeAndTheRunBlendsIt) {
         EXPECT_EQ(list.substr(0, 39), "vu_1_L1.txt\nvu_1_L2.txt\nvu_1_L3.txt\nvu_");
       }
     }
+  }
   }
 }
 
