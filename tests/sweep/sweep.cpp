@@ -3,6 +3,7 @@
 
 #include "tests/support/drag_law.hpp"
 #include "tests/sweep/sweep_world.hpp"
+#include "tests/sweep/sweep_fields.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -149,7 +150,7 @@ substance made_up_chemical(rng& r) {
 
 // ---------------------------------------------------------------- cases
 
-scenario draw(uint64_t seed, int index) {
+scenario draw(uint64_t seed, int index, bool varying) {
   uint64_t st = seed ^ (0xd1b54a32d192ed03ULL * static_cast<uint64_t>(index + 1));
   rng r(splitmix64(st));
   scenario s;
@@ -285,6 +286,13 @@ scenario draw(uint64_t seed, int index) {
   // Rivers, curved coasts, islands, flats and the grid's edge, from a
   // stream of their own.
   draw_world(s, seed, index);
+  // Currents that vary in space and time, and the cells' shape, from a
+  // stream of their own.
+  if (varying) {
+    uint64_t sf = seed ^ (0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(index + 1)) ^ 0x5eed0f1e1d5ULL;
+    rng w(splitmix64(sf));
+    draw_fields(s, w);
+  }
   return s;
 }
 
@@ -331,6 +339,10 @@ const std::vector<field_ref>& fields() {
       SWEEP_D(channel_shallow), SWEEP_D(channel_cell_x), SWEEP_D(channel_cell_y), SWEEP_D(channel_slope),
       SWEEP_D(coast_bend), SWEEP_D(island_r), SWEEP_D(island_i), SWEEP_D(island_j), SWEEP_I(edge),
       SWEEP_D(edge_speed), SWEEP_D(beach_scale), SWEEP_I(wetdry), SWEEP_I(flat_records), SWEEP_I(flat),
+      // Varying currents and the cells' shape.
+      SWEEP_I(vf), SWEEP_I(vf_form), SWEEP_I(vf_time), SWEEP_I(vf_space), SWEEP_I(vf_axis), SWEEP_I(vf_front),
+      SWEEP_I(cells), SWEEP_D(vf_amp), SWEEP_D(vf_dir), SWEEP_D(vf_turn), SWEEP_D(vf_phase), SWEEP_D(vf_g),
+      SWEEP_D(vf_sdir), SWEEP_D(vf_shear),
   };
   return f;
 }
@@ -375,7 +387,7 @@ std::string scenario::describe() const {
                 start_h > 0.0 ? ", late start" : "", particles, step, runge_kutta ? "Runge-Kutta" : "Euler", hours,
                 current, wind, waves, walk ? kh : 0.0, kz,
                 !coast ? "" : coast_tilt != 0.0 ? ", coast downwind at an angle" : ", coast downwind");
-  return b;
+  return b + fields_text(*this);
 }
 
 // ---------------------------------------------------------------- writer
@@ -495,12 +507,16 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     for (int k = nodes * nodes - 1; k > 0; --k) std::swap(order[k], order[shuffle.below(k + 1)]);
   }
   // Node lists in the shuffled order, and grid files (the northernmost row
-  // first), of the values that `at` gives node (i, j).
+  // first), of the values that `at` gives node (i, j).  A node lies where
+  // the grid files' grid puts it: whole spacings from the south-west node,
+  // both as written (to six decimals), so that the two layouts place every
+  // node alike.
+  const double x0 = std::stod(f(lon0(s), 6)), y0 = std::stod(f(lat0(s), 6));
+  const double sx = std::stod(f(s.dx, 6)), sy = std::stod(f(s.dy, 6));
   auto node_list = [&](const std::function<std::string(int, int)>& at) {
     std::string out;
     for (const int k : order) {
-      out += f(lon0(s) + (k % nodes) * s.dx, 6) + " " + f(lat0(s) + (k / nodes) * s.dy, 6) + " " +
-             at(k % nodes, k / nodes) + "\n";
+      out += f(x0 + (k % nodes) * sx, 6) + " " + f(y0 + (k / nodes) * sy, 6) + " " + at(k % nodes, k / nodes) + "\n";
     }
     return out;
   };
@@ -609,6 +625,7 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     put(dir / "DropletDiametersAndFlotSpeed.txt", droplets);
   }
   write_world(s, dir);
+  write_fields(s, dir);
 }
 
 // ---------------------------------------------------------------- bounds
@@ -658,7 +675,7 @@ const std::vector<std::string>& required_bounds() {
       "step.oil2d",       "step.oil3d",         "step.oil3d_pulses", "step.chemical",    "step.chemical_blowout",
       "step.chemical_blowout_pulses", "step.chemical3d_waves", "engines.share", "engines.drift", "drift.position",
       "particles.state_share", "particles.empty", "particles.whole", "continuity.share", "continuity.sinker", "settling.speed", "wellmixed.layer", "evaporation.rate",
-      "evaporation.oil", "spreading.area",
+      "evaporation.oil", "spreading.area", "step.drift_rk", "fields.tide_variance", "walk.slack_speed",
   };
   static const std::vector<std::string> all = [] {
     std::vector<std::string> k = keys;
@@ -1137,7 +1154,7 @@ class checker {
   // The case with no random walk, no coast and no spreading (which moves a
   // slick's particles apart): the base run when it is so already.
   void hand_drift_pair(const scenario& c0, const ran& base) {
-    if (c0.river) return;
+    if (c0.river || fields_on(c0)) return;  // a varying current: its path is checked with the fields
     scenario c = c0;
     c.walk = false;
     c.kh = 0.0;
@@ -1428,7 +1445,7 @@ class checker {
   }
 
   void frame(const scenario& c0, const ran& base) {
-    if (c0.coast || c0.river || c0.where == release_point::floor) return;
+    if (c0.coast || c0.river || c0.where == release_point::floor || !fields_galilean(c0)) return;
     scenario still = c0;
     still.walk = false;
     still.kh = 0.0;
@@ -2107,6 +2124,7 @@ class checker {
     if (wanted("evaporation")) evaporation_law(s_);
     if (wanted("evaporation")) oil_evaporation_law(s_);
     if (wanted("spreading")) fay_spreading_law(s_);
+    if (wanted("fields")) check_fields(s_, fields_env());
     check_world(s_, as_world(base), world());
   }
 
@@ -2135,6 +2153,29 @@ class checker {
     h.wanted = [this](const std::string& check) { return wanted(check); };
     h.b = &b_;
     return h;
+  }
+
+  // The runs, findings and bounds as the checks of the varying fields take them.
+  field_env fields_env() {
+    field_env e;
+    e.run = [this](const scenario& c, const std::string& label) {
+      const ran r = run(c, label);
+      field_run f;
+      f.ok = r.ok();
+      f.status = r.out.status;
+      f.err = r.out.err;
+      for (const auto& ps : r.parts) {
+        f.parts.emplace_back();
+        for (const auto& p : ps) f.parts.back().push_back({p.hours, p.spill, p.sub, p.lon, p.lat, p.depth, p.state});
+      }
+      f.labels = r.props.labels;
+      f.rows = r.props.rows;
+      return f;
+    };
+    e.fail = [this](const std::string& check, const std::string& what) { fail(check, what); };
+    e.mark = [this](const std::string& relation) { mark(relation); };
+    e.b = &b_;
+    return e;
   }
 
  private:
@@ -2186,6 +2227,7 @@ scenario shrink(const scenario& s, const std::string& check, const bounds& b, co
       [](scenario& c) { if (!c.emulsion) return false; c.emulsion = false; return true; },
       [](scenario& c) { if (!c.dispersion) return false; c.dispersion = false; return true; },
       [](scenario& c) { if (!c.spreading) return false; c.spreading = false; return true; },
+      [](scenario& c) { return fields_simpler(c); },
   };
   bool progress = true;
   int tries = 0;

@@ -152,6 +152,18 @@ struct scenario {
   // four cells in the first `flat_records` hourly records of its run with
   // `flat` 1.
   int wetdry = 0, flat_records = 0, flat = 0;
+  // Currents that vary in space and time, and cells far from square
+  // (tests/sweep/sweep_fields.hpp).  vf: on; vf_form: 0 a uniform series
+  // (2-D), 1 grid files, 2 node lists (layered in 3-D); vf_time: 0 steady, 1
+  // turning vf_turn degrees an hour, 2 reversing each record, 3 an M2 tide
+  // slack at vf_phase h, 4 a ramp from rest; vf_amp, vf_dir: its speed and
+  // the direction it goes toward; vf_space: 0 none, 1 a gradient of vf_g m/s
+  // per node, 2 a front of vf_g m/s between nodes vf_front and vf_front + 1,
+  // along the east (vf_axis 1) or north (2) axis, toward vf_sdir; vf_shear:
+  // the share of the varying part lost from the surface to the floor (3-D);
+  // cells: 0 as drawn, 1 east cells 3 times the north, 2 north 3 times east.
+  int vf = 0, vf_form = 0, vf_time = 0, vf_space = 0, vf_axis = 1, vf_front = 10, cells = 0;
+  double vf_amp = 0.0, vf_dir = 0.0, vf_turn = 0.0, vf_phase = 1.0, vf_g = 0.0, vf_sdir = 0.0, vf_shear = 0.0;
 
   double water_density() const { return river ? 1000.0 : 1025.0; }
   // One line of key=value pairs that replays the case exactly.
@@ -160,8 +172,9 @@ struct scenario {
   std::string describe() const;
 };
 
-// Case `index` of seed `seed`.
-scenario draw(uint64_t seed, int index);
+// Case `index` of seed `seed`; without `varying`, the case as drawn before
+// the varying currents and the cells' shape were (a case found then).
+scenario draw(uint64_t seed, int index, bool varying = true);
 
 // Writes the scenario (key SWEP) into `dir`, which must exist.
 void write_scenario(const scenario& s, const std::filesystem::path& dir);

@@ -24,6 +24,10 @@ namespace {
 using namespace sweep;
 namespace fs = std::filesystem;
 
+// The cases that earlier runs found are drawn as they were found
+// (draw(seed, case, false)): the varying currents and the cells' shape
+// drawn since change a case that has them.
+
 TEST(SweepDraws, SplitMixAndXoshiroGiveTheirPublishedSequences) {
   // splitmix64 from a state of 0 (Vigna's reference code).
   uint64_t state = 0;
@@ -269,7 +273,7 @@ TEST(SweepFamilies, AReleaseOnLandIsBeachedWholeWhateverTheLandsDepthAndTheEngin
                             {3, 1, "MIBK"}, {3, 2, "MIBK"}};
   for (const auto& m : members) {
     for (const double land : {0.0, -0.5}) {
-      scenario s = draw(11, 22);
+      scenario s = draw(11, 22, false);
       s.object = m.object;
       s.dims = m.dims;
       for (const auto& w : m.object == 2 ? oils() : chemicals()) {
@@ -323,7 +327,7 @@ TEST(SweepFamilies, ACalmDissolvesAFloatingChemicalAsTheCalmWindSpeedDoes) {
     for (const int dims : {1, 2}) {
       std::map<double, std::vector<std::map<std::string, double>>> rows;
       for (const double wind : {0.0, 0.02, 1.0}) {
-        scenario s = draw(1797104287, 31);
+        scenario s = draw(1797104287, 31, false);
         for (const auto& w : chemicals()) {
           if (w.name == what) s.what = w;
         }
@@ -384,7 +388,7 @@ TEST(SweepFamilies, NoParticleLiesBelowTheFloor) {
   const member members[] = {{1797200001, 1579, ""}, {1797200001, 1579, "p-xylene"},
                             {1797200001, 1579, "n-butanol"}, {81, 88, ""}, {1797134561, 2074, ""}};
   for (const auto& m : members) {
-    scenario s = draw(m.seed, m.index);
+    scenario s = draw(m.seed, m.index, false);
     for (const auto& w : chemicals()) {
       if (w.name == m.what) s.what = w;
     }
@@ -431,7 +435,7 @@ TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCou
   // 6812) reached the floor of 8.7 m within minutes, where the frame took
   // them to land after 45 minutes; at 1 h their depths with and without a
   // current added differed by up to 7 m.
-  scenario s = draw(1797110452, 32);
+  scenario s = draw(1797110452, 32, false);
   ASSERT_EQ(s.object, 3);
   ASSERT_EQ(s.dims, 2);
   const double walk = s.kz > 0.0 ? std::sqrt(6.0 * s.kz / s.step) : 0.0;
@@ -454,7 +458,7 @@ TEST(SweepFamilies, AChemicalsDropsThatLieOnTheFloorLeaveTheFrameOnlyOnceTheyCou
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"frame"}};
   for (const auto& [seed, index] :
        {std::pair<uint64_t, int>{1797110452, 32}, {1797107678, 105}, {1797135674, 6812}}) {
-    const case_result r = run_case(draw(seed, index), b, o);
+    const case_result r = run_case(draw(seed, index, false), b, o);
     EXPECT_TRUE(r.findings.empty()) << seed << " " << index << ": "
                                     << (r.findings.empty() ? "" : r.findings.front().what);
   }
@@ -473,7 +477,7 @@ TEST(SweepFamilies, ABlowoutsDropletsGoneNearTheSurfaceLeaveTheirParcelsWhereThe
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-  const case_result r = run_case(draw(1797114444, 164), b, o);
+  const case_result r = run_case(draw(1797114444, 164, false), b, o);
   EXPECT_TRUE(std::find(r.checked.begin(), r.checked.end(), "step") != r.checked.end());
   EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
 }
@@ -647,7 +651,7 @@ void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::i
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {check}};
   for (const int index : indices) {
-    const case_result r = run_case(draw(seed, index), b, o);
+    const case_result r = run_case(draw(seed, index, false), b, o);
     EXPECT_FALSE(r.checked.empty()) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
   }
@@ -692,7 +696,7 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
   // resolution, and not over one of 0.05, which the 500 particles exceed.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
-  const scenario s = draw(20261212, 49);
+  const scenario s = draw(20261212, 49, false);
   {
     const sweep_options o{ORVEL_BINARY, work.path(), false, {"engines"}};
     // Within the stated bound with 100 particles: no resolution is needed.
@@ -728,7 +732,7 @@ TEST(SweepFamilies, WholeParticlesTakenByTheWavesAreAllowedTheirResolutionOnlyWh
     // against 61.59 %; 1.05 with 100 particles.)  Over a step bound of 0.15
     // points it holds by the resolution, and not over one of 0.01.
     const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
-    const scenario c = draw(1797118868, 656);
+    const scenario c = draw(1797118868, 656, false);
     const case_result within = run_case(c, b, o);
     EXPECT_TRUE(within.findings.empty()) << findings_text(within);
     EXPECT_EQ(within.runs, 3);
@@ -759,7 +763,7 @@ TEST(SweepFamilies, ACountOfFewerThanTwentyParticlesAllowsOneShowingAnEmptyCompa
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
   for (const int index : {4879, 35}) {
-    const case_result r = run_case(draw(1797118868, index), b, o);
+    const case_result r = run_case(draw(1797118868, index, false), b, o);
     EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
   }
@@ -794,7 +798,7 @@ TEST(SweepFamilies, ParticlesCarryingAShareUnderWhatTheSharesPrintAreBookedWhere
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   for (const member& m : members) {
     const std::string name = "seed " + std::to_string(m.seed) + " case " + std::to_string(m.index);
-    const scenario s = draw(m.seed, m.index);
+    const scenario s = draw(m.seed, m.index, false);
     ASSERT_EQ(s.object, 3) << name;
     ASSERT_EQ(s.dims, m.dims) << name;
     testing::temp_dir dir;
@@ -871,7 +875,7 @@ TEST(SweepFamilies, AVerticalDiffusivityOfNearlyNothingGivesTheResultsOfNone) {
   // its crossing, not the 10 s).  That is the walk, not a switch; the
   // sweep's hair of Kz is 1e-12 m2/s (droplets settling at 1 cm an hour a
   // centimetre above the floor feel 1e-9).
-  scenario s = draw(1797110452, 3024);
+  scenario s = draw(1797110452, 3024, false);
   s.wind_shear_east = s.wind_shear_north = 0.0;
   s.hours = 1;
   std::map<double, run_rows> at;
@@ -910,7 +914,7 @@ TEST(SweepFamilies, AnOilSlickGoneToTheAirAndTheWaterLeavesNoParticleAfloatNorAs
     double evaporated;
   };
   for (const member m : {member{965, 2, 10, 10, 48.53}, member{2070, 1, 0, 5, 0.0}}) {
-    scenario s = draw(1797110452, m.index);
+    scenario s = draw(1797110452, m.index, false);
     s.coast_tilt = 0.0;  // the coast along the meridian, as the cases were found
     ASSERT_EQ(s.object, 2);
     s.dims = m.dims;
@@ -982,7 +986,7 @@ TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
   for (const int index : {3, 6137, 7346}) {
-    scenario s = draw(1797118868, index);
+    scenario s = draw(1797118868, index, false);
     ASSERT_EQ(s.dims, 1) << index;
     s.hours = 2;
     const case_result r = run_case(s, b, o);
@@ -995,7 +999,7 @@ TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10
   // 55.68 and 55.58 %, converging as the step).  Pieces of 10 s that each
   // evaporated first gave 61.00 %, and whole minutes 78.44 %.
   for (const int step : {10, 60}) {
-    scenario s = draw(1797118868, 3);
+    scenario s = draw(1797118868, 3, false);
     s.step = step;
     s.hours = 1;
     testing::temp_dir dir;
@@ -1034,7 +1038,7 @@ TEST(SweepFamilies, OilComingUpOrAshoreWithinAStepDoesNotEmptyTheSlickBetweenIts
   // and 4 h).  Every kilogram stays booked, most of it ashore at 4 h (as
   // drawn now, with the column's current turned toward the coast too, 76 %
   // beached and the rest still in the water).
-  scenario s = draw(1797115023, 1084);
+  scenario s = draw(1797115023, 1084, false);
   s.coast_tilt = 0.0;  // the coast along the meridian, straight, no island
   s.coast_bend = s.island_r = 0.0;
   ASSERT_EQ(s.object, 2);
@@ -1063,7 +1067,7 @@ TEST(SweepFamilies, AShortLivedChemicalSlickWeathersAsTenSecondStepsDoWhateverTh
   // 1 s).  A piece over which the slick may lose more than a hundredth of
   // itself is now worked in pieces of 10 s, as the oil engines do: 62.31
   // and 62.39 %, within `step.chemical` of 10 s steps and of 1 s.
-  scenario s = draw(1797118868, 4816);
+  scenario s = draw(1797118868, 4816, false);
   ASSERT_EQ(s.object, 3);
   ASSERT_EQ(s.dims, 2);
   s.particles = 1;
@@ -1114,7 +1118,7 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   // 0.00 against 1.23 % volatilised at 3 h; now the fall traced to the floor
   // books its part within the layer there, 1.19 %.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
-  auto at = runs_at_steps(draw(1797118868, 3855), {10, 120, 600});
+  auto at = runs_at_steps(draw(1797118868, 3855, false), {10, 120, 600});
   for (const auto& [step, r] : at) ASSERT_EQ(r.rows.size(), 3u) << step;
   // (As drawn, with the wind varying across the grid: 7.10, 7.44 and 6.53 %.)
   EXPECT_GT(at[10].rows[2].at("volatilized (%)"), 5.0);
@@ -1126,7 +1130,7 @@ TEST(SweepFamilies, ADropGoneWithinAStepLeavesWhatItDissolvedNearTheSurfaceToThe
   // 10 s steps and within 0.06 points of it at every hour with 1800 s (the
   // wind made uniform: 1.50 and 1.44 %; 3.74 % with 1800 s when a piece of
   // the fall booked all the drop had lost by its end).
-  scenario fall = draw(1797118868, 1164);
+  scenario fall = draw(1797118868, 1164, false);
   fall.waves = 4.0;
   std::map<int, run_rows> fell;
   for (const int step : {10, 1800}) {
@@ -1150,7 +1154,7 @@ TEST(SweepFamilies, ADropThatTheMovePutOnTheFloorBeforeItCouldReachItFallsOnInTh
   // the floor with the rest of its fall still ahead: at 1 h the floor held
   // 4.18 % and the column none, against 4.18 % in the column with 10 s and
   // 600 s steps.  It is now put in the column where it got to.
-  auto at = runs_at_steps(draw(1797118868, 3268), {10, 1800});
+  auto at = runs_at_steps(draw(1797118868, 3268, false), {10, 1800});
   for (const auto& [step, r] : at) ASSERT_GE(r.rows.size(), 2u) << step;
   const auto& fine = at[10].rows[1];
   const auto& coarse = at[1800].rows[1];
@@ -1179,7 +1183,7 @@ TEST(SweepFamilies, DropletsTheWavesHoldUnderTheSurfaceDissolveThereWhateverTheS
   // pieces of 10 s): 34.46-35.39 % with every step from 60 s to an hour
   // (34.51 % with 10 s steps once a walk's meeting with the surface is
   // timed as a Brownian bridge's first).
-  auto at = runs_at_steps(draw(1797129039, 905), {10, 120, 600, 3600});
+  auto at = runs_at_steps(draw(1797129039, 905, false), {10, 120, 600, 3600});
   for (const auto& [step, r] : at) ASSERT_EQ(r.rows.size(), 4u) << step;
   const auto& fine = at[10].rows[3];
   ASSERT_NEAR(fine.at("time (h)"), 3.0, 1e-9);
@@ -1216,7 +1220,7 @@ TEST(SweepFamilies, ADropletWorkedInPiecesSlowsAsItShrinksWhateverTheStep) {
   // put where the mean of its speeds took it, as a step worked whole does:
   // 0.2350, 0.2345 and 0.2329 m.  (With 600 s steps the parcels still lie
   // 1.2 mm inside the layer, which takes a parcel whole or not at all.)
-  auto at = runs_at_steps(as_step_pair(draw(1797132839, 5419)), {10, 120, 300, 600});
+  auto at = runs_at_steps(as_step_pair(draw(1797132839, 5419, false)), {10, 120, 300, 600});
   std::map<int, std::vector<double>> depths;
   for (const auto& [step, r] : at) {
     for (const auto& p : r.at_1h) {
@@ -1251,7 +1255,7 @@ TEST(SweepFamilies, A3DChemicalSlickDegradesAlongTheStepAsItEvaporates) {
   // 1800 s steps against 4.51 % with 2 s and 10 s.  It now works piece by
   // piece along with the other losses, as the 2-D engine's does: 4.51 %
   // with every step.
-  auto at = runs_at_steps(as_step_pair(draw(1797135067, 7784)), {10, 600, 1800});
+  auto at = runs_at_steps(as_step_pair(draw(1797135067, 7784, false)), {10, 600, 1800});
   for (const auto& [step, r] : at) ASSERT_FALSE(r.rows.empty()) << step;
   EXPECT_NEAR(at[10].rows.back().at("degraded (%)"), 4.51, 0.006);
   for (const int step : {600, 1800}) {
@@ -1278,7 +1282,7 @@ TEST(SweepFamilies, AnOilDenserThanARiversWaterIsRefusedByDesignInEitherEngine) 
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {}};
-  const case_result r = run_case(draw(1797137569, 6465), b, o);
+  const case_result r = run_case(draw(1797137569, 6465, false), b, o);
   EXPECT_TRUE(r.refused);
   EXPECT_NE(r.refusal.find("is not below the water density 1000 kg/m3"), std::string::npos) << r.refusal;
   EXPECT_TRUE(r.findings.empty()) << (r.findings.empty() ? "" : r.findings.front().what);
@@ -1298,7 +1302,7 @@ TEST(SweepFamilies, PulsesOfAFloatingChemicalShowNothingAfloatOnceTheSurfacePrin
     int index;
   };
   for (const member m : {member{4242, 905}, member{1797110452, 2510}}) {
-    const scenario s = draw(m.seed, m.index);
+    const scenario s = draw(m.seed, m.index, false);
     ASSERT_EQ(s.object, 3);
     ASSERT_TRUE(s.pulses);
     testing::temp_dir dir;
@@ -1350,7 +1354,7 @@ TEST(SweepFamilies, AnOilsEvaporationAlongAWindThatVariesAcrossTheGridIsTheStive
   // %), Runge-Kutta ones that of about its end (23.03 %).
   const substance oil = oils()[3];
   ASSERT_EQ(oil.name, "West Texas Intermediate crude");
-  scenario s = draw(1797118868, 4016);
+  scenario s = draw(1797118868, 4016, false);
   s.what = oil;
   s.dims = 1;
   s.river = false;
@@ -1529,7 +1533,7 @@ TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
   // release's is the mean of the two pulses' (equal masses afloat).
   const substance oil = oils()[3];
   ASSERT_EQ(oil.name, "West Texas Intermediate crude");
-  scenario s = draw(1797118868, 5783);
+  scenario s = draw(1797118868, 5783, false);
   s.what = oil;
   s.object = 2;
   s.dims = 2;
@@ -1668,7 +1672,7 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   // to some of them.
   EXPECT_LE(refused, cases / 10);
 #ifndef ORVEL_SANITIZED_BUILD
-  for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines",
+  for (const char* rel : {"balance", "particles", "drift", "startup", "settling", "frame", "step", "engines", "fields",
                           "continuity", "source", "wellmixed", "coast", "column", "evaporation", "spreading",
                           "channel", "edge", "beaching"}) {
     EXPECT_GE(applied[rel], 2) << rel;
