@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "common/kept_power.hpp"
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
@@ -125,7 +126,10 @@ breaking_sea breaking_waves(int32_t spill) {
     w.ts = ts;
     w.fracsurfacehit = f;
   }
-  return {u, f, std::pow(dbwe, static_cast<double>(0.57f))};
+  // The same sea over every spill and piece: the power kept from the call
+  // before.
+  static thread_local kept_power power;
+  return {u, f, power(dbwe, static_cast<double>(0.57f))};
 }
 
 // The ten droplet classes of a slick of kinematic viscosity nu (cSt) under
