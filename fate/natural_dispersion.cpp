@@ -38,6 +38,10 @@ afloat_count_known::afloat_count_known(int32_t spill, int64_t count)
 
 afloat_count_known::~afloat_count_known() { afloat_known = {saved_spill_, saved_count_}; }
 
+int64_t afloat_count_held(int32_t spill) {
+  return afloat_known.spill == spill && spill != 0 ? afloat_known.count : -1;
+}
+
 void set_wave_height_at_slick(double height) { height_at_slick = height; }
 
 double wave_height_in_use() {
@@ -86,8 +90,9 @@ breaking_sea breaking_waves(int32_t spill) {
   float sum = 0.0f;
   double speed = 0.0;
   auto count_afloat = [np, indp] { return count_in_state_on_threads(indp, np, 1); };
-  const bool known = afloat_known.spill == spill && spill != 0;
-  const int64_t afloat = known ? afloat_known.count : count_afloat();
+  const int64_t held = afloat_count_held(spill);
+  const bool known = held >= 0;
+  const int64_t afloat = known ? held : count_afloat();
 #ifdef ORVEL_BOUNDS_CHECK
   if (known && afloat != count_afloat()) throw std::logic_error("breaking_waves: the count of particles afloat is stale");
 #endif
