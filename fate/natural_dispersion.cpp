@@ -264,14 +264,19 @@ class viscosity_within_step {
   bool changes() const { return emulsifies_ || evaporates_; }
 
   // Whether the viscosity never falls below its start within the step: the
-  // evaporated fraction only grows, and the water content grows from the
-  // one of the start (the emulsion's factor rising with it) where c3 and
-  // c4 are not negative and the factor's denominator stays positive.
+  // evaporated fraction only grows (its factor with it where c6 is not
+  // negative), and the water content grows from the one of the start up to
+  // the maximum, the emulsion's factor rising with it where the content is
+  // not negative, c3 and c4 are not negative and the factor's denominator
+  // stays positive: each operation of the factor then rounds the same way
+  // as its exact value moves.
   bool never_falls() const {
     if (evaporates_ && !(c6_ >= 0.0)) return false;
     if (emulsifies_) {
       const double agua = var4.agua(spill_);
-      if (!(c3_ >= 0.0 && c4_ >= 0.0 && 1.0 - c4_ * ymax_ > 0.0 && y0_ >= agua)) return false;
+      if (!(agua >= 0.0 && y0_ >= agua && y0_ <= ymax_ && c3_ >= 0.0 && c4_ >= 0.0 && 1.0 - c4_ * ymax_ > 0.0)) {
+        return false;
+      }
     }
     return true;
   }
