@@ -443,10 +443,12 @@ TEST(NaturalDispersion, ASlickTooViscousToEntrainTakesNothingUnlessItsViscosityF
   // entrains only while d50 < 70 / 0.195 = 358.97 um.  Over a step of 600 s
   // in a 15 m/s wind: a slick that takes up water or evaporates grows more
   // viscous; one whose emulsion or evaporation factor is negative (c3 or c6
-  // below 0) grows thinner.  A slick that entrains at the start disperses
-  // some mass whatever follows; one that cannot entrain at the start
-  // disperses none while its viscosity rises, and keeps its start classes;
-  // one that grows thinner past the threshold disperses.
+  // below 0) grows thinner.  A slick that entrains a little at the start
+  // disperses some mass, far less than at its start's rates (its droplets
+  // grow past the threshold within the first seconds); one that cannot
+  // entrain at the start disperses none while its viscosity rises, and
+  // keeps its start classes; one that grows thinner past the threshold
+  // disperses.
   struct row {
     const char* what;
     double d50;       // median droplet at the start, um
@@ -489,6 +491,11 @@ TEST(NaturalDispersion, ASlickTooViscousToEntrainTakesNothingUnlessItsViscosityF
     const auto& vd = varverticaldispersion;
     if (r.disperses) {
       EXPECT_GT(var4.massdisp(1), 0.0) << r.what;
+      // One that entrains at the start grows past it within seconds: far
+      // less than its start's rates over the whole step.
+      double start_rate = 0.0;
+      for (const double q : start.q) start_rate += q;
+      if (start_rate > 0.0) EXPECT_LT(var4.massdisp(1), 0.5 * start_rate * 600.0 * 1.0e4) << r.what;
       continue;
     }
     EXPECT_EQ(var4.massdisp(1), 0.0) << r.what;
