@@ -238,7 +238,14 @@ void fuel2d_engine::weather_piece(int32_t s, bool spreading_chain, bool first, b
   // The particles take their shares of the floating mass after the last
   // piece; the pieces before need the totals only.
   if (last) {
-    calls.balance_masa(s);
+    // The count of particles afloat of the step's dispersion, where it
+    // took one, shares the floating mass.
+    if (afloat >= 0) {
+      const afloat_count_known known(s, afloat);
+      calls.balance_masa(s);
+    } else {
+      calls.balance_masa(s);
+    }
   } else {
     calls.balance_masa_totals(s);
   }

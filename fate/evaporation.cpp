@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/kept_power.hpp"
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
@@ -72,8 +73,11 @@ float transfer_coefficient(int32_t s) {
   const float u = mean_wind_of_particles(var_run.particle_number);
   var_currwindwave.wind10(s) = static_cast<double>(u);
   const float over_slick = std::max(u, calm_wind_speed);
+  // One wind over the pieces of a step and over the spills: the power kept
+  // from the call before.
+  static thread_local kept_power power;
   return static_cast<float>(static_cast<double>(0.0015f) *
-                            std::pow(static_cast<double>(over_slick), static_cast<double>(0.78f)));
+                            power(static_cast<double>(over_slick), static_cast<double>(0.78f)));
 }
 
 // diff_evp from the exposure per unit volume h of the step: the law of

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "common/kept_power.hpp"
 #include "common/parallel.hpp"
 #include "common/repeated_sum.hpp"
 #include "control/state/all.hpp"
@@ -36,6 +37,10 @@ afloat_count_known::afloat_count_known(int32_t spill, int64_t count)
 }
 
 afloat_count_known::~afloat_count_known() { afloat_known = {saved_spill_, saved_count_}; }
+
+int64_t afloat_count_held(int32_t spill) {
+  return afloat_known.spill == spill && spill != 0 ? afloat_known.count : -1;
+}
 
 void set_wave_height_at_slick(double height) { height_at_slick = height; }
 
@@ -85,8 +90,9 @@ breaking_sea breaking_waves(int32_t spill) {
   float sum = 0.0f;
   double speed = 0.0;
   auto count_afloat = [np, indp] { return count_in_state_on_threads(indp, np, 1); };
-  const bool known = afloat_known.spill == spill && spill != 0;
-  const int64_t afloat = known ? afloat_known.count : count_afloat();
+  const int64_t held = afloat_count_held(spill);
+  const bool known = held >= 0;
+  const int64_t afloat = known ? held : count_afloat();
 #ifdef ORVEL_BOUNDS_CHECK
   if (known && afloat != count_afloat()) throw std::logic_error("breaking_waves: the count of particles afloat is stale");
 #endif
@@ -125,7 +131,10 @@ breaking_sea breaking_waves(int32_t spill) {
     w.ts = ts;
     w.fracsurfacehit = f;
   }
-  return {u, f, std::pow(dbwe, static_cast<double>(0.57f))};
+  // The same sea over every spill and piece: the power kept from the call
+  // before.
+  static thread_local kept_power power;
+  return {u, f, power(dbwe, static_cast<double>(0.57f))};
 }
 
 // The ten droplet classes of a slick of kinematic viscosity nu (cSt) under
@@ -135,7 +144,15 @@ struct droplet_classes {
   std::array<float, 10> d{};
   std::array<float, 10> q{};
   float qtot = 0.0f;
+  float d50 = 0.0f;  // the median droplet, micrometres
 };
+
+// Whether the oil classes (up to twice the median) of a median droplet of
+// d50 micrometres and of any larger one entrain nothing: their smallest
+// centre, 0.195 d50, lies at or above 70 micrometres from d50 = 358.97 on.
+// From 360 the margin (0.3 %) is far beyond the rounding of the class sizes
+// and of the median itself.
+bool none_entrain_from(float d50) { return d50 >= 360.0f; }
 
 // r_k^0.7 (the exponent 0.7f of the rates) of the ten class centres r_k d50 of droplets up to twice the
 // median: r_k = 0.1 + 0.19 (k + 1/2).
@@ -164,6 +181,7 @@ droplet_classes classes_at(double nu, largest_droplet largest, const breaking_se
   }
   const double k0 = ((static_cast<double>(cstar) * 0.75) * sea.f) * static_cast<double>(dd);
   droplet_classes c;
+  c.d50 = d50;
   if (largest == largest_droplet::twice_median) {
     // Every class centre is a fixed multiple of the median, d_k = r_k d50
     // (r_k = 0.1 + 1.9 (k + 1/2) / 10, d50 in m): d_k^0.7 = r_k^0.7
@@ -212,7 +230,7 @@ void store_classes(const droplet_classes& c) {
 // emulsion's exp(c3 Y / (1 - c4 Y)) and the evaporation's exp(c6 F).
 class viscosity_within_step {
  public:
-  viscosity_within_step(int32_t spill, const breaking_sea& sea) : nu0_(var4.visc(spill)) {
+  viscosity_within_step(int32_t spill, const breaking_sea& sea) : spill_(spill), nu0_(var4.visc(spill)) {
     const auto& c = var_cfg;
     const auto& sp = var_spill;
     const auto& m = var4;
@@ -245,6 +263,24 @@ class viscosity_within_step {
   // Whether the viscosity changes within the step at all.
   bool changes() const { return emulsifies_ || evaporates_; }
 
+  // Whether the viscosity never falls below its start within the step: the
+  // evaporated fraction only grows (its factor with it where c6 is not
+  // negative), and the water content grows from the one of the start up to
+  // the maximum, the emulsion's factor rising with it where the content is
+  // not negative, c3 and c4 are not negative and the factor's denominator
+  // stays positive: each operation of the factor then rounds the same way
+  // as its exact value moves.
+  bool never_falls() const {
+    if (evaporates_ && !(c6_ >= 0.0)) return false;
+    if (emulsifies_) {
+      const double agua = var4.agua(spill_);
+      if (!(agua >= 0.0 && y0_ >= agua && y0_ <= ymax_ && c3_ >= 0.0 && c4_ >= 0.0 && 1.0 - c4_ * ymax_ > 0.0)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // The viscosity at the times t of the step, called in increasing order
   // from 0 up to the step: the evaporation is carried on from the last time
   // asked for, the water uptake is exact at any time.
@@ -267,6 +303,7 @@ class viscosity_within_step {
  private:
   double mooney(double y) const { return c3_ * y / (1.0 - c4_ * y); }
 
+  int32_t spill_;
   double nu0_;
   double c3_ = 0.0, c4_ = 0.0, c6_ = 0.0;
   bool emulsifies_ = false;
@@ -291,7 +328,10 @@ void verticaldispersion(int32_t spill, farray<double, 1>& slick_area) {
   const droplet_classes start = classes_at(var4.visc(spill), largest_droplet::twice_median, sea, true);
   viscosity_within_step visc(spill, sea);
   float qtot = start.qtot;
-  if (!visc.changes()) {
+  // A slick whose droplets are all too large to stay down at the start of
+  // the step, and whose viscosity (and so its droplets) only grows within
+  // it, entrains nothing over the step: its means are the start's classes.
+  if (!visc.changes() || (none_entrain_from(start.d50) && visc.never_falls())) {
     store_classes(start);
   } else {
     // The rates of the step are their means over it (Simpson's rule over

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "common/parallel.hpp"
 #include "control/run_rules.hpp"
@@ -11,6 +12,7 @@
 #include "fate/oil_particle_counts.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "transport/states.hpp"
 
 namespace orvel {
@@ -217,7 +219,13 @@ void balance_masa(int32_t spill, bool share_particles) {
   const int32_t np = var_run.particle_number;
   const int32_t* indp = var_part.indp.ptr(1, spill);
   // On the threads: a count, and each particle's own masses.
-  const auto ns = static_cast<int32_t>(count_in_state_on_threads(indp, np, indp_surf));
+  const int64_t held = afloat_count_held(spill);
+  const auto ns = static_cast<int32_t>(held >= 0 ? held : count_in_state_on_threads(indp, np, indp_surf));
+#ifdef ORVEL_BOUNDS_CHECK
+  if (held >= 0 && held != count_in_state_on_threads(indp, np, indp_surf)) {
+    throw std::logic_error("balance_masa: the count of particles afloat is stale");
+  }
+#endif
   if (ns == 0) return;
   double* mass = m.massparticle.ptr(1, spill);
   double* prod = m.massparticle_prod.ptr(1, spill);

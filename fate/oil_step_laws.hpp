@@ -66,9 +66,10 @@ struct evaporation_law {
       if (b * x <= -1.0) return std::numeric_limits<double>::infinity();
       return std::log1p(b * x) / b;
     };
-    // One piece of exposure x from f: the fraction's step, or +infinity.
-    auto step = [&](double x) {
-      const double e = rate(f) * x;
+    // One piece of exposure x from f, at the rate r = rate(f): the
+    // fraction's step, or +infinity.
+    auto step = [&](double x, double r) {
+      const double e = r * x;
       const double half = piece(0.5 * (1.0 - f) * e);
       if (!(half < std::numeric_limits<double>::infinity())) return half;
       return piece(std::max(0.0, 1.0 - (f + half)) * e);
@@ -78,14 +79,15 @@ struct evaporation_law {
       // floats (a slick a micrometre thick in a wind) is cut into parts
       // that each take at most a tenth of it: the piece's middle would
       // otherwise lie past all the oil, and the piece take none of it.
-      const double first = (1.0 - f) * rate(f) * hp;
+      const double r0 = rate(f);
+      const double first = (1.0 - f) * r0 * hp;
       int32_t parts = 1;
       if (first > 1.0) {
         while (first > 0.1 * parts && parts < (1 << 24)) parts *= 2;
       }
       const double x = parts == 1 ? hp : hp / static_cast<double>(parts);
       for (int32_t k = 0; k < parts && f < 1.0; ++k) {
-        const double d = step(x);
+        const double d = step(x, k == 0 ? r0 : rate(f));
         if (!(d < std::numeric_limits<double>::infinity())) return d;
         f = std::min(1.0, f + d);
       }

@@ -61,11 +61,11 @@ enum class largest_droplet { twice_median, seventy_micrometres };
 // from there.
 float entrainment_rates(int32_t spill, largest_droplet largest);
 
-// While one stands (on its thread), the breaking waves over `spill` take
-// `count` for the number of its particles afloat (state 1) instead of
-// counting them: an engine that works a step in pieces keeps that count
-// from piece to piece.  The count must be exact (a build with bounds checks
-// counts and compares).
+// While one stands (on its thread), the breaking waves over `spill` and
+// the sharing of its floating mass among its particles take `count` for the
+// number of its particles afloat (state 1) instead of counting them: an
+// engine that works a step in pieces keeps that count from piece to piece.
+// The count must be exact (a build with bounds checks counts and compares).
 class afloat_count_known {
  public:
   afloat_count_known(int32_t spill, int64_t count);
@@ -78,6 +78,10 @@ class afloat_count_known {
   int32_t saved_spill_;
   int64_t saved_count_;
 };
+
+// The count of the particles afloat of `spill` that an afloat_count_known
+// holds on this thread, or -1 where none does.
+int64_t afloat_count_held(int32_t spill);
 
 // The median droplet size, micrometres, of a product of kinematic viscosity
 // nu (cSt).

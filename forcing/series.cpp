@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -41,9 +43,20 @@ noted notes[64];
 // same array at once.
 std::mutex filling;
 
+// An array is noted in one slot at most.  The slot where each array was
+// last found is tried first (per thread, by a hash of its address): the
+// weathering asks for the wind's notes of every spill at every piece of a
+// step.
 noted* find_note(const void* a) {
-  for (auto& n : notes) {
-    if (n.array == a) return &n;
+  constexpr std::size_t slots = sizeof notes / sizeof notes[0];
+  static thread_local uint8_t hint[16] = {};
+  const std::size_t h = (reinterpret_cast<std::uintptr_t>(a) >> 4) % 16;
+  if (a != nullptr && notes[hint[h]].array == a) return &notes[hint[h]];
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (notes[i].array == a) {
+      if (a != nullptr) hint[h] = static_cast<uint8_t>(i);
+      return &notes[i];
+    }
   }
   return nullptr;
 }

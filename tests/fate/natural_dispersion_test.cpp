@@ -433,5 +433,79 @@ TEST(NaturalDispersion, TheStoredDiametersAreTheRateWeightedMeansOverTheStep) {
   }
 }
 
+
+// The viscosity (cSt) whose median droplet is d50 micrometres:
+// d50 = 25.710402 nu^0.34.
+double viscosity_of_median(double d50) { return std::pow(d50 / 25.710402, 1.0 / 0.34); }
+
+TEST(NaturalDispersion, ASlickTooViscousToEntrainTakesNothingUnlessItsViscosityFalls) {
+  // The smallest class centre is 0.195 d50 (d50 in micrometres): a slick
+  // entrains only while d50 < 70 / 0.195 = 358.97 um.  Over a step of 600 s
+  // in a 15 m/s wind: a slick that takes up water or evaporates grows more
+  // viscous; one whose emulsion or evaporation factor is negative (c3 or c6
+  // below 0) grows thinner.  A slick that entrains a little at the start
+  // disperses some mass, far less than at its start's rates (its droplets
+  // grow past the threshold within the first seconds); one that cannot
+  // entrain at the start disperses none while its viscosity rises, and
+  // keeps its start classes; one that grows thinner past the threshold
+  // disperses.
+  struct row {
+    const char* what;
+    double d50;       // median droplet at the start, um
+    bool emulsion;    // takes up water (towards 70 %)
+    bool evaporation;
+    float c3, c6;     // emulsion and evaporation factors of the viscosity
+    bool disperses;
+  } rows[] = {
+      {"entrains a little at the start, water uptake", 358.5, true, false, 2.5f, 10.0f, true},
+      {"entrains a little at the start, evaporation", 358.5, false, true, 2.5f, 10.0f, true},
+      {"just too viscous, water uptake", 359.5, true, false, 2.5f, 10.0f, false},
+      {"too viscous, water uptake and evaporation", 400.0, true, true, 2.5f, 10.0f, false},
+      {"too viscous, thinned by its water uptake", 362.0, true, false, -2.5f, 10.0f, true},
+      {"too viscous, thinned as it evaporates", 362.0, false, true, 2.5f, -10.0f, true},
+  };
+  const double wind = 15.0;
+  for (const auto& r : rows) {
+    const double nu0 = viscosity_of_median(r.d50);
+    still_spill(wind);
+    const classes start = classes_of(nu0);
+    dispersing_spill(nu0, wind, 2.0);
+    var_cfg.emulsiono(1) = r.emulsion ? 1 : 0;
+    var_spill.maxemulsification(1) = 70.0f;
+    var_spill.c3 = r.c3;
+    var_cfg.evaporo(1) = r.evaporation ? 1 : 0;
+    var_cfg.vol0(1) = 1.0;
+    var_spill.t0(1) = 300.0f;
+    var_spill.tg(1) = 300.0f;
+    var_spill.watertemperature(1) = 288.0f;
+    var_spill.maxevaporation(1) = 40.0f;
+    var_spill.c6(1) = r.c6;
+    farray<double, 1> area;
+    area.allocate(1);
+    area(1) = 1.0e4;
+    if (r.evaporation) {
+      evaporacion(1, area);
+      ASSERT_GT(var4.evp_exposure(1), 0.0) << r.what;
+    }
+    disperse();
+    const auto& vd = varverticaldispersion;
+    if (r.disperses) {
+      EXPECT_GT(var4.massdisp(1), 0.0) << r.what;
+      // One that entrains at the start grows past it within seconds: far
+      // less than its start's rates over the whole step.
+      double start_rate = 0.0;
+      for (const double q : start.q) start_rate += q;
+      if (start_rate > 0.0) EXPECT_LT(var4.massdisp(1), 0.5 * start_rate * 600.0 * 1.0e4) << r.what;
+      continue;
+    }
+    EXPECT_EQ(var4.massdisp(1), 0.0) << r.what;
+    EXPECT_EQ(vd.qtot, 0.0f) << r.what;
+    for (std::size_t k = 0; k < 10; ++k) {
+      EXPECT_EQ(vd.qd[k], 0.0f) << r.what << ", class " << k;
+      EXPECT_EQ(static_cast<double>(vd.dropdiam[k]), start.d[k]) << r.what << ", class " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "fate/oil_weathering.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "tests/fate/oil_spill_state.hpp"
 
 namespace orvel {
@@ -98,6 +100,40 @@ TEST(BalanceMasa, PiecesBeforeTheLastKeepTheTotalsOnly) {
   EXPECT_DOUBLE_EQ(m.mass_surf(1), 844.0);
   for (int32_t j = 1; j <= 10; ++j) EXPECT_DOUBLE_EQ(m.massparticle(j, 1), 84.4) << j;
   EXPECT_DOUBLE_EQ(released_in_compartments(), 1000.0);
+}
+
+TEST(BalanceMasa, ACountOfParticlesAfloatHeldByTheEngineSharesTheFloatingMass) {
+  // Four of ten particles afloat with 400 kg: 5 % evaporates (20 kg), 30 kg
+  // disperse, and the 350 kg left go 87.5 kg to each of the four, the
+  // beached keeping their 100 kg, whether the four are counted or their
+  // count is held for the spill; a count held for another spill is not
+  // taken.  A build with bounds checks counts anyway and refuses a count
+  // that is not the particles'.
+  const struct {
+    const char* what;
+    int32_t spill;
+    int64_t count;
+  } rows[] = {{"counted", 0, 0}, {"held", 1, 4}, {"held for another spill", 2, 7}};
+  for (const auto& r : rows) {
+    balanced_spill({1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+    balance_vertido_tierra(1);
+    var4.diff_evp(1) = 0.05;
+    var4.massdisp(1) = 30.0;
+    if (r.spill == 0) {
+      balance_masa(1);
+    } else {
+      const afloat_count_known held(r.spill, r.count);
+      balance_masa(1);
+    }
+    EXPECT_EQ(var4.mass_surf(1), 350.0) << r.what;
+    for (int32_t j = 1; j <= 10; ++j) EXPECT_EQ(var4.massparticle(j, 1), j <= 4 ? 87.5 : 100.0) << r.what << " " << j;
+  }
+#ifdef ORVEL_BOUNDS_CHECK
+  balanced_spill({1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+  balance_vertido_tierra(1);
+  const afloat_count_known wrong(1, 3);
+  EXPECT_THROW(balance_masa(1), std::logic_error);
+#endif
 }
 
 TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {

@@ -184,6 +184,41 @@ TEST_F(Series, ValuesNotedAndWrittenOnlyForAReaderOfTheArray) {
   forget_uniform(w.hinty);
 }
 
+TEST_F(Series, EachOfManyArraysKeepsItsOwnValueAsNotesComeAndGo) {
+  // Forty arrays noted at once, read in orders that differ from the order
+  // of their noting, half of them forgotten and noted again with new values
+  // (into slots that other arrays held before): each array gives its own
+  // value, a forgotten one none.
+  particles(3, 1);
+  constexpr int n = 40;
+  std::vector<farray<double, 1>> a(n);
+  for (auto& x : a) x.allocate(3);
+  auto value = [](int i, int round) { return 100.0 * round + i; };
+  for (int i = 0; i < n; ++i) fill_uniform(a[static_cast<std::size_t>(i)], value(i, 1));
+  auto check = [&](int round, auto noted) {
+    for (const int order : {1, -1, 7}) {
+      for (int k = 0; k < n; ++k) {
+        const int i = order == 1 ? k : order == -1 ? n - 1 - k : (k * order) % n;
+        double v = -1.0;
+        const bool has = uniform_value(a[static_cast<std::size_t>(i)], v);
+        if (noted(i)) {
+          EXPECT_TRUE(has) << "array " << i << ", round " << round;
+          EXPECT_EQ(v, value(i, i % 2 == 0 ? round : 1)) << "array " << i << ", round " << round;
+        } else {
+          EXPECT_FALSE(has) << "array " << i << ", round " << round;
+        }
+      }
+    }
+  };
+  check(1, [](int) { return true; });
+  for (int i = 0; i < n; i += 2) forget_uniform(a[static_cast<std::size_t>(i)]);
+  check(2, [](int i) { return i % 2 == 1; });
+  for (int i = n - 2; i >= 0; i -= 2) fill_uniform(a[static_cast<std::size_t>(i)], value(i, 3));
+  check(3, [](int) { return true; });
+  for (auto& x : a) forget_uniform(x);
+  check(4, [](int) { return false; });
+}
+
 TEST_F(Series, CurrentSeriesFiles) {
   particles(1, 2);
   var_cfg.currentfilesorlines_number = 2;
