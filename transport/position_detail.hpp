@@ -536,9 +536,9 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   // have stayed: a walk of diffusivity K from depth z0 to depth z1 over dt
   // touches it with the probability exp(-z0 z1 / (K dt)) (a Brownian
   // bridge, whatever the drift), drawn from the companion of the walk's
-  // draw.  Caught, it floats from the share z1 / (z0 + z1) of the step on
-  // (where the straight move to the mirror end -z1 crosses the surface),
-  // so that short and long steps catch alike.
+  // draw.  Caught, it floats from the time that bridge first met the
+  // surface (share_after_meeting, to the mirror end -z1), so that short and
+  // long steps catch alike.
   if (z > 0.0 && !held && v.z[j] > 0.0 && v.dzz[j] > 0.0) {
     const double z0 = v.z[j];
     const double touch = std::exp(-z0 * z / (v.dzz[j] * c.dt));

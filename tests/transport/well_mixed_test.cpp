@@ -477,37 +477,40 @@ TEST(SurfaceCatch, DropletsThatTouchTheSurfaceWithinAStepFloatWhateverTheStep) {
   }
 }
 
-// A droplet free to float whose walk starts and ends in the water but
-// touched the surface within the step is caught there, and floats from the
-// moment of its straight move to the mirror end -z1 crossing the surface:
-// for the share z1 / (z0 + z1) of the step (z0 its start depth, z1 its end
-// depth).  Two hand cases, 5000 droplets each, 600 s steps, K dt = 0.01 m2
-// (a walk within 0.245 m of the drift):
-//   - a droplet 0.1 mm down carried 1 m down by the step is caught almost
-//     surely (exp(-z0 z1 / K dt) = 0.99) and floats from the step's start:
-//     z1 >= 0.755 m, a share of at least 0.9998;
-//   - a droplet 1 m down carried up to 0.1 m below the surface comes up
-//     late: by its straight move (ending above the surface, at most 0.145
-//     m: a share of at most 0.127) or caught from an end depth that the
-//     law makes small (a share of at most 0.26 for an end 0.345 m down).
-// The share picks the piece of the step's weathering at which it joins the
-// slick: early droplets weather afloat the whole step, late ones hardly.
-TEST(WellMixedByHand, ADropletCaughtAtTheSurfaceFloatsFromWhereItsMoveMetIt) {
+// A droplet free to float that meets the surface within a step floats from
+// the moment its walk first met it: the share of the step it spends afloat
+// is 1 - tau / dt, tau the first passage of the walk (drift mu toward the
+// surface, variance 2 K t) to the surface from the depth a.  The hand law
+// of that passage (Brownian motion with drift):
+//   P(tau <= t) = Phi((mu t - a) / s) + exp(2 mu a / (2 K)) Phi((-a - mu t) / s),
+//   s = sqrt(2 K t).
+// Two cases, 5000 droplets each, 600 s steps, K dt = 0.01 m2: a droplet
+// 0.1 mm down carried 1 m down by the step (caught almost surely, most at
+// once, 4 % after 0.12 s) and one 1 m down carried up to 0.1 m below the
+// surface (caught late if at all).  The count of droplets afloat for at
+// least the share 1 - x of the step is the count with tau <= x dt, for x
+// from 0.0002 to half the step.  Over the whole step the count follows the
+// walk's own end, uniform within sqrt(6 K dt) of the drifted end: those
+// that end above the surface, and those that end at z1 below it with the
+// bridge's chance exp(-a z1 / (K dt)) of touching it on the way.  The share picks the piece of the step's
+// weathering at which the droplet joins the slick: early droplets weather
+// afloat the whole step, late ones hardly.
+TEST(WellMixedByHand, ADropletCaughtAtTheSurfaceFloatsFromWhereItsWalkFirstMetIt) {
   struct row {
     const char* what;
     double start, move;  // m, m over the step (positive down)
-    double least, most;  // the share afloat of every droplet that came up
-    int32_t fewest;      // of the 5000 that came up
   };
   const row rows[] = {
-      {"just under the surface, carried down", 1e-4, 1.0, 0.9998, 1.0, 4500},
-      {"from 1 m, carried up to just under it", 1.0, -0.9, 0.0, 0.26, 1000},
+      {"just under the surface, carried down", 1e-4, 1.0},
+      {"from 1 m, carried up to just under it", 1.0, -0.9},
   };
   const int32_t np = 5000;
   const float dt = 600.0f;
+  const double k = 0.01 / 600.0;
+  auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
   for (const row& w : rows) {
     fresh_state fs;
-    parcels(np, 20.0f, static_cast<float>(0.01 / dt), dt);
+    parcels(np, 20.0f, static_cast<float>(k), dt);
     var_part.surfaced_share.allocate(np, 1);
     var_part.surfaced_share.fill(-1.0);
     for (int32_t i = 1; i <= np; ++i) {
@@ -517,20 +520,29 @@ TEST(WellMixedByHand, ADropletCaughtAtTheSurfaceFloatsFromWhereItsMoveMetIt) {
     }
     srand(11);
     walk_step(np, 1);
-    int32_t up = 0, caught = 0;
+    std::vector<double> shares;
     for (int32_t i = 1; i <= np; ++i) {
       if (var_part.indp(i, 1) != 1) continue;
-      ++up;
       const double share = var_part.surfaced_share(i, 1);
-      EXPECT_GE(share, w.least) << w.what << ", droplet " << i;
-      EXPECT_LE(share, w.most) << w.what << ", droplet " << i;
+      EXPECT_GE(share, 0.0) << w.what;
+      EXPECT_LE(share, 1.0) << w.what;
       EXPECT_EQ(var_part.z_part(i, 1), 0.0) << w.what;
-      // Caught from an end in the water (the straight move ending below
-      // the surface), as opposed to a move that crossed it.
-      if (w.move < 0.0 && share < 0.1 && share > 0.0) ++caught;
+      shares.push_back(share);
     }
-    EXPECT_GE(up, w.fewest) << w.what;
-    if (w.move < 0.0) EXPECT_GT(caught, 20) << w.what;
+    const double mu = -w.move / dt;  // toward the surface
+    const double a = w.start, kdt = k * dt, h = std::sqrt(6.0 * kdt);
+    const double lo = a + w.move - h, hi = a + w.move + h;
+    const double whole = std::clamp(-lo / (2.0 * h), 0.0, 1.0) +
+                         kdt / a * (std::exp(-a * std::max(lo, 0.0) / kdt) - std::exp(-a * hi / kdt)) / (2.0 * h);
+    for (const double x : {0.0002, 0.002, 0.02, 0.2, 0.5, 1.0}) {
+      const double t = x * dt, s = std::sqrt(2.0 * k * t);
+      const double hand = x == 1.0 ? whole
+                                   : phi((mu * t - a) / s) + std::exp(2.0 * mu * a / (2.0 * k)) * phi((-a - mu * t) / s);
+      const auto count = std::count_if(shares.begin(), shares.end(), [&](double v) { return v >= 1.0 - x - 1e-12; });
+      const double got = static_cast<double>(count) / np;
+      const double tol = std::max(0.005, 4.0 * std::sqrt(hand * (1.0 - hand) / np));
+      EXPECT_NEAR(got, hand, tol) << w.what << ", afloat for at least " << 1.0 - x << " of the step";
+    }
   }
 }
 
