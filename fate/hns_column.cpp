@@ -3,9 +3,11 @@
 // and in two dimensions the particles on the floor of a chemical that
 // dissolves move with the water that carries its dissolved share.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
+#include "common/parallel.hpp"
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_setup.hpp"
@@ -41,29 +43,35 @@ void column_states_hns3d(int32_t spill) {
   const double* y = p.y_part.ptr(1, spill);
   double* z = p.z_part.ptr(1, spill);
   const double factor = var_mallas.factor;
-  int32_t in_air = 0;
-  for (int32_t j = 0; j < np; ++j) {
-    // A particle whose droplets have all dissolved on the floor is a parcel
-    // of the water above it, which the current carries.
-    if (state[j] == indp_floor && (lift || !(equiv[j] > 0.0f))) {
-      // Its droplets rise from just above the floor of the cell where it
-      // stands (the floor's depth is where the state update left it).
-      float depth = 0.0f;
-      const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
-      z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
-      state[j] = indp_column;
-    } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {
-      // Nothing of it floats any more: what it carried dissolved is in the
-      // water, at the top of the column.
-      state[j] = indp_column;
-    } else if (to_air && state[j] == indp_surf) {
-      // A gas that comes up boils off, as one released at the surface.
-      state[j] = indp_air;
-      z[j] = 0.0;
-      ++in_air;
+  // Each particle's own change, on the threads; the count into the air is
+  // a whole number, the same in any order.
+  std::atomic<int32_t> into_air{0};
+  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+    int32_t in_air = 0;
+    for (int64_t j = first; j < last; ++j) {
+      // A particle whose droplets have all dissolved on the floor is a parcel
+      // of the water above it, which the current carries.
+      if (state[j] == indp_floor && (lift || !(equiv[j] > 0.0f))) {
+        // Its droplets rise from just above the floor of the cell where it
+        // stands (the floor's depth is where the state update left it).
+        float depth = 0.0f;
+        const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
+        z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
+        state[j] = indp_column;
+      } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {
+        // Nothing of it floats any more: what it carried dissolved is in the
+        // water, at the top of the column.
+        state[j] = indp_column;
+      } else if (to_air && state[j] == indp_surf) {
+        // A gas that comes up boils off, as one released at the surface.
+        state[j] = indp_air;
+        z[j] = 0.0;
+        ++in_air;
+      }
     }
-  }
-  p.par_air(spill) += in_air;
+    into_air.fetch_add(in_air, std::memory_order_relaxed);
+  });
+  p.par_air(spill) += into_air.load();
 }
 
 namespace {
