@@ -86,8 +86,9 @@ template <typename Spent>
 void leave_surface(int32_t spill, double air, double water, Spent spent, bool hold_water = false) {
   const int32_t np = var_run.particle_number;
   int32_t* state = var_part.indp.ptr(1, spill);
-  int32_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf && spent(j) ? 1 : 0;
+  // Counted on the threads (most steps none leaves).
+  const auto n = static_cast<int32_t>(
+      parallel_count(np, [&](int64_t j) { return state[j] == indp_surf && spent(static_cast<int32_t>(j)); }));
   if (n == 0) return;
   air = std::max(air, 0.0);
   const double gone = air + std::max(water, 0.0);
