@@ -55,11 +55,9 @@ inline constexpr double largest_term = 0x1p51, largest_sum = 0x1p52;
 inline constexpr int64_t inner_low = (int64_t{1} << 52) + 1, inner_high = (int64_t{1} << 53) - 1;
 }  // namespace detail
 
-// The part of terms x(first) .. x(last - 1) for a running sum expected to be
-// about `expected` at the block's start (x(j) a term of the sum, worked out
-// again where it is read).
-template <typename X>
-block_part prepare_terms(X&& x, int64_t first, int64_t last, double expected) {
+// The part of terms x[first] .. x[last - 1] for a running sum expected to be
+// about `expected` at the block's start.
+inline block_part prepare(const double* x, int64_t first, int64_t last, double expected) {
   block_part p;
   if (!std::isnormal(expected)) return p;
   const int32_t e = std::ilogb(expected);
@@ -83,12 +81,12 @@ block_part prepare_terms(X&& x, int64_t first, int64_t last, double expected) {
   };
   int64_t j = first;
   for (; j + 4 <= last; j += 4) {
-    one(0, x(j));
-    one(1, x(j + 1));
-    one(2, x(j + 2));
-    one(3, x(j + 3));
+    one(0, x[j]);
+    one(1, x[j + 1]);
+    one(2, x[j + 2]);
+    one(3, x[j + 3]);
   }
-  for (; j < last; ++j) one(0, x(j));
+  for (; j < last; ++j) one(0, x[j]);
   const double u = (up[0] + up[1]) + (up[2] + up[3]);
   const double w = (down[0] + down[1]) + (down[2] + down[3]);
   const double tie = std::max(std::max(off[0], off[1]), std::max(off[2], off[3]));
@@ -106,16 +104,10 @@ block_part prepare_terms(X&& x, int64_t first, int64_t last, double expected) {
   return p;
 }
 
-// The part of terms x[first] .. x[last - 1].
-inline block_part prepare(const double* x, int64_t first, int64_t last, double expected) {
-  return prepare_terms([x](int64_t j) { return x[j]; }, first, last, expected);
-}
-
-// The loop's running sum after adding x(first) .. x(last - 1) to s in
+// The loop's running sum after adding x[first] .. x[last - 1] to s in
 // order: at once from the block's part where it applies, else one term at a
 // time.
-template <typename X>
-double add_terms(double s, const block_part& p, X&& x, int64_t first, int64_t last) {
+inline double add(double s, const block_part& p, const double* x, int64_t first, int64_t last) {
   // The binade first: in another one, s * scale below could overflow.
   if (p.usable && std::isnormal(s) && std::signbit(s) == p.negative && std::ilogb(s) == p.e) {
     const double scale = std::ldexp(1.0, 52 - p.e);
@@ -125,13 +117,8 @@ double add_terms(double s, const block_part& p, X&& x, int64_t first, int64_t la
                             : m + p.down >= detail::inner_low && m + p.up <= detail::inner_high;
     if (inside) return static_cast<double>(m + p.up + p.down) * std::ldexp(1.0, p.e - 52);  // below 2^53: exact
   }
-  for (int64_t j = first; j < last; ++j) s += x(j);
+  for (int64_t j = first; j < last; ++j) s += x[j];
   return s;
-}
-
-// The same over x[first] .. x[last - 1].
-inline double add(double s, const block_part& p, const double* x, int64_t first, int64_t last) {
-  return add_terms(s, p, [x](int64_t j) { return x[j]; }, first, last);
 }
 
 }  // namespace orvel::ordered_sum

@@ -3,9 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
-#include "common/ordered_sum.hpp"
 #include "common/parallel.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_afloat_scale.hpp"
@@ -23,83 +21,11 @@ struct state_sums {
   int32_t n_surf = 0;
 };
 
-// The states summed apart, in the order of the sums of state_sums.
-constexpr int32_t summed_states[] = {indp_surf, indp_beached, indp_column, indp_floor, indp_radar, indp_air};
-constexpr int summed = 6;
-
-double& sum_of(state_sums& s, int k) {
-  double* sums[summed] = {&s.surf, &s.beached, &s.column, &s.floor, &s.outside, &s.air};
-  return *sums[k];
-}
-
-// A block's sums by state in particle order and its surface count, then
-// the running sums expected at its start and the parts of its terms.
-struct block_by_state {
-  state_sums sums;
-  ordered_sum::block_part part[summed];
-};
-
-// As the loop of sum_by_state, on the threads: each state's sum is the
-// loop's sum of its terms in particle order with the other particles'
-// terms 0 (adding 0 leaves a sum from +0 as it is), worked out block by
-// block from the binade the running sum is expected to be in
-// (common/ordered_sum.hpp), which the blocks' own sums, added up before
-// it, tell.
-template <typename W>
-state_sums sum_by_state_on_threads(int32_t np, const int32_t* indp, W weight) {
-  static thread_local std::vector<block_by_state> kept;
-  const int64_t blocks = block_count(np);
-  if (static_cast<int64_t>(kept.size()) < blocks) kept.resize(static_cast<std::size_t>(blocks));
-  block_by_state* by_block = kept.data();
-  parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
-    state_sums own;
-    for (int64_t j = first; j < last; ++j) {
-      const int32_t st = indp[j];
-      for (int k = 0; k < summed; ++k) {
-        if (st == summed_states[k]) sum_of(own, k) += weight(j);
-      }
-      own.n_surf += st == indp_surf ? 1 : 0;
-    }
-    by_block[b].sums = own;
-  });
-  state_sums before;
-  for (int64_t b = 0; b < blocks; ++b) {
-    state_sums& e = by_block[b].sums;
-    state_sums own_sums = e;
-    e = before;
-    for (int k = 0; k < summed; ++k) sum_of(before, k) += sum_of(own_sums, k);
-    before.n_surf += own_sums.n_surf;
-  }
-  state_sums s;
-  s.n_surf = before.n_surf;
-  parallel_blocks_ordered(
-      np,
-      [&](int64_t b, int64_t first, int64_t last) {
-        block_by_state& e = by_block[b];
-        for (int k = 0; k < summed; ++k) {
-          const int32_t state = summed_states[k];
-          e.part[k] = ordered_sum::prepare_terms([&](int64_t j) { return indp[j] == state ? weight(j) : 0.0; },
-                                                 first, last, sum_of(e.sums, k));
-        }
-      },
-      [&](int64_t b, int64_t first, int64_t last) {
-        const block_by_state& e = by_block[b];
-        for (int k = 0; k < summed; ++k) {
-          const int32_t state = summed_states[k];
-          double& sum = sum_of(s, k);
-          sum = ordered_sum::add_terms(
-              sum, e.part[k], [&](int64_t j) { return indp[j] == state ? weight(j) : 0.0; }, first, last);
-        }
-      });
-  return s;
-}
-
 // weight(j) is the mass of particle j (0-based) of the spill.
 template <typename W>
 state_sums sum_by_state(int32_t spill, W weight) {
   const int32_t np = var_run.particle_number;
   const int32_t* indp = var_part.indp.ptr(1, spill);
-  if (on_threads(np)) return sum_by_state_on_threads(np, indp, weight);
   state_sums s;
   for (int32_t j = 0; j < np; ++j) {
     switch (indp[j]) {

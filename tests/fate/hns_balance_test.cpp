@@ -81,14 +81,14 @@ TEST(HnsResum, ThreeDimensionsWeighsParticlesByTheirDroplets) {
   EXPECT_EQ(var_part.numpartsurfevap, 55);
 }
 
-// A spill of many particles is summed by state on the threads: every
-// compartment is the plain loop's sum in particle order to the bit, and the
-// surface count the loop's, for any thread count.  The masses mix sizes
+// A spill of many particles: every compartment is the plain loop's sum in
+// particle order to the bit, and the surface count the loop's, for any
+// thread count.  The masses mix sizes
 // (sums that depend on the order of the additions, running sums that
 // cross binades within blocks), the states cycle through every summed one
 // and some that no compartment holds, and a run of particles in one state
 // spans whole blocks.
-TEST(HnsResum, OnTheThreadsEachCompartmentIsTheLoopsSumBitForBit) {
+TEST(HnsResum, ALargeSpillsCompartmentsAreTheLoopsSumsBitForBit) {
   const int32_t np = static_cast<int32_t>(9 * items_per_thread + 5);
   const int32_t codes[] = {indp_surf, indp_beached, indp_column, indp_floor, indp_radar,
                            indp_air,  indp_land,    indp_dry,    indp_surf,  indp_column};
