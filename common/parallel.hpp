@@ -34,6 +34,7 @@ struct job {
   G* then;
   int64_t n;
   int64_t blocks;
+  int64_t size = parallel_block;  // items per block
   std::atomic<int64_t> first_failed;  // the lowest failed block, `blocks` while none
   std::mutex failing;
   std::exception_ptr failed;  // of block first_failed (under `failing`)
@@ -45,7 +46,7 @@ struct job {
   static void block(void* c, int64_t b) {
     auto& jb = *static_cast<job*>(c);
     try {
-      jb.f(b, b * parallel_block, std::min(jb.n, (b + 1) * parallel_block));
+      jb.f(b, b * jb.size, std::min(jb.n, (b + 1) * jb.size));
     } catch (...) {
       std::lock_guard<std::mutex> lock(jb.failing);
       if (b < jb.first_failed.load()) {
@@ -63,7 +64,7 @@ struct job {
       return;
     }
     try {
-      (*jb.then)(b, b * parallel_block, std::min(jb.n, (b + 1) * parallel_block));
+      (*jb.then)(b, b * jb.size, std::min(jb.n, (b + 1) * jb.size));
     } catch (...) {
       jb.tail_failed = std::current_exception();
       jb.tails_stopped = true;
@@ -97,6 +98,24 @@ void parallel_blocks(int64_t n, F&& f) {
   j.rethrow();
 }
 
+// The cut of a loop whose items are heavy (tens of microseconds of work
+// for a few hundred of them, against a fraction of a microsecond for a
+// pass's one look at a particle): smaller blocks, and a thread for fewer
+// items, so that a loop over a few thousand such items is shared.  How a
+// loop is cut never changes its results: sums run in item order, whatever
+// the blocks.
+struct loop_grain {
+  int64_t block = parallel_block;
+  int64_t per_thread = items_per_thread;
+  int64_t blocks(int64_t n) const { return n > 0 ? (n + block - 1) / block : 0; }
+  int64_t threads(int64_t n) const { return n > 0 ? (n + per_thread - 1) / per_thread : 0; }
+  bool shared(int64_t n) const {
+    return thread_count() > 1 && threads(n) > 1 && blocks(n) > 1 && !parallel_detail::within_unit;
+  }
+};
+
+inline constexpr loop_grain heavy_items{256, 512};
+
 // As parallel_blocks, and then(block, first, last) for every block in block
 // order, one at a time (on any thread of the loop, each seeing what the ones
 // before it wrote), block b's after f's and before then's of block b + 1.
@@ -105,11 +124,11 @@ void parallel_blocks(int64_t n, F&& f) {
 // and then alternate block by block.  `light`: then is a few operations a
 // block most of the time (see run_blocks).
 template <typename F, typename G>
-void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false) {
-  const int64_t blocks = block_count(n);
-  if (!on_threads(n)) {
+void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false, const loop_grain& grain = {}) {
+  const int64_t blocks = grain.blocks(n);
+  if (!grain.shared(n)) {
     for (int64_t b = 0; b < blocks; ++b) {
-      const int64_t first = b * parallel_block, last = std::min(n, (b + 1) * parallel_block);
+      const int64_t first = b * grain.block, last = std::min(n, (b + 1) * grain.block);
       f(b, first, last);
       then(b, first, last);
     }
@@ -117,7 +136,8 @@ void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false) {
   }
   using job = parallel_detail::job<F, std::remove_reference_t<G>>;
   job j(f, &then, n, blocks);
-  run_blocks(blocks, &job::block, &j, &job::tail, &j, threads_for(n), light);
+  j.size = grain.block;
+  run_blocks(blocks, &job::block, &j, &job::tail, &j, grain.threads(n), light);
   j.rethrow();
 }
 
@@ -236,8 +256,8 @@ void in_item_order(int64_t n, Term&& term, Add&& add) {
 // at a time, read only the terms that count (a sum in double precision
 // from +0 is the same with its +0 and -0 terms left out).
 template <typename T, typename Term, typename Nothing, typename Add>
-void in_item_order_sparse(int64_t n, Term&& term, Nothing&& nothing, Add&& add) {
-  if (!on_threads(n)) {
+void in_item_order_sparse(int64_t n, Term&& term, Nothing&& nothing, Add&& add, const loop_grain& grain = {}) {
+  if (!grain.shared(n)) {
     for (int64_t j = 0; j < n; ++j) {
       const T t = term(j);
       if (!nothing(t)) add(j, t);
@@ -251,7 +271,7 @@ void in_item_order_sparse(int64_t n, Term&& term, Nothing&& nothing, Add&& add) 
     terms.resize(static_cast<std::size_t>(n));
     items.resize(static_cast<std::size_t>(n));
   }
-  const int64_t blocks = block_count(n);
+  const int64_t blocks = grain.blocks(n);
   if (static_cast<int64_t>(kept.size()) < blocks) kept.resize(static_cast<std::size_t>(blocks));
   T* t = terms.data();
   int64_t* at = items.data();
@@ -271,7 +291,8 @@ void in_item_order_sparse(int64_t n, Term&& term, Nothing&& nothing, Add&& add) 
       },
       [&](int64_t b, int64_t first, int64_t) {
         for (int64_t k = first; k < first + count[b]; ++k) add(at[k], static_cast<const T&>(t[k]));
-      });
+      },
+      false, grain);
 }
 
 }  // namespace orvel

@@ -18,6 +18,19 @@
 #include "transport/states.hpp"
 
 namespace orvel {
+namespace {
+
+// Every value of `a` set to 0 on the threads: the arrays of a value per
+// entrainment class and particle are some tens of megabytes, whose first
+// touch (the system's zeroing of fresh pages) is shared along with the
+// writing.
+template <typename T, int R>
+void zero_on_threads(farray<T, R>& a) {
+  T* p = a.data();
+  parallel_blocks(a.size(), [p](int64_t, int64_t first, int64_t last) { std::fill(p + first, p + last, T{}); });
+}
+
+}  // namespace
 
 hns3d_engine::hns3d_engine(engine_calls& calls, const std::string& clave, const farray<coast_polygon>& coord_str)
     : frame_3d<hns_frame>(calls, clave,
@@ -87,12 +100,12 @@ void hns3d_engine::set_up() {
   m.mass_disp_cumul.fill(0.0);
   var_hns_extra.entrained_owed.fill(0.0);
   var_hns_extra.entrained_owed_of.fill(0.0);
-  var_hns_extra.entrained_part.fill(0);
-  var_hns_extra.entrained_d2.fill(0.0);
-  var_hns_extra.entrained_share.fill(0.0);
-  var_hns_extra.floor_start.fill(0);
-  var_hns_extra.start_depth.fill(0.0);
-  var_hns_extra.fall_ahead.fill(0.0);
+  zero_on_threads(var_hns_extra.entrained_part);
+  zero_on_threads(var_hns_extra.entrained_d2);
+  zero_on_threads(var_hns_extra.entrained_share);
+  zero_on_threads(var_hns_extra.floor_start);
+  zero_on_threads(var_hns_extra.start_depth);
+  zero_on_threads(var_hns_extra.fall_ahead);
   // The emulsion-product rows stay 0 until a spill's fate sequence has run.
   m.massprodemuls_surf_c.fill(0.0);
   m.massprodemuls_beach_c.fill(0.0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/parallel.hpp"
 #include "control/state/var_part.hpp"
 #include "control/state/var_run.hpp"
 #include "transport/states.hpp"
@@ -12,7 +13,9 @@ namespace orvel {
 void surfacing::forget(int32_t spill) {
   auto& surfaced = var_part.surfaced_share;
   if (!surfaced.allocated() || spill < surfaced.lbound(2) || spill > surfaced.ubound(2)) return;
-  std::fill_n(surfaced.ptr(surfaced.lbound(1), spill), std::min(var_run.particle_number, surfaced.size(1)), -1.0);
+  double* share = surfaced.ptr(surfaced.lbound(1), spill);
+  parallel_blocks(std::min(var_run.particle_number, surfaced.size(1)),
+                  [share](int64_t, int64_t first, int64_t last) { std::fill(share + first, share + last, -1.0); });
 }
 
 bool surfacing::any_came_up(int32_t spill) {
@@ -21,10 +24,7 @@ bool surfacing::any_came_up(int32_t spill) {
   if (!sh.allocated() || sh.size(1) < np || spill < sh.lbound(2) || spill > sh.ubound(2)) return false;
   const int32_t* state = var_part.indp.ptr(1, spill);
   const double* share = sh.ptr(1, spill);
-  for (int32_t j = 0; j < np; ++j) {
-    if (state[j] == indp_surf && share[j] >= 0.0) return true;
-  }
-  return false;
+  return !parallel_all(np, [state, share](int64_t j) { return !(state[j] == indp_surf && share[j] >= 0.0); });
 }
 
 int32_t surfacing::boundary_at(double share, int32_t pieces, double window) {

@@ -6,11 +6,13 @@
 #include <iostream>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/errors.hpp"
 #include "common/format.hpp"
 #include "common/list_input.hpp"
+#include "common/parallel.hpp"
 #include "common/result_file.hpp"
 #include "control/input_places.hpp"
 #include "control/state/all.hpp"
@@ -66,7 +68,25 @@ void write_diameters(int32_t spill) {
   }
   const int32_t np = var_run.particle_number;
   const double* d = var_part.diam_part.ptr(1, spill);
-  for (int32_t j = 1; j <= np; ++j) f->line(fit_i(j, 15) + ", " + fit_f(d[j - 1], 12, 7));
+  // The lines by blocks, formatted on the threads, written in block order
+  // while later blocks are still being formatted.
+  std::vector<std::string> blocks(static_cast<std::size_t>(block_count(np)));
+  parallel_blocks_ordered(
+      np,
+      [&](int64_t b, int64_t first, int64_t last) {
+        std::string& text = blocks[static_cast<std::size_t>(b)];
+        for (int64_t j = first; j < last; ++j) {
+          text += fit_i(j + 1, 15);
+          text += ", ";
+          text += fit_f(d[j], 12, 7);
+          text += '\n';
+        }
+      },
+      [&](int64_t b, int64_t, int64_t) {
+        std::string& text = blocks[static_cast<std::size_t>(b)];
+        f->write(text);
+        std::string().swap(text);
+      });
   if (spill >= var_cfg.spills_number) {
     f->commit();
     f.reset();

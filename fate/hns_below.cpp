@@ -18,6 +18,7 @@ namespace {
 
 struct spill_below {
   std::vector<int32_t> at;
+  std::vector<int64_t> block_start;  // where each block's particles go in `at`
   bool taken = false;
   double degradation_s = 0.0;
 };
@@ -57,8 +58,31 @@ below_scope::below_scope(int32_t spill) : spill_(spill) {
   const int32_t np = var_run.particle_number;
   if (np > 0 && var_part.indp.allocated()) {
     const int32_t* state = var_part.indp.ptr(1, spill);
-    for (int32_t j = 0; j < np; ++j) {
-      if (state[j] == indp_column || state[j] == indp_floor) e.at.push_back(j);
+    auto below = [state](int64_t j) { return state[j] == indp_column || state[j] == indp_floor; };
+    if (on_threads(np)) {
+      // Counted block by block, then each block's particles written at its
+      // place: the list in particle order.
+      const int64_t blocks = block_count(np);
+      e.block_start.assign(static_cast<std::size_t>(blocks) + 1, 0);
+      int64_t* start = e.block_start.data();
+      parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
+        int64_t n = 0;
+        for (int64_t j = first; j < last; ++j) n += below(j) ? 1 : 0;
+        start[b + 1] = n;
+      });
+      for (int64_t b = 0; b < blocks; ++b) start[b + 1] += start[b];
+      e.at.resize(static_cast<std::size_t>(start[blocks]));
+      int32_t* at = e.at.data();
+      parallel_blocks(np, [&](int64_t b, int64_t first, int64_t last) {
+        int64_t k = start[b];
+        for (int64_t j = first; j < last; ++j) {
+          if (below(j)) at[k++] = static_cast<int32_t>(j);
+        }
+      });
+    } else {
+      for (int32_t j = 0; j < np; ++j) {
+        if (below(j)) e.at.push_back(j);
+      }
     }
   }
   e.taken = true;

@@ -72,9 +72,11 @@ void for_below_blocks(int32_t spill, int64_t np, F&& f) {
 }
 
 // in_item_order_sparse over the particles below the surface: the same
-// terms, added in the same order.
+// terms, added in the same order.  `grain`: the cut of the loop over the
+// list (heavy_items where each term works through a droplet's law).
 template <typename T, typename Term, typename Nothing, typename Add>
-void below_in_item_order_sparse(int32_t spill, int64_t np, Term&& term, Nothing&& nothing, Add&& add) {
+void below_in_item_order_sparse(int32_t spill, int64_t np, Term&& term, Nothing&& nothing, Add&& add,
+                                const loop_grain& grain = {}) {
   const below_list below = below_particles(spill);
   if (below.at == nullptr) {
     in_item_order_sparse<T>(np, term, nothing, add);
@@ -83,7 +85,7 @@ void below_in_item_order_sparse(int32_t spill, int64_t np, Term&& term, Nothing&
   const int32_t* at = below.at;
   in_item_order_sparse<T>(
       below.n, [&](int64_t k) { return term(static_cast<int64_t>(at[k])); }, nothing,
-      [&](int64_t k, const T& t) { add(static_cast<int64_t>(at[k]), t); });
+      [&](int64_t k, const T& t) { add(static_cast<int64_t>(at[k]), t); }, grain);
 }
 
 }  // namespace orvel

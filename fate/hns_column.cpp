@@ -3,9 +3,11 @@
 // and in two dimensions the particles on the floor of a chemical that
 // dissolves move with the water that carries its dissolved share.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
+#include "common/parallel.hpp"
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_afloat_scale.hpp"
@@ -42,29 +44,35 @@ void column_states_hns3d(int32_t spill) {
   const double* y = p.y_part.ptr(1, spill);
   double* z = p.z_part.ptr(1, spill);
   const double factor = var_mallas.factor;
-  int32_t in_air = 0;
-  for (int32_t j = 0; j < np; ++j) {
-    // A particle whose droplets have all dissolved on the floor is a parcel
-    // of the water above it, which the current carries.
-    if (state[j] == indp_floor && (lift || !(equiv[j] > 0.0f))) {
-      // Its droplets rise from just above the floor of the cell where it
-      // stands (the floor's depth is where the state update left it).
-      float depth = 0.0f;
-      const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
-      z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
-      state[j] = indp_column;
-    } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {
-      // Nothing of it floats any more: what it carried dissolved is in the
-      // water, at the top of the column.
-      state[j] = indp_column;
-    } else if (to_air && state[j] == indp_surf) {
-      // A gas that comes up boils off, as one released at the surface.
-      state[j] = indp_air;
-      z[j] = 0.0;
-      ++in_air;
+  // Each particle's own change, on the threads; the count into the air is
+  // a whole number, the same in any order.
+  std::atomic<int32_t> into_air{0};
+  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+    int32_t in_air = 0;
+    for (int64_t j = first; j < last; ++j) {
+      // A particle whose droplets have all dissolved on the floor is a parcel
+      // of the water above it, which the current carries.
+      if (state[j] == indp_floor && (lift || !(equiv[j] > 0.0f))) {
+        // Its droplets rise from just above the floor of the cell where it
+        // stands (the floor's depth is where the state update left it).
+        float depth = 0.0f;
+        const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
+        z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
+        state[j] = indp_column;
+      } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {
+        // Nothing of it floats any more: what it carried dissolved is in the
+        // water, at the top of the column.
+        state[j] = indp_column;
+      } else if (to_air && state[j] == indp_surf) {
+        // A gas that comes up boils off, as one released at the surface.
+        state[j] = indp_air;
+        z[j] = 0.0;
+        ++in_air;
+      }
     }
-  }
-  p.par_air(spill) += in_air;
+    into_air.fetch_add(in_air, std::memory_order_relaxed);
+  });
+  p.par_air(spill) += into_air.load();
 }
 
 namespace {
@@ -79,8 +87,9 @@ template <typename Spent>
 void leave_surface(int32_t spill, double air, double water, Spent spent, bool hold_water = false) {
   const int32_t np = var_run.particle_number;
   int32_t* state = var_part.indp.ptr(1, spill);
-  int32_t n = 0;
-  for (int32_t j = 0; j < np; ++j) n += state[j] == indp_surf && spent(j) ? 1 : 0;
+  // Counted on the threads (most steps none leaves).
+  const auto n = static_cast<int32_t>(
+      parallel_count(np, [&](int64_t j) { return state[j] == indp_surf && spent(static_cast<int32_t>(j)); }));
   if (n == 0) return;
   air = std::max(air, 0.0);
   const double gone = air + std::max(water, 0.0);

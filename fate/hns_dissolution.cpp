@@ -1076,7 +1076,9 @@ void dissolve_3d(int32_t spill) {
     }
     return d;
   };
-  // Most particles (those afloat, ashore, gone) add nothing.
+  // Most particles (those afloat, ashore, gone) add nothing.  Each term
+  // works through a droplet's shrinking law: the loop is cut fine, so that
+  // the few thousand droplets of a spill share the threads.
   double from_column = 0.0, from_floor = 0.0, in_layer = 0.0, lifted = 0.0;
   // Only droplets in the water column or on the floor dissolve here: the
   // rest are passed over on their state alone, without reading the arrays
@@ -1092,7 +1094,8 @@ void dissolve_3d(int32_t spill) {
         from_floor += m.floor;
         in_layer += m.layer;
         lifted += m.lifted;
-      });
+      },
+      heavy_items);
 
   // What leaves the floor dissolves into the water above it: it is booked
   // with the column's dissolved part.

@@ -161,8 +161,12 @@ struct spill_update {
   // between would count as growth and carry the slick on).
   void follow_references() {
     if (spreading || !c.lehr || !keeps_lehr_reference(c)) return;
-    std::copy(v.x, v.x + np, v.x_old);
-    std::copy(v.y, v.y + np, v.y_old);
+    const double *x = v.x, *y = v.y;
+    double *x_old = v.x_old, *y_old = v.y_old;
+    parallel_blocks(np, [=](int64_t, int64_t first, int64_t last) {
+      std::copy(x + first, x + last, x_old + first);
+      std::copy(y + first, y + last, y_old + first);
+    });
   }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)

@@ -561,6 +561,63 @@ TEST_P(thread_counts, SparseItemOrderSumIsTheLoopsSum) {
   EXPECT_EQ(added, nonzero);
 }
 
+// A loop of heavy items is cut in blocks of heavy_items.block and goes to
+// the threads from a few hundred items on: each item once, in a block of
+// that size (the last one short) whose tail follows its own items and those
+// of the blocks before it; no more threads than its blocks, its items or
+// the count give; the sparse sum in item order the loop's to the bit.
+TEST_P(thread_counts, HeavyItemsAreCutFineAndSummedInItemOrder) {
+  const loop_grain g = heavy_items;
+  auto term = [](int64_t j) -> double {
+    if (j % 4 == 1) return 0.0;
+    return (j % 3 == 0 ? 1.0e16 : 1.0) * (j % 2 == 0 ? 1.0 : -1.0) + 1.0 / static_cast<double>(j + 1);
+  };
+  for (const int64_t n : {int64_t{1}, g.block, g.per_thread, g.per_thread + 1, int64_t{3000}, 9 * items_per_thread + 5}) {
+    std::vector<int> seen(static_cast<std::size_t>(n), 0);
+    std::vector<int64_t> tails;
+    std::mutex m;
+    std::set<std::thread::id> ids;
+    bool cut = true, followed = true;
+    parallel_blocks_ordered(
+        n,
+        [&](int64_t b, int64_t first, int64_t last) {
+          if (first != b * g.block || last != std::min(n, first + g.block)) cut = false;
+          for (int64_t j = first; j < last; ++j) ++seen[static_cast<std::size_t>(j)];
+          std::lock_guard<std::mutex> lock(m);
+          ids.insert(std::this_thread::get_id());
+        },
+        [&](int64_t b, int64_t, int64_t last) {
+          for (int64_t j = 0; j < last; ++j) followed = followed && seen[static_cast<std::size_t>(j)] == 1;
+          tails.push_back(b);
+        },
+        false, g);
+    EXPECT_TRUE(cut) << n;
+    EXPECT_TRUE(followed) << n;
+    for (const int s : seen) ASSERT_EQ(s, 1) << n;
+    std::vector<int64_t> in_order(static_cast<std::size_t>(g.blocks(n)));
+    for (std::size_t b = 0; b < in_order.size(); ++b) in_order[b] = static_cast<int64_t>(b);
+    EXPECT_EQ(tails, in_order) << n;
+    const int64_t most = std::min<int64_t>({g.blocks(n), g.threads(n), GetParam()});
+    EXPECT_LE(ids.size(), static_cast<std::size_t>(std::max<int64_t>(most, 1))) << n;
+
+    double sum = 0.0, literal = 0.0;
+    std::vector<int64_t> added, nonzero;
+    in_item_order_sparse<double>(
+        n, term, [](double t) { return t == 0.0; },
+        [&](int64_t j, double t) {
+          sum += t;
+          added.push_back(j);
+        },
+        g);
+    for (int64_t j = 0; j < n; ++j) {
+      literal += term(j);
+      if (term(j) != 0.0) nonzero.push_back(j);
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(sum), std::bit_cast<uint64_t>(literal)) << n;
+    EXPECT_EQ(added, nonzero) << n;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Parallel, thread_counts, ::testing::Values(1, 2, 3, 8));
 
 // ORVEL_THREADS as the environment holds it for the test, put back after.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/thread_count.hpp"
 #include "engines/hns3d.hpp"
 #include "fate/hns_slick.hpp"
 #include "tests/engines/frame_harness.hpp"
@@ -284,6 +285,39 @@ TEST(Hns3d, SetUpAreasThicknessesAndTheZeroedMasses) {
       EXPECT_EQ(moves, (strings{"posicion_3d(1,1)", "posicion_3d(2,1)"}));
     }
   }
+}
+
+// The per-particle arrays of the droplets taken down by the waves and of
+// the drops on the floor start at 0 in every simulation, whatever an
+// earlier one left in them, for a spill of some thousands of particles
+// (their ten values a particle set on the threads) on any thread count.
+TEST(Hns3d, SetUpZeroesTheEntrainedDropletsAndTheFloorsArrays) {
+  for (const int threads : {1, 8}) {
+    set_thread_count(threads);
+    hns3d_run(2, 2000);
+    var_cfg.simulationtimehorizon = 3600.0f;
+    var_run.deltat = 3600.0f;
+    hns3d_calls rec;
+    auto& h = var_hns_extra;
+    rec.hook = [&](const std::string& routine, int32_t spill) {
+      if (routine != "findhnsbehaviourclass" || spill != 1) return;
+      h.entrained_part.fill(1);
+      h.entrained_d2.fill(3.0);
+      h.entrained_share.fill(3.0);
+      h.fall_ahead.fill(3.0);
+    };
+    EXPECT_EQ(run_engine(rec, {"getparthnsinitialstate3d"}), strings{"getparthnsinitialstate3d(1)"});
+    ASSERT_EQ(h.entrained_d2.size(), 10 * 2000 * 2);
+    int64_t left = 0;
+    for (int64_t k = 0; k < h.entrained_d2.size(); ++k) {
+      left += h.entrained_d2.data()[k] != 0.0 || h.entrained_share.data()[k] != 0.0 ? 1 : 0;
+    }
+    for (int64_t k = 0; k < h.entrained_part.size(); ++k) {
+      left += h.entrained_part.data()[k] != 0 || h.fall_ahead.data()[k] != 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(left, 0) << threads << " threads";
+  }
+  set_thread_count(0);
 }
 
 TEST(Hns3d, TwoSimulationsConvertAndAllocateInTheFirstOnly) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "control/state/all.hpp"
+#include "common/parallel.hpp"
+#include "common/thread_count.hpp"
 #include "control/state/reset_state.hpp"
 
 namespace orvel {
@@ -69,6 +71,44 @@ TEST(Surfacing, EachDropletJoinsAtTheBoundaryNearestItsCrossingAndEachJoinRaises
   EXPECT_EQ(arrivals.joins(2), 1.0);
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(arrivals.surface(1, k), 0) << k;
   EXPECT_EQ(states(), (std::vector<int32_t>{1, 1, 1, 1, 5, 1, 1}));
+}
+
+// Whether any particle came up in the step, and forgetting the crossings,
+// over a spill of many particles on any thread count: the one particle
+// that counts may be anywhere, the last of all included; a particle below
+// the surface with a crossing, or one afloat since the step's start, does
+// not count; after forgetting none does.
+TEST(Surfacing, AnyCameUpLooksAtEveryParticleAndForgettingClearsThemAll) {
+  const int32_t np = static_cast<int32_t>(9 * items_per_thread + 5);
+  for (const int threads : {1, 3, 8}) {
+    set_thread_count(threads);
+    reset_state();
+    var_run.particle_number = np;
+    var_part.indp.allocate(np, 2);
+    var_part.surfaced_share.allocate(np, 2);
+    var_part.indp.fill(1);
+    var_part.surfaced_share.fill(-1.0);
+    // Below the surface with a crossing share, in spill 1: not come up.
+    var_part.indp(7, 1) = 5;
+    var_part.surfaced_share(7, 1) = 0.5;
+    EXPECT_FALSE(surfacing::any_came_up(1)) << threads;
+    for (const int32_t j : {1, 4097, np / 2, np}) {
+      var_part.surfaced_share(j, 1) = 0.0;
+      EXPECT_TRUE(surfacing::any_came_up(1)) << "particle " << j << ", " << threads << " threads";
+      var_part.surfaced_share(j, 1) = -1.0;
+    }
+    for (int32_t j = 1; j <= np; j += 3) var_part.surfaced_share(j, 1) = 0.25;
+    var_part.surfaced_share(np, 2) = 0.75;
+    surfacing::forget(1);
+    EXPECT_FALSE(surfacing::any_came_up(1)) << threads;
+    int32_t forgotten = 0;
+    for (int32_t j = 1; j <= np; ++j) forgotten += var_part.surfaced_share(j, 1) == -1.0 ? 1 : 0;
+    EXPECT_EQ(forgotten, np) << threads;
+    // The other spill's are its own.
+    EXPECT_EQ(var_part.surfaced_share(np, 2), 0.75);
+    EXPECT_TRUE(surfacing::any_came_up(2));
+  }
+  set_thread_count(0);
 }
 
 }  // namespace

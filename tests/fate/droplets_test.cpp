@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/errors.hpp"
+#include "common/thread_count.hpp"
 #include "control/state/all.hpp"
 #include "control/state/reset_state.hpp"
 #include "fate/droplets.hpp"
@@ -149,6 +150,33 @@ TEST(OilDroplets, DiameterFileListsEachSpillInItsOwnBlockUnderOneHeading) {
             "              2,    0.0030461\n"
             "              3,    0.0030461\n");
   EXPECT_EQ(dir.files(), std::vector<std::string>{"diameter_distribution.txt"});
+}
+
+// The file of a spill of many particles, its lines formatted on the
+// threads: every line in particle order, as a plain loop prints it, on any
+// thread count.
+TEST(OilDroplets, DiameterFileOfManyParticlesListsEveryOneInOrder) {
+  const int32_t np = 2 * 16384 + 4096 + 7;
+  std::string first;
+  for (const int threads : {1, 3, 8}) {
+    set_thread_count(threads);
+    temp_dir dir;
+    spills(np, {900.0f}, {100.0f});
+    dropletsizedistributionunified_li2017(1);
+    // The particles are dealt to more than one class.
+    EXPECT_NE(var_part.diam_part(1, 1), var_part.diam_part(np, 1));
+    std::string want = "particle_id (-), diameter (m)\n";
+    for (int32_t j = 1; j <= np; ++j) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%15d, %12.7f\n", static_cast<int>(j), var_part.diam_part(j, 1));
+      want += line;
+    }
+    const std::string got = read_file("diameter_distribution.txt");
+    EXPECT_TRUE(got == want) << threads << " threads";
+    if (first.empty()) first = got;
+    EXPECT_TRUE(got == first) << threads << " threads";
+  }
+  set_thread_count(0);
 }
 
 TEST(ChemicalDroplets, DealingAndDropletMass) {

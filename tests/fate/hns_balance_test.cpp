@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/parallel.hpp"
+#include "common/thread_count.hpp"
 #include "fate/hns_slick.hpp"
 #include "tests/fate/hns_slick_state.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 namespace {
@@ -74,6 +79,63 @@ TEST(HnsResum, ThreeDimensionsWeighsParticlesByTheirDroplets) {
   updateparthnsproperties_3d(1);
   EXPECT_EQ(compartments_now(), (compartments{6, 1.5, 8, 10, 77, 14}));
   EXPECT_EQ(var_part.numpartsurfevap, 55);
+}
+
+// A spill of many particles: every compartment is the plain loop's sum in
+// particle order to the bit, and the surface count the loop's, for any
+// thread count.  The masses mix sizes
+// (sums that depend on the order of the additions, running sums that
+// cross binades within blocks), the states cycle through every summed one
+// and some that no compartment holds, and a run of particles in one state
+// spans whole blocks.
+TEST(HnsResum, ALargeSpillsCompartmentsAreTheLoopsSumsBitForBit) {
+  const int32_t np = static_cast<int32_t>(9 * items_per_thread + 5);
+  const int32_t codes[] = {indp_surf, indp_beached, indp_column, indp_floor, indp_radar,
+                           indp_air,  indp_land,    indp_dry,    indp_surf,  indp_column};
+  auto state_of = [&](int32_t j) { return j > 30000 && j < 45000 ? indp_column : codes[(j * 7 + j / 3) % 10]; };
+  auto mass_of = [](int32_t j) {
+    return (j % 11 == 0 ? 1.0e9 : 1.0) * (1.0 + 1.0 / static_cast<double>(j + 1)) + static_cast<double>(j) * 1e-3;
+  };
+  auto equiv_of = [](int32_t j) { return j % 13 == 0 ? 0.0f : 0.25f * static_cast<float>(1 + j % 5); };
+  // The compartments of the states: surface, beached, column, floor,
+  // outside, air (over land and waiting in a dry cell: none).
+  const std::map<int32_t, std::size_t> compartment_of{{indp_surf, 0},  {indp_beached, 1}, {indp_column, 2},
+                                                      {indp_floor, 3}, {indp_radar, 4},   {indp_air, 5}};
+  for (const int dims : {2, 3}) {
+    // The literal loop of the sums, in particle order.
+    std::array<double, 6> want{};
+    int32_t afloat = 0;
+    for (int32_t j = 0; j < np; ++j) {
+      const double w = dims == 3 ? static_cast<double>(equiv_of(j)) * mass_of(j) : mass_of(j);
+      const auto k = compartment_of.find(state_of(j));
+      if (k == compartment_of.end()) continue;
+      want[k->second] += w;
+      afloat += state_of(j) == indp_surf ? 1 : 0;
+    }
+    for (const int threads : {1, 2, 3, 8}) {
+      set_thread_count(threads);
+      hns_slick(np, 2);
+      for (int32_t j = 0; j < np; ++j) {
+        var_part.indp(j + 1, 1) = state_of(j);
+        var4.massparticle(j + 1, 1) = mass_of(j);
+        var_hns_extra.equiv_part(j + 1, 1) = equiv_of(j);
+      }
+      set_compartments({-1, -1, -1, -1, -1, -1});
+      if (dims == 3) {
+        balance_vertido_tierra_hns_3d(1);
+        EXPECT_EQ(var_part.numpartsurfevap, afloat) << threads << " threads";
+        updateparthnsproperties_3d(1);
+      } else {
+        balance_vertido_tierra_hns(1);  // (no air in 2-D)
+      }
+      const compartments got = compartments_now();
+      for (std::size_t k = 0; k < (dims == 3 ? got.size() : 5u); ++k) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k]), std::bit_cast<uint64_t>(want[k]))
+            << "compartment " << k << ", " << dims << "-D, " << threads << " threads";
+      }
+    }
+    set_thread_count(0);
+  }
 }
 
 TEST(HnsShareBack, EachCompartmentSharedAmongItsOwnParticles) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/parallel.hpp"
+#include "common/thread_count.hpp"
 #include "control/state/all.hpp"
 #include "fate/hns_setup.hpp"
 #include "fate/hns_water.hpp"
@@ -69,6 +71,36 @@ TEST(HnsColumnStates, WhatStaysOnTheFloorAndWhatGoesIntoTheAir) {
     EXPECT_EQ(var_part.indp(3, 1), r.afloat);
     EXPECT_EQ(var_part.par_air(1), r.afloat == 4 ? 3 : 2);
   }
+}
+
+// A gas spill of many particles on any thread count: each particle's
+// change is its own (afloat into the air, on the floor lifted into the
+// column), and the count into the air is the number of particles afloat.
+TEST(HnsColumnStates, EveryParticleOfALargeSpillAndTheCountIntoTheAir) {
+  const int32_t np = static_cast<int32_t>(9 * items_per_thread + 5);
+  int32_t afloat = 0;
+  for (int32_t j = 1; j <= np; ++j) afloat += j % 3 == 0 ? 1 : 0;
+  for (const int threads : {1, 3, 8}) {
+    set_thread_count(threads);
+    hns_water_spill(np, 2);
+    var_spill.hnsbehaviourclass(1) = 1;  // a gas
+    var4.dens(1) = 1410.0;
+    var_part.par_air(1) = 2;
+    for (int32_t j = 1; j <= np; ++j) {
+      var_part.x_part(j, 1) = 356.05;
+      var_part.y_part(j, 1) = 43.05;
+      var_part.indp(j, 1) = j % 3 == 0 ? 1 : -1;
+      var_part.z_part(j, 1) = j % 3 == 0 ? 0.0 : 20.0 / factor;
+      var_hns_extra.equiv_part(j, 1) = 1000.0f;
+    }
+    column_states_hns3d(1);
+    EXPECT_EQ(var_part.par_air(1), 2 + afloat) << threads << " threads";
+    int32_t wrong = 0;
+    for (int32_t j = 1; j <= np; ++j) wrong += var_part.indp(j, 1) != (j % 3 == 0 ? 4 : 5) ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << threads << " threads";
+    EXPECT_NEAR(var_part.z_part(np, 1) * factor, 19.99, 1e-9);
+  }
+  set_thread_count(0);
 }
 
 TEST(HnsColumnStates, AboveTheFloor) {
