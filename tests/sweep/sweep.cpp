@@ -291,7 +291,22 @@ scenario draw(uint64_t seed, int index, bool varying) {
   if (varying) {
     uint64_t sf = seed ^ (0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(index + 1)) ^ 0x5eed0f1e1d5ULL;
     rng w(splitmix64(sf));
+    const scenario before = s;
     draw_fields(s, w);
+    // The tidal flat's pair takes its currents from the node lists of the
+    // wet/dry column: such a case keeps its cells but no current of the
+    // fields' own.
+    if (s.flat_records > 0 && (s.files & 4) && s.dims == 1 && !s.coast) {
+      scenario g = before;
+      g.cells = s.cells;
+      g.dx = s.dx;
+      g.dy = s.dy;
+      g.lon = s.lon;
+      g.lat = s.lat;
+      g.coast_lon = s.coast_lon;
+      g.coast_tilt = s.coast_tilt;
+      s = g;
+    }
   }
   return s;
 }

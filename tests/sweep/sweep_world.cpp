@@ -177,6 +177,7 @@ std::string num(double v, int digits) { return fixed(v, digits); }
 void channel_even(const scenario& s, const world_hooks& h) {
   if (s.channel == 0 || !h.wanted("channel")) return;
   scenario e = s;
+  e.vf = 0;  // the hand laws here take the current uniform in space and time
   e.object = 1;
   e.what = {"floating object", "drawn", 0, 500.0, 15.0, 1.0, 15.0, 0, 0, 100.0, 1.0, 0.0, 0.0};
   e.dims = 1;
@@ -292,6 +293,7 @@ void channel_even(const scenario& s, const world_hooks& h) {
 void grid_edge(const scenario& s, const world_hooks& h) {
   if (s.edge < 0 || !h.wanted("edge")) return;
   scenario e = s;
+  e.vf = 0;  // the hand laws here take the current uniform in space and time
   e.coast = e.on_land = e.strip = e.coastline = false;
   e.coast_bend = e.island_r = 0.0;
   e.pulses = false;
@@ -394,6 +396,7 @@ void grid_edge(const scenario& s, const world_hooks& h) {
 void beaching_place(const scenario& s, const world_hooks& h) {
   if (!s.coast || s.on_land || s.step == 10 || !h.wanted("beaching")) return;
   scenario c = s;
+  c.vf = 0;  // the hand laws here take the current uniform in space and time
   c.walk = false;
   c.kh = c.kz = 0.0;
   c.spreading = c.dispersion = false;
