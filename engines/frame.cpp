@@ -343,6 +343,7 @@ void engine_frame::substeps() {
     blend_wind();
     blend_waves();
     pass_wind_varies_ = wind_varies_across_nodes();
+    place_domain_box();
     before_spill_passes(t);
     spill_passes(t);
     after_spill_passes(t);

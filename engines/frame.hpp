@@ -216,6 +216,15 @@ class engine_frame {
   // The regular current grids of the pass: derived from the U and V node
   // lists the first time in a simulation (node-list files only).
   void locate_current_grid();
+  // Every current grid that the passes interpolate on (default: the U and V
+  // grids; the 3-D engines add the W grid), located once per simulation.
+  virtual void locate_current_grids() { locate_current_grid(); }
+  // Where the domain box follows the U-current grid (a time-varying current
+  // grid), sets it to that grid before any forcing is interpolated at the
+  // particles in the sub-step: the interpolation gives a particle outside
+  // the box no forcing, so a box not yet placed would take a spill's first
+  // step's forcing from it.
+  void place_domain_box();
   // The move of a two-dimensional spill after its passes, as `move` asks,
   // shared by the 2-D engines.  The spreading move: the spreading
   // diffusivity from coef_r when `diffusivity`, then the spreading position

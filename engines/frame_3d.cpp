@@ -209,7 +209,7 @@ void pass_3d::blend_layers(engine_calls& calls, const engine_frame& f) {
   blend_kept_ = true;
 }
 
-void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill, bool locating) {
+void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill) {
   auto& cw = var_currwindwave;
   auto& c2 = var2;
   auto& g = var_mallasforz;
@@ -221,7 +221,6 @@ void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill, bool
   if (var_cfg.currenttype__file_constant == 1) {
     switch (var_mallas.currentgrid_regular__y_n) {
       case 1:
-        if (locating) locate_w_grid(calls);
         // Every layer of the record; with time blending every layer (and the
         // vertical current) blended between the same two records as the
         // surface, at the same weight.

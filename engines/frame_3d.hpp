@@ -39,10 +39,11 @@ class pass_3d {
   // entry); they are released with the engine.
   pass_3d();
 
-  // Horizontal stage (current files) then vertical stage.  `locating` is true
-  // in the pass that has just located the regular U and V grids: the W grid
-  // is located with them.
-  void currents(engine_calls& calls, engine_frame& f, int32_t spill, bool locating);
+  // Horizontal stage (current files) then vertical stage.
+  void currents(engine_calls& calls, engine_frame& f, int32_t spill);
+  // The W-current grid: from the W node list, or the U grid's (joint files,
+  // grid-format files).  Located with the U and V grids.
+  void locate_w_grid(engine_calls& calls);
   // Surface flag, vel_adv_3d, vel_adv_2d and the velocity sums.
   void velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted);
 
@@ -55,7 +56,6 @@ class pass_3d {
   farray<double, 2> w_layers_blend{"w_layers_blend"};  // (W node, layer) vertical current, m/s
 
  private:
-  void locate_w_grid(engine_calls& calls);
   // The layer blends of the pass of frame f; kept while the simulation, the
   // step and the weight stay the same (the records change only between
   // steps), so spills and stages at one time blend once.
@@ -76,11 +76,16 @@ class frame_3d : public Base {
   pass_3d pass;
 
  protected:
+  void locate_current_grids() override {
+    if (this->current_grid_located) return;
+    this->locate_current_grid();
+    pass.locate_w_grid(this->calls);
+  }
   void pass_currents(int32_t spill) override {
-    const bool locating = var_cfg.currenttype__file_constant == 1 && var_mallas.currentgrid_regular__y_n == 1 &&
-                          !this->current_grid_located;
-    if (locating) this->locate_current_grid();
-    pass.currents(this->calls, *this, spill, locating);
+    if (var_cfg.currenttype__file_constant == 1 && var_mallas.currentgrid_regular__y_n == 1) {
+      locate_current_grids();
+    }
+    pass.currents(this->calls, *this, spill);
   }
   void pass_velocities(int32_t spill) override {
     pass.velocities(this->calls, spill, this->step, this->surface_exhausted(spill));

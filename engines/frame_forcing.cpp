@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <span>
 
+#include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/frame.hpp"
 #include "forcing/series.hpp"
+#include "transport/grid_cell.hpp"
 
 namespace orvel {
 
@@ -509,6 +511,12 @@ void engine_frame::locate_current_grid() {
     }
   }
   current_grid_located = true;
+}
+
+void engine_frame::place_domain_box() {
+  if (!box_follows_current_grid()) return;
+  if (var_cfg.currenttype__file_constant == 1 && var_mallas.currentgrid_regular__y_n == 1) locate_current_grids();
+  reset_domain_box();
 }
 
 void engine_frame::pass_currents(int32_t) {

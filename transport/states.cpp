@@ -119,12 +119,24 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
     // coast search as over any land, instead of for a tide that never comes.
     const bool land = mask == 0 && never_wet(x, y);
     if (mode == 1) {
+      // Beached and sea-floor particles stay where they are, dry or wet: the
+      // mask pauses and frees only the particles that move.
+      if (state == indp_beached || state == indp_floor) continue;
       if (land) {
-        if (state != indp_beached && state != indp_floor) state = indp_land;
+        state = indp_land;
       } else if (mask == 0) {
         state = indp_dry;
       } else if (mask == 1 && step > 1) {
-        state = indp_surf;
+        // A wet cell: the particle takes its state from its depth, as over a
+        // fixed grid (a paused particle floats again, or goes on in the
+        // column), so that a grid wet everywhere leaves every state as no
+        // mask does.
+        const double z = p.z_part(i, spill);
+        if (z == 0.0 && state != indp_column) {
+          state = indp_surf;
+        } else if (z > 0.0) {
+          state = indp_column;
+        }
       }
       continue;
     }

@@ -167,14 +167,36 @@ TEST(UpdateIndp, WetDryGridLandSearchMode1) {
   run_mask_cases(1, 1, {
                            {2, 1, 10.0f, 1, 2},   // wet cell, first step: unchanged
                            {2, 1, 10.0f, 2, 1},   // later steps: afloat
-                           {0, 0, 10.0f, 2, 3},   // dry cell takes even beached particles
-                           {-1, 0, 10.0f, 1, 3},  // and sea-floor ones
-                           {-1, 1, 10.0f, 2, 1},
-                           {5, 1, -4.0f, 2, 1},   // the depth is not read
+                           {3, 1, 10.0f, 2, 1},   // a paused particle floats again
+                           {-2, 1, 10.0f, 2, 1},
+                           {1, 0, 10.0f, 2, 3},   // a dry cell pauses a floating particle
+                           {5, 0, 10.0f, 2, 3},   // and one in the column
+                           {0, 0, 10.0f, 2, 0},   // beached and sea-floor particles stay, dry
+                           {-1, 0, 10.0f, 1, -1},
+                           {0, 1, 10.0f, 2, 0},   // or wet
+                           {-1, 1, 10.0f, 2, -1},
+                           {5, 1, -4.0f, 2, 5},   // the model depth is not read
                            {5, 7, 10.0f, 2, 5},   // other mask values change nothing
                            {4, 0, 10.0f, 2, 4},   // air particles keep their state
                            {4, 1, 10.0f, 2, 4},
                        });
+}
+
+TEST(UpdateIndp, WetCellOfMode1GivesTheStateOfTheDepth) {
+  // As over a fixed grid: a particle below the surface is in the column, one
+  // at it afloat unless it is in the column already; the floor is kept.
+  small_world(1, 1);
+  current_grid(1, 1, 1);
+  var2.mask.fill(1);
+  var_mallas.d.fill(10.0f);
+  const struct {
+    int32_t state;
+    double z_m;
+    int32_t expected;
+  } cases[] = {{3, 4.0, 5}, {1, 4.0, 5}, {5, 4.0, 5}, {3, 0.0, 1}, {5, 0.0, 5}, {-1, 4.0, -1}, {1, -1.0, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(after_update(c.state, cx, cy, c.z_m), c.expected) << "state " << c.state << " at " << c.z_m << " m";
+  }
 }
 
 TEST(UpdateIndp, WetDryGridLandSearchMode2) {

@@ -1,0 +1,230 @@
+// Current node lists with the wet/dry column: a mask wet everywhere moves
+// nothing against the same lists without it, from a spill's first step on,
+// and a spill on a tidal flat drifts with the current once covered as the
+// same spill released then.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/scenario_support.hpp"
+
+namespace orvel {
+namespace {
+
+using namespace testing;
+
+// The uniform-series current block of the scenarios' control files, with
+// `records` hourly records.
+std::string series_block(int records) {
+  return "2 0 0 0 0 0\n1\n1 1\n1 " + std::to_string(records) + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n";
+}
+
+// In place of the uniform series of `series_records` records: a steady
+// current of v m/s northward on the scenarios' 21 x 21 grid of 0.1 degrees
+// (from 10 W, 42 N) as U and V node lists, `records` hourly records; with
+// the wet/dry column when `masked`, its cells west of 9 W dry in the first
+// `dry_records`.
+void node_list_currents(const std::string& cfg, int series_records, int records, double v, bool masked,
+                        int dry_records) {
+  const std::string grid = "-10.0 42.0 0.1 0.1 21 21\n";
+  replace_text(cfg, series_block(series_records),
+               std::string(masked ? "1 1 1 1 0 0" : "1 1 0 0 0 0") + "\n1\n1 1\n1 " + std::to_string(records) +
+                   " 0\n441 441 0\n" + grid + grid);
+  for (const bool dry : {true, false}) {
+    std::string u, vs;
+    for (int i = 0; i < 21; ++i) {
+      for (int j = 0; j < 21; ++j) {
+        char at[64];
+        std::snprintf(at, sizeof at, "%.1f %.1f ", -10.0 + 0.1 * i, 42.0 + 0.1 * j);
+        u += std::string(at) + "0.0" + (masked ? (dry && i < 10 ? " 0" : " 1") : "") + "\n";
+        char vn[32];
+        std::snprintf(vn, sizeof vn, "%.3f\n", v);
+        vs += std::string(at) + vn;
+      }
+    }
+    write_file(dry ? "u_dry.txt" : "u.txt", u);
+    write_file(dry ? "v_dry.txt" : "v.txt", vs);
+  }
+  write_file("U_lstcurr.pre", lines(dry_records, "u_dry.txt") + lines(records - dry_records, "u.txt"));
+  write_file("V_lstcurr.pre", lines(dry_records, "v_dry.txt") + lines(records - dry_records, "v.txt"));
+}
+
+enum class engine { object_2d, oil_2d, oil_3d, chemical_2d };
+
+struct grid_case {
+  const char* what;
+  engine e;
+  bool runge_kutta;
+  double start_h;      // the (first) spill's release
+  bool blended = false;  // currents blended in time between records
+  bool mask_mode = false;  // the oil finds land by the mask alone (land-search mode 1)
+};
+
+const char* key_of(engine e) {
+  return e == engine::object_2d ? "DRFT" : e == engine::chemical_2d ? "AUH2" : "WTHR";
+}
+
+// The case's scenario in the working directory: 6 h, 600 s steps, currents
+// of 0.5 m/s southward from node lists (with the wet/dry column when
+// `masked`).  The floating object finds land by the mask (land-search mode
+// 1), the oil and the chemical by the mask and the coastline (mode 2).
+void write_case(const grid_case& c, bool masked, int dry_records = 0) {
+  const std::string key = key_of(c.e);
+  const std::string cfg = key + ".cfg", run = key + ".run";
+  int series_records = 25;
+  if (c.e == engine::object_2d) {
+    copy_scenario("drift");
+    series_records = 6;
+  } else if (c.e == engine::chemical_2d) {
+    copy_scenario("audit_hns2d");
+    replace_text(cfg, "\n24\n", "\n6\n");
+    replace_text(run, "0. 43200. 3600. 3600", "0. 3600. 3600. 3600");
+  } else {
+    copy_scenario("weathering");
+    replace_text(cfg, "\n24\n", "\n6\n");
+    if (c.e == engine::oil_3d) {
+      replace_text(run, "forward\n1\n1\n", "forward\n1\n2\n");
+      write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n");
+    }
+    if (c.mask_mode) replace_text(run, "coastline\n1\n2\n", "coastline\n1\n1\n");
+  }
+  const std::string start = c.start_h == 0.0 ? "0.0" : std::to_string(c.start_h);
+  const std::string from = c.e == engine::chemical_2d ? "1 0.0 10000.0 " : c.e == engine::object_2d ? "1 0.0 1000.0 "
+                                                                                                     : "1 0.0 1000000.0 ";
+  replace_text(cfg, from, "1 " + start + from.substr(5));
+  if (c.e == engine::chemical_2d) {
+    // The first spill well off the coast, as the second.
+    replace_text(cfg, " -8.8 43.0 ", " -9.3 43.0 ");
+  }
+  replace_text(run, c.e == engine::chemical_2d ? "\n0 0 0\n2\n" : "\n0 0 0\n1\n",
+               std::string(c.blended ? "\n0 0 1\n" : "\n0 0 0\n") + (c.runge_kutta ? "2\n" : "1\n"));
+  node_list_currents(cfg, series_records, 8, -0.5, masked, dry_records);
+}
+
+// The result files of a run of the case: name and content.
+std::vector<std::pair<std::string, std::string>> results(const grid_case& c, bool masked, int& status,
+                                                         std::string& err) {
+  temp_dir dir;
+  write_case(c, masked);
+  const auto r = run_orvel(dir.path(), key_of(c.e));
+  status = r.status;
+  err = r.err;
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string key = key_of(c.e);
+  for (const auto& name : dir.files()) {
+    if (name.rfind(key + "_", 0) == 0 && name.find("particles") != std::string::npos) out.emplace_back(name, read_file(name));
+    if (name.rfind(key + "_", 0) == 0 && name.find("properties") != std::string::npos) out.emplace_back(name, read_file(name));
+  }
+  return out;
+}
+
+// A wet/dry column that is 1 at every node gives the run without it, file
+// for file and byte for byte: the current reaches every particle from the
+// first step after its release (at the start or within a step), in Euler
+// and Runge-Kutta steps, in each engine.
+TEST(WetDryGrid, AMaskWetEverywhereGivesTheRunWithoutIt) {
+  const grid_case cases[] = {
+      {"floating object, Euler, at 0 h", engine::object_2d, false, 0.0},
+      {"floating object, Runge-Kutta, at 0.25 h (within a step)", engine::object_2d, true, 0.25},
+      {"floating object, Euler, blended in time, at 0.25 h", engine::object_2d, false, 0.25, true},
+      {"oil 2-D, Euler, at 0 h", engine::oil_2d, false, 0.0},
+      {"oil 2-D, Runge-Kutta, at 1.25 h", engine::oil_2d, true, 1.25},
+      {"oil 3-D, Euler, at 0 h", engine::oil_3d, false, 0.0},
+      {"oil 3-D, Euler, blended in time, at 0.25 h", engine::oil_3d, false, 0.25, true},
+      {"oil 2-D, land by the mask, Runge-Kutta, at 0 h", engine::oil_2d, true, 0.0, false, true},
+      {"oil 3-D, land by the mask, Euler, blended in time, at 0.25 h", engine::oil_3d, false, 0.25, true, true},
+      {"chemical 2-D (a second spill at 2 h), Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int s_masked = -1, s_plain = -1;
+    std::string e_masked, e_plain;
+    const auto masked = results(c, true, s_masked, e_masked);
+    const auto plain = results(c, false, s_plain, e_plain);
+    ASSERT_EQ(s_masked, 0) << e_masked;
+    ASSERT_EQ(s_plain, 0) << e_plain;
+    ASSERT_EQ(masked.size(), plain.size());
+    ASSERT_GE(masked.size(), 7u);  // particle files hourly and the property file
+    for (std::size_t f = 0; f < masked.size(); ++f) {
+      EXPECT_EQ(masked[f].first, plain[f].first);
+      EXPECT_TRUE(masked[f].second == plain[f].second) << masked[f].first << " differs";
+    }
+  }
+}
+
+// The drift of the first hour by hand: a floating object carried by the
+// current alone (no wind drag, no diffusion) moves 0.5 m/s x 3600 s south
+// in its first six steps, the first included, mask or none.
+TEST(WetDryGrid, TheFirstHourDriftIsTheCurrentTimesTheTime) {
+  const double hand = -0.5 * 3600.0 / metres_per_degree;  // degrees of latitude
+  for (const bool masked : {true, false}) {
+    for (const bool runge_kutta : {false, true}) {
+      SCOPED_TRACE(std::string(masked ? "masked" : "no mask") + (runge_kutta ? ", Runge-Kutta" : ", Euler"));
+      temp_dir dir;
+      write_case({"", engine::object_2d, runge_kutta, 0.0}, masked);
+      const auto r = run_orvel(dir.path(), "DRFT");
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto at0 = read_particles("DRFT_particles_000000.txt");
+      const auto at1 = read_particles("DRFT_particles_000060.txt");
+      ASSERT_EQ(at0.size(), 10u);
+      ASSERT_EQ(at1.size(), at0.size());
+      for (std::size_t p = 0; p < at0.size(); ++p) {
+        EXPECT_NEAR(at1[p].lat - at0[p].lat, hand, 2e-7) << "particle " << p + 1;
+        EXPECT_NEAR(at1[p].lon, at0[p].lon, 2e-7) << "particle " << p + 1;
+        EXPECT_EQ(at1[p].state, 1) << "particle " << p + 1;
+      }
+    }
+  }
+}
+
+// A spill released on a tidal flat (its cells dry in the first record)
+// waits, then drifts with the current as the same spill released at 1 h,
+// when the flat is covered, on the grid wet everywhere: its particles are
+// the same from the first output after it floats.
+TEST(WetDryGrid, ASpillOnAFlatDriftsOnceCoveredAsOneReleasedThen) {
+  const grid_case cases[] = {
+      {"floating object, Euler", engine::object_2d, false, 0.0},
+      {"floating object, Runge-Kutta", engine::object_2d, true, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<particle_row>> flat, then;
+    for (const bool on_flat : {true, false}) {
+      temp_dir dir;
+      grid_case g = c;
+      g.start_h = on_flat ? 0.0 : 1.0;
+      write_case(g, true, on_flat ? 1 : 0);
+      replace_text("DRFT.cfg", " -9.0 43.0 ", " -9.3 43.0 ");
+      const auto r = run_orvel(dir.path(), "DRFT");
+      ASSERT_EQ(r.status, 0) << r.err;
+      for (int h = 0; h <= 6; ++h) {
+        char name[40];
+        std::snprintf(name, sizeof name, "DRFT_particles_%06d.txt", h * 60);
+        (on_flat ? flat : then).push_back(read_particles(name));
+      }
+    }
+    // On the flat for the first hour, in state 3 where it was released.
+    ASSERT_EQ(flat[1].size(), 10u);
+    for (std::size_t p = 0; p < flat[1].size(); ++p) {
+      EXPECT_EQ(flat[1][p].state, 3);
+      EXPECT_EQ(flat[1][p].lat, flat[0][p].lat);
+    }
+    for (int h = 2; h <= 6; ++h) {
+      ASSERT_EQ(flat[h].size(), then[h].size()) << h << " h";
+      for (std::size_t p = 0; p < flat[h].size(); ++p) {
+        EXPECT_EQ(flat[h][p].lon, then[h][p].lon) << "particle " << p + 1 << " at " << h << " h";
+        EXPECT_EQ(flat[h][p].lat, then[h][p].lat) << "particle " << p + 1 << " at " << h << " h";
+        EXPECT_EQ(flat[h][p].state, then[h][p].state) << "particle " << p + 1 << " at " << h << " h";
+      }
+    }
+    // And it drifted: an hour of current from 1 h to 2 h.
+    ASSERT_EQ(flat[2].size(), 10u);
+    EXPECT_NEAR(flat[2][0].lat - flat[1][0].lat, -0.5 * 3600.0 / metres_per_degree, 2e-7);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
