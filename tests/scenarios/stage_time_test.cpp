@@ -451,5 +451,95 @@ TEST(ScenarioStageTime, SpillsMovedTogetherTakeTheWindOfTheirStages) {
   }
 }
 
+// A spill that starts within a Runge-Kutta step moves in that step for its
+// time since the start, and its stages take the forcing of their own times:
+// the start, the middle and the end of that part of the step.  Its path is
+// then the integral of the blended drift from its start, exact for a drift
+// linear in time (Simpson's rule again): for a start at s within the first
+// hour and the 2 h row,
+//   (3600 - s) d0 + (d1 - d0) (3600^2 - s^2) / 7200 + 3600 d1.
+// Stages taken at the whole step's start, middle and end move such a spill
+// by its time since the start times the drift at the step's middle, not at
+// the middle of its own part: started at 21 minutes with hourly steps, the
+// spill of the turning current ends 174 m off (12.5 m started at 1 minute;
+// 1.9 m with 600 s steps).
+// The origin is the same spill's place in still water (no diffusion: the
+// release's own placement), so every particle's move is checked.
+std::pair<double, double> expected_from(const history& h, double s) {
+  const double first = 3600.0 - s;
+  const double rise = (3600.0 * 3600.0 - s * s) / 7200.0;
+  return {first * h.u0 + rise * (h.u1 - h.u0) + 3600.0 * h.u1, first * h.v0 + rise * (h.v1 - h.v0) + 3600.0 * h.v1};
+}
+
+enum class driver { current, wind };
+
+// The drift scenario (ten particles over a 1 km square, no diffusion) with
+// its spill starting at `start` hours, Runge-Kutta steps of dt, 2 h, and
+// the history h pushed by the current or the wind in form f (h null: still
+// water and calm air).
+void late_drift(driver d, form f, const history* h, double dt, const std::string& start) {
+  copy_scenario("drift");
+  replace_text("DRFT.cfg", "\n1 0.0 1000.0 -9.0 43.0 ", "\n1 " + start + " 1000.0 -9.0 43.0 ");
+  write_file("lstwaves.pre", lines(3, "0.0 0.0 10.0"));
+  write_file("lstwinds.pre", lines(3, "0.0 0.0"));
+  const history still{"still", 0.0, 0.0, 0.0, 0.0};
+  const history& pushed = h ? *h : still;
+  if (d == driver::current) {
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                 write_currents(f, pushed));
+    replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
+                 "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n2 0\n1\n1 3\n0\n0 0 0 0 0 0\n");
+    replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n2\n");
+  } else {
+    write_file("lstcurr.pre", lines(3, "0.0 0.0"));
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n", "2 0 0 0 0 0\n1\n1 1\n1 3 0\n");
+    replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
+                 write_pusher(pusher::wind, f, pushed));
+    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n", "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n");
+    replace_text("DRFT.run", "0 0 0\n1\n", "1 0 0\n2\n");
+  }
+  replace_line("DRFT.cfg", "6", "2");
+  replace_line("DRFT.run", "600.", std::to_string(dt));
+}
+
+TEST(ScenarioStageTime, ASpillStartedWithinAStepTakesTheForcingOfItsOwnStages) {
+  struct start {
+    const char* hours;
+    double seconds;
+  };
+  for (const driver d : {driver::current, driver::wind}) {
+    for (const form f : {form::series, form::node_lists}) {
+      for (const history* h : {&turning, &ramp}) {
+        for (const double dt : {3600.0, 600.0}) {
+          for (const start s : {start{"0.35", 1260.0}, start{"0.0166666666667", 60.0}}) {
+            SCOPED_TRACE(std::string(d == driver::current ? "current, " : "wind, ") + name_of(f) + ", " + h->what +
+                         ", dt " + std::to_string(static_cast<int>(dt)) + ", start " + s.hours + " h");
+            std::vector<particle_row> from, to;
+            {
+              temp_dir dir;
+              late_drift(d, f, nullptr, dt, s.hours);
+              run_ok("DRFT");
+              from = read_particles("DRFT_particles_000120.txt");
+            }
+            {
+              temp_dir dir;
+              late_drift(d, f, h, dt, s.hours);
+              run_ok("DRFT");
+              to = read_particles("DRFT_particles_000120.txt");
+            }
+            const auto want = expected_from(*h, s.seconds);
+            ASSERT_EQ(from.size(), 10u);
+            ASSERT_EQ(to.size(), 10u);
+            for (std::size_t i = 0; i < to.size(); ++i) {
+              EXPECT_NEAR((to[i].lon - from[i].lon) * metres_per_degree_lon(43.0), want.first, printed);
+              EXPECT_NEAR((to[i].lat - from[i].lat) * metres_per_degree, want.second, printed);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
