@@ -541,5 +541,55 @@ TEST(ScenarioStageTime, ASpillStartedWithinAStepTakesTheForcingOfItsOwnStages) {
   }
 }
 
+// Two spills of 10,000 particles under a uniform series, the second started
+// at 21 minutes: in its first step it takes the currents of its own stage
+// times, on one thread and on four (where spills started on step times
+// move together), and the first keeps the step's.
+TEST(ScenarioStageTime, ASpillStartedWithinAStepBesideAnotherTakesItsOwnStages) {
+  const std::string spill =
+      " 0.0 1000.0 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 1.0 0 900.0 15.0 100.0 15.0 0 25 0 25 0 0 40.0 5.0 70.0 "
+      "1025.0 15.0 20.0";
+  std::string second = spill;
+  second.replace(second.find("-9.0 43.0"), 9, "-9.3 43.2");
+  second.replace(0, 4, " 0.35");
+  auto run = [&](const history& h, const char* threads) {
+    temp_dir dir;
+    copy_scenario("drift");
+    replace_text("DRFT.cfg", "\n1\n1\n0 0\n1" + spill + "\n10.0 2.5 0.1\n",
+                 "\n1\n2\n0 0\n1" + spill + "\n2" + second + "\n10.0 2.5 0.1\n10.0 2.5 0.1\n");
+    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n",
+                 "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n");
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                 write_currents(form::series, h));
+    replace_line("DRFT.cfg", "6", "2");
+    replace_line("DRFT.run", "10 0", "10000 0");
+    replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n2\n");
+    setenv("ORVEL_THREADS", threads, 1);
+    const auto r = run_orvel(dir.path(), "DRFT");
+    unsetenv("ORVEL_THREADS");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return read_particles("DRFT_particles_000120.txt");
+  };
+  const history still{"still", 0.0, 0.0, 0.0, 0.0};
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    const auto from = run(still, threads);
+    const auto to = run(turning, threads);
+    ASSERT_EQ(from.size(), 20000u);
+    ASSERT_EQ(to.size(), 20000u);
+    const std::pair<double, double> want[] = {expected(turning, 2, 600.0), expected_from(turning, 1260.0)};
+    double worst[2] = {0.0, 0.0};
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      const auto& w = want[i < 10000 ? 0 : 1];
+      const double e = (to[i].lon - from[i].lon) * metres_per_degree_lon(43.0);
+      const double n = (to[i].lat - from[i].lat) * metres_per_degree;
+      double& m = worst[i < 10000 ? 0 : 1];
+      m = std::max({m, std::fabs(e - w.first), std::fabs(n - w.second)});
+    }
+    EXPECT_LT(worst[0], printed) << "spill started at 0";
+    EXPECT_LT(worst[1], printed) << "spill started at 21 minutes";
+  }
+}
+
 }  // namespace
 }  // namespace orvel
