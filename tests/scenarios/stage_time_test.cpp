@@ -471,12 +471,12 @@ std::pair<double, double> expected_from(const history& h, double s) {
   return {first * h.u0 + rise * (h.u1 - h.u0) + 3600.0 * h.u1, first * h.v0 + rise * (h.v1 - h.v0) + 3600.0 * h.v1};
 }
 
-enum class driver { current, wind };
+enum class driver { current, wind, waves };
 
 // The drift scenario (ten particles over a 1 km square, no diffusion) with
 // its spill starting at `start` hours, Runge-Kutta steps of dt, 2 h, and
-// the history h pushed by the current or the wind in form f (h null: still
-// water and calm air).
+// the history h pushed by the current, the wind or the waves in form f (h
+// null: still water, calm air and a flat sea).
 void late_drift(driver d, form f, const history* h, double dt, const std::string& start) {
   copy_scenario("drift");
   replace_text("DRFT.cfg", "\n1 0.0 1000.0 -9.0 43.0 ", "\n1 " + start + " 1000.0 -9.0 43.0 ");
@@ -491,12 +491,14 @@ void late_drift(driver d, form f, const history* h, double dt, const std::string
                  "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n2 0\n1\n1 3\n0\n0 0 0 0 0 0\n");
     replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n2\n");
   } else {
+    const bool wind = d == driver::wind;
     write_file("lstcurr.pre", lines(3, "0.0 0.0"));
     replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n", "2 0 0 0 0 0\n1\n1 1\n1 3 0\n");
     replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
-                 write_pusher(pusher::wind, f, pushed));
-    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n", "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n");
-    replace_text("DRFT.run", "0 0 0\n1\n", "1 0 0\n2\n");
+                 write_pusher(wind ? pusher::wind : pusher::waves, f, pushed));
+    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n",
+                 wind ? "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n" : "\n1.0 0.0 0.0 1.0 0 0.0 0.0 0.0\n");
+    replace_text("DRFT.run", "0 0 0\n1\n", wind ? "1 0 0\n2\n" : "0 1 0\n2\n");
   }
   replace_line("DRFT.cfg", "6", "2");
   replace_line("DRFT.run", "600.", std::to_string(dt));
@@ -507,12 +509,13 @@ TEST(ScenarioStageTime, ASpillStartedWithinAStepTakesTheForcingOfItsOwnStages) {
     const char* hours;
     double seconds;
   };
-  for (const driver d : {driver::current, driver::wind}) {
+  for (const driver d : {driver::current, driver::wind, driver::waves}) {
     for (const form f : {form::series, form::node_lists}) {
       for (const history* h : {&turning, &ramp}) {
         for (const double dt : {3600.0, 600.0}) {
           for (const start s : {start{"0.35", 1260.0}, start{"0.0166666666667", 60.0}}) {
-            SCOPED_TRACE(std::string(d == driver::current ? "current, " : "wind, ") + name_of(f) + ", " + h->what +
+            static const char* driven[] = {"current, ", "wind, ", "waves, "};
+            SCOPED_TRACE(std::string(driven[static_cast<int>(d)]) + name_of(f) + ", " + h->what +
                          ", dt " + std::to_string(static_cast<int>(dt)) + ", start " + s.hours + " h");
             std::vector<particle_row> from, to;
             {
@@ -527,7 +530,9 @@ TEST(ScenarioStageTime, ASpillStartedWithinAStepTakesTheForcingOfItsOwnStages) {
               run_ok("DRFT");
               to = read_particles("DRFT_particles_000120.txt");
             }
-            const auto want = expected_from(*h, s.seconds);
+            const auto plain = expected_from(*h, s.seconds);
+            const double scale = d == driver::waves ? drift_scale(pusher::waves) : 1.0;
+            const std::pair<double, double> want{scale * plain.first, scale * plain.second};
             ASSERT_EQ(from.size(), 10u);
             ASSERT_EQ(to.size(), 10u);
             for (std::size_t i = 0; i < to.size(); ++i) {
