@@ -17,6 +17,7 @@
 #include "fate/wave_entrainment.hpp"
 #include "forcing/series.hpp"
 #include "transport/land_path.hpp"
+#include "transport/position.hpp"
 #include "transport/states.hpp"
 #include "control/run_rules.hpp"
 
@@ -416,13 +417,30 @@ void engine_frame::spill_pass(int32_t spill, float t) {
   }
   // The pass depths are read by the three-dimensional pass only.
   if (vp.z_part.allocated() && var_run.sim__2d_3d == 2) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
+  spill_lead_ = 0.0;
   if (!spill_active(spill, t)) return;
   // The Runge-Kutta stages move a spill that started within the step for
   // its time since the start only: that time is known before they run.
-  if (runge_kutta) weathering_time(spill, t);
+  if (runge_kutta) {
+    weathering_time(spill, t);
+    const double moved = spill_step_seconds(spill);
+    if (moved < static_cast<double>(var_run.deltat)) spill_lead_ = static_cast<double>(var_run.deltat) - moved;
+  }
+  const bool blended = var_run.temporalinterpcurr__y_n == 1;
 
   for (;;) {
-    if (runge_kutta && stage == 1 && blend_moved_ && var_run.temporalinterpcurr__y_n == 1) {
+    if (stage == 1 && late_spill() && blended) {
+      // Its stages start from the currents at its start, not the sub-step's.
+      const double at = static_cast<double>(static_cast<float>(k) * var_run.deltat) + spill_lead_;
+      late_current_weight_ =
+          static_cast<float>(std::min(at / static_cast<double>(var_cfg.deltat_currents), 1.0));
+      if (var_cfg.currenttype__file_constant == 1) {
+        calls.interp_corr(late_current_weight_, all(u_blend), all(v_blend));
+      } else if (var_cfg.currenttype__file_constant == 2) {
+        calls.interp_vel_part(late_current_weight_);
+      }
+      blend_moved_ = true;
+    } else if (runge_kutta && stage == 1 && blend_moved_ && blended) {
       // An earlier spill's stages left the blends of their stage times in
       // u_blend, v_blend (current files) or in the currents at the particles
       // (a uniform series): every spill starts from the sub-step's blend.
@@ -457,6 +475,7 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       break;
     }
   }
+  spill_lead_ = 0.0;
   if (var_cfg.wavestype__file_constant == 1) set_wave_height_at_slick(wave_height_at_slick(spill));
   spill_chain(spill, t);
 }
@@ -486,6 +505,15 @@ double engine_frame::wave_height_at_slick(int32_t spill) const {
   return n_afloat > 0 ? afloat / n_afloat : all / np;
 }
 
+bool engine_frame::any_started_within(std::span<const int32_t> spills, float t) {
+  // As the spill's own time in the step is found: out for less than a step.
+  const double dt = static_cast<double>(var_run.deltat);
+  for (const int32_t s : spills) {
+    if (static_cast<double>(t) - var_cfg.spillstarttime(s) < dt) return true;
+  }
+  return false;
+}
+
 bool engine_frame::spills_may_move_together() const {
   const auto& c = var_cfg;
   const auto& r = var_run;
@@ -503,7 +531,10 @@ void engine_frame::spill_passes(float t) {
     for (int32_t s = 1; s <= ns; ++s) {
       if (spill_active(s, t)) together_spills_.push_back(s);
     }
-    if (spills_share_threads(static_cast<int64_t>(together_spills_.size()), var_run.particle_number)) {
+    // A spill that started within a Runge-Kutta step takes the forcing of
+    // its own stage times: the spills then go one after the other.
+    const bool late = var_run.numericalmethod__euler_rungekut == 2 && any_started_within(together_spills_, t);
+    if (!late && spills_share_threads(static_cast<int64_t>(together_spills_.size()), var_run.particle_number)) {
       spills_together(t);
       return;
     }

@@ -352,8 +352,10 @@ class engine_frame {
   // its two records differ) at the time of the Runge-Kutta stage being
   // passed: the middle of the sub-step at stages 2 and 3, its end at stage
   // 4, for a sub-step begun `since` sub-steps into a record interval of
-  // `interval` seconds.  Negative where the stage takes the sub-step's own
-  // blend: stage 1, records held or equal (any weight gives the same wind
+  // `interval` seconds (for a spill that started within the sub-step, the
+  // start, middle and end of the part after its start).  Negative where the
+  // stage takes the sub-step's own blend: stage 1 of a spill out for the
+  // whole sub-step, records held or equal (any weight gives the same wind
   // and waves), or past the last blend.
   float stage_weight(bool changes, int32_t since, float interval) const;
   float stage_wind_weight() const;
@@ -383,6 +385,16 @@ class engine_frame {
   std::vector<state_counts> together_counts_;   // their counts by state
   std::vector<spill_move> together_moves_;      // how each moves
   bool blend_moved_ = false;     // rungek has re-blended the currents since the sub-step's blend
+  // Seconds of the sub-step that pass before the start of the spill being
+  // passed, for the Runge-Kutta stages of a spill that started within it (0
+  // otherwise): its stages take the forcing of its own stage times, the
+  // start, middle and end of the part of the sub-step it moves in.
+  double spill_lead_ = 0.0;
+  float late_current_weight_ = 0.0f;  // the currents' blend weight at that spill's start
+  // The Runge-Kutta spill being passed started within the sub-step.
+  bool late_spill() const { return spill_lead_ > 0.0; }
+  // Whether a spill of `spills` started within the sub-step ending at t.
+  static bool any_started_within(std::span<const int32_t> spills, float t);
 };
 
 }  // namespace orvel

@@ -144,7 +144,10 @@ void engine_frame::advance_wind(float th) {
   });
 }
 
-float engine_frame::pass_current_weight() const { return stage == 1 ? current_weight_ : var_rk.k_vtmed; }
+float engine_frame::pass_current_weight() const {
+  if (stage != 1) return var_rk.k_vtmed;
+  return late_spill() ? late_current_weight_ : current_weight_;
+}
 
 void engine_frame::blend_currents() {
   if (var_run.temporalinterpcurr__y_n != 1) return;
@@ -248,11 +251,19 @@ bool engine_frame::waves_records_differ() const {
 }
 
 float engine_frame::stage_weight(bool changes, int32_t since, float interval) const {
-  if (stage == 1 || !changes) return -1.0f;
+  if (!changes || (stage == 1 && !late_spill())) return -1.0f;
   const float elapsed = static_cast<float>(since) * var_run.deltat;
   if (!(interval > elapsed)) return -1.0f;
-  const double share = stage == 4 ? 1.0 : 0.5;
-  const double at = static_cast<double>(elapsed) + share * static_cast<double>(var_run.deltat);
+  double at;
+  if (late_spill() && stage != 4) {
+    // The start (stage 1) or the middle (stages 2, 3) of the part of the
+    // sub-step after the spill's start.
+    const double moved = static_cast<double>(var_run.deltat) - spill_lead_;
+    at = static_cast<double>(elapsed) + spill_lead_ + (stage == 1 ? 0.0 : 0.5 * moved);
+  } else {
+    const double share = stage == 4 ? 1.0 : 0.5;
+    at = static_cast<double>(elapsed) + share * static_cast<double>(var_run.deltat);
+  }
   return static_cast<float>(std::min(at / static_cast<double>(interval), 1.0));
 }
 

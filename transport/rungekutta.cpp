@@ -1,5 +1,6 @@
 #include "transport/rungekutta.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/farray.hpp"
@@ -16,11 +17,18 @@ namespace orvel {
 namespace {
 
 // The time of the next stage as a fraction of the record interval: the
-// middle of the step after stages 1 and 2, its end after stage 3.
-float stage_time(int32_t stage, int32_t k) {
+// middle of the part of the step the spill moves in after stages 1 and 2
+// (of the whole step, or of the `moved` seconds at its end for a spill that
+// started within it), the step's end after stage 3.
+float stage_time(int32_t stage, int32_t k, double moved) {
   const float dt = var_run.deltat;
   const float interval = var_cfg.deltat_currents;
   if (stage == 3) return (static_cast<float>(k) * dt + dt) / interval;
+  if (moved < static_cast<double>(dt)) {
+    const double step_end = static_cast<double>(static_cast<float>(k) * dt) + static_cast<double>(dt);
+    const double at = step_end - 0.5 * moved;
+    return static_cast<float>(std::min(at / static_cast<double>(interval), 1.0));
+  }
   return (static_cast<float>(2 * k) * dt + dt) / (interval + interval);
 }
 
@@ -73,7 +81,7 @@ void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const dou
   // The blend of the next stage's time comes first: the stage arithmetic
   // below does not read the node fields.
   if (stage == 1 || stage == 2 || stage == 3) {
-    var_rk.k_vtmed = stage_time(stage, k);
+    var_rk.k_vtmed = stage_time(stage, k, spill_step_seconds(spill));
     if (blend) blend(var_rk.k_vtmed, u, v);
   }
   if (np < 1 || stage < 1 || stage > 4) return;
@@ -84,7 +92,8 @@ void rungek_together(std::span<const int32_t> spills, int32_t stage, int32_t k, 
                      double* xs, double* ys, current_blend blend) {
   const int32_t np = var_run.particle_number;
   if (stage == 1 || stage == 2 || stage == 3) {
-    var_rk.k_vtmed = stage_time(stage, k);
+    // Spills move together only where none started within the step.
+    var_rk.k_vtmed = stage_time(stage, k, static_cast<double>(var_run.deltat));
     if (blend) blend(var_rk.k_vtmed, nullptr, nullptr);
   }
   if (np < 1 || stage < 1 || stage > 4) return;

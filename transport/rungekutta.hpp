@@ -18,7 +18,8 @@ using current_blend = void (*)(float f, double* u, double* v);
 // spill's positions at the start of the step; xs, ys: the positions of the
 // next stage (written at stages 1 to 3); all four hold particle_number values,
 // particle 1 first.  u, v: the current node fields, blended by `blend` at
-// k_vtmed (the middle of the step for stages 1 and 2, its end for stage 3),
+// k_vtmed (the middle of the step for stages 1 and 2, or of the part of it
+// after the start of a spill that started within it; its end for stage 3),
 // so that the next stage sees the currents of its own time; `blend` may be
 // null when currents are not blended in time.
 void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const double* y0,

@@ -451,5 +451,150 @@ TEST(ScenarioStageTime, SpillsMovedTogetherTakeTheWindOfTheirStages) {
   }
 }
 
+// A spill that starts within a Runge-Kutta step moves in that step for its
+// time since the start, and its stages take the forcing of their own times:
+// the start, the middle and the end of that part of the step.  Its path is
+// then the integral of the blended drift from its start, exact for a drift
+// linear in time (Simpson's rule again): for a start at s within the first
+// hour and the 2 h row,
+//   (3600 - s) d0 + (d1 - d0) (3600^2 - s^2) / 7200 + 3600 d1.
+// Stages taken at the whole step's start, middle and end move such a spill
+// by its time since the start times the drift at the step's middle, not at
+// the middle of its own part: started at 21 minutes with hourly steps, the
+// spill of the turning current ends 174 m off (12.5 m started at 1 minute;
+// 1.9 m with 600 s steps).
+// The origin is the same spill's place in still water (no diffusion: the
+// release's own placement), so every particle's move is checked.
+std::pair<double, double> expected_from(const history& h, double s) {
+  const double first = 3600.0 - s;
+  const double rise = (3600.0 * 3600.0 - s * s) / 7200.0;
+  return {first * h.u0 + rise * (h.u1 - h.u0) + 3600.0 * h.u1, first * h.v0 + rise * (h.v1 - h.v0) + 3600.0 * h.v1};
+}
+
+enum class driver { current, wind, waves };
+
+// The drift scenario (ten particles over a 1 km square, no diffusion) with
+// its spill starting at `start` hours, Runge-Kutta steps of dt, 2 h, and
+// the history h pushed by the current, the wind or the waves in form f (h
+// null: still water, calm air and a flat sea).
+void late_drift(driver d, form f, const history* h, double dt, const std::string& start) {
+  copy_scenario("drift");
+  replace_text("DRFT.cfg", "\n1 0.0 1000.0 -9.0 43.0 ", "\n1 " + start + " 1000.0 -9.0 43.0 ");
+  write_file("lstwaves.pre", lines(3, "0.0 0.0 10.0"));
+  write_file("lstwinds.pre", lines(3, "0.0 0.0"));
+  const history still{"still", 0.0, 0.0, 0.0, 0.0};
+  const history& pushed = h ? *h : still;
+  if (d == driver::current) {
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                 write_currents(f, pushed));
+    replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
+                 "2 0\n1\n1 3\n0\n0 0 0 0 0 0\n2 0\n1\n1 3\n0\n0 0 0 0 0 0\n");
+    replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n2\n");
+  } else {
+    const bool wind = d == driver::wind;
+    write_file("lstcurr.pre", lines(3, "0.0 0.0"));
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n", "2 0 0 0 0 0\n1\n1 1\n1 3 0\n");
+    replace_text("DRFT.cfg", "2 0\n1\n1 6\n0\n0 0 0 0 0 0\n2 0\n1\n1 6\n0\n0 0 0 0 0 0\n",
+                 write_pusher(wind ? pusher::wind : pusher::waves, f, pushed));
+    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n",
+                 wind ? "\n1.0 0.03 0.0 0.0 0 0.0 0.0 0.0\n" : "\n1.0 0.0 0.0 1.0 0 0.0 0.0 0.0\n");
+    replace_text("DRFT.run", "0 0 0\n1\n", wind ? "1 0 0\n2\n" : "0 1 0\n2\n");
+  }
+  replace_line("DRFT.cfg", "6", "2");
+  replace_line("DRFT.run", "600.", std::to_string(dt));
+}
+
+TEST(ScenarioStageTime, ASpillStartedWithinAStepTakesTheForcingOfItsOwnStages) {
+  struct start {
+    const char* hours;
+    double seconds;
+  };
+  for (const driver d : {driver::current, driver::wind, driver::waves}) {
+    for (const form f : {form::series, form::node_lists}) {
+      for (const history* h : {&turning, &ramp}) {
+        for (const double dt : {3600.0, 600.0}) {
+          for (const start s : {start{"0.35", 1260.0}, start{"0.0166666666667", 60.0}}) {
+            static const char* driven[] = {"current, ", "wind, ", "waves, "};
+            SCOPED_TRACE(std::string(driven[static_cast<int>(d)]) + name_of(f) + ", " + h->what +
+                         ", dt " + std::to_string(static_cast<int>(dt)) + ", start " + s.hours + " h");
+            std::vector<particle_row> from, to;
+            {
+              temp_dir dir;
+              late_drift(d, f, nullptr, dt, s.hours);
+              run_ok("DRFT");
+              from = read_particles("DRFT_particles_000120.txt");
+            }
+            {
+              temp_dir dir;
+              late_drift(d, f, h, dt, s.hours);
+              run_ok("DRFT");
+              to = read_particles("DRFT_particles_000120.txt");
+            }
+            const auto plain = expected_from(*h, s.seconds);
+            const double scale = d == driver::waves ? drift_scale(pusher::waves) : 1.0;
+            const std::pair<double, double> want{scale * plain.first, scale * plain.second};
+            ASSERT_EQ(from.size(), 10u);
+            ASSERT_EQ(to.size(), 10u);
+            for (std::size_t i = 0; i < to.size(); ++i) {
+              EXPECT_NEAR((to[i].lon - from[i].lon) * metres_per_degree_lon(43.0), want.first, printed);
+              EXPECT_NEAR((to[i].lat - from[i].lat) * metres_per_degree, want.second, printed);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Two spills of 10,000 particles under a uniform series, the second started
+// at 21 minutes: in its first step it takes the currents of its own stage
+// times, on one thread and on four (where spills started on step times
+// move together), and the first keeps the step's.
+TEST(ScenarioStageTime, ASpillStartedWithinAStepBesideAnotherTakesItsOwnStages) {
+  const std::string spill =
+      " 0.0 1000.0 -9.0 43.0 0.0 1000.0 1000.0 0.01 0.0001 1.0 0 900.0 15.0 100.0 15.0 0 25 0 25 0 0 40.0 5.0 70.0 "
+      "1025.0 15.0 20.0";
+  std::string second = spill;
+  second.replace(second.find("-9.0 43.0"), 9, "-9.3 43.2");
+  second.replace(0, 4, " 0.35");
+  auto run = [&](const history& h, const char* threads) {
+    temp_dir dir;
+    copy_scenario("drift");
+    replace_text("DRFT.cfg", "\n1\n1\n0 0\n1" + spill + "\n10.0 2.5 0.1\n",
+                 "\n1\n2\n0 0\n1" + spill + "\n2" + second + "\n10.0 2.5 0.1\n10.0 2.5 0.1\n");
+    replace_text("DRFT.cfg", "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n",
+                 "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n");
+    replace_text("DRFT.cfg", "2 0 0 0 0 0\n1\n1 1\n1 6 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                 write_currents(form::series, h));
+    replace_line("DRFT.cfg", "6", "2");
+    replace_line("DRFT.run", "10 0", "10000 0");
+    replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n2\n");
+    setenv("ORVEL_THREADS", threads, 1);
+    const auto r = run_orvel(dir.path(), "DRFT");
+    unsetenv("ORVEL_THREADS");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return read_particles("DRFT_particles_000120.txt");
+  };
+  const history still{"still", 0.0, 0.0, 0.0, 0.0};
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    const auto from = run(still, threads);
+    const auto to = run(turning, threads);
+    ASSERT_EQ(from.size(), 20000u);
+    ASSERT_EQ(to.size(), 20000u);
+    const std::pair<double, double> want[] = {expected(turning, 2, 600.0), expected_from(turning, 1260.0)};
+    double worst[2] = {0.0, 0.0};
+    for (std::size_t i = 0; i < to.size(); ++i) {
+      const auto& w = want[i < 10000 ? 0 : 1];
+      const double e = (to[i].lon - from[i].lon) * metres_per_degree_lon(43.0);
+      const double n = (to[i].lat - from[i].lat) * metres_per_degree;
+      double& m = worst[i < 10000 ? 0 : 1];
+      m = std::max({m, std::fabs(e - w.first), std::fabs(n - w.second)});
+    }
+    EXPECT_LT(worst[0], printed) << "spill started at 0";
+    EXPECT_LT(worst[1], printed) << "spill started at 21 minutes";
+  }
+}
+
 }  // namespace
 }  // namespace orvel
