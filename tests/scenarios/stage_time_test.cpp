@@ -136,6 +136,22 @@ std::vector<std::pair<double, double>> moves(const std::string& from, const std:
   return d;
 }
 
+// Runs the two spills of 10,000 particles moved together (key DRFT, in
+// `dir`) on `threads` threads, and checks that every particle's move from
+// 0 to 2 h under the turning history is the integral of its own blend.
+void expect_every_particle_on_the_turning_path(const std::filesystem::path& dir, const char* threads, int method) {
+  setenv("ORVEL_THREADS", threads, 1);
+  const auto r = run_orvel(dir, "DRFT");
+  unsetenv("ORVEL_THREADS");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto want = expected(turning, method, 600.0);
+  const auto d = moves("DRFT_particles_000000.txt", "DRFT_particles_000120.txt");
+  ASSERT_EQ(d.size(), 20000u);
+  double worst = 0.0;
+  for (const auto& [e, n] : d) worst = std::max({worst, std::fabs(e - want.first), std::fabs(n - want.second)});
+  EXPECT_LT(worst, printed);
+}
+
 TEST(ScenarioStageTime, EveryCurrentFormGivesTheIntegralOfTheBlendedCurrent) {
   // Three particles of a floating object on open water (the rotation
   // scenario: restart positions, calm wind and waves, no diffusion).
@@ -239,16 +255,7 @@ TEST(ScenarioStageTime, EverySpillOfAStepTakesTheCurrentsOfItsOwnStages) {
         replace_line("DRFT.cfg", "6", "2");
         replace_line("DRFT.run", "10 0", "10000 0");
         replace_text("DRFT.run", "0 0 0\n1\n", "0 0 1\n" + std::to_string(method) + "\n");
-        setenv("ORVEL_THREADS", threads, 1);
-        const auto r = run_orvel(dir.path(), "DRFT");
-        unsetenv("ORVEL_THREADS");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const auto want = expected(turning, method, 600.0);
-        const auto d = moves("DRFT_particles_000000.txt", "DRFT_particles_000120.txt");
-        ASSERT_EQ(d.size(), 20000u);
-        double worst = 0.0;
-        for (const auto& [e, n] : d) worst = std::max({worst, std::fabs(e - want.first), std::fabs(n - want.second)});
-        EXPECT_LT(worst, printed);
+        expect_every_particle_on_the_turning_path(dir.path(), threads, method);
       }
     }
   }
@@ -437,16 +444,7 @@ TEST(ScenarioStageTime, SpillsMovedTogetherTakeTheWindOfTheirStages) {
       replace_line("DRFT.cfg", "6", "2");
       replace_line("DRFT.run", "10 0", "10000 0");
       replace_text("DRFT.run", "0 0 0\n1\n", "1 0 0\n" + std::to_string(method) + "\n");
-      setenv("ORVEL_THREADS", threads, 1);
-      const auto r = run_orvel(dir.path(), "DRFT");
-      unsetenv("ORVEL_THREADS");
-      ASSERT_EQ(r.status, 0) << r.err;
-      const auto want = expected(turning, method, 600.0);
-      const auto d = moves("DRFT_particles_000000.txt", "DRFT_particles_000120.txt");
-      ASSERT_EQ(d.size(), 20000u);
-      double worst = 0.0;
-      for (const auto& [e, n] : d) worst = std::max({worst, std::fabs(e - want.first), std::fabs(n - want.second)});
-      EXPECT_LT(worst, printed);
+      expect_every_particle_on_the_turning_path(dir.path(), threads, method);
     }
   }
 }
