@@ -446,10 +446,11 @@ TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlac
 // grid: the same waves, so every share alike in every engine that breaks
 // them; and the slick's weathering goes with the blended height, between
 // the runs with either height held.  (Before, a series blended in time gave
-// the weathering the later record's height for the whole hour, and its node
-// list counterpart read the series's noted blend as no waves at all: 2-D oil
-// dispersed at 1 h 0.0104 % as with 0.5 m held, against 0.0494 % from node
-// lists.)
+// the weathering the later record's height for the whole hour: 2-D oil
+// dispersed at 3 h 1.16 % from the series against 6.66 % from node lists
+// with 10 s steps, at 1 h 1.07 % where the heights held give a fifth of the
+// way from the lower to the higher at 2.54 %; the 2-D chemical dissolved at
+// 1 h 57.75 % against 63.76 %, in 3-D 1.95 % against 2.99 %.)
 enum class waves_form { series_blend, nodes_blend, held_high, held_low };
 
 void falling_waves(waves_form form) {
