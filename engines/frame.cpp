@@ -476,7 +476,11 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     }
   }
   spill_lead_ = 0.0;
-  if (var_cfg.wavestype__file_constant == 1) set_wave_height_at_slick(wave_height_at_slick(spill));
+  // A series blended in time has its blend at the particles, as a field
+  // has its height there (the record in use is the blend's later one).
+  if (var_cfg.wavestype__file_constant == 1 || var_run.temporalinterpwaves__y_n == 1) {
+    set_wave_height_at_slick(wave_height_at_slick(spill));
+  }
   spill_chain(spill, t);
 }
 
@@ -489,6 +493,9 @@ double engine_frame::wave_height_at_slick(int32_t spill) const {
   if (np < 1 || !cw.hintx.allocated() || !cw.hinty.allocated() || cw.hintx.size(1) < np || cw.hinty.size(1) < np) {
     return 0.0;
   }
+  // A series's blend is one height at every particle, noted once.
+  double ux = 0.0, uy = 0.0;
+  if (uniform_value(cw.hintx, ux) && uniform_value(cw.hinty, uy)) return std::sqrt(ux * ux + uy * uy);
   const int32_t* states = var_part.indp.ptr(1, spill);
   const double* hx = cw.hintx.ptr(1, 1);
   const double* hy = cw.hinty.ptr(1, 1);

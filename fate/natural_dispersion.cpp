@@ -45,7 +45,11 @@ int64_t afloat_count_held(int32_t spill) {
 void set_wave_height_at_slick(double height) { height_at_slick = height; }
 
 double wave_height_in_use() {
-  if (var_cfg.wavestype__file_constant == 1) return height_at_slick;
+  // A field, or a series blended in time, gives the height at the slick's
+  // particles as the step's interpolation left it; a series record held
+  // over its interval gives its own (the record in use; blended, the
+  // record in use is the blend's later one).
+  if (var_cfg.wavestype__file_constant == 1 || var_run.temporalinterpwaves__y_n == 1) return height_at_slick;
   const auto& h = var_currwindwave.hwavec;
   const int32_t i = var1.i_ola;
   return h.allocated() && i >= 1 && i <= h.size(1) ? h(i) : 0.0;

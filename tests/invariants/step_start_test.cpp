@@ -441,6 +441,92 @@ TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlac
   }
 }
 
+// Waves whose height falls from 3 m to 0.5 m within the first hour, blended
+// in time (record 11), as a uniform series and as node lists over the model
+// grid: the same waves, so every share alike in every engine that breaks
+// them; and the slick's weathering goes with the blended height, between
+// the runs with either height held.  (Before, a series blended in time gave
+// the weathering the later record's height for the whole hour: 2-D oil
+// dispersed at 3 h 1.16 % from the series against 6.66 % from node lists
+// with 10 s steps, at 1 h 1.07 % where the heights held give a fifth of the
+// way from the lower to the higher at 2.54 %; the 2-D chemical dissolved at
+// 1 h 57.75 % against 63.76 %, in 3-D 1.95 % against 2.99 %.)
+enum class waves_form { series_blend, nodes_blend, held_high, held_low };
+
+void falling_waves(waves_form form) {
+  const int n = hours + 2;
+  const std::string series_block = "0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) + "\n0\n0 0 0 0 0 0\n";
+  const std::string nodes_block =
+      "0 0 0 0 0 0\n0 0 0 0 0 0\n1 1\n1\n1 " + std::to_string(n) + "\n441\n-10.0 42.0 0.1 0.1 21 21\n";
+  auto field = [](const char* height) {
+    std::string out;
+    for (int j = 0; j < 21; ++j) {
+      for (int i = 0; i < 21; ++i) out += fmt(-10.0 + 0.1 * i) + " " + fmt(42.0 + 0.1 * j) + " " + height + " 90.0 6.0\n";
+    }
+    return out;
+  };
+  switch (form) {
+    case waves_form::series_blend:
+      write_file("lstwaves.pre", "3.0000 270.0 6.0\n" + lines(n - 1, "0.5000 270.0 6.0"));
+      replace_line("WTHR.run", "0 0 0", "0 1 0");
+      break;
+    case waves_form::nodes_blend:
+      write_file("waves_high.txt", field("3.0000"));
+      write_file("waves_low.txt", field("0.5000"));
+      write_file("lstwaves.pre", "waves_high.txt\n" + lines(n - 1, "waves_low.txt"));
+      replace_text("WTHR.cfg", series_block, nodes_block);
+      replace_line("WTHR.run", "0 0 0", "0 1 0");
+      break;
+    case waves_form::held_high:
+      write_file("lstwaves.pre", lines(n, "3.0000 270.0 6.0"));
+      break;
+    case waves_form::held_low:
+      write_file("lstwaves.pre", lines(n, "0.5000 270.0 6.0"));
+      break;
+  }
+}
+
+TEST(StepAndStartChangingWaves, AWaveSeriesBlendedInTimeWeathersAsTheSameWavesFromNodeLists) {
+  struct engine_case {
+    step_case c;
+    const char* share;  // what the breaking waves take
+  };
+  const engine_case engines[] = {
+      {{"oil2d_surface", false, 1, point::surface, false, 0.1, 875.0, 25.0, 40.0, false, 0.0, nullptr, false},
+       "dispersed (%)"},
+      {{"oil3d_surface", false, 2, point::surface, false, 0.6}, "dispersed (%)"},
+      {{"chem2d_surface", true, 1, point::surface, false, 0.5}, "dissolved (%)"},
+      {{"chem3d_surface", true, 2, point::surface, false, 0.5}, "column (%)"},
+  };
+  for (const auto& e : engines) {
+    for (const int step : {10, 600}) {
+      SCOPED_TRACE(std::string(e.c.name) + ", " + std::to_string(step) + " s");
+      const auto series = run_case(e.c, 0.0, step, [] { falling_waves(waves_form::series_blend); });
+      const auto nodes = run_case(e.c, 0.0, step, [] { falling_waves(waves_form::nodes_blend); });
+      ASSERT_GE(series.size(), static_cast<std::size_t>(hours));
+      std::string where;
+      int compared = 0;
+      EXPECT_LE(largest_difference(series, nodes, where, compared), 0.015) << where;
+      EXPECT_GE(compared, hours);
+    }
+  }
+  // The oil's dispersion in the first hour: with the height falling
+  // linearly from 3 to 0.5 m the rate falls from the one to the other, so
+  // the share lies between the runs with either height held, well clear of
+  // the lower (the blend is 0.5 m only at the hour's end).
+  const step_case oil = engines[0].c;
+  auto at_1h = [&](waves_form form) {
+    const auto rows = run_case(oil, 0.0, 10, [form] { falling_waves(form); });
+    EXPECT_GE(rows.size(), 2u);
+    return rows.size() < 2 ? 0.0 : rows[1].at("dispersed (%)");
+  };
+  const double high = at_1h(waves_form::held_high), low = at_1h(waves_form::held_low);
+  const double blended = at_1h(waves_form::series_blend);
+  ASSERT_GT(high, 2.0 * low);
+  EXPECT_GT(blended, low + 0.2 * (high - low));
+  EXPECT_LT(blended, high - 0.2 * (high - low));
+}
+
 TEST(StepAndStartBlowout, WhatDropletsDissolveOnTheirWayUpStaysBelowTheSurfaceLayer) {
   // MIBK from the blowout 60 m down: its droplets dissolve on their way up
   // and none reaches the surface, so nothing goes to the air, whatever the

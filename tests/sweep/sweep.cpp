@@ -4,6 +4,7 @@
 #include "tests/support/drag_law.hpp"
 #include "tests/sweep/sweep_world.hpp"
 #include "tests/sweep/sweep_fields.hpp"
+#include "tests/sweep/sweep_winds.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -307,6 +308,11 @@ scenario draw(uint64_t seed, int index, bool varying) {
       g.coast_tilt = s.coast_tilt;
       s = g;
     }
+    // Wind and waves that vary in time and across the grid, from a stream
+    // of their own.
+    uint64_t sv = seed ^ (0xbf58476d1ce4e5b9ULL * static_cast<uint64_t>(index + 1)) ^ 0x3173d5a1c0ffeeULL;
+    rng v(splitmix64(sv));
+    draw_winds(s, v);
   }
   return s;
 }
@@ -358,6 +364,9 @@ const std::vector<field_ref>& fields() {
       SWEEP_I(vf), SWEEP_I(vf_form), SWEEP_I(vf_time), SWEEP_I(vf_space), SWEEP_I(vf_axis), SWEEP_I(vf_front),
       SWEEP_I(cells), SWEEP_D(vf_amp), SWEEP_D(vf_dir), SWEEP_D(vf_turn), SWEEP_D(vf_phase), SWEEP_D(vf_g),
       SWEEP_D(vf_sdir), SWEEP_D(vf_shear),
+      // Wind and waves that vary.
+      SWEEP_I(vw), SWEEP_I(vw_at), SWEEP_I(vw_front), SWEEP_I(vw_axis), SWEEP_I(vw_node), SWEEP_I(vh), SWEEP_I(vh_at),
+      SWEEP_D(vw_to), SWEEP_D(vw_turn), SWEEP_D(vw_jump), SWEEP_D(vh_to),
   };
   return f;
 }
@@ -402,7 +411,7 @@ std::string scenario::describe() const {
                 start_h > 0.0 ? ", late start" : "", particles, step, runge_kutta ? "Runge-Kutta" : "Euler", hours,
                 current, wind, waves, walk ? kh : 0.0, kz,
                 !coast ? "" : coast_tilt != 0.0 ? ", coast downwind at an angle" : ", coast downwind");
-  return b + fields_text(*this);
+  return b + fields_text(*this) + winds_text(*this);
 }
 
 // ---------------------------------------------------------------- writer
@@ -562,28 +571,46 @@ void write_scenario(const scenario& s, const fs::path& dir) {
   } else {
     forcing += "2 0 0 0 0 0\n1\n1 1\n1 " + ns + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n";
   }
+  // The waves of record k (1-based): the height ramps where it varies.
+  auto waves_line = [&](int k) { return f(wave_height(s, k - 1), 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3); };
   if (wave_files) {
     std::string list;
     for (int k = 1; k <= n; ++k) {
       const std::string w = "waves_" + std::to_string(k) + ".txt";
-      put(dir / w, node_list(same(f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3))));
+      put(dir / w, node_list(same(waves_line(k))));
       list += w + "\n";
     }
     forcing += "1 1\n1\n1 " + ns + "\n" + nodes_n + "\n" + grid6 + "\n";
     put(dir / "lstwaves.pre", list);
   } else {
     forcing += "2 0\n1\n1 " + ns + "\n0\n0 0 0 0 0 0\n";
-    put(dir / "lstwaves.pre", repeat(n, f(s.waves, 4) + " " + f(s.waves_from, 4) + " " + f(s.period, 3)));
+    std::string series;
+    for (int k = 1; k <= n; ++k) series += waves_line(k) + "\n";
+    put(dir / "lstwaves.pre", series);
   }
   if (wind_files) {
     double ue, vn;
     toward_parts(s.wind, s.wind_from, ue, vn);
     // The wind at node (i, j): the drawn wind plus its shear from the grid's
     // centre.
-    auto wu = [&](int i, int) { return f(ue + s.wind_shear_east * (i - 10) * s.dx, 6); };
-    auto wv = [&](int, int j) { return f(vn + s.wind_shear_north * (j - 10) * s.dy, 6); };
+    // Where the wind varies, record k's own field (its time part, the front
+    // and the shear).
+    int record = 0;
+    auto wu = [&](int i, int j) {
+      if (!wind_varies(s)) return f(ue + s.wind_shear_east * (i - 10) * s.dx, 6);
+      double e, no;
+      wind_node(s, record, i, j, e, no);
+      return f(e, 6);
+    };
+    auto wv = [&](int i, int j) {
+      if (!wind_varies(s)) return f(vn + s.wind_shear_north * (j - 10) * s.dy, 6);
+      double e, no;
+      wind_node(s, record, i, j, e, no);
+      return f(no, 6);
+    };
     std::string list, ul, vl;
     for (int k = 1; k <= n; ++k) {
+      record = k - 1;
       if (s.file_layout == 1) {
         const std::string u = "wu_" + std::to_string(k) + ".txt", v = "wv_" + std::to_string(k) + ".txt";
         put(dir / u, grid_rows(wu));
@@ -606,7 +633,13 @@ void write_scenario(const scenario& s, const fs::path& dir) {
     }
   } else {
     forcing += "2 0\n1\n1 " + ns + "\n0\n0 0 0 0 0 0\n";
-    put(dir / "lstwinds.pre", repeat(n, f(s.wind, 4) + " " + f(s.wind_from, 4)));
+    std::string series;
+    for (int k = 1; k <= n; ++k) {
+      double speed, from;
+      wind_record(s, k - 1, speed, from);
+      series += f(speed, 4) + " " + f(from, 4) + "\n";
+    }
+    put(dir / "lstwinds.pre", series);
   }
   const std::string cfg =
       "* generated case\ngrid.dat\n2\n" + f(lon0(s), 6) + " " + f(lat0(s), 6) + " " + f(s.dx, 6) + " " +
@@ -619,7 +652,12 @@ void write_scenario(const scenario& s, const fs::path& dir) {
                           "\n" + (s.where == release_point::blowout ? "1" : "0") + "\n1\n* inputs\n1\n" +
                           (s.coast && s.coastline ? "2" : "1") + "\n1\n0\n* particles\n" +
                           std::to_string(s.particles) + " 0\n" + std::to_string(s.step) +
-                          ".\n* no time interpolation; scheme\n0 0 0\n" + (s.runge_kutta ? "2" : "1") +
+                          ".\n" +
+                          (wind_varies(s) || waves_vary(s)
+                               ? std::string("* wind and waves blended in time; scheme\n") +
+                                     (wind_varies(s) ? "1 " : "0 ") + (waves_vary(s) ? "1 0\n" : "0 0\n")
+                               : std::string("* no time interpolation; scheme\n0 0 0\n")) +
+                          (s.runge_kutta ? "2" : "1") +
                           "\n* outputs\n0. 3600. 3600. 3600\n1 0 1\n";
   put(dir / "SWEP.run", run);
   const std::string cur = f(s.current, 6) + " " + f(s.current_from, 4);
@@ -1169,7 +1207,8 @@ class checker {
   // The case with no random walk, no coast and no spreading (which moves a
   // slick's particles apart): the base run when it is so already.
   void hand_drift_pair(const scenario& c0, const ran& base) {
-    if (c0.river || fields_on(c0)) return;  // a varying current: its path is checked with the fields
+    // A varying current or wind: its path is checked with the fields.
+    if (c0.river || fields_on(c0) || wind_varies(c0)) return;
     scenario c = c0;
     c.walk = false;
     c.kh = 0.0;
@@ -1465,6 +1504,9 @@ class checker {
     still.walk = false;
     still.kh = 0.0;
     still.wind_shear_east = still.wind_shear_north = 0.0;
+    // A wind front, as the shear, gives a particle carried elsewhere another
+    // wind; a wind that changes in time gives every place the same.
+    still.vw_front = 0;
     // A 2-D oil slick's Fay spreading walks its particles along their motion,
     // as the random walk does: a current turns its axes.
     const bool fay = c0.object == 2 && c0.dims == 1 && c0.spreading;
@@ -1740,6 +1782,11 @@ class checker {
       case 4: zero.degradation = 0.0; hair.degradation = 1e-4; name = "degradation rate"; break;
       default: zero.sediment = 0.0; hair.sediment = 1e-3; name = "sediment load"; break;
     }
+    // The wind or the waves at 0 and a hair above it in every record.
+    if (name == "wind" || name == "waves") {
+      steady_winds(zero);
+      steady_winds(hair);
+    }
     if (name == "Kz" && c0.dims == 1) return;
     if ((name == "degradation rate" || name == "sediment load") && c0.object != 3) return;
     const ran a = run(zero, "continuity_zero");
@@ -1800,7 +1847,7 @@ class checker {
     if (files == 0) return;
     // A wind that varies across the grid has no series: the same field in
     // the other layout (node lists against grid files).
-    const bool sheared = (files & 1) && (c0.wind_shear_east != 0.0 || c0.wind_shear_north != 0.0);
+    const bool sheared = (files & 1) && (c0.wind_shear_east != 0.0 || c0.wind_shear_north != 0.0 || c0.vw_front != 0);
     scenario series = c0;
     if (sheared) {
       series.file_layout = 1 - c0.file_layout;
@@ -1814,7 +1861,9 @@ class checker {
                              b.out.err.substr(0, 300));
       return;
     }
-    const std::string form = std::string(sheared ? " a varying wind" : "") +
+    const std::string form = std::string(sheared ? " a wind varying across the grid" : "") +
+                             (wind_varies(c0) && c0.vw != 0 ? " a wind varying in time" : "") +
+                             (waves_vary(c0) && (files & 2) ? " waves varying in time" : "") +
                              (files & 1 ? (c0.file_layout ? " wind grid files" : " wind node lists") : "") +
                              (files & 2 ? " wave node lists" : "") + (files & 4 ? " current node lists" : "");
     // A start-up that warns of what the files change is the documented outcome.
@@ -1863,6 +1912,7 @@ class checker {
     const bool from_top = c0.index % 2 == 1;
     w.where = from_top ? release_point::surface : release_point::column;
     w.release_depth = from_top ? 0.0 : 0.5 * w.sea_depth;
+    steady_winds(w);
     if (from_top) w.waves = std::max(w.waves, 1.5);
     w.pulses = false;
     w.start_h = 0.0;
@@ -1991,6 +2041,7 @@ class checker {
     e.hours = 1;
     e.spreading = e.evaporation = e.emulsion = e.dispersion = e.dissolution = e.volatilisation = e.sorption =
         e.degrades = false;
+    steady_winds(e);
     return e;
   }
 
@@ -2243,6 +2294,7 @@ scenario shrink(const scenario& s, const std::string& check, const bounds& b, co
       [](scenario& c) { if (!c.dispersion) return false; c.dispersion = false; return true; },
       [](scenario& c) { if (!c.spreading) return false; c.spreading = false; return true; },
       [](scenario& c) { return fields_simpler(c); },
+      [](scenario& c) { return winds_simpler(c); },
   };
   bool progress = true;
   int tries = 0;

@@ -164,6 +164,15 @@ struct scenario {
   // cells: 0 as drawn, 1 east cells 3 times the north, 2 north 3 times east.
   int vf = 0, vf_form = 0, vf_time = 0, vf_space = 0, vf_axis = 1, vf_front = 10, cells = 0;
   double vf_amp = 0.0, vf_dir = 0.0, vf_turn = 0.0, vf_phase = 1.0, vf_g = 0.0, vf_sdir = 0.0, vf_shear = 0.0;
+  // Wind and waves that vary (tests/sweep/sweep_winds.hpp), blended in time
+  // between hourly records.  vw: 0 the wind as drawn in every record, 1 its
+  // speed `vw_to` from the record after `vw_at` on (a ramp within that
+  // hour), 2 its direction turning `vw_turn` degrees every record; vw_front:
+  // from files, `vw_jump` m/s added to the speed past node `vw_node` along
+  // the east (vw_axis 1) or north (2) axis; vh: the wave height `vh_to` from
+  // the record after `vh_at` on.
+  int vw = 0, vw_at = 0, vw_front = 0, vw_axis = 1, vw_node = 10, vh = 0, vh_at = 0;
+  double vw_to = 0.0, vw_turn = 0.0, vw_jump = 0.0, vh_to = 0.0;
 
   double water_density() const { return river ? 1000.0 : 1025.0; }
   // One line of key=value pairs that replays the case exactly.

@@ -12,6 +12,7 @@
 #include "tests/sweep/sweep_fields.hpp"
 
 #include "tests/sweep/sweep.hpp"
+#include "tests/sweep/sweep_winds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -282,11 +283,18 @@ void write_fields(const scenario& s, const fs::path& dir) {
   for (int l = 0; l < 7; ++l) end = cfg.find('\n', end) + 1;
   cfg = cfg.substr(0, at + mark.size()) + block + cfg.substr(end);
   put(dir / "SWEP.cfg", cfg);
+  // Record 11 keeps the wind's and the waves' blend and blends the currents.
   std::string run = get(dir / "SWEP.run");
-  const std::string plain = "* no time interpolation; scheme\n0 0 0\n";
-  const auto r = run.find(plain);
-  if (r == std::string::npos) throw std::runtime_error("write_fields: no interpolation record in SWEP.run");
-  run.replace(r, plain.size(), "* currents blended in time; scheme\n0 0 1\n");
+  const std::string head = "; scheme\n";
+  const auto r = run.find(head);
+  if (r == std::string::npos || run.compare(r + head.size() + 3, 3, " 0\n") != 0) {
+    throw std::runtime_error("write_fields: no interpolation record in SWEP.run");
+  }
+  const auto line = run.rfind('\n', r) + 1;
+  const std::string flags = run.substr(r + head.size(), 4);
+  run.replace(line, r + head.size() + 6 - line,
+              (flags == "0 0 " ? std::string("* currents") : std::string("* forcing")) + " blended in time" + head +
+                  flags + "1\n");
   put(dir / "SWEP.run", run);
 }
 
@@ -321,9 +329,14 @@ void field_path(const scenario& s, double from_h, double to_h, double we, double
   const double dt = s.step;
   const double mlon = deg_lon_m();
   auto vel = [&](double t_s, double x, double y, double& u, double& v) {
-    field_current(s, t_s / 3600.0, (x - lon0(s)) / spacing_x(s), (y - lat0(s)) / spacing_y(s), u, v);
-    u += we;
-    v += wn;
+    const double fx = (x - lon0(s)) / spacing_x(s), fy = (y - lat0(s)) / spacing_y(s);
+    field_current(s, t_s / 3600.0, fx, fy, u, v);
+    // The wind's drift: `we`, `wn` for the wind as drawn, and a × the part
+    // that the wind's change in time and across the grid adds.
+    double ce, cn;
+    wind_change(s, t_s / 3600.0, fx, fy, ce, cn);
+    u += we + s.drag * ce;
+    v += wn + s.drag * cn;
   };
   const long steps = std::lround((to_h - from_h) * 3600.0 / dt);
   for (long k = 0; k < steps; ++k) {
@@ -500,6 +513,7 @@ void tide_spread(const scenario& s, const field_env& env) {
   t.wind = 0.0;
   t.drag = 0.0;
   t.wind_shear_east = t.wind_shear_north = 0.0;
+  steady_winds(t);
   t.files = 0;
   t.vf_space = 0;
   t.particles = 4000;
@@ -551,8 +565,9 @@ void tide_spread(const scenario& s, const field_env& env) {
 }  // namespace
 
 void check_fields(const scenario& s, const field_env& env) {
-  if (!s.vf) return;
-  tide_spread(s, env);
+  // A varying current, or a wind that varies in time or across the grid.
+  if (!s.vf && !wind_varies(s)) return;
+  if (s.vf) tide_spread(s, env);
   if (s.coast || s.on_land) return;
   const scenario c = drift_only(s);
   const field_run a = env.run(c, "fields_path");
@@ -576,10 +591,11 @@ void check_fields(const scenario& s, const field_env& env) {
     const field_run b = env.run(fine, "fields_path_10s");
     if (b.ok) {
       hand_path(fine, b, "10 s steps", env);
-      if (c.runge_kutta && c.vf_space != 2 && c.where == release_point::surface) rk_step(c, a, b, env);
+      const bool front = (c.vf && c.vf_space == 2) || (wind_varies(c) && c.vw_front != 0 && (c.files & 1));
+      if (c.runge_kutta && !front && c.where == release_point::surface) rk_step(c, a, b, env);
     }
   }
-  other_form(c, a, env);
+  if (s.vf) other_form(c, a, env);
 }
 
 }  // namespace orvel::sweep

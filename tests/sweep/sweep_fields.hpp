@@ -70,10 +70,13 @@ struct field_env {
 
 // A particle moved from (lon, lat) at `from_h` to `to_h` hours by the
 // case's scheme and step in its field as drawn plus the wind drift
-// (`we`, `wn`, m/s), worked here apart from the model.
+// (`we`, `wn`, m/s, of the wind as drawn, and the drag times what the
+// wind's change in time and across the grid adds), worked here apart from
+// the model.
 void field_path(const scenario& s, double from_h, double to_h, double we, double wn, double& lon, double& lat);
 
-// The checks of the varying fields on case `s`.
+// The checks of the varying fields on case `s` (a varying current, or a
+// wind varying in time or across the grid).
 void check_fields(const scenario& s, const field_env& env);
 
 }  // namespace orvel::sweep

@@ -258,19 +258,27 @@ TEST(SweepFields, TheOtherFieldsKeepTheirDrawsAndOnlyTheGridAndTheCurrentAreResh
     for (std::string item; std::getline(in, item, ';');) m[item.substr(0, item.find('='))] = item.substr(item.find('=') + 1);
     return m;
   };
+  // The varying wind and waves (tests/sweep/sweep_winds.cpp) come from a
+  // stream of their own too: they change only their own fields.
+  auto winds = [](const std::string& name) { return name.rfind("vw", 0) == 0 || name.rfind("vh", 0) == 0; };
   int plain_cases = 0;
   for (int k = 0; k < 300; ++k) {
     const scenario a = draw(1797168172, k), b = draw(1797168172, k, false);
     EXPECT_EQ(b.vf, 0);
     EXPECT_EQ(b.cells, 0);
+    EXPECT_EQ(b.vw + b.vw_front + b.vh, 0);
+    const auto x = items(a.text()), y = items(b.text());
     if (a.vf == 0 && a.cells == 0) {
-      EXPECT_EQ(a.text(), b.text()) << k;
+      for (const auto& [name, value] : y) {
+        if (!winds(name)) {
+          EXPECT_EQ(x.at(name), value) << k << " " << name;
+        }
+      }
       ++plain_cases;
       continue;
     }
-    const auto x = items(a.text()), y = items(b.text());
     for (const auto& [name, value] : y) {
-      if (reshaped.count(name) || name.rfind("vf", 0) == 0 || name == "cells") continue;
+      if (reshaped.count(name) || name.rfind("vf", 0) == 0 || name == "cells" || winds(name)) continue;
       EXPECT_EQ(x.at(name), value) << k << " " << name;
     }
   }

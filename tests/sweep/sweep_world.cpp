@@ -1,6 +1,7 @@
 // The sweep's world that is not uniform (sweep_world.hpp): its draws, what
 // it adds to a scenario folder, and its checks.
 #include "tests/sweep/sweep_world.hpp"
+#include "tests/sweep/sweep_winds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,7 @@ void channel_even(const scenario& s, const world_hooks& h) {
   e.kh = e.kz = 0.0;
   e.files = 0;
   e.wind = e.drag = e.waves = 0.0;
+  steady_winds(e);
   e.wind_shear_east = e.wind_shear_north = 0.0;
   e.runge_kutta = s.runge_kutta;
   e.step = std::min(s.step, 600);
@@ -299,6 +301,7 @@ void grid_edge(const scenario& s, const world_hooks& h) {
   e.pulses = false;
   e.files = 0;
   e.wind_shear_east = e.wind_shear_north = 0.0;
+  steady_winds(e);
   e.hours = 4;
   const double east = s.edge == 0 ? 1.0 : s.edge == 1 ? -1.0 : 0.0;
   const double north = s.edge == 2 ? 1.0 : s.edge == 3 ? -1.0 : 0.0;
@@ -401,6 +404,7 @@ void beaching_place(const scenario& s, const world_hooks& h) {
   c.kh = c.kz = 0.0;
   c.spreading = c.dispersion = false;
   c.wind_shear_east = c.wind_shear_north = 0.0;
+  steady_winds(c);
   c.where = release_point::surface;
   c.release_depth = 0.0;
   c.edge = -1;
