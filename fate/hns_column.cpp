@@ -187,6 +187,12 @@ void parcels_leave_surface(int32_t spill) {
   auto& m = var4;
   particle_rests_to_air(spill);
   slick_rest_to_air(spill);
+  // The rest sent to the air takes its share of every particle afloat:
+  // while the step's shares are still gathered it is only noted, and a
+  // particle read before it is applied would look as if it still carried
+  // droplets, stay afloat carrying none and take the water's state a step
+  // later, where nothing of it went.
+  settle_afloat_share(spill);
   const float* equiv = e.ptr(1, spill);
   leave_surface(spill, m.masaevp(spill), static_cast<double>(m.mass_diss_surf_cumul(spill)),
                 [equiv](int32_t j) { return !(equiv[j] > 0.0f); });

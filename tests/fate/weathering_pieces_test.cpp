@@ -14,10 +14,12 @@
 #include <limits>
 #include <string>
 
+#include "fate/hns_afloat_scale.hpp"
 #include "fate/hns_slick_loss.hpp"
 #include "fate/hns_water.hpp"
 #include "fate/oil_step_laws.hpp"
 #include "fate/oil_weathering.hpp"
+#include "transport/states.hpp"
 #include "tests/fate/hns_slick_state.hpp"
 #include "tests/fate/hns_water_state.hpp"
 #include "tests/fate/oil_spill_state.hpp"
@@ -236,21 +238,35 @@ TEST(PieceSlickRest, AParticleAfloatLeftWithUnderItsShareOfWhatASlickIsSpentAtGo
   // The balance keeps its total: the surface loses what the evaporated
   // mass gains.  A continuous release takes the pulse's own mass (100 kg:
   // 1.25 g a particle).
+  // At the step's end the slick's rest follows: where the spent particles'
+  // going leaves it under what a slick is spent at (50 g of the release),
+  // every particle afloat goes to the air with it.
   struct row {
     const char* what;
     int32_t layout;
     double carried[4];
     bool to_air[4];
+    bool slick_spent;  // at the step's end, once the spent particles have gone
   } rows[] = {
-      {"one of 10 g beside three of tonnes", 1, {0.01, 300.0, 200.0, 100.0}, {true, false, false, false}},
-      {"12.6 g stays, 12.4 g goes", 1, {0.0126, 0.0124, 5.0, 5.0}, {false, true, false, false}},
-      {"all four under it", 1, {0.001, 0.002, 0.003, 0.004}, {true, true, true, true}},
-      {"a pulse's particle keeps 1.3 g", 2, {0.0013, 0.0012, 5.0, 5.0}, {false, true, false, false}},
+      {"one of 10 g beside three of tonnes", 1, {0.01, 300.0, 200.0, 100.0}, {true, false, false, false}, false},
+      {"12.6 g stays, 12.4 g goes", 1, {0.0126, 0.0124, 5.0, 5.0}, {false, true, false, false}, false},
+      {"all four under it", 1, {0.001, 0.002, 0.003, 0.004}, {true, true, true, true}, false},
+      {"a pulse's particle keeps 1.3 g", 2, {0.0013, 0.0012, 5.0, 5.0}, {false, true, false, false}, false},
+      // 52 g afloat, not spent; 42 g once the one of 10 g has gone.
+      {"10 g goes and leaves the slick spent", 1, {0.01, 0.014, 0.014, 0.014}, {true, false, false, false}, true},
+      {"a pulse's 1.2 g goes and leaves 49.9 g", 2, {0.0012, 0.0163, 0.0163, 0.0173}, {true, false, false, false},
+       true},
   };
   // Called alone, and as the step's end calls it, from the particles'
-  // leaving the surface.
-  for (const bool at_step_end : {false, true}) {
+  // leaving the surface: there while the step's shares of the particles
+  // afloat are still gathered (the engine's fate), or not.
+  enum class call { alone, step_end, step_end_gathered };
+  for (const call how : {call::alone, call::step_end, call::step_end_gathered}) {
+    const bool at_step_end = how != call::alone;
+    const std::string mode = how == call::alone ? "alone" : how == call::step_end ? "at the step's end"
+                                                                                   : "at the step's end, gathered";
     for (const auto& r : rows) {
+      const std::string what = std::string(r.what) + ", " + mode;
       hns_slick(4, 2);
       testing::states({1, 1, 1, 1});
       ensure(var4.mass_diss_surf_cumul, 1);
@@ -258,32 +274,44 @@ TEST(PieceSlickRest, AParticleAfloatLeftWithUnderItsShareOfWhatASlickIsSpentAtGo
       var_cfg.spill__instant_contin = r.layout;
       var_cfg.masa0(1) = testing::slick_rest_release;
       var_cfg.spilledmass(1) = testing::slick_rest_pulse;
+      bool goes[4];
       double afloat = 0.0, gone = 0.0;
       for (int32_t j = 1; j <= 4; ++j) {
+        goes[j - 1] = r.to_air[j - 1] || (at_step_end && r.slick_spent);
         var_hns_extra.equiv_part(j, 1) = 1.0f;
         var4.massparticle(j, 1) = r.carried[j - 1];
         afloat += r.carried[j - 1];
-        if (r.to_air[j - 1]) gone += r.carried[j - 1];
+        if (goes[j - 1]) gone += r.carried[j - 1];
       }
       var4.mass_surf(1) = afloat;
       var4.masaevp(1) = 10.0;
-      if (at_step_end) {
+      if (how == call::step_end_gathered) {
+        afloat_scaling gathering(1);
+        parcels_leave_surface(1);
+        // Nothing dissolved: every particle that carries nothing afloat is
+        // in the air, none afloat and none a parcel of a water holding none.
+        for (int32_t j = 1; j <= 4; ++j) {
+          EXPECT_EQ(var_part.indp(j, 1), goes[j - 1] ? indp_air : indp_surf) << what << ", particle " << j;
+        }
+      } else if (how == call::step_end) {
         parcels_leave_surface(1);
       } else {
         particle_rests_to_air(1);
       }
-      EXPECT_NEAR(var4.mass_surf(1), afloat - gone, 1e-12) << r.what;
-      EXPECT_NEAR(var4.masaevp(1), 10.0 + gone, 1e-12) << r.what;
-      EXPECT_NEAR(var4.mass_surf(1) + var4.masaevp(1), afloat + 10.0, 1e-9) << r.what;
+      EXPECT_NEAR(var4.mass_surf(1), afloat - gone, 1e-12) << what;
+      EXPECT_NEAR(var4.masaevp(1), 10.0 + gone, 1e-12) << what;
+      EXPECT_NEAR(var4.mass_surf(1) + var4.masaevp(1), afloat + 10.0, 1e-9) << what;
       for (int32_t j = 1; j <= 4; ++j) {
         const double carried = static_cast<double>(var_hns_extra.equiv_part(j, 1)) * var4.massparticle(j, 1);
-        EXPECT_EQ(carried, r.to_air[j - 1] ? 0.0 : r.carried[j - 1]) << r.what << ", particle " << j;
+        EXPECT_EQ(carried, goes[j - 1] ? 0.0 : r.carried[j - 1]) << what << ", particle " << j;
       }
-      // The spent particles leave the surface at the step's end; the others
+      // The spent particles, and those of a spent slick, leave the surface
+      // at the step's end (a call alone leaves them to it); the others
       // float on.
-      parcels_leave_surface(1);
+      if (how == call::alone) parcels_leave_surface(1);
       for (int32_t j = 1; j <= 4; ++j) {
-        EXPECT_EQ(var_part.indp(j, 1) == 1, !r.to_air[j - 1]) << r.what << ", particle " << j;
+        const bool in_air = r.to_air[j - 1] || r.slick_spent;
+        EXPECT_EQ(var_part.indp(j, 1), in_air ? indp_air : indp_surf) << what << ", particle " << j;
       }
     }
   }

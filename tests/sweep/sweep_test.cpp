@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -822,6 +823,75 @@ TEST(SweepFamilies, ParticlesCarryingAShareUnderWhatTheSharesPrintAreBookedWhere
     EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1) << name;
     EXPECT_TRUE(r.findings.empty()) << name << ": " << findings_text(r);
   }
+}
+
+TEST(SweepFamilies, ASlickSpentAtAStepsEndLeavesNoParticleAfloatNorInAnEmptyWater) {
+  // Ammonia in 3-D at the surface, 69.4 t released at 15 min, 600 s steps,
+  // 13 particles carrying unequal shares (by the cubes of their droplets'
+  // diameters), almost no wind (case 1988 of seed 1797173133): its slick
+  // boils off over about 2.7 h and nothing of it is ever in the water.  At
+  // the end of the step to 2.67 h the particles afloat carrying less than
+  // their share of what a slick is spent at went to the air and left the
+  // slick spent, so its rest went to the air as well; the share that took
+  // of the three particles still afloat was only noted, they floated on
+  // carrying nothing and took the water's state a step later: 3 of 13
+  // particles in the water at 3 and 4 h with 0.0000 kg there (2 to 4 of 10
+  // to 20 particles as drawn otherwise).  Now every particle leaves the
+  // surface where the slick's mass went, all to the air.  The family:
+  // ammonia and the liquefied gases that go to the air at once (chlorine,
+  // propane), in either engine, 10, 13 and 20 particles.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  const scenario drawn = draw(1797173133, 1988, false);
+  ASSERT_EQ(drawn.what.name, "ammonia");
+  ASSERT_EQ(drawn.dims, 2);
+  ASSERT_EQ(drawn.particles, 13);
+  for (const char* what : {"ammonia", "chlorine", "propane (liquefied)"}) {
+    const auto of = std::find_if(chemicals().begin(), chemicals().end(),
+                                 [what](const substance& c) { return c.name == what; });
+    ASSERT_NE(of, chemicals().end()) << what;
+    for (const int dims : {1, 2}) {
+      for (const int particles : {10, 13, 20}) {
+        scenario s = drawn;
+        s.what = *of;
+        s.dims = dims;
+        s.particles = particles;
+        const std::string name = std::string(what) + (dims == 2 ? ", 3-D, " : ", 2-D, ") +
+                                 std::to_string(particles) + " particles";
+        testing::temp_dir dir;
+        write_scenario(s, dir.path());
+        const run_output out = run_model(ORVEL_BINARY, dir.path());
+        ASSERT_EQ(out.status, 0) << name << "\n" << out.err;
+        const auto rows = property_rows(dir.path() / "SWEP_properties_001.txt");
+        ASSERT_FALSE(rows.empty()) << name;
+        bool all_in_air = false;
+        for (const auto& r : rows) {
+          const double time = r.at("time (h)");
+          const int h = static_cast<int>(std::lround(time));
+          if (h < 1 || std::fabs(time - h) > 1e-6) continue;
+          char file[40];
+          std::snprintf(file, sizeof file, "SWEP_particles_%06d.txt", h * 60);
+          std::map<int, int> count;
+          for (const auto& p : testing::read_particles((dir.path() / file).string())) ++count[p.state];
+          const double water =
+              r.at("column (kg)") + r.at("dispersed (kg)") + r.at("dissolved (kg)") + r.at("sedimented (kg)");
+          // Nothing of it dissolves, nor do the waves take any down.
+          EXPECT_EQ(water, 0.0) << name << " at " << h << " h";
+          EXPECT_EQ(count[5], 0) << name << " at " << h << " h: particles in the water, 0 kg in the water";
+          if (r.at("surface (kg)") == 0.0) {
+            EXPECT_EQ(count[1], 0) << name << " at " << h << " h: particles afloat, 0 kg afloat";
+          }
+          all_in_air = count[4] == particles;
+        }
+        // The slick spent within the horizon: the member reaches the state.
+        EXPECT_TRUE(all_in_air) << name << ": not every particle in the air at the last hour";
+      }
+    }
+  }
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"particles"}};
+  const case_result r = run_case(drawn, b, o);
+  EXPECT_EQ(std::count(r.checked.begin(), r.checked.end(), "particles"), 1);
+  EXPECT_TRUE(r.findings.empty()) << findings_text(r);
 }
 
 TEST(SweepFamilies, AGasGoneToTheAirAtOncePrintsNoSlickInEitherEngine) {
