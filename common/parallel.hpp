@@ -146,17 +146,22 @@ inline int64_t loop_threads(int64_t n) {
   return std::max<int64_t>(1, std::min<int64_t>(threads_for(n), thread_count()));
 }
 
+// Items per block of units: a block of parallel_units holds whole units of
+// about this many items (a unit's chain is heavier than a loop's look at a
+// particle: twice a loop's block).
+inline constexpr int64_t unit_block = 4096;
+
 // Items per thread of units whose work is heavy per item (a pulse's whole
 // chain of weathering and fate, against a loop's one pass over the
 // particles): a thread for each block of units, so that the threads come
 // while a release is still building up.
-inline constexpr int64_t heavy_items_per_thread = parallel_block;
+inline constexpr int64_t heavy_items_per_thread = unit_block;
 
 // The threads that parallel_units(units, size, f, per_thread) below takes:
 // one for each block of units, at most one for each per_thread items.
 inline int64_t unit_threads(int64_t units, int64_t size, int64_t per_thread = items_per_thread) {
   if (units < 1) return 1;
-  const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
+  const int64_t per_block = std::max<int64_t>(1, unit_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
   const int64_t items = units * std::max<int64_t>(1, size);
   const int64_t wanted = (items + per_thread - 1) / per_thread;
@@ -166,7 +171,7 @@ inline int64_t unit_threads(int64_t units, int64_t size, int64_t per_thread = it
 // f(u) for every unit u of 0 .. units - 1, where a unit is `size` items of
 // work that must be done whole by one thread (a pulse of a release, with its
 // own sums and random draws): the units are dealt to the threads in blocks
-// of consecutive units of about parallel_block items, each block's units in
+// of consecutive units of about unit_block items, each block's units in
 // order on one thread, and any loop that f starts runs on that thread alone.
 // A thread is taken for each per_thread items (heavy_items_per_thread for
 // heavy units).  With one thread, or too few items to share, every unit
@@ -174,7 +179,7 @@ inline int64_t unit_threads(int64_t units, int64_t size, int64_t per_thread = it
 template <typename F>
 void parallel_units(int64_t units, int64_t size, F&& f, int64_t per_thread = items_per_thread) {
   if (units < 1) return;
-  const int64_t per_block = std::max<int64_t>(1, parallel_block / std::max<int64_t>(1, size));
+  const int64_t per_block = std::max<int64_t>(1, unit_block / std::max<int64_t>(1, size));
   const int64_t blocks = (units + per_block - 1) / per_block;
   const int64_t threads = unit_threads(units, size, per_thread);
   if (threads < 2 || parallel_detail::within_unit) {

@@ -21,16 +21,21 @@
 namespace orvel {
 
 // Items per block, the unit of work a thread takes: small enough that the
-// blocks of a loop share out evenly among the threads.
-inline constexpr int64_t parallel_block = 4096;
+// blocks of a loop share out evenly among the threads.  A loop ends when
+// its busiest thread does: 10^5 particles in blocks of 4,096 are 25
+// blocks, of which 8 threads' busiest takes 4 (16,384 items, 1.3 times an
+// even share); in blocks of 2,048, 49 blocks and 7 (14,336 items, 1.15
+// times).
+inline constexpr int64_t parallel_block = 2048;
 
 inline int64_t block_count(int64_t n) { return n > 0 ? (n + parallel_block - 1) / parallel_block : 0; }
 
 // Items per thread: a loop takes one thread for each this many items, so
 // that a loop of a few thousand particles (a few tens of microseconds)
 // stays on the calling thread, and a loop of some tens of thousands on a
-// few threads, where waking more would cost more than it saves.
-inline constexpr int64_t items_per_thread = 16384;
+// few threads, where waking more would cost more than it saves.  A loop of
+// 10^5 takes 8 threads (of 16,384 it took 7).
+inline constexpr int64_t items_per_thread = 12288;
 
 inline int64_t threads_for(int64_t n) { return n > 0 ? (n + items_per_thread - 1) / items_per_thread : 0; }
 

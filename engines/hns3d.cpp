@@ -178,14 +178,14 @@ hns3d_engine::path hns3d_engine::path_of(int32_t s) {
 void hns3d_engine::spill_chain(int32_t s, float t) {
   weathering_time(s, t);
   vertical_diffusivities(s);
-  surfacing::forget(s);
   const path chosen = path_of(s);
   start_area_(s) = slick_area(s);
   // Which droplets rest on the floor through the move: the move leaves
   // them, and the water carries the parcel of one that dissolves there
   // from the time it is gone to the end of the step.  The depth of each as
   // the move begins tells how much of the step a drop that lands on the
-  // floor within it spent falling.
+  // floor within it spent falling.  The same pass forgets which came up
+  // in the step before (one pass over the particles instead of two).
   {
     const int32_t np = var_run.particle_number;
     const int32_t* __restrict state = var_part.indp.ptr(1, s);
@@ -193,7 +193,10 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
     const double* __restrict z = var_part.z_part.allocated() ? var_part.z_part.ptr(1, s) : nullptr;
     double* __restrict depth = z != nullptr ? var_hns_extra.start_depth.ptr(1, s) : nullptr;
     const double factor = var_mallas.factor;
+    int64_t surfaced_count = 0;
+    double* __restrict surfaced = surfacing::shares_to_forget(s, surfaced_count);
     parallel_blocks(np, [=](int64_t, int64_t first, int64_t last) {
+      if (first < surfaced_count) std::fill(surfaced + first, surfaced + std::min(last, surfaced_count), -1.0);
       for (int64_t j = first; j < last; ++j) rested[j] = state[j] == indp_floor ? 1 : 0;
       if (z == nullptr) return;
       for (int64_t j = first; j < last; ++j) depth[j] = z[j] * factor;

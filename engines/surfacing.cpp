@@ -10,12 +10,19 @@
 
 namespace orvel {
 
-void surfacing::forget(int32_t spill) {
+double* surfacing::shares_to_forget(int32_t spill, int64_t& count) {
   auto& surfaced = var_part.surfaced_share;
-  if (!surfaced.allocated() || spill < surfaced.lbound(2) || spill > surfaced.ubound(2)) return;
-  double* share = surfaced.ptr(surfaced.lbound(1), spill);
-  parallel_blocks(std::min(var_run.particle_number, surfaced.size(1)),
-                  [share](int64_t, int64_t first, int64_t last) { std::fill(share + first, share + last, -1.0); });
+  count = 0;
+  if (!surfaced.allocated() || spill < surfaced.lbound(2) || spill > surfaced.ubound(2)) return nullptr;
+  count = std::min<int64_t>(var_run.particle_number, surfaced.size(1));
+  return surfaced.ptr(surfaced.lbound(1), spill);
+}
+
+void surfacing::forget(int32_t spill) {
+  int64_t n = 0;
+  double* share = shares_to_forget(spill, n);
+  if (share == nullptr) return;
+  parallel_blocks(n, [share](int64_t, int64_t first, int64_t last) { std::fill(share + first, share + last, -1.0); });
 }
 
 bool surfacing::any_came_up(int32_t spill) {

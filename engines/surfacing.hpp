@@ -22,6 +22,9 @@ class surfacing {
  public:
   // No particle of `spill` has come up in the step yet (before its move).
   static void forget(int32_t spill);
+  // The shares that forget sets to -1, for a loop of the engine's that does
+  // it along with its own work (no shares: nullptr and 0).
+  static double* shares_to_forget(int32_t spill, int64_t& count);
 
   // Whether a particle of `spill` afloat after the move crossed the surface
   // in it.

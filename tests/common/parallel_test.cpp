@@ -88,16 +88,16 @@ TEST_P(thread_counts, ALoopTakesNoMoreThreadsThanItHasBlocksOrItemsForThem) {
 }
 
 // Units of work done whole by one thread: every unit once, the units of a
-// block (about parallel_block items) in order on one thread, which sees
+// block (about unit_block items) in order on one thread, which sees
 // among_units() while it runs them on the threads, and no more threads than
 // unit_threads gives: one for each block of units, at most one for each
-// items_per_thread items, or for each parallel_block items for heavy units.
+// items_per_thread items, or for each unit_block items for heavy units.
 TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
   const int threads = GetParam();
   for (const int64_t per_thread : {items_per_thread, heavy_items_per_thread}) {
     for (const int64_t units : {int64_t{1}, int64_t{10}, int64_t{30}, int64_t{288}}) {
       const int64_t size = 600;
-      const int64_t per_block = parallel_block / size;  // 6 units of 600 items
+      const int64_t per_block = unit_block / size;  // 6 units of 600 items
       std::vector<std::thread::id> by(static_cast<std::size_t>(units));
       std::vector<int> order(static_cast<std::size_t>(units), -1);
       std::vector<int> seen(static_cast<std::size_t>(units), 0);

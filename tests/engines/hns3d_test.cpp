@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "common/thread_count.hpp"
+#include "common/thread_pool.hpp"
 #include "engines/hns3d.hpp"
 #include "fate/hns_slick.hpp"
 #include "tests/engines/frame_harness.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 namespace {
@@ -435,6 +437,54 @@ TEST(Hns3d, VerticalDiffusivitiesThenThePathOfTheStep) {
     };
     EXPECT_EQ(run_engine(rec, chain_calls), c.calls) << c.what;
   }
+}
+
+// The pass over a spill's particles before its move, on any thread count
+// and over many blocks: as the move begins, every particle of the spill has
+// forgotten its crossing of the surface in the step before, each knows
+// whether it rests on the floor and its depth in metres; the other spill's
+// crossings are its own.
+TEST(Hns3d, BeforeTheMoveEveryCrossingIsForgottenAndTheFloorAndDepthsTaken) {
+  const int32_t np = static_cast<int32_t>(9 * items_per_thread + 5);
+  for (const int threads : {1, 3, 8}) {
+    set_thread_count(threads);
+    hns3d_run(2, np);
+    var_run.deltat = 3600.0f;
+    var_cfg.simulationtimehorizon = 3600.0f;
+    hns3d_calls rec;
+    auto& sh = var_part.surfaced_share;
+    int32_t moves = 0;
+    rec.hook = [&](const std::string& routine, int32_t s) {
+      const int32_t other = 3 - s;
+      if (routine == "update_par") {
+        // Crossings left from the step before, and droplets on the floor
+        // and in the column at depths of their own.
+        for (int32_t j = 1; j <= np; j += 3) sh(j, s) = 0.25;
+        sh(np, s) = 0.5;
+        sh(np, other) = 0.75;
+        for (int32_t j = 1; j <= np; ++j) {
+          var_part.indp(j, s) = j % 7 == 0 ? indp_floor : j % 7 == 1 ? 5 : indp_surf;
+          var_part.z_part(j, s) = 1.0e-6 * static_cast<double>(j % 11);
+        }
+        return;
+      }
+      if (routine != "posicion_3d" && routine != "posicion_3d_spread") return;
+      ++moves;
+      int64_t remembered = 0, floor_wrong = 0, depth_wrong = 0;
+      for (int32_t j = 1; j <= np; ++j) {
+        remembered += sh(j, s) != -1.0 ? 1 : 0;
+        floor_wrong += var_hns_extra.floor_start(j, s) != (j % 7 == 0 ? 1 : 0) ? 1 : 0;
+        depth_wrong += var_hns_extra.start_depth(j, s) != var_part.z_part(j, s) * var_mallas.factor ? 1 : 0;
+      }
+      EXPECT_EQ(remembered, 0) << "spill " << s << ", " << threads << " threads";
+      EXPECT_EQ(floor_wrong, 0) << "spill " << s << ", " << threads << " threads";
+      EXPECT_EQ(depth_wrong, 0) << "spill " << s << ", " << threads << " threads";
+      EXPECT_EQ(sh(np, other), 0.75) << "spill " << s << ", " << threads << " threads";
+    };
+    run_engine(rec, chain_calls);
+    EXPECT_EQ(moves, 2) << threads << " threads";
+  }
+  set_thread_count(0);
 }
 
 TEST(Hns3d, RungeKuttaStagesComeBeforeTheDiffusivities) {

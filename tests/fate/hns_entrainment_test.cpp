@@ -71,7 +71,7 @@ TEST(HnsEntrainment, TheStepsRatesAreItsOwnAmongSpillsOnTheThreads) {
   // Two units of a block each, on two threads: the first is this spill.
   set_thread_count(2);
   parallel_units(
-      2, parallel_block,
+      2, unit_block,
       [&](int64_t u) {
         if (u == 0) verticaldispersion_hns(1, area);
       },
