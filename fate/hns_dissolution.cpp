@@ -874,6 +874,7 @@ void dissolve_3d(int32_t spill) {
   const double step_s = static_cast<double>(weathering_seconds(spill));
   // The law of water passing a droplet at a steady `speed` m/s.
   auto steady = [&](double speed) { return steady_slip_law::of(speed, nu_law, c_law); };
+  const domain_box box = current_domain_box();
   auto leave_floor = [&](int64_t j, double rest) {
     float depth = 0.0f;
     const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
@@ -882,7 +883,16 @@ void dissolve_3d(int32_t spill) {
     if (!(rest > 0.0) || uc == nullptr) return;
     const double xn = px[j] + uc[j] * (step_s * rest);
     const double yn = py[j] + vc[j] * (step_s * rest);
-    // Not onto land nor out of the model grid: it stays where it is.
+    // Carried out of the model's box, it has left with the water and is
+    // lost there (state -2, the outside compartment), as any parcel that a
+    // move takes past the edge; the lookup below would still find a depth
+    // within a cell of the edge.  Not onto land: it stays where it is.
+    if (!box.holds(xn, yn)) {
+      px[j] = xn;
+      py[j] = std::clamp(yn, -90.0, 90.0);
+      moving_state[j] = indp_radar;
+      return;
+    }
     if (model_depth(xn, yn, depth) && depth > 0.0f) {
       px[j] = xn;
       py[j] = yn;

@@ -67,7 +67,10 @@ double transfer(int32_t s, double m0, float fmax) {
   double moved;
   if (fraction > static_cast<double>(fmax)) {
     m.per_evp(s) = static_cast<double>(fmax);
-    moved = static_cast<double>(fmax) * m0 - before;
+    // What the allowance has left, no more than floats: a total that its
+    // sums already carried a rounding past the allowance moves nothing
+    // back to the surface (a residue there would stand for a slick).
+    moved = std::clamp(static_cast<double>(fmax) * m0 - before, 0.0, std::max(m.mass_surf(s), 0.0));
     var_cfg.evaporo(s) = 0;
     m.diff_evp(s) = 0.0;
   } else {

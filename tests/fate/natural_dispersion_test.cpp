@@ -495,7 +495,9 @@ TEST(NaturalDispersion, ASlickTooViscousToEntrainTakesNothingUnlessItsViscosityF
       // less than its start's rates over the whole step.
       double start_rate = 0.0;
       for (const double q : start.q) start_rate += q;
-      if (start_rate > 0.0) EXPECT_LT(var4.massdisp(1), 0.5 * start_rate * 600.0 * 1.0e4) << r.what;
+      if (start_rate > 0.0) {
+        EXPECT_LT(var4.massdisp(1), 0.5 * start_rate * 600.0 * 1.0e4) << r.what;
+      }
       continue;
     }
     EXPECT_EQ(var4.massdisp(1), 0.0) << r.what;

@@ -213,7 +213,9 @@ TEST(InvariantGridEdge, ADropThatAStepCarriesPastTheEdgeBeforeItLandsIsLost) {
             EXPECT_TRUE(inside(p.lon, p.lat)) << file << " particle " << i + 1 << " in state " << p.state << " "
                                               << beyond(e, p.lon, p.lat) << " m past the edge";
           }
-          if (p.state == -2) EXPECT_FALSE(inside(p.lon, p.lat)) << file << " particle " << i + 1;
+          if (p.state == -2) {
+            EXPECT_FALSE(inside(p.lon, p.lat)) << file << " particle " << i + 1;
+          }
           lost += p.state == -2;
           on_floor += p.state == -1;
         }

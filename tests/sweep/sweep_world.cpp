@@ -291,7 +291,9 @@ void channel_even(const scenario& s, const world_hooks& h) {
 // what they carried is booked: at the last row the surface, beached and
 // column compartments are empty, and what weathered, dissolved, lies on the
 // floor and went outside adds up to the balance.  A drop or a sinker on the
-// floor that the water does not carry lies still and may stay.
+// floor that the water does not carry lies still and may stay, and so may
+// the parcel of a sinker that dissolved too late to reach the edge (then
+// what it carries is still in the sea, and the booking is not checked).
 void grid_edge(const scenario& s, const world_hooks& h) {
   if (s.edge < 0 || !h.wanted("edge")) return;
   scenario e = s;
@@ -354,8 +356,20 @@ void grid_edge(const scenario& s, const world_hooks& h) {
   }
   const int last = static_cast<int>(r.parts.size()) - 1;
   if (last < 0) return;
+  bool late = false;
   for (std::size_t k2 = 0; k2 < r.parts[last].size(); ++k2) {
     const int st = r.parts[last][k2].state;
+    // The speed takes a particle out within 3 h of the water first carrying
+    // it.  A sinker lies still on the floor until it dissolves, and its
+    // parcel is carried from then on: it must have left only when the hours
+    // since it last lay on the floor give it time to.
+    int carried_from = last;
+    while (carried_from > 0 && k2 < r.parts[carried_from - 1].size() && r.parts[carried_from - 1][k2].state != -1)
+      --carried_from;
+    if (last - carried_from < 3) {
+      late = late || (st != -2 && st != 4 && st != -1);
+      continue;
+    }
     if (st != -2 && st != 4 && st != -1) {
       h.fail("edge.left", where + ": particle " + std::to_string(k2 + 1) + " in state " + std::to_string(st) +
                               " at " + std::to_string(last) + " h, at (" + num(r.parts[last][k2].lon, 5) + ", " +
@@ -363,7 +377,7 @@ void grid_edge(const scenario& s, const world_hooks& h) {
       return;
     }
   }
-  if (s.object == 1 || r.rows.empty()) return;
+  if (s.object == 1 || r.rows.empty() || late) return;
   const auto& row = r.rows.back();
   auto at = [&](const char* key) {
     const auto it = row.find(key);
