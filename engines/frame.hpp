@@ -141,6 +141,8 @@ class engine_frame {
   farray<double, 1> current_of_step{"current_of_step"};  // (particle) the current over the step, m/s
   farray<double, 1> current_first{"current_first"};     // (particle) the first piece's speed, m/s
   farray<double, 1> current_floor_means{"current_floor_means"};  // (piece) 2-D: mean speed on the floor, m/s
+  farray<int32_t, 1> current_floor_index{"current_floor_index"};  // (particle) 3-D: its row of pieces, -1 off the floor
+  farray<double, 1> current_floor_roots{"current_floor_roots"};    // (piece, row) 3-D: sqrt of the speed, sqrt(m/s)
   farray<int32_t, 1> current_one{"current_one"};         // (particle) 1 while every piece met the same speed
   // Runge-Kutta stages after the first under wind or waves from files blended
   // in time: the node fields of the stage's own time.

@@ -270,6 +270,7 @@ bool engine_frame::current_changes_in_step(int32_t spill) const {
 void engine_frame::current_after_fate() {
   set_step_current(nullptr);
   set_step_floor_current(nullptr, 0, 0.0);
+  set_step_current_pieces(nullptr, nullptr, 0, 0.0);
 }
 
 void engine_frame::current_along_step(int32_t spill) {
@@ -361,6 +362,24 @@ void engine_frame::current_along_step(int32_t spill) {
   }
   double* means = pieces_2d ? current_floor_means.data() : nullptr;
   bool means_differ = false;
+  // In 3-D each droplet on the floor keeps the square roots of its pieces'
+  // speeds, a row for each (index: its row, -1 off the floor).
+  int32_t* index = nullptr;
+  double* rows = nullptr;
+  if (!pieces_2d) {
+    ensure(current_floor_index, np);
+    index = current_floor_index.data();
+    int32_t resting_count = 0;
+    for (int32_t j = 0; j < np; ++j) index[j] = state[j] == indp_floor ? resting_count++ : -1;
+    const int64_t cells = static_cast<int64_t>(resting_count) * n;
+    // (Beyond an array's reach, the current over the whole step alone.)
+    if (cells > int64_t{2147483647}) index = nullptr;
+    if (index != nullptr && (!current_floor_roots.allocated() || current_floor_roots.size(1) < cells)) {
+      if (current_floor_roots.allocated()) current_floor_roots.deallocate();
+      current_floor_roots.allocate(static_cast<int32_t>(cells));
+    }
+    rows = index != nullptr ? current_floor_roots.data() : nullptr;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const double share = piece_middle(i, n);
     if (type == 1) {
@@ -395,6 +414,7 @@ void engine_frame::current_along_step(int32_t spill) {
         one[j] = 0;
       }
       speed[j] += std::sqrt(s);
+      if (rows != nullptr) rows[static_cast<int64_t>(index[j]) * n + i] = std::sqrt(s);
     }
     if (means != nullptr) {
       double sum = 0.0;
@@ -425,6 +445,7 @@ void engine_frame::current_along_step(int32_t spill) {
   }
   set_step_current(speed);
   if (means_differ) set_step_floor_current(means, n, span);
+  if (rows != nullptr) set_step_current_pieces(index, rows, n, span);
 }
 
 bool engine_frame::wind_records_differ() const {

@@ -343,6 +343,18 @@ const double*& step_current_of_spill() {
   return speeds;
 }
 
+struct particle_current_pieces {
+  const int32_t* index = nullptr;
+  const double* roots = nullptr;
+  int32_t n = 0;
+  double span = 0.0;
+};
+
+particle_current_pieces& particle_pieces() {
+  static particle_current_pieces p;
+  return p;
+}
+
 struct floor_current_pieces {
   const double* means = nullptr;
   int32_t n = 0;
@@ -358,6 +370,40 @@ floor_current_pieces& floor_pieces() {
 }  // namespace
 
 void set_step_current(const double* speed) { step_current_of_spill() = speed; }
+
+void set_step_current_pieces(const int32_t* index, const double* roots, int32_t n, double span) {
+  auto& p = particle_pieces();
+  const bool known = index != nullptr && roots != nullptr && n >= 1 && span > 0.0;
+  p.index = known ? index : nullptr;
+  p.roots = known ? roots : nullptr;
+  p.n = known ? n : 0;
+  p.span = known ? span : 0.0;
+}
+
+namespace {
+
+// The current (m/s) past particle j on the floor from `from` to `to`
+// seconds into its step: the square of the mean of the square roots of the
+// pieces' speeds over that part; `otherwise` where they are not known.
+double step_current_between(int64_t j, double from, double to, double otherwise) {
+  const auto& p = particle_pieces();
+  if (p.index == nullptr || p.index[j] < 0 || !(to > from)) return otherwise;
+  const double* r = p.roots + static_cast<int64_t>(p.index[j]) * p.n;
+  const double piece = p.span / static_cast<double>(p.n);
+  double sum = 0.0, time = 0.0;
+  for (int32_t i = 0; i < p.n; ++i) {
+    const double lo = std::max(from, piece * static_cast<double>(i));
+    const double hi = i == p.n - 1 ? to : std::min(to, piece * static_cast<double>(i + 1));
+    if (!(hi > lo)) continue;
+    sum += r[i] * (hi - lo);
+    time += hi - lo;
+  }
+  if (!(time > 0.0)) return otherwise;
+  const double mean = sum / time;
+  return mean * mean;
+}
+
+}  // namespace
 
 void set_step_floor_current(const double* piece_means, int32_t n, double span) {
   auto& p = floor_pieces();
@@ -995,7 +1041,6 @@ void dissolve_3d(int32_t spill) {
     auto fall_by_own = [&](double x, double still, double& gone) {
       return blowout ? shrink_by_law(file_speed, x, still, gone) : shrink_by_law(*own, x, still, gone);
     };
-    const steady_slip_law sh_floor = steady(speed);
     const double d2 = diam[j] * diam[j];
     const double top = pz[j] * factor - metres;
     const double carried = static_cast<double>(equiv[j]) * mass[j];
@@ -1051,6 +1096,9 @@ void dissolve_3d(int32_t spill) {
     trace->lost = carried * (1.0 - kept(left));
     double gone_resting = 1.0;
     const double rest = step_s - elapsed;
+    // Resting, the current at the floor over the rest of the step.
+    const steady_slip_law sh_floor =
+        steady(step_current_between(j, before_piece + elapsed, before_piece + step_s, speed));
     const double f2 = rest > 0.0 ? shrink_by_law(sh_floor, left, still_fall * (rest / step_s), gone_resting) : 0.0;
     const double gone_at = (elapsed + gone_resting * rest) / step_s;
     const double m = shrink(j, (d2 - left) + f2, gone_at);
@@ -1059,7 +1107,7 @@ void dissolve_3d(int32_t spill) {
   };
   auto on_floor = [&](int64_t j, fall_trace* trace) -> double {
     double gone_at = 1.0;
-    const double speed = water.speed(j);
+    const double speed = step_current_between(j, before_piece, before_piece + step_s, water.speed(j));
     const double ahead = metres_to_fall(j);
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)

@@ -135,6 +135,13 @@ void dissolve_3d(int32_t spill);
 // Set by the engine before the fate of a spill, and cleared after it.
 void set_step_current(const double* speed);
 const double* step_current();
+// With the current over the step, for each particle on the floor (index[j]
+// its row, negative off the floor) the square roots of the current's speed
+// (m/s) at the middles of n equal pieces of the `span` seconds of its step,
+// row after row: what passes a droplet over a part of the step (the part
+// after a drop lands, or a weathering piece) is the current of that part.
+// Null for none.
+void set_step_current_pieces(const int32_t* index, const double* roots, int32_t n, double span);
 // In 2-D, with the current over the step: the mean speed (m/s) of the
 // current at the spill's particles on the floor at the middle of each of n
 // equal pieces of the `span` seconds of its step, which the floor's

@@ -603,8 +603,9 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
   }
 }
 
-// Trichloroethylene poured in 2-D sinks to the floor and dissolves there
-// alone, passed by the current at the floor, which changes within a step:
+// Trichloroethylene poured in 2-D (and in 3-D) sinks to the floor and
+// dissolves there alone, passed by the current at the floor, which changes
+// within a step:
 // the floor's droplets lose over a step what they lose under the current
 // of each of its moments, so the shares at every hourly row agree with 10 s
 // steps within the chemical's 0.5 points, Euler's and Runge-Kutta's, for
@@ -654,19 +655,24 @@ TEST(StepAndStartChangingCurrent, DropletsOnTheFloorDissolveInTheCurrentOfEachMo
     const char* name;
     std::string records;
     bool node_lists = false;
+    int dims = 1;
   };
+  // In 3-D the node lists are one layer at the surface, which stands for
+  // every depth.
   const current_case currents[] = {{"reversing series", reversing},
                                    {"ramping series", ramping},
-                                   {"reversing node lists, growing northward", "", true}};
+                                   {"reversing node lists, growing northward", "", true},
+                                   {"reversing node lists in 3-D", "", true, 2}};
   for (const bool runge_kutta : {false, true}) {
     for (const auto& cur : currents) {
       SCOPED_TRACE(std::string(cur.name) + (runge_kutta ? ", Runge-Kutta" : ", Euler"));
-      const step_case c{"trichloroethylene2d_on_the_floor", true, 1, point::surface, false, 0.5, 875.0, 25.0, 40.0,
-                        runge_kutta, 0.0, "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"};
+      const step_case c{"trichloroethylene_on_the_floor", true, cur.dims, point::surface, false, 0.5, 875.0, 25.0,
+                        40.0, runge_kutta, 0.0, "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"};
       const auto edit = [&] {
         dissolving_alone();
         if (cur.node_lists) {
           reversing_nodes();
+          if (cur.dims == 2) write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n");
         } else {
           write_file("lstcurr.pre", cur.records);
         }
