@@ -229,19 +229,14 @@ void parcels_follow_the_water(int32_t spill, double air, double water, bool hold
   // the water holds.  A particle in the water that carries mass is booked
   // in the column compartment and stays.
   auto parcel = [state, mass](int32_t j) { return state[j] == indp_column && !(mass[j] > 0.0); };
-  air = std::max(air, 0.0);
-  water = std::max(water, 0.0);
-  // With nothing in the air every parcel keeps to the water.
-  if (!(air > 0.0) || !(air + water > 0.0)) return;
-  // Counted every step once the slick is spent: a plain sum over both
-  // arrays, without a branch on the state.
   int32_t in_water = 0, in_air = 0;
   for (int32_t j = 0; j < np; ++j) {
-    const int32_t s = state[j];
-    in_water += static_cast<int32_t>(s == indp_column) & static_cast<int32_t>(!(mass[j] > 0.0));
-    in_air += static_cast<int32_t>(s == indp_air);
+    in_water += parcel(j) ? 1 : 0;
+    in_air += state[j] == indp_air ? 1 : 0;
   }
-  if (in_water == 0) return;
+  air = std::max(air, 0.0);
+  water = std::max(water, 0.0);
+  if (in_water == 0 || !(air + water > 0.0)) return;
   auto keep = static_cast<int32_t>(std::lround(static_cast<double>(in_water + in_air) * (water / (air + water))));
   if (hold_water) keep = std::max(keep, 1);
   if (keep >= in_water) return;
