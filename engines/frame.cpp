@@ -591,9 +591,10 @@ void engine_frame::spills_together(float t) {
   in_turn([&](std::size_t i) { together_moves_[i] = plan_move(spills[i], t); });
   calls.moves_2d_together(spills, step, together_moves_);
   // A wind blended in time gives each piece of a chain's weathering the
-  // wind of its own time in the values shared by all: the chains then
-  // weather in turn.
-  if (!finishes_apart() || piece_wind_weight(spills[0], 0.5) >= 0.0f) {
+  // wind of its own time in the values shared by all, and a current that
+  // changes within the step is taken at each piece's time there: the
+  // chains then weather in turn.
+  if (!finishes_apart() || piece_wind_weight(spills[0], 0.5) >= 0.0f || current_changes_in_step(spills[0])) {
     in_turn([&](std::size_t i) { finish_move(spills[i], together_moves_[i]); });
     return;
   }

@@ -65,6 +65,22 @@ class engine_frame {
   // at Runge-Kutta stages 2 to 4 that of the stage's own time, which the
   // stage before has set (k_vtmed).
   float pass_current_weight() const;
+  // The weight of the currents' end record at `share` of the move of
+  // `spill` over the sub-step, or a negative value when the currents are not
+  // blended in time.
+  float piece_current_weight(int32_t spill, double share) const;
+  // Whether the currents change in time over the sub-step's move of `spill`
+  // (blended between records that differ).
+  bool current_changes_in_step(int32_t spill) const;
+  // Before the fate of `spill`: where the current past the droplets resting
+  // on the floor changes within the step, in time or along their paths, the
+  // current of each piece of the step (of at most current_piece_s) at its
+  // middle's time and place is taken, and the current over the step
+  // handed to the fate (set_step_current; in 2-D also the floor's mean of
+  // each piece, set_step_floor_current); cleared by current_after_fate.
+  void current_along_step(int32_t spill);
+  static void current_after_fate();
+  static constexpr double current_piece_s = 60.0;
 
   // Engine-local counters.
   int32_t sim = 0;     // simulation number
@@ -115,6 +131,19 @@ class engine_frame {
   farray<double, 1> piece_y{"piece_y"};            // (particle) a piece's place along the path, deg
   farray<double, 1> piece_windx{"piece_windx"};    // (wind node) eastward wind at a piece's time, m/s
   farray<double, 1> piece_windy{"piece_windy"};    // (wind node) northward wind at a piece's time, m/s
+  // Where the current changes within a step: each particle's place as the
+  // step began, the speeds of a piece's pass, and the current over the step
+  // handed to the fate (the sum of the square roots of the pieces' speeds
+  // while they are taken).
+  farray<double, 1> current_path_x{"current_path_x"};  // (particle) longitude at the step's start, deg + 360
+  farray<double, 1> current_path_y{"current_path_y"};  // (particle) latitude at the step's start, deg
+  farray<double, 1> current_roots{"current_roots"};    // (particle) a pass's speed of the current, m/s
+  farray<double, 1> current_of_step{"current_of_step"};  // (particle) the current over the step, m/s
+  farray<double, 1> current_first{"current_first"};     // (particle) the first piece's speed, m/s
+  farray<double, 1> current_floor_means{"current_floor_means"};  // (piece) 2-D: mean speed on the floor, m/s
+  farray<int32_t, 1> current_floor_index{"current_floor_index"};  // (particle) 3-D: its row of pieces, -1 off the floor
+  farray<double, 1> current_floor_roots{"current_floor_roots"};    // (piece, row) 3-D: sqrt of the speed, sqrt(m/s)
+  farray<int32_t, 1> current_one{"current_one"};         // (particle) 1 while every piece met the same speed
   // Runge-Kutta stages after the first under wind or waves from files blended
   // in time: the node fields of the stage's own time.
   farray<double, 1> stage_windx{"stage_windx"};    // (wind node) eastward wind at a stage's time, m/s
@@ -380,6 +409,7 @@ class engine_frame {
   void count_started(float t);
 
   float current_weight_ = 0.0f;  // blend weight of the currents in this sub-step
+  float piece_current_weight_ = -1.0f;  // a piece's blend weight while current_along_step passes, else < 0
   bool together_ = false;        // the simulation moves its active spills together
   std::vector<int32_t> together_spills_;        // the active spills of the sub-step
   std::vector<state_counts> together_counts_;   // their counts by state

@@ -2,14 +2,18 @@
 // that each step reads or blends, and their values at the particles of a
 // pass.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
 #include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "engines/frame.hpp"
+#include "fate/hns_water.hpp"
+#include "fate/oil_step_laws.hpp"
 #include "forcing/series.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -145,6 +149,7 @@ void engine_frame::advance_wind(float th) {
 }
 
 float engine_frame::pass_current_weight() const {
+  if (piece_current_weight_ >= 0.0f) return piece_current_weight_;
   if (stage != 1) return var_rk.k_vtmed;
   return late_spill() ? late_current_weight_ : current_weight_;
 }
@@ -218,7 +223,230 @@ bool series_differ(const A& start, const A& end) {
   return true;
 }
 
+// As fields_differ over every layer of (node, layer) fields.
+bool layers_differ(const farray<double, 2>& a, const farray<double, 2>& b, int32_t n) {
+  if (n < 1 || !a.allocated() || !b.allocated() || a.size(1) < n || b.size(1) < n) return false;
+  const int32_t layers = std::min(a.size(2), b.size(2));
+  for (int32_t l = 1; l <= layers; ++l) {
+    const double* pa = a.ptr(1, l);
+    const double* pb = b.ptr(1, l);
+    for (int32_t i = 0; i < n; ++i) {
+      if (!(pa[i] == pb[i])) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+float engine_frame::piece_current_weight(int32_t spill, double share) const {
+  if (var_run.temporalinterpcurr__y_n != 1) return -1.0f;
+  const double dt = static_cast<double>(var_run.deltat);
+  // The step began k sub-steps into the records' interval; a spill that
+  // started within it moves over its last `span` seconds only.
+  const double since = static_cast<double>(step_time()) - var_cfg.spillstarttime(spill);
+  const double span = std::min(std::max(since, 0.0), dt);
+  const double at = static_cast<double>(k) * dt + (dt - span) + share * span;
+  return static_cast<float>(std::min(at / static_cast<double>(var_cfg.deltat_currents), 1.0));
+}
+
+bool engine_frame::current_changes_in_step(int32_t spill) const {
+  const float f0 = piece_current_weight(spill, 0.0);
+  if (!(f0 >= 0.0f) || piece_current_weight(spill, 1.0) == f0) return false;
+  const auto& cw = var_currwindwave;
+  switch (var_cfg.currenttype__file_constant) {
+    case 1: {
+      const auto& n = var_cfg.xyzcurrentnodes_number;
+      return layers_differ(var2.u0, var2.u_curr_read, n[0]) || layers_differ(var2.v0, var2.v_curr_read, n[1]);
+    }
+    case 2:
+      // A 3-D series' surface and column values hold over the step.
+      return var_run.sim__2d_3d != 2 && (series_differ(cw.vuint0, cw.vuint_t1) || series_differ(cw.vvint0, cw.vvint_t1));
+    default:
+      return false;
+  }
+}
+
+void engine_frame::current_after_fate() {
+  set_step_current(nullptr);
+  set_step_floor_current(nullptr, 0, 0.0);
+  set_step_current_pieces(nullptr, nullptr, 0, 0.0);
+}
+
+void engine_frame::current_along_step(int32_t spill) {
+  current_after_fate();
+  const int32_t type = var_cfg.currenttype__file_constant;
+  const int32_t np = var_run.particle_number;
+  if ((type != 1 && type != 2) || np < 1) return;
+  // A uniform series the same over the step is the same along any path.
+  const bool in_time = current_changes_in_step(spill);
+  if (!in_time && type != 1) return;
+  const int32_t* state = var_part.indp.ptr(1, spill);
+  // Only the droplets resting on the floor are passed by the current.
+  bool resting = false;
+  for (int32_t j = 0; j < np && !resting; ++j) resting = state[j] == indp_floor;
+  if (!resting) return;
+  // Along the paths: a current from files, at particles on the floor that
+  // the step moved (the pass positions of the first stage are its start).
+  const double* x1 = var_part.x_part.ptr(1, spill);
+  const double* y1 = var_part.y_part.ptr(1, spill);
+  const bool runge_kutta = var_run.numericalmethod__euler_rungekut == 2;
+  bool along = false;
+  if (type == 1) {
+    ensure(current_path_x, np);
+    ensure(current_path_y, np);
+    std::copy_n(runge_kutta ? x_rk0.data() : x_pass.data(), np, current_path_x.data());
+    std::copy_n(runge_kutta ? y_rk0.data() : y_pass.data(), np, current_path_y.data());
+    const double* x0 = current_path_x.data();
+    const double* y0 = current_path_y.data();
+    for (int32_t j = 0; j < np && !along; ++j) {
+      along = state[j] == indp_floor && (x0[j] != x1[j] || y0[j] != y1[j]);
+    }
+  }
+  if (!in_time && !along) return;
+  ensure(current_roots, np);
+  ensure(current_of_step, np);
+  double* roots = current_roots.data();
+  double* speed = current_of_step.data();
+  // Whether a particle met one current all along (kept as it is, not
+  // through its square root).
+  ensure(current_one, np);
+  int32_t* one = current_one.data();
+  auto& cw = var_currwindwave;
+  // The speed of the current at the particles as the pass left it, or as
+  // a piece's pass leaves it.
+  auto speeds = [&](bool floor_only) {
+    if (!cw.u_curr_int.allocated() || !cw.v_curr_int.allocated() || cw.u_curr_int.size(1) < 1 ||
+        cw.v_curr_int.size(1) < 1) {
+      for (int32_t j = 0; j < np; ++j) roots[j] = 0.0;
+      return;
+    }
+    double u0 = 0.0, v0 = 0.0;
+    const bool u_one = uniform_value(cw.u_curr_int, u0) || cw.u_curr_int.size(1) < np;
+    const bool v_one = uniform_value(cw.v_curr_int, v0) || cw.v_curr_int.size(1) < np;
+    if (u_one && cw.u_curr_int.size(1) < np) u0 = cw.u_curr_int(1);
+    if (v_one && cw.v_curr_int.size(1) < np) v0 = cw.v_curr_int(1);
+    const double* u = cw.u_curr_int.data();
+    const double* v = cw.v_curr_int.data();
+    for (int32_t j = 0; j < np; ++j) {
+      if (floor_only && state[j] != indp_floor) continue;
+      const double a = u_one ? u0 : u[j];
+      const double b = v_one ? v0 : v[j];
+      roots[j] = std::sqrt(a * a + b * b);
+    }
+  };
+  // Particles off the floor keep the current of the pass (one that lands
+  // on the floor within the fate is passed by it there).
+  speeds(false);
+  for (int32_t j = 0; j < np; ++j) {
+    speed[j] = roots[j];
+    one[j] = 1;
+  }
+  const double since = static_cast<double>(step_time()) - var_cfg.spillstarttime(spill);
+  const double span = std::min(std::max(since, 0.0), static_cast<double>(var_run.deltat));
+  const int32_t n = pieces_of_step(span, current_piece_s);
+  // The depths the droplets rest at (the floor).
+  if (var_run.sim__2d_3d == 2 && var_part.z_part.allocated() && z_pass.size(1) >= np) {
+    std::copy_n(var_part.z_part.ptr(1, spill), np, z_pass.data());
+  }
+  // Per piece: the speed in current_roots, then its square root summed in
+  // current_of_step (the first piece's speed kept apart in current_first).
+  ensure(current_first, np);
+  double* first = current_first.data();
+  // In 2-D the floor's droplets dissolve as one: the mean of each piece's
+  // speeds over the particles on the floor, in particle order.
+  const bool pieces_2d = var_run.sim__2d_3d != 2;
+  if (pieces_2d && (!current_floor_means.allocated() || current_floor_means.size(1) < n)) {
+    if (current_floor_means.allocated()) current_floor_means.deallocate();
+    current_floor_means.allocate(n);
+  }
+  double* means = pieces_2d ? current_floor_means.data() : nullptr;
+  bool means_differ = false;
+  // In 3-D each droplet on the floor keeps the square roots of its pieces'
+  // speeds, a row for each (index: its row, -1 off the floor).
+  int32_t* index = nullptr;
+  double* rows = nullptr;
+  if (!pieces_2d) {
+    ensure(current_floor_index, np);
+    index = current_floor_index.data();
+    int32_t resting_count = 0;
+    for (int32_t j = 0; j < np; ++j) index[j] = state[j] == indp_floor ? resting_count++ : -1;
+    const int64_t cells = static_cast<int64_t>(resting_count) * n;
+    // (Beyond an array's reach, the current over the whole step alone.)
+    if (cells > int64_t{2147483647}) index = nullptr;
+    if (index != nullptr && (!current_floor_roots.allocated() || current_floor_roots.size(1) < cells)) {
+      if (current_floor_roots.allocated()) current_floor_roots.deallocate();
+      current_floor_roots.allocate(static_cast<int32_t>(cells));
+    }
+    rows = index != nullptr ? current_floor_roots.data() : nullptr;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const double share = piece_middle(i, n);
+    if (type == 1) {
+      const double* x0 = current_path_x.data();
+      const double* y0 = current_path_y.data();
+      double* px = x_pass.data();
+      double* py = y_pass.data();
+      for (int32_t j = 0; j < np; ++j) {
+        const bool moving = state[j] == indp_floor;
+        px[j] = moving ? x0[j] + (x1[j] - x0[j]) * share : x1[j];
+        py[j] = moving ? y0[j] + (y1[j] - y0[j]) * share : y1[j];
+      }
+    }
+    if (in_time) {
+      const float f = piece_current_weight(spill, share);
+      piece_current_weight_ = f;
+      if (type == 1) {
+        calls.interp_corr(f, all(u_blend), all(v_blend));
+      } else {
+        calls.interp_vel_part(f);
+      }
+    }
+    pass_currents(spill);
+    speeds(true);
+    for (int32_t j = 0; j < np; ++j) {
+      if (state[j] != indp_floor) continue;
+      const double s = roots[j];
+      if (i == 0) {
+        first[j] = s;
+        speed[j] = 0.0;
+      } else if (s != first[j]) {
+        one[j] = 0;
+      }
+      speed[j] += std::sqrt(s);
+      if (rows != nullptr) rows[static_cast<int64_t>(index[j]) * n + i] = std::sqrt(s);
+    }
+    if (means != nullptr) {
+      double sum = 0.0;
+      int64_t count = 0;
+      for (int32_t j = 0; j < np; ++j) {
+        if (state[j] != indp_floor) continue;
+        sum += roots[j];
+        ++count;
+      }
+      means[i] = count == 0 ? 0.0 : sum / static_cast<double>(count);
+      means_differ = means_differ || means[i] != means[0];
+    }
+  }
+  piece_current_weight_ = -1.0f;
+  if (in_time) {
+    // The next spill's pass reads the sub-step's blend.
+    if (type == 1) {
+      calls.interp_corr(current_weight_, all(u_blend), all(v_blend));
+    } else {
+      calls.interp_vel_part(current_weight_);
+    }
+    blend_moved_ = false;
+  }
+  for (int32_t j = 0; j < np; ++j) {
+    if (state[j] != indp_floor) continue;
+    const double mean = speed[j] / static_cast<double>(n);
+    speed[j] = one[j] != 0 ? first[j] : mean * mean;
+  }
+  set_step_current(speed);
+  if (means_differ) set_step_floor_current(means, n, span);
+  if (rows != nullptr) set_step_current_pieces(index, rows, n, span);
+}
 
 bool engine_frame::wind_records_differ() const {
   const auto& cw = var_currwindwave;

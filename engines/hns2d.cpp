@@ -106,7 +106,9 @@ void hns2d_engine::finish_move(int32_t s, const spill_move& move) {
     area = slick_step_area(start_area_(s), area, var_cfg.spillvolume(s), var_cfg.minspillthickness(s));
   }
   var4.areaparticlesurftotal(s) = area;
+  current_along_step(s);
   fate(s, !move.spreading, move.spreading);
+  current_after_fate();
 }
 
 double hns2d_engine::piece_area(int32_t s, int32_t i, int32_t n, bool spreading) const {
@@ -154,7 +156,9 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
     }
     // Sorption takes its mass from what dissolved in the piece.
     if (c.dissolution(s) == 1) {
+      set_floor_current_offset(static_cast<double>(whole) * static_cast<double>(i) / static_cast<double>(n));
       calls.dissolve_2d(s, slick_area);
+      set_floor_current_offset(0.0);
       if (c.sedimentation(s) == 1) calls.settling(s);
     }
     if (c.volatilization(s) == 1 && m.mass_diss_cumul(s) > 0.0f) calls.volatilize(s);

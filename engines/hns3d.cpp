@@ -220,7 +220,11 @@ void hns3d_engine::spill_chain(int32_t s, float t) {
   calls.column_states_hns3d(s);
   // The compartments follow the particles on every move, weathering or not.
   calls.balance_vertido_tierra_hns_3d(s);
-  if (weathering_recorded()) fate(s, chosen == path::dispersed, chosen == path::spreading, t);
+  if (weathering_recorded()) {
+    current_along_step(s);
+    fate(s, chosen == path::dispersed, chosen == path::spreading, t);
+    current_after_fate();
+  }
 }
 
 void hns3d_engine::recount_afloat(int32_t s) {

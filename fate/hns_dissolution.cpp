@@ -85,8 +85,11 @@ struct water_current {
     v = w.v_curr_int.data();
     uniform = w.u_curr_int.size(1) < np || w.v_curr_int.size(1) < np;
   }
+  // The current over the step where it changes within it.
+  const double* over_step = step_current();
   // The speed of the current at particle j (from 0).
   double speed(int64_t j) const {
+    if (over_step != nullptr) return over_step[j];
     if (u == nullptr) return 0.0;
     const int64_t k = uniform ? 0 : j;
     return std::sqrt(u[k] * u[k] + v[k] * v[k]);
@@ -99,7 +102,7 @@ struct water_current {
   // make what it loses on the floor hang on the step in which it landed).
   // With any other form of the currents, the current of the pass.
   double floor_speed(int64_t j) const {
-    if (!series_3d) return speed(j);
+    if (!series_3d || over_step != nullptr) return speed(j);
     const double a = us != nullptr ? us[j] : us0;
     const double b = vs != nullptr ? vs[j] : vs0;
     return std::sqrt(a * a + b * b);
@@ -333,6 +336,114 @@ auto column_where_held(A& a, int32_t spill, int32_t np) -> decltype(a.ptr(1, spi
 
 }  // namespace
 
+namespace {
+
+const double*& step_current_of_spill() {
+  static const double* speeds = nullptr;
+  return speeds;
+}
+
+struct particle_current_pieces {
+  const int32_t* index = nullptr;
+  const double* roots = nullptr;
+  int32_t n = 0;
+  double span = 0.0;
+};
+
+particle_current_pieces& particle_pieces() {
+  static particle_current_pieces p;
+  return p;
+}
+
+struct floor_current_pieces {
+  const double* means = nullptr;
+  int32_t n = 0;
+  double span = 0.0;
+  double offset = 0.0;
+};
+
+floor_current_pieces& floor_pieces() {
+  static floor_current_pieces p;
+  return p;
+}
+
+}  // namespace
+
+void set_step_current(const double* speed) { step_current_of_spill() = speed; }
+
+void set_step_current_pieces(const int32_t* index, const double* roots, int32_t n, double span) {
+  auto& p = particle_pieces();
+  const bool known = index != nullptr && roots != nullptr && n >= 1 && span > 0.0;
+  p.index = known ? index : nullptr;
+  p.roots = known ? roots : nullptr;
+  p.n = known ? n : 0;
+  p.span = known ? span : 0.0;
+}
+
+namespace {
+
+// The current (m/s) past particle j on the floor from `from` to `to`
+// seconds into its step: the square of the mean of the square roots of the
+// pieces' speeds over that part; `otherwise` where they are not known.
+double step_current_between(int64_t j, double from, double to, double otherwise) {
+  const auto& p = particle_pieces();
+  if (p.index == nullptr || p.index[j] < 0 || !(to > from)) return otherwise;
+  const double* r = p.roots + static_cast<int64_t>(p.index[j]) * p.n;
+  const double piece = p.span / static_cast<double>(p.n);
+  double sum = 0.0, time = 0.0;
+  for (int32_t i = 0; i < p.n; ++i) {
+    const double lo = std::max(from, piece * static_cast<double>(i));
+    const double hi = i == p.n - 1 ? to : std::min(to, piece * static_cast<double>(i + 1));
+    if (!(hi > lo)) continue;
+    sum += r[i] * (hi - lo);
+    time += hi - lo;
+  }
+  if (!(time > 0.0)) return otherwise;
+  const double mean = sum / time;
+  return mean * mean;
+}
+
+}  // namespace
+
+void set_step_floor_current(const double* piece_means, int32_t n, double span) {
+  auto& p = floor_pieces();
+  const bool known = piece_means != nullptr && n >= 1 && span > 0.0;
+  p.means = known ? piece_means : nullptr;
+  p.n = known ? n : 0;
+  p.span = known ? span : 0.0;
+}
+
+void set_floor_current_offset(double seconds) { floor_pieces().offset = seconds > 0.0 ? seconds : 0.0; }
+
+namespace {
+
+// Mass (kg) that the floor's droplets (`lying` kg, first `first` kg) lose
+// from `from` to `to` seconds into the weathering piece, past which the
+// current flows: the floor's current of the step, or where it changes
+// within the step that of each of its pieces in turn.
+double floor_dissolution_between(int32_t spill, double lying, double first, double rho, double dm, double sol,
+                                 double from, double to, float nu, float sc_third) {
+  const auto& p = floor_pieces();
+  if (p.means == nullptr) {
+    return floor_dissolution(lying, first, rho, dm, sol, to - from, floor_current(spill), nu, sc_third);
+  }
+  const double piece = p.span / static_cast<double>(p.n);
+  double lost = 0.0;
+  const double a = p.offset + from, b = p.offset + to;
+  for (int32_t i = 0; i < p.n && lying - lost > 0.0; ++i) {
+    const double lo = std::max(a, piece * static_cast<double>(i));
+    const double hi = i == p.n - 1 ? b : std::min(b, piece * static_cast<double>(i + 1));
+    if (!(hi > lo)) continue;
+    lost += floor_dissolution(lying - lost, first, rho, dm, sol, hi - lo, static_cast<float>(p.means[i]), nu,
+                              sc_third);
+  }
+  return lost;
+}
+
+}  // namespace
+
+const double* step_current() { return step_current_of_spill(); }
+
 void set_dissolution_time_after_piece(double seconds) { time_after_piece() = seconds > 0.0 ? seconds : 0.0; }
 
 double dissolution_time_after_piece() { return time_after_piece(); }
@@ -469,8 +580,8 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
         elapsed += piece;
       }
     }
-    m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
-                             static_cast<double>(s_kgm3), step - elapsed, floor_current(spill), nuf, sc_third);
+    m_f += floor_dissolution_between(spill, lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
+                                     static_cast<double>(s_kgm3), elapsed, step, nuf, sc_third);
   }
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
 
@@ -940,7 +1051,6 @@ void dissolve_3d(int32_t spill) {
     auto fall_by_own = [&](double x, double still, double& gone) {
       return blowout ? shrink_by_law(file_speed, x, still, gone) : shrink_by_law(*own, x, still, gone);
     };
-    const steady_slip_law sh_floor = steady(speed);
     const double d2 = diam[j] * diam[j];
     const double top = pz[j] * factor - metres;
     const double carried = static_cast<double>(equiv[j]) * mass[j];
@@ -996,6 +1106,9 @@ void dissolve_3d(int32_t spill) {
     trace->lost = carried * (1.0 - kept(left));
     double gone_resting = 1.0;
     const double rest = step_s - elapsed;
+    // Resting, the current at the floor over the rest of the step.
+    const steady_slip_law sh_floor =
+        steady(step_current_between(j, before_piece + elapsed, before_piece + step_s, speed));
     const double f2 = rest > 0.0 ? shrink_by_law(sh_floor, left, still_fall * (rest / step_s), gone_resting) : 0.0;
     const double gone_at = (elapsed + gone_resting * rest) / step_s;
     const double m = shrink(j, (d2 - left) + f2, gone_at);
@@ -1004,7 +1117,7 @@ void dissolve_3d(int32_t spill) {
   };
   auto on_floor = [&](int64_t j, fall_trace* trace) -> double {
     double gone_at = 1.0;
-    const double speed = water.speed(j);
+    const double speed = step_current_between(j, before_piece, before_piece + step_s, water.speed(j));
     const double ahead = metres_to_fall(j);
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)

@@ -124,6 +124,33 @@ void dissolve_2d(int32_t spill, farray<double, 1>& slick_area);
 // states, and droplets of diameter 0 or of mass 0, dissolve nothing.
 void dissolve_3d(int32_t spill);
 
+// The current (m/s) past each particle of the spill being weathered over
+// its whole step, particle by particle (from 0), where the current changes
+// within the step in time or along the particles' paths: the speed whose
+// square root is the mean of the square roots of the speeds it meets along
+// the step (a Sherwood number grows with the square root of the speed past
+// a droplet, so that a droplet that keeps its size loses over the step what
+// it loses under the current of each moment).  Null for a current that is
+// the same over the step: the processes take the current of the step's pass.
+// Set by the engine before the fate of a spill, and cleared after it.
+void set_step_current(const double* speed);
+const double* step_current();
+// With the current over the step, for each particle on the floor (index[j]
+// its row, negative off the floor) the square roots of the current's speed
+// (m/s) at the middles of n equal pieces of the `span` seconds of its step,
+// row after row: what passes a droplet over a part of the step (the part
+// after a drop lands, or a weathering piece) is the current of that part.
+// Null for none.
+void set_step_current_pieces(const int32_t* index, const double* roots, int32_t n, double span);
+// In 2-D, with the current over the step: the mean speed (m/s) of the
+// current at the spill's particles on the floor at the middle of each of n
+// equal pieces of the `span` seconds of its step, which the floor's
+// dissolution takes piece by piece after the pour's drops have landed;
+// and the seconds of the step before the weathering piece that dissolve_2d
+// works on (0 for a step worked whole).  Null and 0 for none.
+void set_step_floor_current(const double* piece_means, int32_t n, double span);
+void set_floor_current_offset(double seconds);
+
 // Seconds of the step left after the piece that dissolve_3d works on (0
 // for a step worked whole, or the last piece): the droplets the step's move
 // took on past the moment they were gone are put back where they dissolved.

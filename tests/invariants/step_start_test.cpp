@@ -689,6 +689,89 @@ TEST(StepAndStartNearTheSurfaceAndTheFloor, TheChemicalAgreesWithTenSecondSteps)
   }
 }
 
+// Trichloroethylene poured in 2-D (and in 3-D) sinks to the floor and
+// dissolves there alone, passed by the current at the floor, which changes
+// within a step:
+// the floor's droplets lose over a step what they lose under the current
+// of each of its moments, so the shares at every hourly row agree with 10 s
+// steps within the chemical's 0.5 points, Euler's and Runge-Kutta's, for
+// the current's hourly records blended in time (reversing: toward the east
+// and back each hour, through slack water in the middle of each hour, as a
+// uniform series and as node lists whose current grows northward; ramping:
+// from slack to 0.6 m/s over the first hour).  Taking one current
+// for the whole step, that of its pass, an hourly step saw a reversing
+// current at its full speed all hour long.
+TEST(StepAndStartChangingCurrent, DropletsOnTheFloorDissolveInTheCurrentOfEachMoment) {
+  const auto dissolving_alone = [] { replace_text("WTHR.cfg", "3\n1 2 0\n1\n0\n1\n1 1 1 1\n", "3\n0 2 0\n0\n0\n0\n1 0 0 0\n"); };
+  std::string reversing, ramping;
+  for (int i = 0; i < hours + 2; ++i) {
+    reversing += i % 2 == 0 ? "0.30 270.0\n" : "0.30 90.0\n";
+    ramping += i == 0 ? "0.00 270.0\n" : "0.60 270.0\n";
+  }
+  // The reversing current as node lists over the model grid (21 x 21
+  // nodes, 0.1 degrees apart from 10 W, 42 N), growing northward from 0.1
+  // to 0.5 m/s (0.3 at the release), toward the east in the odd records.
+  const int records = hours + 2;
+  const auto nodes = [](double sign) {
+    std::string u;
+    for (int i = 0; i <= 20; ++i) {
+      for (int j = 0; j <= 20; ++j) {
+        const double lat = 42.0 + 0.1 * j;
+        u += fmt(-10.0 + 0.1 * i) + " " + fmt(lat) + " " + fmt(sign * (0.1 + 0.2 * (lat - 42.0))) + "\n";
+      }
+    }
+    return u;
+  };
+  const auto reversing_nodes = [&] {
+    write_file("u_east.txt", nodes(1.0));
+    write_file("u_west.txt", nodes(-1.0));
+    write_file("v_none.txt", nodes(0.0));
+    std::string u_list, v_list;
+    for (int i = 0; i < records; ++i) {
+      u_list += i % 2 == 0 ? "u_east.txt\n" : "u_west.txt\n";
+      v_list += "v_none.txt\n";
+    }
+    write_file("U_lstcurr.pre", u_list);
+    write_file("V_lstcurr.pre", v_list);
+    const std::string n = std::to_string(records);
+    replace_text("WTHR.cfg", "2 0 0 0 0 0\n1\n1 1\n1 " + n + " 0\n0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n",
+                 "1 1 0 0 0 0\n1\n1 1\n1 " + n + " 0\n441 441 441\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+  };
+  struct current_case {
+    const char* name;
+    std::string records;
+    bool node_lists = false;
+    int dims = 1;
+  };
+  // In 3-D the node lists are one layer at the surface, which stands for
+  // every depth.
+  const current_case currents[] = {{"reversing series", reversing},
+                                   {"ramping series", ramping},
+                                   {"reversing node lists, growing northward", "", true},
+                                   {"reversing node lists in 3-D", "", true, 2}};
+  for (const bool runge_kutta : {false, true}) {
+    for (const auto& cur : currents) {
+      SCOPED_TRACE(std::string(cur.name) + (runge_kutta ? ", Runge-Kutta" : ", Euler"));
+      const step_case c{"trichloroethylene_on_the_floor", true, cur.dims, point::surface, false, 0.5, 875.0, 25.0,
+                        40.0, runge_kutta, 0.0, "1464.0 20.0 0.37 20.0 1280.0 20.0 7.8 20.0 131.39 1.0"};
+      const auto edit = [&] {
+        dissolving_alone();
+        if (cur.node_lists) {
+          reversing_nodes();
+          if (cur.dims == 2) write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n");
+        } else {
+          write_file("lstcurr.pre", cur.records);
+        }
+        replace_line("WTHR.run", "0 0 0", "0 0 1");
+      };
+      const auto fine = run_case(c, 0.0, 10, edit);
+      ASSERT_GE(fine.size(), static_cast<std::size_t>(hours));
+      EXPECT_GT(fine.back().at("dissolved (%)"), 5.0);
+      expect_steps_agree(c, 0.0, {600, 3600}, fine, edit, c.bound);
+    }
+  }
+}
+
 // Pulses of a 3-D chemical started between two step times: benzene (879
 // kg/m3, 10 kPa) in three hourly pulses from 0.4833 h (29 minutes), a
 // light wind of 2 m/s, no waves, evaporating alone, so that each pulse's
