@@ -790,7 +790,7 @@ void dissolve_3d(int32_t spill) {
           metres = std::min(metres, std::max(start_depth[j] + way, 0.0));
         }
         float floor_depth = 0.0f;
-        if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+        if (water_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
           metres = std::min(metres, above_floor(floor_depth));
         }
         z[j] = std::max(metres, 0.0) / factor;
@@ -876,14 +876,14 @@ void dissolve_3d(int32_t spill) {
   auto steady = [&](double speed) { return steady_slip_law::of(speed, nu_law, c_law); };
   auto leave_floor = [&](int64_t j, double rest) {
     float depth = 0.0f;
-    const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
+    const double floor_depth = water_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
     pz[j] = above_floor(static_cast<float>(floor_depth)) / factor;
     moving_state[j] = indp_column;
     if (!(rest > 0.0) || uc == nullptr) return;
     const double xn = px[j] + uc[j] * (step_s * rest);
     const double yn = py[j] + vc[j] * (step_s * rest);
-    // Not onto land nor out of the model grid: it stays where it is.
-    if (model_depth(xn, yn, depth) && depth > 0.0f) {
+    // Not onto land nor out of the grid of depths: it stays where it is.
+    if (water_depth(xn, yn, depth) && depth > 0.0f) {
       px[j] = xn;
       py[j] = yn;
     }
@@ -1037,7 +1037,7 @@ void dissolve_3d(int32_t spill) {
       // drop of tens of micrometres at steps of seconds), and the floor
       // would take it only at long steps.
       float floor_depth = 0.0f;
-      if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+      if (water_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
         metres = std::min(metres, lands ? static_cast<double>(floor_depth) : above_floor(floor_depth));
       }
       z[j] = std::max(metres, 0.0) / factor;

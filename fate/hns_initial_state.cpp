@@ -111,7 +111,7 @@ void place_in_rectangle(int32_t spill, const ground& g) {
     // above it, in the water column (a chemical that sinks settles on the
     // floor in its first step).
     float depth = 0.0f;
-    if (g.depths && model_depth(x, y, depth) && depth > 0.0f && z * var_mallas.factor >= depth) {
+    if (water_depth(x, y, depth) && depth > 0.0f && z * var_mallas.factor >= depth) {
       p.z_part(j, spill) = above_floor(depth) / var_mallas.factor;
     }
     if (lose_if_placed_outside(g.box, j, spill)) continue;

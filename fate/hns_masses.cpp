@@ -59,7 +59,7 @@ double pour_fall_metres(int32_t s) {
     return 0.0;
   }
   float depth = 0.0f;
-  if (!model_depth(var_cfg.spillposition_x(s), var_cfg.spillposition_y(s), depth)) return 0.0;
+  if (!water_depth(var_cfg.spillposition_x(s), var_cfg.spillposition_y(s), depth)) return 0.0;
   const double fall = static_cast<double>(depth) - var_cfg.spillposition_z(s);
   return fall > 0.0 ? fall : 0.0;
 }
