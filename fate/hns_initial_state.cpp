@@ -53,7 +53,8 @@ void wait_on_flat(int32_t j, int32_t spill, int32_t state) {
   p.indp(j, spill) = indp_dry;
 }
 
-bool in_water(int32_t state) { return state == indp_surf || state == indp_column || state == indp_floor; }
+// Released afloat, or on the floor (a 2-D chemical that sinks).
+bool waits_on_flat(int32_t state) { return state == indp_surf || state == indp_floor; }
 
 void set_states(int32_t spill, int32_t state) {
   for (int32_t j = 1; j <= var_run.particle_number; ++j) var_part.indp(j, spill) = state;
@@ -63,8 +64,8 @@ void set_states(int32_t spill, int32_t state) {
 // around the release point.  A surface particle drawn onto land, and any
 // particle drawn onto a dry cell of the current grid that no record covers,
 // is put at the release point instead, whatever its state; a particle
-// released in the water (afloat, in the column or on the floor) drawn onto
-// a flat that a later record covers waits there.
+// released afloat or on the floor drawn onto a flat that a later record
+// covers waits there.
 void place_in_disc(int32_t spill, const ground& g) {
   auto& p = var_part;
   const auto& c = var_cfg;
@@ -83,7 +84,7 @@ void place_in_disc(int32_t spill, const ground& g) {
     // covers): the particle waits where it was drawn until the tide covers
     // it, as the particles of the spill released then would be placed.
     const int32_t released = p.indp(j, spill);
-    const bool flat = g.kind == ground_test::mask && in_water(released) && g.dry(x, y) && covered_later(x, y);
+    const bool flat = g.kind == ground_test::mask && waits_on_flat(released) && g.dry(x, y) && covered_later(x, y);
     const bool held =
         !flat && (g.kind == ground_test::depth ? p.indp(j, spill) == indp_surf && g.land(x, y) : g.dry(x, y));
     if (held) {
@@ -131,7 +132,7 @@ void place_in_rectangle(int32_t spill, const ground& g) {
     if (g.dry(x, y) && covered_later(x, y)) {
       // A flat at low water: the particle waits in its cell until the tide
       // covers it.
-      wait_on_flat(j, spill, indp_column);
+      p.indp(j, spill) = indp_dry;
     } else if (g.dry(x, y)) {
       p.indp(j, spill) = indp_land;
       ++p.par_beached(spill);
@@ -192,7 +193,7 @@ void getparthnsinitialstate(int32_t sim) {
   const int32_t np = var_run.particle_number;
   srand(0);
   ensure(p.indp, np, c.spills_number);
-  p.indp_on_flat.deallocate();
+  if (p.indp_on_flat.allocated()) p.indp_on_flat.deallocate();
   const ground g(true);
   for (int32_t s = 1; s <= c.spills_number; ++s) {
     if (sim == 1) c.spillposition_x(s) = c.spillposition_x(s) + 360.0;
@@ -226,7 +227,7 @@ void getparthnsinitialstate3d(int32_t sim) {
   const int32_t ns = c.spills_number;
   srand(0);
   ensure(p.indp, np, ns);
-  p.indp_on_flat.deallocate();
+  if (p.indp_on_flat.allocated()) p.indp_on_flat.deallocate();
   ensure(h.vertex, np);
   ensure(h.iwk, np);
   ensure(h.x_hull, np);
