@@ -108,8 +108,7 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
   auto& p = var_part;
   auto& g = var_mallas;
   // A particle released onto a flat at low water takes, when the tide
-  // covers it, the state of its release (in land-search mode 1; mode 2
-  // floats every particle of a wet cell of water).
+  // covers it, the state of its release.
   int32_t* on_flat = p.indp_on_flat.allocated() ? p.indp_on_flat.ptr(1, spill) : nullptr;
   auto covered = [&](int32_t i, int32_t& state) {
     if (on_flat == nullptr || on_flat[i - 1] == 0) return false;
@@ -174,7 +173,16 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
       }
     } else if (mask == 1) {
       if (depth > 0.0f) {
-        state = indp_surf;
+        // Water: as in mode 1, the particle takes the state of its depth and
+        // one on the floor stays there, so that a grid wet everywhere leaves
+        // every state as no mask does.
+        if (covered(i, state) || state == indp_floor) continue;
+        const double z = p.z_part(i, spill);
+        if (z == 0.0 && state != indp_column) {
+          state = indp_surf;
+        } else if (z > 0.0) {
+          state = indp_column;
+        }
       } else if (depth < 0.0f && state == indp_surf) {
         state = indp_land;
       }

@@ -153,14 +153,13 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
     if (c.sinks) {
       // On the floor of the flat nothing of it dissolves while the flat is
       // dry: at 1 h every compartment is empty (its particles wait, in no
-      // compartment); once covered it dissolves on the floor (in land-search
-      // mode 1: mode 2 floats every particle of a wet cell).
+      // compartment); once covered it dissolves on the floor.
       const auto& a = flat.rows.at(file);
       ASSERT_EQ(a.size(), 7u);
       for (const char* column : {"dissolved (kg)", "floor (kg)", "column (kg)", "volatilized (kg)", "degraded (kg)"}) {
         EXPECT_EQ(a[1].at(column), 0.0) << column << " at 1 h";
       }
-      if (c.mask_mode) EXPECT_GT(last(flat, file, "dissolved (kg)"), 0.0) << file;
+      EXPECT_GT(last(flat, file, "dissolved (kg)"), 0.0) << file;
     } else {
       // It weathers once afloat.
       const double evaporated = last(flat, file, "evaporated (kg)");

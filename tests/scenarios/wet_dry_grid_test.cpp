@@ -62,6 +62,7 @@ struct grid_case {
   bool blended = false;  // currents blended in time between records
   bool mask_mode = false;  // the oil or the chemical finds land by the mask alone (land-search mode 1)
   bool river = false;      // the floating object in a river of 100 m, its walk on
+  bool sinks = false;      // the chemical denser than the water (1595 kg/m3): on the floor, it dissolves there
 };
 
 const char* key_of(engine e) {
@@ -106,6 +107,10 @@ void write_case(const grid_case& c, bool masked, int dry_records = 0) {
   if (c.e == engine::chemical_2d) {
     // The first spill well off the coast, as the second.
     replace_text(cfg, " -8.8 43.0 ", " -9.3 43.0 ");
+    if (c.sinks) {
+      replace_text(cfg, " -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 ",
+                   " -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 1595.0 ");
+    }
   }
   replace_text(run, c.e == engine::chemical_2d ? "\n0 0 0\n2\n" : "\n0 0 0\n1\n",
                std::string(c.blended ? "\n0 0 1\n" : "\n0 0 0\n") + (c.runge_kutta ? "2\n" : "1\n"));
@@ -146,12 +151,16 @@ TEST(WetDryGrid, AMaskWetEverywhereGivesTheRunWithoutIt) {
       {"oil 3-D, land by the mask, Euler, blended in time, at 0.25 h", engine::oil_3d, false, 0.25, true, true},
       {"chemical 2-D (a second spill at 2 h), Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0},
       // Land by the mask alone: the mask's grid gives the land, the model
-      // grid the water's depth, which the chemical mixes through (its
-      // volatilisation reads the share of the column in the surface layer)
-      // and the river walk scales with.
+      // grid the water's depth, which the chemical mixes through (what
+      // dissolves on the floor volatilises from the share of the column in
+      // the surface layer) and rests on, and the river walk scales with.
       {"chemical 2-D, land by the mask, Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0, false, true},
       {"chemical 2-D, land by the mask, Euler, blended in time, at 0.25 h", engine::chemical_2d, false, 0.25, true,
        true},
+      {"chemical 2-D that sinks, land by the mask, Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0, false, true,
+       false, true},
+      {"chemical 2-D that sinks, land by the mask and the coastline, Euler, at 0 h", engine::chemical_2d, false, 0.0,
+       false, false, false, true},
       {"floating object in a river, Euler, at 0 h", engine::object_2d, false, 0.0, false, false, true},
       {"floating object in a river, Runge-Kutta, at 0.25 h", engine::object_2d, true, 0.25, false, false, true},
   };
