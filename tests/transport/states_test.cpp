@@ -207,7 +207,9 @@ TEST(UpdateIndp, AWetCellGivesTheStateOfTheDepthInModes1And2) {
       EXPECT_EQ(after_update(c.state, cx, cy, c.z_m), c.expected)
           << "mode " << mode << ": state " << c.state << " at " << c.z_m << " m, released " << c.released;
       // Given back once: the release is forgotten.
-      if (c.released != 0) EXPECT_EQ(var_part.indp_on_flat(1, 1), 0);
+      if (c.released != 0) {
+        EXPECT_EQ(var_part.indp_on_flat(1, 1), 0);
+      }
     }
   }
 }
