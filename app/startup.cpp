@@ -27,6 +27,7 @@
 #include "common/run_stops.hpp"
 #include "common/text.hpp"
 #include "control/control_files.hpp"
+#include "control/data_folder.hpp"
 #include "control/geography.hpp"
 #include "control/run_rules.hpp"
 #include "control/scenario.hpp"
@@ -184,8 +185,14 @@ void set_current_layers() {
 void read_geography(farray<coast_polygon>& coord_str) {
   switch (var_run.search_land__mask_maskandcoast) {
     case 1:
-      // A time-varying current grid carries its own land mask.
-      if (var_cfg.currentgrid_variable__y_n == 0) leo_bat();
+      // A time-varying current grid carries its own land mask and domain;
+      // the model grid file then gives the water's depths alone, where it
+      // is given.
+      if (var_cfg.currentgrid_variable__y_n == 0) {
+        leo_bat();
+      } else if (std::ifstream(input_path(trimmed(var_mallas.gridname))).good()) {
+        read_water_depths();
+      }
       break;
     case 2:
       leo_bat();

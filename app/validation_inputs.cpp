@@ -477,6 +477,17 @@ void warnings_of_the_run(std::ostream& warnings) {
                 "is on (evaporation__y_n = 1)\n";
   }
   warn_partial_record(warnings);
+  // Over a time-varying current grid in land-search mode 1 the depths of the
+  // water come from the model grid file alone, where it is given.
+  if (r.search_land__mask_maskandcoast == 1 && c.currentgrid_variable__y_n == 1 &&
+      !var_mallas.water_only.d.allocated() && (c.obj__floating_fuel_hns == 3 || r.simenvironment__sea_river == 2)) {
+    warnings << "orvel: warning: the model grid file " << trimmed(var_mallas.gridname)
+             << " is not found: without the water's depths "
+             << (c.obj__floating_fuel_hns == 3 ? "a chemical mixes and rests as in water of no depth" : "")
+             << (c.obj__floating_fuel_hns == 3 && r.simenvironment__sea_river == 2 ? ", and " : "")
+             << (r.simenvironment__sea_river == 2 ? "the river walk does not spread the particles" : "")
+             << "; give the model grid file for them\n";
+  }
   warn_far_records(warnings, "current", "deltat_currents", "currentfilesorlines_number", c.currentfilesorlines_number,
                    c.deltat_currents);
   warn_far_records(warnings, "wave", "deltat_waves", "wavesfilesorlines_number", c.wavesfilesorlines_number,

@@ -251,15 +251,14 @@ void check_regular_counts(const std::string& file, const char* what, int32_t nx,
   }
 }
 
-// The depths of the model grid (var_mallas.d) as read.  A depth that is
+// The depths of the model grid (g.d) as read.  A depth that is
 // not a number is the land mark of most bathymetry exports: it is read as
 // land (a depth of -1 m) where a neighbouring node is land too, and refused where
 // sea lies all round (a hole in the data would otherwise appear as a lake
 // in the sea).  A depth beyond the deepest sea is a fill value read as
 // data.  `where(i, j)` names node (i, j) in the file.
 template <typename W>
-void check_depths(const std::string& name, W&& where) {
-  auto& g = var_mallas;
+void check_depths(var_mallas_block& g, const std::string& name, W&& where) {
   constexpr float deepest_sea = 11000.0f;
   const int32_t nx = g.xcells_number, ny = g.ycells_number;
   for (int32_t i = 1; i <= nx; ++i) {
@@ -334,11 +333,9 @@ double coast_fit(const std::vector<double>& xs, const std::vector<double>& ys, b
       file, 0, std::string(variable) + " must be 1 (node list) or 2 (regular grid), found " + std::to_string(value));
 }
 
-}  // namespace
-
-void leo_bat() {
-  auto& g = var_mallas;
-  auto& c = var_mallasconc;
+// The model grid file named by g.gridname: its node geometry and depths
+// into g (the scenario's regular-grid record already in g for format 2).
+void read_model_grid_file(var_mallas_block& g) {
   const auto& cfg = var_cfg;
   const std::string name = input_path(trimmed(g.gridname));
 
@@ -351,7 +348,7 @@ void leo_bat() {
       for (int32_t j = 1; j <= g.ycells_number; ++j) g.d(i, j) = nl.depth[(i - 1) * g.ycells_number + (j - 1)];
     }
     node_list_grid(nl, g.xbat, g.ybat, g.xbatdum, g.ybatdum, g.grid0_x, g.grid0_y, g.deltax, g.deltay, g.latmean);
-    check_depths(name, [&](int32_t i, int32_t j) {
+    check_depths(g, name, [&](int32_t i, int32_t j) {
       const std::size_t m = static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(g.ycells_number) +
                             static_cast<std::size_t>(j - 1);
       return std::pair{m < nl.lines.size() ? nl.lines[m] : int64_t{0},
@@ -392,7 +389,7 @@ void leo_bat() {
                             " rows of depths: the file holds more rows than record 3 gives the grid" + counts);
     }
     g.grid0_x = g.grid0_x + 360.0;
-    check_depths(name, [&](int32_t i, int32_t j) {
+    check_depths(g, name, [&](int32_t i, int32_t j) {
       return std::pair{row_lines[static_cast<std::size_t>(g.ycells_number - j)],
                        "row " + std::to_string(g.ycells_number - j + 1) + " (from the north), column " +
                            std::to_string(i)};
@@ -400,6 +397,15 @@ void leo_bat() {
   } else {
     bad_format(name, "gridformat__xyz_grid", cfg.gridformat__xyz_grid);
   }
+}
+
+}  // namespace
+
+void leo_bat() {
+  auto& g = var_mallas;
+  auto& c = var_mallasconc;
+  const auto& cfg = var_cfg;
+  read_model_grid_file(g);
 
   g.loni = g.grid0_x;
   g.lons = g.grid0_x + (g.xcells_number - 1) * g.deltax;
@@ -449,6 +455,27 @@ void leo_bat() {
   }
 
   g.zcells_number = 1;
+}
+
+void read_water_depths() {
+  auto& g = var_mallas;
+  // Read into a block of its own, so that nothing of the model grid proper
+  // (its box, node lists, mean latitude, vertical cells) is set.
+  var_mallas_block file;
+  file.gridname = g.gridname;
+  file.grid0_x = g.grid0_x;
+  file.grid0_y = g.grid0_y;
+  file.deltax = g.deltax;
+  file.deltay = g.deltay;
+  file.xcells_number = g.xcells_number;
+  file.ycells_number = g.ycells_number;
+  read_model_grid_file(file);
+  auto& w = g.water_only;
+  w.grid0_x = file.grid0_x;
+  w.grid0_y = file.grid0_y;
+  w.deltax = file.deltax;
+  w.deltay = file.deltay;
+  w.d = std::move(file.d);
 }
 
 void leo_batconc() {}

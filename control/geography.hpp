@@ -23,6 +23,12 @@ namespace orvel {
 // northernmost first.
 void leo_bat();
 
+// The depths of the model grid file alone (var_mallas.water_only), for a run
+// that takes its land and domain from a time-varying current grid's mask:
+// the file read and checked as leo_bat reads it, nothing else of
+// var_mallas or var_mallasconc set.
+void read_water_depths();
+
 // Kept for the concentration grid; it does nothing (leo_bat reads that grid).
 void leo_batconc();
 

@@ -175,6 +175,7 @@ struct engine_calls {
   virtual void initialareahns(int32_t spill, farray<double, 1>& spill_tstart, int32_t sim) = 0;
   virtual void getparthnsinitialstate(int32_t sim) = 0;
   virtual void getparthnsproperties() = 0;
+  virtual void book_initial_budget(int32_t spill) = 0;
   virtual void getdegradationprocesses() = 0;
 
   // Chemical slick and fate: spreading, the re-sum of the compartments,

@@ -276,6 +276,7 @@ struct real_calls final : engine_calls {
   }
   void getparthnsinitialstate(int32_t sim) override { ::orvel::getparthnsinitialstate(sim); }
   void getparthnsproperties() override { ::orvel::getparthnsproperties(); }
+  void book_initial_budget(int32_t spill) override { ::orvel::book_initial_budget(spill); }
   void getdegradationprocesses() override { ::orvel::getdegradationprocesses(); }
 
   // Chemical slick and fate.

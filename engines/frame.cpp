@@ -373,9 +373,9 @@ void engine_frame::substeps() {
   }
 }
 
-void engine_frame::release_when_afloat(int32_t spill, float t) {
+bool engine_frame::release_when_afloat(int32_t spill, float t) {
   int32_t& waiting = waiting_on_flat(spill);
-  if (waiting == 0) return;
+  if (waiting == 0) return false;
   const int32_t np = var_run.particle_number;
   const int32_t* states = var_part.indp.ptr(1, spill);
   bool all_dry = np >= 1;
@@ -383,9 +383,9 @@ void engine_frame::release_when_afloat(int32_t spill, float t) {
   if (waiting < 0) {
     // Known at the spill's first step, before any particle has moved.
     waiting = all_dry ? 1 : 0;
-    return;
+    return false;
   }
-  if (all_dry) return;
+  if (all_dry) return false;
   waiting = 0;
   const double step_start = static_cast<double>(t) - static_cast<double>(var_run.deltat);
   if (spill_tstart(spill) < step_start) spill_tstart(spill) = step_start;
@@ -395,6 +395,7 @@ void engine_frame::release_when_afloat(int32_t spill, float t) {
   if (var_run.simtype__operat_probabil == 1 && var_cfg.spillstarttime(spill) < step_start) {
     var_cfg.spillstarttime(spill) = step_start;
   }
+  return true;
 }
 
 bool engine_frame::spill_active(int32_t spill, float t) {

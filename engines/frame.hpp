@@ -176,7 +176,8 @@ class engine_frame {
   // and the start time the chemical's spreading law reads) starts then.
   // Until then its fate sequence does not run (the engines skip it while
   // waiting_on_flat is 1): nothing of it floats to weather.
-  void release_when_afloat(int32_t spill, float t);
+  // True in the step in which such a spill is released.
+  bool release_when_afloat(int32_t spill, float t);
   // With wave fields from files, the field's wave height at the slick of
   // `spill` after its pass: the mean over its particles afloat (over all of
   // them when none floats) of the height read at each.

@@ -70,7 +70,9 @@ void hns2d_engine::allocate_engine_arrays() {
 }
 
 spill_move hns2d_engine::plan_move(int32_t s, float t) {
-  release_when_afloat(s, t);
+  // Released from a flat: its particles, in no compartment while they
+  // waited, are booked as those of the spill released now.
+  if (release_when_afloat(s, t)) calls.book_initial_budget(s);
   weathering_time(s, t);
   start_area_(s) = slick_area(s);
   if (spreads(s, t)) {

@@ -56,7 +56,7 @@ void column_states_hns3d(int32_t spill) {
         // Its droplets rise from just above the floor of the cell where it
         // stands (the floor's depth is where the state update left it).
         float depth = 0.0f;
-        const double floor_depth = model_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
+        const double floor_depth = water_depth(x[j], y[j], depth) && depth > 0.0f ? depth : z[j] * factor;
         z[j] = above_floor(static_cast<float>(floor_depth)) / factor;
         state[j] = indp_column;
       } else if (state[j] == indp_surf && !(equiv[j] > 0.0f)) {

@@ -901,7 +901,7 @@ void dissolve_3d(int32_t spill) {
           metres = std::min(metres, std::max(start_depth[j] + way, 0.0));
         }
         float floor_depth = 0.0f;
-        if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+        if (water_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
           metres = std::min(metres, above_floor(floor_depth));
         }
         z[j] = std::max(metres, 0.0) / factor;
@@ -988,7 +988,7 @@ void dissolve_3d(int32_t spill) {
   const domain_box box = current_domain_box();
   auto leave_floor = [&](int64_t j, double rest) {
     float depth = 0.0f;
-    const double floor_depth = model_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
+    const double floor_depth = water_depth(px[j], py[j], depth) && depth > 0.0f ? depth : pz[j] * factor;
     pz[j] = above_floor(static_cast<float>(floor_depth)) / factor;
     moving_state[j] = indp_column;
     if (!(rest > 0.0) || uc == nullptr) return;
@@ -1004,7 +1004,7 @@ void dissolve_3d(int32_t spill) {
       moving_state[j] = indp_radar;
       return;
     }
-    if (model_depth(xn, yn, depth) && depth > 0.0f) {
+    if (water_depth(xn, yn, depth) && depth > 0.0f) {
       px[j] = xn;
       py[j] = yn;
     }
@@ -1160,7 +1160,7 @@ void dissolve_3d(int32_t spill) {
       // drop of tens of micrometres at steps of seconds), and the floor
       // would take it only at long steps.
       float floor_depth = 0.0f;
-      if (model_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
+      if (water_depth(x[j], y[j], floor_depth) && floor_depth > 0.0f) {
         metres = std::min(metres, lands ? static_cast<double>(floor_depth) : above_floor(floor_depth));
       }
       z[j] = std::max(metres, 0.0) / factor;

@@ -44,6 +44,18 @@ struct ground {
   }
 };
 
+// Particle j of `spill`, released in `state`, waits on a tidal flat at low
+// water; the state of its release is kept for the tide to give back.
+void wait_on_flat(int32_t j, int32_t spill, int32_t state) {
+  auto& p = var_part;
+  ensure(p.indp_on_flat, var_run.particle_number, var_cfg.spills_number);
+  p.indp_on_flat(j, spill) = state;
+  p.indp(j, spill) = indp_dry;
+}
+
+// Released afloat, or on the floor (a 2-D chemical that sinks).
+bool waits_on_flat(int32_t state) { return state == indp_surf || state == indp_floor; }
+
 void set_states(int32_t spill, int32_t state) {
   for (int32_t j = 1; j <= var_run.particle_number; ++j) var_part.indp(j, spill) = state;
 }
@@ -51,8 +63,9 @@ void set_states(int32_t spill, int32_t state) {
 // Places the particles of `spill` in the disc of its initial slick area
 // around the release point.  A surface particle drawn onto land, and any
 // particle drawn onto a dry cell of the current grid that no record covers,
-// is put at the release point instead, whatever its state; a surface
-// particle drawn onto a flat that a later record covers waits there.
+// is put at the release point instead, whatever its state; a particle
+// released afloat or on the floor drawn onto a flat that a later record
+// covers waits there.
 void place_in_disc(int32_t spill, const ground& g) {
   auto& p = var_part;
   const auto& c = var_cfg;
@@ -70,7 +83,8 @@ void place_in_disc(int32_t spill, const ground& g) {
     // Drawn onto a tidal flat at low water (a dry cell that a later record
     // covers): the particle waits where it was drawn until the tide covers
     // it, as the particles of the spill released then would be placed.
-    const bool flat = g.kind == ground_test::mask && p.indp(j, spill) == indp_surf && g.dry(x, y) && covered_later(x, y);
+    const int32_t released = p.indp(j, spill);
+    const bool flat = g.kind == ground_test::mask && waits_on_flat(released) && g.dry(x, y) && covered_later(x, y);
     const bool held =
         !flat && (g.kind == ground_test::depth ? p.indp(j, spill) == indp_surf && g.land(x, y) : g.dry(x, y));
     if (held) {
@@ -80,7 +94,7 @@ void place_in_disc(int32_t spill, const ground& g) {
     p.x_part(j, spill) = x;
     p.y_part(j, spill) = y;
     p.z_part(j, spill) = z;
-    if (flat) p.indp(j, spill) = indp_dry;
+    if (flat) wait_on_flat(j, spill, released);
     lose_if_placed_outside(g.box, j, spill);
   }
   centre_of_mass(spill);
@@ -111,7 +125,7 @@ void place_in_rectangle(int32_t spill, const ground& g) {
     // above it, in the water column (a chemical that sinks settles on the
     // floor in its first step).
     float depth = 0.0f;
-    if (g.depths && model_depth(x, y, depth) && depth > 0.0f && z * var_mallas.factor >= depth) {
+    if (water_depth(x, y, depth) && depth > 0.0f && z * var_mallas.factor >= depth) {
       p.z_part(j, spill) = above_floor(depth) / var_mallas.factor;
     }
     if (lose_if_placed_outside(g.box, j, spill)) continue;
@@ -179,6 +193,7 @@ void getparthnsinitialstate(int32_t sim) {
   const int32_t np = var_run.particle_number;
   srand(0);
   ensure(p.indp, np, c.spills_number);
+  if (p.indp_on_flat.allocated()) p.indp_on_flat.deallocate();
   const ground g(true);
   for (int32_t s = 1; s <= c.spills_number; ++s) {
     if (sim == 1) c.spillposition_x(s) = c.spillposition_x(s) + 360.0;
@@ -212,6 +227,7 @@ void getparthnsinitialstate3d(int32_t sim) {
   const int32_t ns = c.spills_number;
   srand(0);
   ensure(p.indp, np, ns);
+  if (p.indp_on_flat.allocated()) p.indp_on_flat.deallocate();
   ensure(h.vertex, np);
   ensure(h.iwk, np);
   ensure(h.x_hull, np);

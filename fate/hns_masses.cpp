@@ -59,7 +59,7 @@ double pour_fall_metres(int32_t s) {
     return 0.0;
   }
   float depth = 0.0f;
-  if (!model_depth(var_cfg.spillposition_x(s), var_cfg.spillposition_y(s), depth)) return 0.0;
+  if (!water_depth(var_cfg.spillposition_x(s), var_cfg.spillposition_y(s), depth)) return 0.0;
   const double fall = static_cast<double>(depth) - var_cfg.spillposition_z(s);
   return fall > 0.0 ? fall : 0.0;
 }
@@ -105,17 +105,25 @@ void getparthnsproperties() {
   for (int32_t s = 1; s <= c.spills_number; ++s) {
     start_spill(s);
     m.floor_fall_left(s) = pour_fall_metres(s);
-    for (int32_t j = 1; j <= np; ++j) {
-      m.massparticle(j, s) = c.spilledmass(s) / np;
-      add_to_budget(j, s, m.massparticle(j, s));
-    }
+    for (int32_t j = 1; j <= np; ++j) m.massparticle(j, s) = c.spilledmass(s) / np;
     m.volumeparticle(s) = np > 0 ? c.spillvolume(s) / np : 0.0;
-    // Without a surface particle there is no slick to share out.
-    const float area = var_spill.area_hns(s);
-    const int32_t surf = var_part.par_surf_ini(s);
-    m.areaparticlesurf(s) = surf > 0 ? area / static_cast<float>(surf) : 0.0f;
-    m.areaparticlesurftotal(s) = area;
+    book_initial_budget(s);
   }
+}
+
+void book_initial_budget(int32_t s) {
+  auto& m = var4;
+  for (auto* a : {&m.mass_surf_ini, &m.mass_beached_ini, &m.mass_column_ini, &m.mass_floor_ini, &m.mass_radar_ini,
+                  &m.mass_air_ini}) {
+    (*a)(s) = 0.0;
+  }
+  var_part.par_surf_ini(s) = 0;
+  for (int32_t j = 1; j <= var_run.particle_number; ++j) add_to_budget(j, s, m.massparticle(j, s));
+  // Without a surface particle there is no slick to share out.
+  const float area = var_spill.area_hns(s);
+  const int32_t surf = var_part.par_surf_ini(s);
+  m.areaparticlesurf(s) = surf > 0 ? area / static_cast<float>(surf) : 0.0f;
+  m.areaparticlesurftotal(s) = area;
 }
 
 void getparthnsproperties_3d() {

@@ -117,6 +117,13 @@ void getparthnsinitialstate3d(int32_t sim);
 // the states of the particles.
 void getparthnsproperties();
 
+// The initial compartment budgets of 2-D spill s by the states of its
+// particles now, with the slick area per surface particle: for a spill
+// released onto a tidal flat at low water, whose particles waited in no
+// compartment, taken again when the tide covers it, as for the spill
+// released then.
+void book_initial_budget(int32_t s);
+
 // Three-dimensional masses of every spill: massparticle holds the mass of
 // one droplet of the particle's diameter and the particle weighs equiv_part
 // such droplets in the initial budgets.  A blowout release, which has no

@@ -118,7 +118,7 @@ double share_in_layer_2d(int32_t spill, double h) {
   for (int32_t j = 0; j < np; ++j) {
     if (state[j] != indp_column && state[j] != indp_floor) continue;
     float depth = 0.0f;
-    const double d = model_depth(x[j], y[j], depth) ? static_cast<double>(depth) : 0.0;
+    const double d = water_depth(x[j], y[j], depth) ? static_cast<double>(depth) : 0.0;
     sum += d > h ? h / d : 1.0;
     ++n;
   }

@@ -37,10 +37,10 @@ float wind_breaking_height(double u);
 // Sweeney), but no deeper than the water there.  Where the water is
 // shallower the breaking waves mix the whole column, and a droplet placed
 // below the floor would land on it at once or, as dissolved chemical, lie
-// under it.  Without a bathymetry the range is depth_scale.
+// under it.  Without depths the range is depth_scale.
 inline float entrainment_depth(float depth_scale, double x, double y) {
   float depth = 0.0f;
-  if (model_depth(x, y, depth) && depth > 0.0f && depth < depth_scale) return depth;
+  if (water_depth(x, y, depth) && depth > 0.0f && depth < depth_scale) return depth;
   return depth_scale;
 }
 

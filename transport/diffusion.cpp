@@ -176,10 +176,10 @@ float disp_y(double u, double v) {
 namespace {
 
 // h u* of the particle's cell (m2/s), u* = sqrt(g h S); 0 over land or
-// outside the model grid.
+// outside the grid of the water's depths.
 float depth_times_friction(int32_t spill, int32_t particle) {
   float h = 0.0f;
-  if (!model_depth(var_part.x_part(particle, spill), var_part.y_part(particle, spill), h)) return 0.0f;
+  if (!water_depth(var_part.x_part(particle, spill), var_part.y_part(particle, spill), h)) return 0.0f;
   const float friction = h > 0.0f ? std::sqrt(9.81f * h * var_cfg.riverfreesurfaceslope(spill)) : 0.0f;
   return h * friction;
 }
@@ -188,9 +188,9 @@ float depth_times_friction(int32_t spill, int32_t particle) {
 
 namespace {
 
-// h u* (m2/s) of model cell (i, j): u* = sqrt(g h S); 0 over land.
-float cell_depth_times_friction(int32_t i, int32_t j, float slope) {
-  const float h = var_mallas.d(i, j);
+// h u* (m2/s) of cell (i, j) of the depths d: u* = sqrt(g h S); 0 over land.
+float cell_depth_times_friction(const farray<float, 2>& d, int32_t i, int32_t j, float slope) {
+  const float h = d(i, j);
   const float friction = h > 0.0f ? std::sqrt(9.81f * h * slope) : 0.0f;
   return h * friction;
 }
@@ -200,8 +200,8 @@ float cell_depth_times_friction(int32_t i, int32_t j, float slope) {
 // over its own spacing).  Where the four cells around the position hold the
 // same value it is that value and the gradient 0 (as the cell's own value
 // gives it); beyond the outer cell centres the edge cells' values hold.
-// Value and gradient 0 outside the model grid and over a land cell, as the
-// cell's lookup gives them.
+// Value and gradient 0 outside the grid of the water's depths and over a
+// land cell, as the cell's lookup gives them.
 struct river_point {
   float hu = 0.0f;
   double gx = 0.0, gy = 0.0;
@@ -210,9 +210,9 @@ struct river_point {
 
 river_point river_field_at(double x, double y, float slope, double cos_lat, double factor) {
   river_point r;
-  const auto& g = var_mallas;
-  const auto& d = g.d;
-  if (!d.allocated()) return r;
+  const depth_grid_view g = water_depth_grid();
+  if (g.d == nullptr) return r;
+  const auto& d = *g.d;
   const int32_t nx = d.size(1), ny = d.size(2);
   // The particle's cell as model_cell finds it, and the nearer neighbour on
   // each axis (the cell centres around the position are those two).
@@ -225,7 +225,7 @@ river_point river_field_at(double x, double y, float slope, double cos_lat, doub
   // Over land the cell gives no walk (nor a drift): the walk is the water's.
   if (!(h > 0.0f)) return r;
   if (h == d(ni, cj) && h == d(ci, nj) && h == d(ni, nj)) {
-    r.hu = cell_depth_times_friction(ci, cj, slope);
+    r.hu = cell_depth_times_friction(d, ci, cj, slope);
     return r;
   }
   // The lower-left of the four cell centres around the position, and the
@@ -234,8 +234,8 @@ river_point river_field_at(double x, double y, float slope, double cos_lat, doub
   const double a = (qx - 0.5) - fx, b = (qy - 0.5) - fy;
   const int32_t i0 = std::clamp(static_cast<int32_t>(fx) + 1, 1, nx), i1 = std::clamp(static_cast<int32_t>(fx) + 2, 1, nx);
   const int32_t j0 = std::clamp(static_cast<int32_t>(fy) + 1, 1, ny), j1 = std::clamp(static_cast<int32_t>(fy) + 2, 1, ny);
-  const float c00 = cell_depth_times_friction(i0, j0, slope), c10 = cell_depth_times_friction(i1, j0, slope);
-  const float c01 = cell_depth_times_friction(i0, j1, slope), c11 = cell_depth_times_friction(i1, j1, slope);
+  const float c00 = cell_depth_times_friction(d, i0, j0, slope), c10 = cell_depth_times_friction(d, i1, j0, slope);
+  const float c01 = cell_depth_times_friction(d, i0, j1, slope), c11 = cell_depth_times_friction(d, i1, j1, slope);
   if (c00 == c10 && c00 == c01 && c00 == c11) {
     r.hu = c00;  // land of different heights: 0 all round
     return r;

@@ -82,6 +82,39 @@ inline bool model_depth(double x, double y, float& depth) {
   return true;
 }
 
+// The grid of the water's depths: the model grid where the run reads it, else
+// the depths read for the water alone (land-search mode 1 over a
+// time-varying current grid); `d` null where the run has no depths.
+struct depth_grid_view {
+  const farray<float, 2>* d = nullptr;
+  double grid0_x = 0.0, grid0_y = 0.0, deltax = 0.0, deltay = 0.0;
+};
+
+inline depth_grid_view water_depth_grid() {
+  const auto& g = var_mallas;
+  if (g.d.allocated()) return {&g.d, g.grid0_x, g.grid0_y, g.deltax, g.deltay};
+  const auto& w = g.water_only;
+  if (w.d.allocated()) return {&w.d, w.grid0_x, w.grid0_y, w.deltax, w.deltay};
+  return {};
+}
+
+// The depth of the water under a position, for the processes that take the
+// depth as the water's (a chemical's mixing and its floor, the wave
+// entrainment's depth, the river walk), whatever grid gives the land: as
+// model_depth where the model grid is read, else from the depths read for
+// the water alone.  False where the run has no depths or the position lies
+// outside their grid.
+inline bool water_depth(double x, double y, float& depth) {
+  if (var_mallas.d.allocated()) return model_depth(x, y, depth);
+  const auto& w = var_mallas.water_only;
+  if (!w.d.allocated()) return false;
+  const int32_t i = cell_in(x, w.grid0_x, w.deltax, w.d.size(1));
+  const int32_t j = cell_in(y, w.grid0_y, w.deltay, w.d.size(2));
+  if (i == 0 || j == 0) return false;
+  depth = w.d(i, j);
+  return true;
+}
+
 // The mask of the current grid that the land tests read: the start-of-interval
 // mask when currents are blended in time, else the latest record's.
 inline const farray<int32_t, 2>& land_mask() {

@@ -107,6 +107,17 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
   if (mode != 1 && mode != 2) return;
   auto& p = var_part;
   auto& g = var_mallas;
+  // A particle released onto a flat at low water takes, when the tide
+  // covers it, the state of its release.
+  int32_t* on_flat = p.indp_on_flat.allocated() ? p.indp_on_flat.ptr(1, spill) : nullptr;
+  auto covered = [&](int32_t i, int32_t& state) {
+    if (on_flat == nullptr || on_flat[i - 1] == 0) return false;
+    const int32_t released = on_flat[i - 1];
+    on_flat[i - 1] = 0;
+    if (state != indp_dry) return false;
+    state = released;
+    return true;
+  };
   for (int32_t i = 1; i <= var_run.particle_number; ++i) {
     const double x = p.x_part(i, spill);
     const double y = p.y_part(i, spill);
@@ -127,6 +138,7 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
       } else if (mask == 0) {
         state = indp_dry;
       } else if (mask == 1 && step > 1) {
+        if (covered(i, state)) continue;
         // A wet cell: the particle takes its state from its depth, as over a
         // fixed grid (a paused particle floats again, or goes on in the
         // column), so that a grid wet everywhere leaves every state as no
@@ -161,7 +173,16 @@ void states_wetdry_grid(int32_t spill, int32_t step, int32_t mode, double loni, 
       }
     } else if (mask == 1) {
       if (depth > 0.0f) {
-        state = indp_surf;
+        // Water: as in mode 1, the particle takes the state of its depth and
+        // one on the floor stays there, so that a grid wet everywhere leaves
+        // every state as no mask does.
+        if (covered(i, state) || state == indp_floor) continue;
+        const double z = p.z_part(i, spill);
+        if (z == 0.0 && state != indp_column) {
+          state = indp_surf;
+        } else if (z > 0.0) {
+          state = indp_column;
+        }
       } else if (depth < 0.0f && state == indp_surf) {
         state = indp_land;
       }

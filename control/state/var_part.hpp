@@ -42,6 +42,13 @@ struct var_part_block {
   // particle came up to the surface in it (the move taken as straight), -1
   // for a particle that did not come up in the step
   farray<double, 2> surfaced_share{"surfaced_share"};
+  // (particle, spill) for a particle released onto a tidal flat at low water
+  // (waiting in state 3), the state of its release, which it takes when the
+  // tide covers it, as the spill released then starts (on the floor for a
+  // 2-D chemical that sinks).  0 for any other particle, and once it is
+  // covered.  Unallocated while no
+  // particle is released so.
+  farray<int32_t, 2> indp_on_flat{"indp_on_flat"};
 };
 // The one instance, defined in control/state/instances.cpp.
 extern var_part_block var_part;

@@ -394,6 +394,7 @@ class recording_calls : public engine_calls {
   }
   void getparthnsinitialstate(int32_t sim) override { add("getparthnsinitialstate(" + std::to_string(sim) + ")"); }
   void getparthnsproperties() override { add("getparthnsproperties()"); }
+  void book_initial_budget(int32_t spill) override { add("book_initial_budget(" + std::to_string(spill) + ")"); }
   void getdegradationprocesses() override { add("getdegradationprocesses()"); }
   void spreadinghns(int32_t spill, int32_t step, farray<double, 1>&, double&, double&) override {
     add("spreadinghns(" + two(spill, step) + ")");

@@ -72,6 +72,8 @@ struct flat_case {
   bool continuous;
   bool tested_at_placement;  // the placement tests the mask (else the first step finds the cell dry)
   bool node_lists = false;   // the current grid as node lists with the wet/dry column (else grid files)
+  bool sinks = false;        // the chemical denser than the water (1595 kg/m3): it starts on the floor
+  bool mask_mode = false;    // the chemical finds land by the mask alone (land-search mode 1)
 };
 
 const char* key_of(engine e) { return e == engine::chemical_2d ? "AUH2" : "WTHR"; }
@@ -89,6 +91,11 @@ flat_run run_flat(const flat_case& c, int dry_records, double start_h) {
   temp_dir dir;
   if (c.e == engine::chemical_2d) {
     chemical_flat_scenario(dry_records, start_h);
+    if (c.sinks) {
+      replace_text("AUH2.cfg", " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 ",
+                   " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 1595.0 ");
+    }
+    if (c.mask_mode) replace_text("AUH2.run", "coastline\n1\n2\n", "coastline\n1\n1\n");
   } else {
     flat_scenario(dry_records, start_h, c.node_lists);
     if (c.e == engine::oil_3d) {
@@ -117,7 +124,8 @@ double last(const flat_run& r, const std::string& file, const char* column) {
 // first row after it floats its rows are those of the same spill released
 // at 1 h, when the cell is covered, on a grid wet everywhere.  In the oil
 // 2-D and 3-D engines and the 2-D chemical engine, instantaneous and
-// continuous (each pulse waits and weathers).
+// continuous (each pulse waits and weathers), and a chemical that sinks,
+// which waits on the flat's floor and takes to the floor as the tide covers it.
 TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
   const flat_case cases[] = {
       {"oil 2-D", engine::oil_2d, false, true},
@@ -126,6 +134,8 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       {"oil 2-D continuous", engine::oil_2d, true, true},
       {"oil 2-D, node lists with the wet/dry column", engine::oil_2d, false, true, true},
       {"oil 3-D, node lists with the wet/dry column", engine::oil_3d, false, true, true},
+      {"chemical 2-D that sinks", engine::chemical_2d, false, true, false, true},
+      {"chemical 2-D that sinks, land by the mask", engine::chemical_2d, false, true, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,9 +150,21 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
     EXPECT_EQ(flat.err.find("starts on land"), std::string::npos) << flat.err;
     const std::string key = key_of(c.e);
     const std::string file = key + (c.continuous ? "_properties_subspill_001.txt" : "_properties_001.txt");
-    // It weathers once afloat.
-    const double evaporated = last(flat, file, "evaporated (kg)");
-    EXPECT_GT(evaporated, 0.0) << file;
+    if (c.sinks) {
+      // On the floor of the flat nothing of it dissolves while the flat is
+      // dry: at 1 h every compartment is empty (its particles wait, in no
+      // compartment); once covered it dissolves on the floor.
+      const auto& a = flat.rows.at(file);
+      ASSERT_EQ(a.size(), 7u);
+      for (const char* column : {"dissolved (kg)", "floor (kg)", "column (kg)", "volatilized (kg)", "degraded (kg)"}) {
+        EXPECT_EQ(a[1].at(column), 0.0) << column << " at 1 h";
+      }
+      EXPECT_GT(last(flat, file, "dissolved (kg)"), 0.0) << file;
+    } else {
+      // It weathers once afloat.
+      const double evaporated = last(flat, file, "evaporated (kg)");
+      EXPECT_GT(evaporated, 0.0) << file;
+    }
     if (c.continuous) {
       for (const char* pulse : {"_properties_subspill_002.txt", "_properties_subspill_004.txt"}) {
         EXPECT_GT(last(flat, key + pulse, "evaporated (kg)"), 0.0) << pulse;
@@ -158,7 +180,8 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
     ASSERT_EQ(a.size(), 7u);
     ASSERT_EQ(b.size(), 6u);
     for (std::size_t r = 2; r < a.size(); ++r) {
-      for (const char* column : {"area", "evaporated (kg)", "surface (kg)"}) {
+      for (const char* column : {"area", "evaporated (kg)", "surface (kg)", "dissolved (kg)", "floor (kg)",
+                                 "column (kg)", "volatilized (kg)", "sedimented (kg)", "degraded (kg)"}) {
         if (!a[r].count(column)) continue;
         EXPECT_EQ(a[r].at(column), b[r - 1].at(column)) << column << " at " << a[r].at("time") << " h";
       }

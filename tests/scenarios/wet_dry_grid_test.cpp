@@ -60,7 +60,9 @@ struct grid_case {
   bool runge_kutta;
   double start_h;      // the (first) spill's release
   bool blended = false;  // currents blended in time between records
-  bool mask_mode = false;  // the oil finds land by the mask alone (land-search mode 1)
+  bool mask_mode = false;  // the oil or the chemical finds land by the mask alone (land-search mode 1)
+  bool river = false;      // the floating object in a river of 100 m, its walk on
+  bool sinks = false;      // the chemical denser than the water (1595 kg/m3): on the floor, it dissolves there
 };
 
 const char* key_of(engine e) {
@@ -89,7 +91,14 @@ void write_case(const grid_case& c, bool masked, int dry_records = 0) {
       replace_text(run, "forward\n1\n1\n", "forward\n1\n2\n");
       write_file("currents_layerDepths.pre", "layer depth (m)\n1 0.0\n");
     }
-    if (c.mask_mode) replace_text(run, "coastline\n1\n2\n", "coastline\n1\n1\n");
+  }
+  if (c.mask_mode) replace_text(run, "coastline\n1\n2\n", "coastline\n1\n1\n");
+  if (c.river) {
+    // A river (surface slope 1e-4) of the grid's 100 m, 400 particles:
+    // the walk's scale is the water's depth, whatever gives the land.
+    replace_text(run, "forward\n1\n", "forward\n2\n");
+    replace_text(run, "\n10 0\n", "\n400 0\n");
+    replace_text(cfg, "\n1.0 0.0 0.0 0.0 0 0.0 0.0 0.0\n", "\n1.0 0.0 0.0 0.0 1 0.0 0.0 1.0e-4\n");
   }
   const std::string start = c.start_h == 0.0 ? "0.0" : std::to_string(c.start_h);
   const std::string from = c.e == engine::chemical_2d ? "1 0.0 10000.0 " : c.e == engine::object_2d ? "1 0.0 1000.0 "
@@ -98,6 +107,10 @@ void write_case(const grid_case& c, bool masked, int dry_records = 0) {
   if (c.e == engine::chemical_2d) {
     // The first spill well off the coast, as the second.
     replace_text(cfg, " -8.8 43.0 ", " -9.3 43.0 ");
+    if (c.sinks) {
+      replace_text(cfg, " -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 ",
+                   " -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 1595.0 ");
+    }
   }
   replace_text(run, c.e == engine::chemical_2d ? "\n0 0 0\n2\n" : "\n0 0 0\n1\n",
                std::string(c.blended ? "\n0 0 1\n" : "\n0 0 0\n") + (c.runge_kutta ? "2\n" : "1\n"));
@@ -137,6 +150,19 @@ TEST(WetDryGrid, AMaskWetEverywhereGivesTheRunWithoutIt) {
       {"oil 2-D, land by the mask, Runge-Kutta, at 0 h", engine::oil_2d, true, 0.0, false, true},
       {"oil 3-D, land by the mask, Euler, blended in time, at 0.25 h", engine::oil_3d, false, 0.25, true, true},
       {"chemical 2-D (a second spill at 2 h), Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0},
+      // Land by the mask alone: the mask's grid gives the land, the model
+      // grid the water's depth, which the chemical mixes through (what
+      // dissolves on the floor volatilises from the share of the column in
+      // the surface layer) and rests on, and the river walk scales with.
+      {"chemical 2-D, land by the mask, Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0, false, true},
+      {"chemical 2-D, land by the mask, Euler, blended in time, at 0.25 h", engine::chemical_2d, false, 0.25, true,
+       true},
+      {"chemical 2-D that sinks, land by the mask, Runge-Kutta, at 0 h", engine::chemical_2d, true, 0.0, false, true,
+       false, true},
+      {"chemical 2-D that sinks, land by the mask and the coastline, Euler, at 0 h", engine::chemical_2d, false, 0.0,
+       false, false, false, true},
+      {"floating object in a river, Euler, at 0 h", engine::object_2d, false, 0.0, false, false, true},
+      {"floating object in a river, Runge-Kutta, at 0.25 h", engine::object_2d, true, 0.25, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,6 +250,74 @@ TEST(WetDryGrid, ASpillOnAFlatDriftsOnceCoveredAsOneReleasedThen) {
     ASSERT_EQ(flat[2].size(), 10u);
     EXPECT_NEAR(flat[2][0].lat - flat[1][0].lat, -0.5 * 3600.0 / metres_per_degree, 2e-7);
   }
+}
+
+// The river walk over the wet/dry grid by hand: the depth that scales it is
+// the model grid's 100 m, read for the water alone where the mask gives the
+// land.  h u* = 100 sqrt(9.81 x 100 x 1e-4) = 31.32 m2/s; across the current
+// (east-west) the walk mixes at 0.6 h u* = 18.79 m2/s, along it at 5.93 h u*
+// = 185.7 m2/s, so that the variances grow by 2 D t in 6 h: 0.812 and 8.02
+// km2 (400 particles: within 15 %).
+TEST(WetDryGrid, TheRiverWalkOverAMaskTakesTheWatersDepth) {
+  const double hu = 100.0 * std::sqrt(9.81 * 100.0 * 1e-4);
+  const double t = 6.0 * 3600.0;
+  temp_dir dir;
+  grid_case c{"", engine::object_2d, false, 0.0};
+  c.river = true;
+  write_case(c, true);
+  const auto r = run_orvel(dir.path(), "DRFT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto at0 = read_particles("DRFT_particles_000000.txt");
+  const auto at6 = read_particles("DRFT_particles_000360.txt");
+  ASSERT_EQ(at0.size(), 400u);
+  ASSERT_EQ(at6.size(), at0.size());
+  auto variance = [](const std::vector<particle_row>& rows, bool north) {
+    double s = 0.0, ss = 0.0;
+    for (const auto& p : rows) {
+      const double v = north ? p.lat * metres_per_degree : p.lon * metres_per_degree_lon(43.0);
+      s += v;
+      ss += v * v;
+    }
+    const auto n = static_cast<double>(rows.size());
+    return (ss - s * s / n) / (n - 1.0);
+  };
+  const double across = variance(at6, false) - variance(at0, false);
+  const double along = variance(at6, true) - variance(at0, true);
+  EXPECT_NEAR(across / (2.0 * 0.6 * hu * t), 1.0, 0.15) << across << " m2";
+  EXPECT_NEAR(along / (2.0 * 5.93 * hu * t), 1.0, 0.15) << along << " m2";
+}
+
+// Without the model grid file the land and the domain still come from the
+// mask, and the start-up says what goes without the water's depths.
+TEST(WetDryGrid, AMaskRunWithoutTheModelGridFileWarnsOfTheDepths) {
+  struct missing_case {
+    const char* what;
+    grid_case c;
+    const char* said;
+  };
+  grid_case river{"", engine::object_2d, false, 0.0};
+  river.river = true;
+  const missing_case cases[] = {
+      {"chemical 2-D", {"", engine::chemical_2d, false, 0.0, false, true}, "a chemical mixes and rests"},
+      {"floating object in a river", river, "the river walk does not spread the particles"},
+  };
+  for (const auto& m : cases) {
+    SCOPED_TRACE(m.what);
+    temp_dir dir;
+    write_case(m.c, true);
+    std::remove("grid.dat");
+    const auto r = run_orvel(dir.path(), key_of(m.c.e));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the model grid file grid.dat is not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(m.said), std::string::npos) << r.err;
+  }
+  // At sea the floating object reads no depth: nothing to warn of.
+  temp_dir dir;
+  write_case({"", engine::object_2d, false, 0.0}, true);
+  std::remove("grid.dat");
+  const auto r = run_orvel(dir.path(), "DRFT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("grid.dat"), std::string::npos) << r.err;
 }
 
 }  // namespace

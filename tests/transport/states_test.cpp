@@ -182,20 +182,35 @@ TEST(UpdateIndp, WetDryGridLandSearchMode1) {
                        });
 }
 
-TEST(UpdateIndp, WetCellOfMode1GivesTheStateOfTheDepth) {
+TEST(UpdateIndp, AWetCellGivesTheStateOfTheDepthInModes1And2) {
   // As over a fixed grid: a particle below the surface is in the column, one
-  // at it afloat unless it is in the column already; the floor is kept.
-  small_world(1, 1);
-  current_grid(1, 1, 1);
-  var2.mask.fill(1);
-  var_mallas.d.fill(10.0f);
+  // at it afloat unless it is in the column already; the floor is kept.  A
+  // particle released onto a flat (state 3) takes the state of its release
+  // once, when the cell is wet.
   const struct {
     int32_t state;
     double z_m;
+    int32_t released;  // on a flat, released in this state (0: not)
     int32_t expected;
-  } cases[] = {{3, 4.0, 5}, {1, 4.0, 5}, {5, 4.0, 5}, {3, 0.0, 1}, {5, 0.0, 5}, {-1, 4.0, -1}, {1, -1.0, 1}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(after_update(c.state, cx, cy, c.z_m), c.expected) << "state " << c.state << " at " << c.z_m << " m";
+  } cases[] = {{3, 4.0, 0, 5},  {1, 4.0, 0, 5},  {5, 4.0, 0, 5},   {3, 0.0, 0, 1},  {5, 0.0, 0, 5},
+               {-1, 4.0, 0, -1}, {1, -1.0, 0, 1}, {3, 0.0, -1, -1}, {3, 0.0, 1, 1}, {1, 0.0, -1, 1}};
+  for (const int32_t mode : {1, 2}) {
+    for (const auto& c : cases) {
+      small_world(1, 1);
+      current_grid(1, 1, mode);
+      var2.mask.fill(1);
+      var_mallas.d.fill(10.0f);
+      if (c.released != 0) {
+        var_part.indp_on_flat.allocate(1, 1);
+        var_part.indp_on_flat(1, 1) = c.released;
+      }
+      EXPECT_EQ(after_update(c.state, cx, cy, c.z_m), c.expected)
+          << "mode " << mode << ": state " << c.state << " at " << c.z_m << " m, released " << c.released;
+      // Given back once: the release is forgotten.
+      if (c.released != 0) {
+        EXPECT_EQ(var_part.indp_on_flat(1, 1), 0);
+      }
+    }
   }
 }
 
@@ -204,7 +219,7 @@ TEST(UpdateIndp, WetDryGridLandSearchMode2) {
                            {1, 0, 0.0f, 2, 2},   {3, 0, -1.0f, 2, 2}, {5, 0, 0.0f, 2, 5},
                            {2, 0, -1.0f, 2, 2},  {-1, 0, 0.0f, 2, -1}, {1, 0, 10.0f, 2, 3},
                            {5, 0, 10.0f, 2, 3},  {-1, 0, 10.0f, 2, 3}, {-2, 0, 10.0f, 2, 3},
-                           {3, 1, 10.0f, 2, 1},  {2, 1, 10.0f, 1, 1},  {-1, 1, 10.0f, 2, 1},
+                           {3, 1, 10.0f, 2, 1},  {2, 1, 10.0f, 1, 1},  {-1, 1, 10.0f, 2, -1},
                            {1, 1, -1.0f, 2, 2},  {3, 1, -1.0f, 2, 3},  {5, 1, -1.0f, 2, 5},
                            {1, 1, 0.0f, 2, 1},   {3, 1, 0.0f, 2, 3},   {2, 1, 0.0f, 2, 2},
                            {1, 9, 10.0f, 2, 1},  {3, 9, -1.0f, 2, 3},
