@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(Invariants, StepAndStart, ::testing::ValuesIn(cases),
 // 10 s, in 2-D and 3-D, and the chemical in 2-D evaporated at 1 h 18.16 %
 // against 18.72 %; across the front oil emulsified at 2 h 42.33 % against
 // 43.48 %.)
-enum class wind_form { series_blend, nodes_blend, front };
+enum class wind_form { series_blend, nodes_blend, front, front_north };
 
 // A wind grid over the model grid's area (201 x 21 nodes from 10 W, 42 N,
 // 0.01 degrees east to west, 0.1 south to north) as a node list of the wind
@@ -375,6 +375,20 @@ std::string wind_nodes(const std::function<double(double)>& east) {
     for (int j = 0; j < 21; ++j) {
       const double lon = -10.0 + 0.01 * i;
       out += fmt(lon) + " " + fmt(42.0 + 0.1 * j) + " " + fmt(east(lon)) + " 0.0\n";
+    }
+  }
+  return out;
+}
+
+// A wind grid over the model grid's area (21 x 201 nodes from 10 W, 42 N,
+// 0.1 degrees east to west, 0.01 south to north) as a node list of the wind
+// toward the east that `east` gives at each latitude.
+std::string wind_nodes_by_latitude(const std::function<double(double)>& east) {
+  std::string out;
+  for (int i = 0; i < 21; ++i) {
+    for (int j = 0; j < 201; ++j) {
+      const double lat = 42.0 + 0.01 * j;
+      out += fmt(-10.0 + 0.1 * i) + " " + fmt(lat) + " " + fmt(east(lat)) + " 0.0\n";
     }
   }
   return out;
@@ -408,6 +422,19 @@ void changing_wind(wind_form form) {
       write_file("lstcurr.pre", lines(n, "1.5000 270.0"));
       write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, "1.5000 270.0 1.5000 270.0"));
       break;
+    case wind_form::front_north:
+      // The same front across the other axis: 1 m/s south of 43.075 N, 20
+      // m/s north of it (node lists 0.01 degrees apart south to north), a
+      // current of 1.5 m/s toward the north carrying the slick across it at
+      // 1.5 h.  A path along one axis tells the axes of its pieces apart.
+      write_file("wind_front.txt", wind_nodes_by_latitude([](double lat) { return lat < 43.075 ? 1.0 : 20.0; }));
+      write_file("lstwinds.pre", lines(n, "wind_front.txt"));
+      replace_text("WTHR.cfg", series_block,
+                   "1 1\n1\n1 " + std::to_string(n) + "\n4221\n-10.0 42.0 0.1 0.01 21 201\n* drift");
+      replace_line("WTHR.cfg", "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0", "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0");
+      write_file("lstcurr.pre", lines(n, "1.5000 180.0"));
+      write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + lines(n, "1.5000 180.0 1.5000 180.0"));
+      break;
   }
 }
 
@@ -418,7 +445,8 @@ TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlac
   };
   const wind_case forms[] = {{"series blended in time", wind_form::series_blend},
                              {"node lists blended in time", wind_form::nodes_blend},
-                             {"a front in space", wind_form::front}};
+                             {"a front in space", wind_form::front},
+                             {"a front in space across the other axis", wind_form::front_north}};
   // The 2-D oil without spreading: a spreading slick's particles move
   // apart along a long step's straight path, not as the spreading law
   // does over its pieces, so that where they cross a sharp front hangs on

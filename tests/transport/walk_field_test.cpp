@@ -67,7 +67,10 @@ void drift_all(int32_t np, double u, double v) {
 // A drift slower than the slack speed has no direction: the walk takes it
 // as at rest (no turbulent walk), as a drift of exactly 0, at sea and in a
 // river, whatever direction the rounding gives it; a drift above it takes
-// the ellipse along it.  Speeds in m/s.
+// the ellipse along it.  Speeds in m/s, the slack speed in metres along
+// either axis: at 40 N a degree of longitude is 0.77 of one of latitude, so
+// an east drift just under the slack speed, taken in degrees of latitude's
+// length, would seem 1.3 times faster and walk.
 TEST(WalkAtSlack, ADriftBelowTheSlackSpeedIsStillWater) {
   struct drift_case {
     double east, north;
@@ -76,6 +79,7 @@ TEST(WalkAtSlack, ADriftBelowTheSlackSpeedIsStillWater) {
   const drift_case cases[] = {
       {0.0, 0.0, false},        {0.0, 3e-17, false},    {-4e-8, 2e-8, false}, {6e-6, 6e-6, false},
       {0.0, 0.99e-5, false},    {1.01e-5, 0.0, true},   {0.0, 5e-4, true},    {-0.3, 0.2, true},
+      {-0.9e-5, 0.0, false},    {7.5e-6, -6.5e-6, false}, {7.2e-6, 7.2e-6, true},
   };
   for (const bool river : {false, true}) {
     for (const auto& k : cases) {
