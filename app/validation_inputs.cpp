@@ -480,7 +480,7 @@ void warnings_of_the_run(std::ostream& warnings) {
   // Over a time-varying current grid in land-search mode 1 the depths of the
   // water come from the model grid file alone, where it is given.
   if (r.search_land__mask_maskandcoast == 1 && c.currentgrid_variable__y_n == 1 &&
-      !var_mallas.water_only.d.allocated() && (c.obj__floating_fuel_hns == 3 || r.simenvironment__sea_river == 2)) {
+      !var_mallas.water_d.allocated() && (c.obj__floating_fuel_hns == 3 || r.simenvironment__sea_river == 2)) {
     warnings << "orvel: warning: the model grid file " << trimmed(var_mallas.gridname)
              << " is not found: without the water's depths "
              << (c.obj__floating_fuel_hns == 3 ? "a chemical mixes and rests as in water of no depth" : "")

@@ -470,12 +470,11 @@ void read_water_depths() {
   file.xcells_number = g.xcells_number;
   file.ycells_number = g.ycells_number;
   read_model_grid_file(file);
-  auto& w = g.water_only;
-  w.grid0_x = file.grid0_x;
-  w.grid0_y = file.grid0_y;
-  w.deltax = file.deltax;
-  w.deltay = file.deltay;
-  w.d = std::move(file.d);
+  g.water_grid0_x = file.grid0_x;
+  g.water_grid0_y = file.grid0_y;
+  g.water_deltax = file.deltax;
+  g.water_deltay = file.deltay;
+  g.water_d = std::move(file.d);
 }
 
 void leo_batconc() {}

@@ -23,7 +23,7 @@ namespace orvel {
 // northernmost first.
 void leo_bat();
 
-// The depths of the model grid file alone (var_mallas.water_only), for a run
+// The depths of the model grid file alone (var_mallas.water_d and its grid), for a run
 // that takes its land and domain from a time-varying current grid's mask:
 // the file read and checked as leo_bat reads it, nothing else of
 // var_mallas or var_mallasconc set.

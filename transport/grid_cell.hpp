@@ -93,8 +93,7 @@ struct depth_grid_view {
 inline depth_grid_view water_depth_grid() {
   const auto& g = var_mallas;
   if (g.d.allocated()) return {&g.d, g.grid0_x, g.grid0_y, g.deltax, g.deltay};
-  const auto& w = g.water_only;
-  if (w.d.allocated()) return {&w.d, w.grid0_x, w.grid0_y, w.deltax, w.deltay};
+  if (g.water_d.allocated()) return {&g.water_d, g.water_grid0_x, g.water_grid0_y, g.water_deltax, g.water_deltay};
   return {};
 }
 
@@ -106,12 +105,12 @@ inline depth_grid_view water_depth_grid() {
 // outside their grid.
 inline bool water_depth(double x, double y, float& depth) {
   if (var_mallas.d.allocated()) return model_depth(x, y, depth);
-  const auto& w = var_mallas.water_only;
-  if (!w.d.allocated()) return false;
-  const int32_t i = cell_in(x, w.grid0_x, w.deltax, w.d.size(1));
-  const int32_t j = cell_in(y, w.grid0_y, w.deltay, w.d.size(2));
+  const auto& w = var_mallas;
+  if (!w.water_d.allocated()) return false;
+  const int32_t i = cell_in(x, w.water_grid0_x, w.water_deltax, w.water_d.size(1));
+  const int32_t j = cell_in(y, w.water_grid0_y, w.water_deltay, w.water_d.size(2));
   if (i == 0 || j == 0) return false;
-  depth = w.d(i, j);
+  depth = w.water_d(i, j);
   return true;
 }
 

@@ -11,20 +11,6 @@
 
 namespace orvel {
 
-// The depths of the model grid file where the run reads them for its water
-// alone: in land-search mode 1 over a time-varying current grid, whose mask
-// is the land and whose U grid is the domain.  They are never land, nor a
-// domain; they give the depth a chemical mixes through and rests on, and
-// the river walk's scale.  Unallocated in every other run (the model grid
-// proper then holds the depths) and where no model grid file is given.
-struct water_depth_grid {
-  double grid0_x = 0.0;             // longitude of the south-west node, deg + 360
-  double grid0_y = 0.0;             // latitude of the south-west node, deg
-  double deltax = 0.0;              // node spacing in longitude, deg
-  double deltay = 0.0;              // node spacing in latitude, deg
-  farray<float, 2> d{"water_d"};    // (nodes along longitude, along latitude) water depth, m, positive down
-};
-
 struct var_mallas_block {
   std::string gridname = blanks(12);       // file name of the model grid and bathymetry
   double grid0_x = 0.0;                    // longitude of the south-west node, deg + 360
@@ -76,7 +62,18 @@ struct var_mallas_block {
   farray<double, 1> ybatdum{"ybatdum"};  // distinct latitudes of a node-list grid file, deg (grid reader scratch)
   double deltaz = 0.0;                   // vertical spacing from the scenario file; never read
 
-  water_depth_grid water_only;  // the model grid's depths read for the water alone (see above)
+  // The depths of the model grid file where the run reads them for its
+  // water alone: in land-search mode 1 over a time-varying current grid,
+  // whose mask is the land and whose U grid is the domain.  They are never
+  // land, nor a domain; they give the depth a chemical mixes through and
+  // rests on, and the river walk's scale.  water_d is unallocated in every
+  // other run (the model grid proper then holds the depths) and where no
+  // model grid file is given.
+  double water_grid0_x = 0.0;              // longitude of their south-west node, deg + 360
+  double water_grid0_y = 0.0;              // latitude of their south-west node, deg
+  double water_deltax = 0.0;               // their node spacing in longitude, deg
+  double water_deltay = 0.0;               // their node spacing in latitude, deg
+  farray<float, 2> water_d{"water_d"};     // (nodes along longitude, along latitude) water depth, m, positive down
 };
 // The one instance, defined in control/state/instances.cpp.
 extern var_mallas_block var_mallas;

@@ -228,7 +228,9 @@ TEST(InvariantGridEdge, ADropThatAStepCarriesPastTheEdgeBeforeItLandsIsLost) {
         // 3.3 km away, before it lands.
         EXPECT_EQ(on_floor, 0);
         EXPECT_EQ(last.at("floor (%)"), 0.0);
-        if (!h.dissolves) EXPECT_GT(last.at("outside (%)"), 99.0);
+        if (!h.dissolves) {
+          EXPECT_GT(last.at("outside (%)"), 99.0);
+        }
       } else if (!h.dissolves) {
         EXPECT_EQ(lost, 0);
         EXPECT_GT(on_floor, 0);

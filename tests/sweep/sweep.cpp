@@ -1031,7 +1031,10 @@ class checker {
   }
 
   void fail(const std::string& check, const std::string& what) {
-    if (!wanted(check)) return;
+    // A case whose own run fails fails whatever checks were asked for: a
+    // binary that stops every run must not pass a sweep of one family.
+    const bool own_run = check.rfind("run.", 0) == 0 || check == "refusal.message";
+    if (!own_run && !wanted(check)) return;
     for (const auto& f : res_.findings) {
       if (f.check == check) return;  // the first finding of each check is enough
     }

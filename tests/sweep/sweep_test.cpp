@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -79,6 +80,38 @@ TEST(SweepDraws, ACaseIsTheSameForItsSeedAndReplaysFromItsText) {
   }
   EXPECT_THROW(scenario::parse("particles=4;nonsense=1"), std::runtime_error);
   EXPECT_THROW(scenario::parse("particles"), std::runtime_error);
+}
+
+// A binary that stops every run fails every case, whatever family the
+// sweep is asked for: before, a run of one family (`--only flat`) dropped
+// the case's own failure with the checks not asked for, and a build that
+// stopped every chemical run with an internal error held every case.
+TEST(SweepDraws, ACaseWhoseOwnRunFailsFailsWhateverChecksAreAsked) {
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  struct broken {
+    const char* script;
+    const char* check;
+  };
+  const broken binaries[] = {
+      {"#!/bin/sh\necho 'orvel: internal error: a fault of the model' >&2\nexit 70\n", "run.status"},
+      {"#!/bin/sh\necho 'orvel: error: SWEP.cfg:3: not a number' >&2\nexit 2\n", "run.refused"},
+  };
+  for (const auto& bin : binaries) {
+    const fs::path binary = work.path() / "broken_orvel";
+    {
+      std::ofstream out(binary);
+      out << bin.script;
+    }
+    fs::permissions(binary, fs::perms::owner_all);
+    for (const std::vector<std::string>& only : {std::vector<std::string>{}, {"flat"}, {"edge", "step"}}) {
+      const sweep_options o{binary, work.path(), false, only};
+      const case_result r = run_case(draw(20261212, 3, false), b, o);
+      const bool found = std::any_of(r.findings.begin(), r.findings.end(),
+                                     [&](const finding& f) { return f.check == bin.check; });
+      EXPECT_TRUE(found) << bin.check << " with " << only.size() << " checks asked";
+    }
+  }
 }
 
 // Every corner of the input space the model accepts is drawn within a
