@@ -567,7 +567,9 @@ TEST(UpdateIndp, TheOpenRectangleGivesTheStatesOfTheLookup) {
       }
       EXPECT_GT(floor, 10);
       EXPECT_GT(outside, 10);
-      if (land) EXPECT_GT(over_land, 10);
+      if (land) {
+        EXPECT_GT(over_land, 10);
+      }
       var_part.indp.deallocate();
     }
   }
