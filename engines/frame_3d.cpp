@@ -302,25 +302,35 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
   const bool unsink = wf != nullptr && factor > 0.0;
   // The surface is exhausted when no particle floats (seen on the way).
   std::atomic<bool> afloat{false};
-  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
+  // The loop's inputs copied into the block's own locals: a store through
+  // a velocity array cannot then be taken to change them, and none is read
+  // again per particle.
+  parallel_blocks(np, [=, &afloat](int64_t, int64_t first, int64_t last) {
+    const int32_t* const st = state;
+    const double *const cur_u = uc, *const cur_v = vc, *const cur_w = wc, *const wind_u = uw, *const wind_v = vw;
+    const double* const settling = wf;
+    double *const out_u = u, *const out_v = v, *const out_w = w;
+    const bool lift = unsink;
+    const double per_unit = factor;
     bool any = false;
     for (int64_t p = first; p < last; ++p) {
-      any = any || state[p] == 1;
       // Only surface and column particles move with the water; the wind's
       // and the waves' drift moves what floats, never the column (a
       // particle kept in the water at depth 0 included).
-      if (state[p] == 1) {
-        u[p] = uc[p] + uw[p];
-        v[p] = vc[p] + vw[p];
-        w[p] = unsink && wf[p] > 0.0 ? wc[p] - wf[p] / factor : wc[p];
-      } else if (state[p] == 5) {
-        u[p] = uc[p];
-        v[p] = vc[p];
-        w[p] = wc[p];
+      const int32_t sp = st[p];
+      if (sp == 1) {
+        any = true;
+        out_u[p] = cur_u[p] + wind_u[p];
+        out_v[p] = cur_v[p] + wind_v[p];
+        out_w[p] = lift && settling[p] > 0.0 ? cur_w[p] - settling[p] / per_unit : cur_w[p];
+      } else if (sp == 5) {
+        out_u[p] = cur_u[p];
+        out_v[p] = cur_v[p];
+        out_w[p] = cur_w[p];
       } else {
-        u[p] = 0.0;
-        v[p] = 0.0;
-        w[p] = 0.0;
+        out_u[p] = 0.0;
+        out_v[p] = 0.0;
+        out_w[p] = 0.0;
       }
     }
     if (any) afloat.store(true, std::memory_order_relaxed);

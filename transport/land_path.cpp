@@ -74,6 +74,22 @@ void build_land_reach() {
       stack.push_back(i);
     }
   }
+  if (table.open_i1 >= table.open_i0 && table.open_j1 >= table.open_j0 && g.deltax > 0.0 && g.deltay > 0.0) {
+    // A position this share of a cell inside the rectangle's edge gives a
+    // lookup in its cells, whatever the rounding of the lookup's quotient
+    // and of the points the walk looks at (a few last places of a degree).
+    constexpr double m = land_reach::open_margin;
+    table.open_x0 = g.grid0_x + (static_cast<double>(table.open_i0) + m) * g.deltax;
+    table.open_x1 = g.grid0_x + (static_cast<double>(table.open_i1 + 1) - m) * g.deltax;
+    table.open_y0 = g.grid0_y + (static_cast<double>(table.open_j0) + m) * g.deltay;
+    table.open_y1 = g.grid0_y + (static_cast<double>(table.open_j1 + 1) - m) * g.deltay;
+    for (int64_t j = table.open_j0; j <= table.open_j1; ++j) {
+      for (int64_t i = table.open_i0; i <= table.open_i1; ++i) {
+        const float depth = g.d(static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1));
+        if (depth < table.open_shallowest) table.open_shallowest = depth;
+      }
+    }
+  }
   built = true;
 }
 

@@ -52,6 +52,14 @@ struct land_reach {
   // The largest rectangle of cells without land, cells i0 .. i1, j0 .. j1
   // (from 0; none when i1 < i0): a move from in it to in it stays on it.
   int64_t open_i0 = 0, open_i1 = -1, open_j0 = 0, open_j1 = -1;
+  // That rectangle in degrees, drawn in by open_margin of a cell on every
+  // side (empty without one): a position strictly inside it finds a model
+  // cell of the rectangle whatever the rounding of the lookup, and that
+  // cell is at least `open_shallowest` deep (the least depth of the
+  // rectangle's cells, those that are not a number left out).
+  static constexpr double open_margin = 1e-6;
+  double open_x0 = HUGE_VAL, open_x1 = -HUGE_VAL, open_y0 = HUGE_VAL, open_y1 = -HUGE_VAL;
+  float open_shallowest = HUGE_VALF;
 };
 
 // Builds the table of the model grid in var_mallas (none without depths);
@@ -129,12 +137,10 @@ struct land_rule {
           r.clear = n->clear.data();
           r.clear_nx = n->nx;
           r.clear_ny = n->ny;
-          if (n->open_i1 >= n->open_i0 && n->open_j1 >= n->open_j0 && g.deltax > 0.0 && g.deltay > 0.0) {
-            r.open_x0 = g.grid0_x + (static_cast<double>(n->open_i0) + open_margin) * g.deltax;
-            r.open_x1 = g.grid0_x + (static_cast<double>(n->open_i1 + 1) - open_margin) * g.deltax;
-            r.open_y0 = g.grid0_y + (static_cast<double>(n->open_j0) + open_margin) * g.deltay;
-            r.open_y1 = g.grid0_y + (static_cast<double>(n->open_j1 + 1) - open_margin) * g.deltay;
-          }
+          r.open_x0 = n->open_x0;
+          r.open_x1 = n->open_x1;
+          r.open_y0 = n->open_y0;
+          r.open_y1 = n->open_y1;
         }
       }
     }
@@ -283,10 +289,6 @@ struct land_rule {
   // two-lane doubles, and without branches on the order of the ends, which
   // a random walk makes unpredictable.  Either way the same answer.
   static constexpr double margin = 1e-6, top = 1.0e9;
-  // A position this share of a cell inside the open rectangle's edge gives
-  // a lookup in its cells, whatever the rounding of the lookup's quotient
-  // and of the points the walk looks at (a few last places of a degree).
-  static constexpr double open_margin = 1e-6;
 #if defined(__SSE2__)
   // The bounds of the path's two ends in cells along each axis (x low, y
   // high), the margin on either side, and whether each lies in [0, 1e9).

@@ -204,7 +204,7 @@ struct spill_update {
           spread_move(c, v, j, x, y, coef_r, coef_q, move_z, r);
         } else {
           transport_move(c, v, j, x, y, r, turn);
-          if (three_d) transport_move_z(c, v, j, r);
+          if (three_d) transport_move_z(c, v, j, r, held);
         }
         // A particle that stays in the water is kept off land; any other
         // stops where its path meets land.

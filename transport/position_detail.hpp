@@ -498,11 +498,13 @@ inline double share_after_meeting(double z0, double beyond, double k, double dt,
 // only with the walk and the water ends a step to a height h above it h
 // below it (the mirror, exact for a walk without drift); a droplet that
 // rises as held_below_surface reflects it.
-inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r) {
+// `held` is stays_in_water(c, v, j), as the caller found it before the move.
+inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r, bool held) {
   const double wz = walk(c, v.dzz[j], r, 2);
   double zn = v.z[j] + (v.wadv[j] + wz) * c.dt;
-  if (c.interface > 0.0) zn = across_interface(c, v, j, zn);
-  const bool held = stays_in_water(c, v, j);
+  // Only a move that ends on the other side of the interface from its
+  // start is looked at further.
+  if (c.interface > 0.0 && (zn > c.interface) != (v.z[j] > c.interface)) zn = across_interface(c, v, j, zn);
   double z = held && v.wadv[j] < 0.0 && !is_parcel(v, j)
                  ? held_below_surface(v.z[j], zn, v.dzz[j], c.dt, r.companion())
                  : (zn < 0.0 ? (held ? -zn : 0.0) : zn);
@@ -541,8 +543,12 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   // long steps catch alike.
   if (z > 0.0 && !held && v.z[j] > 0.0 && v.dzz[j] > 0.0) {
     const double z0 = v.z[j];
-    const double touch = std::exp(-z0 * z / (v.dzz[j] * c.dt));
-    if (static_cast<double>(r.companion()) < touch) {
+    const double e = -z0 * z / (v.dzz[j] * c.dt);
+    const float u = r.companion();
+    // Below exp(-20) (2.1e-9) the chance is under the least draw above 0
+    // (2^-24, 6.0e-8): only a draw of 0 can be caught, and the exponential
+    // is not needed to say that any other is not.
+    if ((e >= -20.0 || u == 0.0f) && static_cast<double>(u) < std::exp(e)) {
       if (v.surfaced) v.surfaced[j] = share_after_meeting(z0, z, v.dzz[j], c.dt, r);
       z = 0.0;
     }
@@ -553,6 +559,9 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
   } else if (z >= 0.0) {
     v.indp[j] = 5;
   }
+}
+inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, draws& r) {
+  transport_move_z(c, v, j, r, stays_in_water(c, v, j));
 }
 
 // A particle that stays in the water and that a horizontal move took over

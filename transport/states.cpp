@@ -15,6 +15,7 @@
 #include "control/state/var_run.hpp"
 #include "control/state/var_spill.hpp"
 #include "transport/grid_cell.hpp"
+#include "transport/land_path.hpp"
 #include "transport/together.hpp"
 
 namespace orvel {
@@ -33,6 +34,19 @@ int64_t fixed_grid_states(int32_t spill, int64_t first, int64_t last, double lon
   const double* ys = p.y_part.ptr(1, spill);
   double* zs = p.z_part.ptr(1, spill);
   int32_t* states = p.indp.ptr(1, spill);
+  // The quick look: a particle in the largest rectangle of the grid without
+  // land (land_reach), above the shallowest depth of that rectangle, finds
+  // a cell there that is neither land nor shallower than it is deep, so its
+  // cell is not looked up (comparisons instead of two divisions and a read
+  // of the depths).  On a grid without land the rectangle is the grid.
+  double ox0 = HUGE_VAL, ox1 = -HUGE_VAL, oy0 = HUGE_VAL, oy1 = -HUGE_VAL, open_floor = 0.0;
+  if (const land_reach* reach = land_reach_of_grid()) {
+    ox0 = reach->open_x0;
+    ox1 = reach->open_x1;
+    oy0 = reach->open_y0;
+    oy1 = reach->open_y1;
+    open_floor = static_cast<double>(reach->open_shallowest);
+  }
   int64_t found = -1;
   for (int64_t j = first; j < last; ++j) {
     const double x = xs[j];
@@ -45,6 +59,10 @@ int64_t fixed_grid_states(int32_t spill, int64_t first, int64_t last, double lon
       state = indp_surf;
     } else if (z > 0.0) {
       state = indp_column;
+    }
+    if (ox0 < x && x < ox1 && oy0 < y && y < oy1 && z * factor < open_floor) {
+      found = j;
+      continue;
     }
     int32_t ci = 0, cj = 0;
     if (!model_cell(x, y, ci, cj)) continue;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
 #include "tests/transport/particles_fixture.hpp"
+#include "transport/land_path.hpp"
 
 namespace orvel {
 namespace {
@@ -490,6 +493,100 @@ TEST(UpdateIndp, TheLastParticleInACellLeavesItsCellAcrossBlocks) {
     EXPECT_EQ(var_mallas.x_int, 3) << threads << " threads";
     EXPECT_EQ(var_mallas.y_int, 2) << threads << " threads";
     var_part.indp.deallocate();
+  }
+  set_thread_count(0);
+}
+
+// Over a fixed current grid the run's table of land (land_reach) lets a
+// particle inside the largest rectangle free of land, and above the
+// shallowest depth there, skip its cell lookup.  The states, the depths put
+// on the floor and the cell kept in x_int, y_int must be those of the
+// lookup for every particle: scattered ones, ones a billionth of a cell
+// either side of the rectangle's edges and of the domain box, at the
+// shallow cell's depth and just either side of it, in every state, on a
+// grid with land and on one without, on 1 and 8 threads.
+TEST(UpdateIndp, TheOpenRectangleGivesTheStatesOfTheLookup) {
+  const int32_t codes[] = {1, 5, -1, 0, 2, 3, -2, 4};
+  const double depths_m[] = {0.0, 4.999, 5.0, 5.001, 19.999, 20.0, 30.0, -1.0};
+  const int32_t np = static_cast<int32_t>(2 * parallel_block + 300);
+  // x, y of the edges of the cells, of the rectangle and of the box (to
+  // 356.3, 43.2), and inside.
+  const double xs[] = {355.95, 356.0, 356.05, 356.1, 356.2, 356.25, 356.3, 356.35};
+  const double ys[] = {42.95, 43.0, 43.05, 43.1, 43.15, 43.2, 43.25, 43.3};
+  const double nudges[] = {-1e-10, 0.0, 1e-10};
+  for (const bool land : {true, false}) {
+    for (const int threads : {1, 8}) {
+      set_thread_count(threads);
+      uint32_t seed = 2024;
+      auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+      };
+      small_world(np, 1);
+      // Land in cell (3, 2) (a largest open rectangle of cells 1 .. 2
+      // east, 1 .. 3 north), a shallow cell (2, 2) of 5 m in it, the rest
+      // 20 m deep.
+      if (land) var_mallas.d(3, 2) = -1.0f;
+      var_mallas.d(2, 2) = 5.0f;
+      var_part.indp.allocate(np, 1);
+      for (int32_t p = 1; p <= np; ++p) {
+        double x = 355.95 + 0.5 * (next() % 100000) / 100000.0;
+        double y = 42.95 + 0.4 * (next() % 100000) / 100000.0;
+        if (p % 3 == 0) {
+          x = xs[next() % 8] + nudges[next() % 3];
+          y = ys[next() % 8] + nudges[next() % 3];
+        }
+        var_part.x_part(p, 1) = x;
+        var_part.y_part(p, 1) = y;
+        var_part.z_part(p, 1) = depths_m[next() % 8] / factor;
+        var_part.indp(p, 1) = codes[next() % 8];
+      }
+      const auto x0 = std::vector<double>(var_part.x_part.begin(), var_part.x_part.end());
+      const auto z0 = std::vector<double>(var_part.z_part.begin(), var_part.z_part.end());
+      const auto s0 = std::vector<int32_t>(var_part.indp.begin(), var_part.indp.end());
+      ASSERT_EQ(land_reach_of_grid(), nullptr);
+      update_indp(1, 2);  // every particle looked up
+      const auto states = std::vector<int32_t>(var_part.indp.begin(), var_part.indp.end());
+      const auto depths = std::vector<double>(var_part.z_part.begin(), var_part.z_part.end());
+      const int32_t ci = var_mallas.x_int, cj = var_mallas.y_int;
+      std::copy(z0.begin(), z0.end(), var_part.z_part.begin());
+      std::copy(s0.begin(), s0.end(), var_part.indp.begin());
+      var_mallas.x_int = 0;
+      var_mallas.y_int = 0;
+      {
+        const land_reach_scope scope;
+        const land_reach* reach = land_reach_of_grid();
+        ASSERT_NE(reach, nullptr);
+        EXPECT_EQ(reach->open_shallowest, 5.0f);
+        EXPECT_EQ(reach->open_i1, land ? 1 : 3);
+        EXPECT_EQ(reach->open_j1, 2);
+        EXPECT_GT(reach->open_x0, 356.0);
+        EXPECT_NEAR(reach->open_x0, 356.0, 1e-6);
+        EXPECT_LT(reach->open_y1, 43.3);
+        EXPECT_NEAR(reach->open_y1, 43.3, 1e-6);
+        update_indp(1, 2);
+      }
+      EXPECT_EQ(std::vector<int32_t>(var_part.indp.begin(), var_part.indp.end()), states)
+          << (land ? "land" : "no land") << ", " << threads << " threads";
+      EXPECT_EQ(std::vector<double>(var_part.z_part.begin(), var_part.z_part.end()), depths);
+      EXPECT_EQ(var_mallas.x_int, ci);
+      EXPECT_EQ(var_mallas.y_int, cj);
+      // The fixture reaches what it is for: particles on the floor of the
+      // shallow cell, some over the land, some outside the box.
+      int32_t floor = 0, over_land = 0, outside = 0;
+      for (int32_t p = 1; p <= np; ++p) {
+        const double x = x0[static_cast<std::size_t>(p - 1)];
+        floor += states[static_cast<std::size_t>(p - 1)] == -1 && depths[static_cast<std::size_t>(p - 1)] * factor < 6.0;
+        over_land += states[static_cast<std::size_t>(p - 1)] == 2;
+        outside += x > 356.3;
+      }
+      EXPECT_GT(floor, 10);
+      EXPECT_GT(outside, 10);
+      if (land) {
+        EXPECT_GT(over_land, 10);
+      }
+      var_part.indp.deallocate();
+    }
   }
   set_thread_count(0);
 }
