@@ -681,14 +681,46 @@ std::string findings_text(const case_result& r) {
 
 // Each case of `seed` as drawn, run with the one check `check`: it is
 // checked and holds.
-void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::initializer_list<int> indices) {
+void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::initializer_list<int> indices,
+                       bool varying = false) {
   testing::temp_dir work;
   const sweep_options o{ORVEL_BINARY, work.path(), false, {check}};
   for (const int index : indices) {
-    const case_result r = run_case(draw(seed, index, false), b, o);
+    const case_result r = run_case(draw(seed, index, varying), b, o);
     EXPECT_FALSE(r.checked.empty()) << index;
     EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
   }
+}
+
+TEST(SweepFamilies, AParcelLeavingTheFloorCarriedPastTheGridsEdgeIsLostThere) {
+  // 3-D chemicals denser than the water whose drops lie on the floor near
+  // an edge, with a current toward it: a drop gone within a step leaves a
+  // parcel that the current carries for the rest of the step.  The carry
+  // asked only whether a depth lay under its end, which the lookup finds up
+  // to a cell past the western and southern edges, and the parcel was held
+  // in the water outside the grid (seed 1797176792: case 1337, 12 m past
+  // the western edge at 4 h; 1294, 1825; seed 1797180704 case 31, the
+  // southern edge).  Now a carry that ends outside the grid's box loses the
+  // parcel there, booked outside.  Case 822, carbon tetrachloride lying on
+  // the floor until 2 h, dissolves too late for its parcels to reach the
+  // edge within the run, which the check allows.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "edge", 1797176792, {1337, 1294, 1825, 822}, true);
+  expect_cases_hold(b, "edge", 1797180704, {31}, true);
+}
+
+TEST(SweepFamilies, AChemicalGoneToTheAirPrintsNoAreaOnceItsEvaporationHasTakenTheWhole) {
+  // Propylene oxide in 2-D, 1800 s Runge-Kutta steps (seed 1797176792
+  // case 2735), and ammonia, hourly steps (seed 1797180704 case 36): the
+  // slick is gone to the air within its first steps.  A later step's
+  // evaporation found the total a rounding past the whole release and
+  // moved that excess back afloat (7e-12 kg of propylene oxide), and the
+  // row printed the slick's last area with 0.0000 kg afloat (3,490 m2 at
+  // 1 h; 559,285 m2 of ammonia at 2 h).  Now the evaporation at its
+  // allowance moves nothing back.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 1797176792, {2735}, true);
+  expect_cases_hold(b, "particles", 1797180704, {36}, true);
 }
 
 TEST(SweepFamilies, ADropletThatDissolvesOnItsWayUpMeetsTheSurfaceWhenItsShrinkingRiseTakesIt) {
