@@ -211,14 +211,24 @@ void engine_frame::allocate_run_arrays() {
       ensure(stage_twave, var_cfg.xyzwavesnodes_number);
     }
   }
-  if (var_cfg.windtype__file_constant == 1) {
+  const bool wave_fields_blended = var_cfg.wavestype__file_constant == 1 && var_run.temporalinterpwaves__y_n == 1;
+  if (var_cfg.windtype__file_constant == 1 || wave_fields_blended) {
     const int32_t columns = winds_by_spill() ? ns : 1;
     for (auto* a : {&path_start_x, &path_start_y, &path_end_x, &path_end_y}) ensure(*a, np, columns);
     ensure(piece_x, np);
     ensure(piece_y, np);
+    path_wind_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
+  }
+  if (var_cfg.windtype__file_constant == 1) {
     ensure(piece_windx, var_cfg.xyzwindnodes_number);
     ensure(piece_windy, var_cfg.xyzwindnodes_number);
-    path_wind_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
+  }
+  if (wave_fields_blended) {
+    ensure(piece_hx, np);
+    ensure(piece_hy, np);
+    ensure(piece_hwavex, var_cfg.xyzwavesnodes_number);
+    ensure(piece_hwavey, var_cfg.xyzwavesnodes_number);
+    ensure(piece_twave, var_cfg.xyzwavesnodes_number);
   }
 
   ensure(var_cfg.thick, ns);
@@ -259,6 +269,7 @@ void engine_frame::reset_counters() {
   blend_moved_ = false;
   wind_changes_ = false;
   waves_change_ = false;
+  step_waves_change_ = false;
   waves_moved_ = false;
   weathered_now.fill(0);
   surface_exhausted.fill(0);
@@ -497,9 +508,13 @@ double engine_frame::wave_height_at_slick(int32_t spill) const {
   // A series's blend is one height at every particle, noted once.
   double ux = 0.0, uy = 0.0;
   if (uniform_value(cw.hintx, ux) && uniform_value(cw.hinty, uy)) return std::sqrt(ux * ux + uy * uy);
+  return mean_wave_height(spill, cw.hintx.ptr(1, 1), cw.hinty.ptr(1, 1));
+}
+
+double engine_frame::mean_wave_height(int32_t spill, const double* hx, const double* hy) const {
+  const int32_t np = var_run.particle_number;
+  if (np < 1) return 0.0;
   const int32_t* states = var_part.indp.ptr(1, spill);
-  const double* hx = cw.hintx.ptr(1, 1);
-  const double* hy = cw.hinty.ptr(1, 1);
   double afloat = 0.0, all = 0.0;
   int32_t n_afloat = 0;
   for (int32_t j = 0; j < np; ++j) {
@@ -579,6 +594,9 @@ void engine_frame::spills_together(float t) {
       break;
     }
   }
+  // A series blended in time: the height of its blend, one for all the
+  // spills, as each spill's own pass gives it.
+  if (var_run.temporalinterpwaves__y_n == 1) set_wave_height_at_slick(wave_height_at_slick(spills[0]));
   // Each spill's chain sees the state counts of its own pass, as when the
   // spills move one after the other.
   auto in_turn = [&](auto part_of_chain) {
@@ -592,10 +610,11 @@ void engine_frame::spills_together(float t) {
   in_turn([&](std::size_t i) { together_moves_[i] = plan_move(spills[i], t); });
   calls.moves_2d_together(spills, step, together_moves_);
   // A wind blended in time gives each piece of a chain's weathering the
-  // wind of its own time in the values shared by all, and a current that
-  // changes within the step is taken at each piece's time there: the
-  // chains then weather in turn.
-  if (!finishes_apart() || piece_wind_weight(spills[0], 0.5) >= 0.0f || current_changes_in_step(spills[0])) {
+  // wind (and waves) of its own time in the values shared by all, and a
+  // current that changes within the step is taken at each piece's time
+  // there: the chains then weather in turn.
+  if (!finishes_apart() || piece_wind_weight(spills[0], 0.5) >= 0.0f || piece_waves_weight(spills[0], 0.5) >= 0.0f ||
+      current_changes_in_step(spills[0])) {
     in_turn([&](std::size_t i) { finish_move(spills[i], together_moves_[i]); });
     return;
   }

@@ -118,11 +118,12 @@ class engine_frame {
   farray<double, 1> hwavey_blend{"hwavey_blend"};  // (wave node) Hs * cos(direction) blended in time, m
   farray<double, 1> twave_blend{"twave_blend"};    // (wave node) wave period blended in time, s
   // Under a wind from files that varies across its nodes or in time within
-  // the step, the particles' places as the step begins (the first pass)
-  // and as it ends (after the move), whose straight path a piece of the
-  // step's weathering takes its wind along: of the spill being moved
-  // (column 1), or by spill where the engine weathers its spills once all
-  // have moved (winds_by_spill).
+  // the step, or wave fields that change in time within it, the particles'
+  // places as the step begins (the first pass) and as it ends (after the
+  // move), whose straight path a piece of the step's weathering takes its
+  // wind and waves along: of the spill being moved (column 1), or by spill
+  // where the engine weathers its spills once all have moved
+  // (winds_by_spill).
   farray<double, 2> path_start_x{"path_start_x"};  // (particle, spill) longitude at the step's start, deg + 360
   farray<double, 2> path_start_y{"path_start_y"};  // (particle, spill) latitude at the step's start, deg
   farray<double, 2> path_end_x{"path_end_x"};      // (particle, spill) longitude at the step's end, deg + 360
@@ -144,6 +145,13 @@ class engine_frame {
   farray<int32_t, 1> current_floor_index{"current_floor_index"};  // (particle) 3-D: its row of pieces, -1 off the floor
   farray<double, 1> current_floor_roots{"current_floor_roots"};    // (piece, row) 3-D: sqrt of the speed, sqrt(m/s)
   farray<int32_t, 1> current_one{"current_one"};         // (particle) 1 while every piece met the same speed
+  // Under wave fields blended in time: the fields of a piece's time and
+  // their wave-height components at the piece's places.
+  farray<double, 1> piece_hwavex{"piece_hwavex"};  // (wave node) Hs * sin(direction) at a piece's time, m
+  farray<double, 1> piece_hwavey{"piece_hwavey"};  // (wave node) Hs * cos(direction) at a piece's time, m
+  farray<double, 1> piece_twave{"piece_twave"};    // (wave node) wave period at a piece's time, s
+  farray<double, 1> piece_hx{"piece_hx"};          // (particle) Hs * sin(direction) at a piece's place, m
+  farray<double, 1> piece_hy{"piece_hy"};          // (particle) Hs * cos(direction) at a piece's place, m
   // Runge-Kutta stages after the first under wind or waves from files blended
   // in time: the node fields of the stage's own time.
   farray<double, 1> stage_windx{"stage_windx"};    // (wind node) eastward wind at a stage's time, m/s
@@ -182,6 +190,10 @@ class engine_frame {
   // `spill` after its pass: the mean over its particles afloat (over all of
   // them when none floats) of the height read at each.
   double wave_height_at_slick(int32_t spill) const;
+  // The mean over the particles of `spill` afloat (over all of them when
+  // none floats) of the wave height of the components hx, hy (one value
+  // per particle).
+  double mean_wave_height(int32_t spill, const double* hx, const double* hy) const;
   // Currents at the particles in each pass (default: the surface current at
   // x_pass, y_pass when it comes from files).
   virtual void pass_currents(int32_t spill);
@@ -269,10 +281,11 @@ class engine_frame {
   void chain_in_phases(int32_t spill, float t, const farray<coast_polygon>& polygons);
   // After the move of `spill`, before its weathering: where the wind comes
   // from files and varies across its nodes or in time within the step, the
-  // particles' places as the step ends are kept; the wind at the particles
-  // (wintx, winty) becomes that of the middle of the step
-  // (wind_at_share 0.5).  Nothing changes under a wind that is the same
-  // everywhere and held over the step.
+  // particles' places as the step ends are kept (as they are under wave
+  // fields that change in time within the step); the wind at the particles
+  // (wintx, winty) and the waves over the slick become those of the middle
+  // of the step (forcing_at_share 0.5).  Nothing changes under a wind that
+  // is the same everywhere and held over the step and waves held over it.
   void wind_along_step(int32_t spill);
   // The wind at the particles of `spill` at `share` (0 to 1) of its move
   // over the step: at the time of that share (the records blended then,
@@ -284,6 +297,18 @@ class engine_frame {
   // along the step whatever the step, not in that of one end of it.  The
   // wind of the step's pass is put back before the next pass reads it.
   void wind_at_share(int32_t spill, double share);
+  // The wave height over the slick of `spill` at `share` of its move over
+  // the step, for the breaking waves of a piece of its weathering, where
+  // the waves are blended in time between two records that differ: the
+  // series' blend of the piece's time, or the fields of that time at the
+  // piece's place along each particle's path.  Under waves that do not
+  // change within the step nothing is done: the height of the step's pass
+  // stands.  A series' blend of the step's pass is put back before the
+  // next pass reads it.
+  void waves_at_share(int32_t spill, double share);
+  // The wind and the waves of a piece of the step's weathering:
+  // wind_at_share, then waves_at_share.
+  void forcing_at_share(int32_t spill, double share);
   // The share of a spill's move at the middle of piece i of n of its step.
   static double piece_middle(int32_t i, int32_t n) {
     return n > 0 ? (static_cast<double>(i) + 0.5) / static_cast<double>(n) : 0.5;
@@ -368,6 +393,25 @@ class engine_frame {
   // over the sub-step, or a negative value when the wind is not blended in
   // time over it (held records, or past the last blend).
   float piece_wind_weight(int32_t spill, double share) const;
+  // The same for the waves, negative too where their two records do not
+  // differ (step_waves_change_).
+  float piece_waves_weight(int32_t spill, double share) const;
+  // The weight of the end record of a forcing blended over `interval`
+  // seconds, `since_record` sub-steps into it, at `share` of the move of
+  // `spill` over the sub-step (negative past the last blend).
+  float piece_weight(int32_t spill, double share, int32_t since_record, float interval) const;
+  // Whether the pieces of the weathering of `spill` take the wind (the
+  // waves) along each particle's path over the step: from files, varying
+  // across the nodes or in time within it (waves: in time).
+  bool wind_path_needed(int32_t spill) const;
+  bool waves_path_needed() const;
+  // The places at `share` along the kept paths of the particles of `spill`
+  // into piece_x, piece_y; false (and nothing written) where no path was
+  // kept.
+  bool path_at_share(int32_t spill, double share);
+  // The wave field `field` (one value per wave node) at the places x, y.
+  void wave_field_at(std::span<const double> field, std::span<const double> x, std::span<const double> y,
+                     std::span<double> out);
   // The wind of the sub-step's blend at the particles again, after a piece
   // of a uniform series' weathering took that of its own time.
   void restore_pass_wind();
@@ -402,6 +446,9 @@ class engine_frame {
   void restore_pass_waves();
   bool wind_changes_ = false;     // the wind is blended in time between two records that differ
   bool waves_change_ = false;     // the waves are blended in time between two records that differ
+  // The same whatever the method: the pieces of the step's weathering take
+  // the waves of their own time.
+  bool step_waves_change_ = false;
   float waves_weight_ = 0.0f;     // the weight of the waves' end record in the sub-step's blend
   bool waves_moved_ = false;      // a stage left the waves of its own time in hintx, hinty, tint
   void outputs(float t);

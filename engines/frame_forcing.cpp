@@ -11,6 +11,7 @@
 #include "engines/frame.hpp"
 #include "fate/hns_water.hpp"
 #include "fate/oil_step_laws.hpp"
+#include "fate/wave_entrainment.hpp"
 #include "forcing/series.hpp"
 #include "transport/grid_cell.hpp"
 #include "transport/states.hpp"
@@ -184,6 +185,7 @@ void engine_frame::blend_wind() {
 
 void engine_frame::blend_waves() {
   waves_change_ = false;
+  step_waves_change_ = false;
   if (var_run.temporalinterpwaves__y_n != 1) return;
   const float elapsed = static_cast<float>(kw) * var_run.deltat;
   const float f = elapsed / var_cfg.deltat_waves;
@@ -195,7 +197,8 @@ void engine_frame::blend_waves() {
   } else {
     calls.interp_ola_part(f);
   }
-  waves_change_ = var_run.numericalmethod__euler_rungekut == 2 && waves_records_differ();
+  step_waves_change_ = waves_records_differ();
+  waves_change_ = var_run.numericalmethod__euler_rungekut == 2 && step_waves_change_;
 }
 
 namespace {
@@ -601,17 +604,34 @@ bool engine_frame::wind_varies_across_nodes() {
   return false;
 }
 
-float engine_frame::piece_wind_weight(int32_t spill, double share) const {
-  if (var_run.temporalinterpwind__y_n != 1) return -1.0f;
+float engine_frame::piece_weight(int32_t spill, double share, int32_t since_record, float interval) const {
   const float dt = var_run.deltat;
-  const float elapsed = static_cast<float>(kwind) * dt;
-  if (!(var_cfg.deltat_wind > elapsed)) return -1.0f;  // the last blend stays over the step
+  const float elapsed = static_cast<float>(since_record) * dt;
+  if (!(interval > elapsed)) return -1.0f;  // the last blend stays over the step
   // The step began `elapsed` into the records' interval; a spill that
   // started within it moves over its last `span` seconds only.
   const double since = static_cast<double>(step_time()) - var_cfg.spillstarttime(spill);
   const double span = std::min(std::max(since, 0.0), static_cast<double>(dt));
   const double at = static_cast<double>(elapsed) + (static_cast<double>(dt) - span) + share * span;
-  return static_cast<float>(std::min(at / static_cast<double>(var_cfg.deltat_wind), 1.0));
+  return static_cast<float>(std::min(at / static_cast<double>(interval), 1.0));
+}
+
+float engine_frame::piece_wind_weight(int32_t spill, double share) const {
+  if (var_run.temporalinterpwind__y_n != 1) return -1.0f;
+  return piece_weight(spill, share, kwind, var_cfg.deltat_wind);
+}
+
+float engine_frame::piece_waves_weight(int32_t spill, double share) const {
+  if (!step_waves_change_) return -1.0f;
+  return piece_weight(spill, share, kw, var_cfg.deltat_waves);
+}
+
+bool engine_frame::wind_path_needed(int32_t spill) const {
+  return var_cfg.windtype__file_constant == 1 && (pass_wind_varies_ || piece_wind_weight(spill, 1.0) >= 0.0f);
+}
+
+bool engine_frame::waves_path_needed() const {
+  return var_cfg.wavestype__file_constant == 1 && step_waves_change_;
 }
 
 void engine_frame::keep_path_start(int32_t spill) {
@@ -619,7 +639,7 @@ void engine_frame::keep_path_start(int32_t spill) {
   if (col < 1 || static_cast<std::size_t>(col) > path_wind_.size()) return;
   char& known = path_wind_[static_cast<std::size_t>(col - 1)];
   known = 0;
-  if (!pass_wind_varies_ && piece_wind_weight(spill, 1.0) < 0.0f) return;
+  if (!wind_path_needed(spill) && !waves_path_needed()) return;
   const int32_t np = var_run.particle_number;
   if (np < 1 || path_start_x.size(1) < np || path_start_x.size(2) < col) return;
   std::copy_n(x_pass.data(), np, path_start_x.ptr(1, col));
@@ -640,28 +660,41 @@ void engine_frame::wind_along_step(int32_t spill) {
       known = 0;
     }
   }
-  wind_at_share(spill, 0.5);
+  forcing_at_share(spill, 0.5);
+}
+
+void engine_frame::forcing_at_share(int32_t spill, double share) {
+  wind_at_share(spill, share);
+  waves_at_share(spill, share);
+}
+
+bool engine_frame::path_at_share(int32_t spill, double share) {
+  const int32_t col = wind_column(spill);
+  const auto known = static_cast<std::size_t>(col - 1);
+  if (col < 1 || known >= path_wind_.size() || path_wind_[known] != 2) return false;
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
+  const double* x0 = path_start_x.ptr(1, col);
+  const double* y0 = path_start_y.ptr(1, col);
+  const double* x1 = path_end_x.ptr(1, col);
+  const double* y1 = path_end_y.ptr(1, col);
+  double* px = piece_x.data();
+  double* py = piece_y.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    px[j] = x0[j] + (x1[j] - x0[j]) * share;
+    py[j] = y0[j] + (y1[j] - y0[j]) * share;
+  }
+  return true;
 }
 
 void engine_frame::wind_at_share(int32_t spill, double share) {
   const float f = piece_wind_weight(spill, share);
-  const int32_t col = wind_column(spill);
-  const auto known = static_cast<std::size_t>(col - 1);
-  if (col >= 1 && known < path_wind_.size() && path_wind_[known] == 2) {
+  if (wind_path_needed(spill) && path_at_share(spill, share)) {
     // A wind from files: the node fields of the piece's time at the
     // piece's place along each particle's path.
     const auto n = static_cast<std::size_t>(var_run.particle_number);
     auto& cw = var_currwindwave;
-    const double* x0 = path_start_x.ptr(1, col);
-    const double* y0 = path_start_y.ptr(1, col);
-    const double* x1 = path_end_x.ptr(1, col);
-    const double* y1 = path_end_y.ptr(1, col);
-    double* px = piece_x.data();
-    double* py = piece_y.data();
-    for (std::size_t j = 0; j < n; ++j) {
-      px[j] = x0[j] + (x1[j] - x0[j]) * share;
-      py[j] = y0[j] + (y1[j] - y0[j]) * share;
-    }
+    const double* px = piece_x.data();
+    const double* py = piece_y.data();
     const bool blended = var_run.temporalinterpwind__y_n == 1;
     std::span<double> fx = blended ? all(windx_blend) : all(cw.windx);
     std::span<double> fy = blended ? all(windy_blend) : all(cw.windy);
@@ -686,8 +719,6 @@ void engine_frame::wind_at_share(int32_t spill, double share) {
 void engine_frame::pass_waves() {
   if (var_cfg.wavestype__file_constant != 1) return;
   auto& cw = var_currwindwave;
-  auto& g = var_mallasforz;
-  const int32_t n = var_cfg.xyzwavesnodes_number;
   for (auto* a : {&cw.hintx, &cw.hinty, &cw.tint}) forget_uniform(*a);  // written particle by particle below
   const bool blended = var_run.temporalinterpwaves__y_n == 1;
   std::span<double> fields[] = {blended ? all(hwavex_blend) : all(cw.hwavex),
@@ -702,6 +733,14 @@ void engine_frame::pass_waves() {
     fields[2] = all(stage_twave);
   }
   std::span<double> outs[] = {column(cw.hintx, 1), column(cw.hinty, 1), column(cw.tint, 1)};
+  for (int c = 0; c < 3; ++c) wave_field_at(fields[c], all(x_pass), all(y_pass), outs[c]);
+}
+
+void engine_frame::wave_field_at(std::span<const double> field, std::span<const double> x,
+                                 std::span<const double> y, std::span<double> out) {
+  auto& cw = var_currwindwave;
+  auto& g = var_mallasforz;
+  const int32_t n = var_cfg.xyzwavesnodes_number;
   switch (var_mallas.wavesgrid_regular__y_n) {
     case 1:
       if (!waves_grid_located) {
@@ -712,20 +751,46 @@ void engine_frame::pass_waves() {
         }
         waves_grid_located = true;
       }
-      for (int c = 0; c < 3; ++c) {
-        calls.interp_lineal_mr(all(cw.xh), all(cw.yh), all(x_pass), all(y_pass), n, fields[c], outs[c],
-                               g.gridformatwaves_0x, g.gridformatwaves_0y, g.gridformatwaves_deltax,
-                               g.gridformatwaves_deltay, g.gridformatwaves_xcells, g.gridformatwaves_ycells);
-      }
+      calls.interp_lineal_mr(all(cw.xh), all(cw.yh), x, y, n, field, out, g.gridformatwaves_0x,
+                             g.gridformatwaves_0y, g.gridformatwaves_deltax, g.gridformatwaves_deltay,
+                             g.gridformatwaves_xcells, g.gridformatwaves_ycells);
       break;
     case 0:
-      for (int c = 0; c < 3; ++c) {
-        calls.interp_lineal(all(cw.xh), all(cw.yh), all(x_pass), all(y_pass), n, fields[c], outs[c]);
-      }
+      calls.interp_lineal(all(cw.xh), all(cw.yh), x, y, n, field, out);
       break;
     default:
       break;
   }
+}
+
+void engine_frame::waves_at_share(int32_t spill, double share) {
+  const float f = piece_waves_weight(spill, share);
+  if (f < 0.0f) return;
+  if (var_cfg.wavestype__file_constant == 2) {
+    // A uniform series: its blend of the piece's time, one height for all.
+    calls.interp_ola_part(f);
+    waves_moved_ = true;
+    set_wave_height_at_slick(wave_height_at_slick(spill));
+    return;
+  }
+  if (var_cfg.wavestype__file_constant != 1) return;
+  // Wave fields from files: the node fields of the piece's time at the
+  // piece's place along each particle's path (at the particles' places as
+  // the step ends where no path was kept), into arrays of the pieces' own,
+  // so that the heights of the pass stay for the next pass.
+  const auto n = static_cast<std::size_t>(var_run.particle_number);
+  std::span<const double> x, y;
+  if (path_at_share(spill, share)) {
+    x = std::span<const double>(piece_x.data(), n);
+    y = std::span<const double>(piece_y.data(), n);
+  } else {
+    x = std::span<const double>(var_part.x_part.ptr(1, spill), n);
+    y = std::span<const double>(var_part.y_part.ptr(1, spill), n);
+  }
+  calls.interp_ola(f, all(piece_hwavex), all(piece_hwavey), all(piece_twave));
+  wave_field_at(all(piece_hwavex), x, y, all(piece_hx));
+  wave_field_at(all(piece_hwavey), x, y, all(piece_hy));
+  set_wave_height_at_slick(mean_wave_height(spill, piece_hx.data(), piece_hy.data()));
 }
 
 void engine_frame::locate_current_grid() {

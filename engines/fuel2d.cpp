@@ -160,14 +160,15 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     // step take the share of the other; a minute in which the slick may
     // lose more than a hundredth of itself to the waves, in pieces of 10 s
     // (oil_frame::fast_pieces).  Once nothing floats nothing disperses, and
-    // the minute stays whole.  Each piece takes the wind at its middle.
+    // the minute stays whole.  Each piece takes the wind and
+    // waves of its middle.
     const float piece = whole / static_cast<float>(n);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t subs = surface_exhausted(s) == 0 ? fast_pieces(s, static_cast<double>(piece)) : 1;
       var4.weathering_dt(s) = piece / static_cast<float>(subs);
       for (int32_t k = 0; k < subs; ++k) {
         const double afloat = var4.mass_surf(s);
-        wind_at_share(s, (static_cast<double>(i) + piece_middle(k, subs)) / static_cast<double>(n));
+        forcing_at_share(s, (static_cast<double>(i) + piece_middle(k, subs)) / static_cast<double>(n));
         weather_piece(s, false, i == 0 && k == 0, i == n - 1 && k == subs - 1, afloat_count);
         note_dispersion(s, afloat);
       }
@@ -201,7 +202,7 @@ void fuel2d_engine::weathering(int32_t s, bool spreading_chain) {
     slick_area(s) = to;
     step_area_(s) = 0.5 * (from + to);
     const double afloat = var4.mass_surf(s);
-    wind_at_share(s, piece_middle(i, n));
+    forcing_at_share(s, piece_middle(i, n));
     weather_piece(s, true, i == 0, i == n - 1, afloat_count);
     note_dispersion(s, afloat);
     from = to;

@@ -373,7 +373,7 @@ void fuel3d_engine::begin_weathering(int32_t s) {
   auto& m = var4;
   // The spill's own wind along the step (the spills weather once all have
   // moved, each in the wind of its own particles).
-  wind_at_share(s, 0.5);
+  forcing_at_share(s, 0.5);
   auto& plan = plans_[static_cast<std::size_t>(s - 1)];
   plan = weathering_plan{};
   plan.moved = true;
@@ -505,7 +505,7 @@ void fuel3d_engine::work_afloat_piece(int32_t s, int32_t k) {
       var_spill.area_share(s) = share_over(s, from, from + static_cast<double>(m.weathering_dt(s)));
       piece_at_ = from;
     }
-    wind_at_share(s, (static_cast<double>(k) + piece_middle(i, subs)) / static_cast<double>(plan.pieces));
+    forcing_at_share(s, (static_cast<double>(k) + piece_middle(i, subs)) / static_cast<double>(plan.pieces));
     const double afloat = m.mass_surf(s);
     weather_piece(s);
     note_dispersion(s, afloat);

@@ -135,7 +135,7 @@ void hns2d_engine::fate(int32_t s, bool dispersed_path, bool spreading) {
   const bool afloat = m.mass_surf(s) > 0.0 && m.dens(s) > 0.0;
   const int32_t n = afloat ? pieces_of_step(static_cast<double>(whole), slick_piece_s) : 1;
   for (int32_t i = 0; i < n; ++i) {
-    wind_at_share(s, piece_middle(i, n));
+    forcing_at_share(s, piece_middle(i, n));
     // A step of a minute or less is one piece: its processes work over the
     // same area as the pieces of a longer step (the slick's mean area over
     // the piece, no more than its floating volume covers), not over the

@@ -317,7 +317,7 @@ void hns3d_engine::fate(int32_t s, bool dispersed_path, bool spreading, float t)
   const double piece_s = static_cast<double>(whole) / static_cast<double>(n);
   bool degraded = false;
   for (int32_t i = 0; i < n; ++i) {
-    wind_at_share(s, piece_middle(i, n));
+    forcing_at_share(s, piece_middle(i, n));
     if (arriving && i > 0) droplets_join(s, static_cast<std::size_t>(i));
     const int32_t subs = afloat ? pace_.pieces(s, piece_s) : 1;
     const int32_t all = n * subs;

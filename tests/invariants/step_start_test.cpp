@@ -481,8 +481,12 @@ TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlac
 // 1 h 57.75 % against 63.76 %, in 3-D 1.95 % against 2.99 %.)
 enum class waves_form { series_blend, nodes_blend, held_high, held_low };
 
-void falling_waves(waves_form form) {
+// The waves of `form`; the blended forms fall from 3 m to 0.5 m, or rise
+// from 0.5 m to 3 m where `rising`.
+void falling_waves(waves_form form, bool rising = false) {
   const int n = hours + 2;
+  const char* first = rising ? "0.5000" : "3.0000";
+  const char* rest = rising ? "3.0000" : "0.5000";
   const std::string series_block = "0 0 0 0 0 0\n0 0 0 0 0 0\n2 0\n1\n1 " + std::to_string(n) + "\n0\n0 0 0 0 0 0\n";
   const std::string nodes_block =
       "0 0 0 0 0 0\n0 0 0 0 0 0\n1 1\n1\n1 " + std::to_string(n) + "\n441\n-10.0 42.0 0.1 0.1 21 21\n";
@@ -495,13 +499,13 @@ void falling_waves(waves_form form) {
   };
   switch (form) {
     case waves_form::series_blend:
-      write_file("lstwaves.pre", "3.0000 270.0 6.0\n" + lines(n - 1, "0.5000 270.0 6.0"));
+      write_file("lstwaves.pre", std::string(first) + " 270.0 6.0\n" + lines(n - 1, std::string(rest) + " 270.0 6.0"));
       replace_line("WTHR.run", "0 0 0", "0 1 0");
       break;
     case waves_form::nodes_blend:
-      write_file("waves_high.txt", field("3.0000"));
-      write_file("waves_low.txt", field("0.5000"));
-      write_file("lstwaves.pre", "waves_high.txt\n" + lines(n - 1, "waves_low.txt"));
+      write_file("waves_first.txt", field(first));
+      write_file("waves_rest.txt", field(rest));
+      write_file("lstwaves.pre", "waves_first.txt\n" + lines(n - 1, "waves_rest.txt"));
       replace_text("WTHR.cfg", series_block, nodes_block);
       replace_line("WTHR.run", "0 0 0", "0 1 0");
       break;
@@ -553,6 +557,43 @@ TEST(StepAndStartChangingWaves, AWaveSeriesBlendedInTimeWeathersAsTheSameWavesFr
   ASSERT_GT(high, 2.0 * low);
   EXPECT_GT(blended, low + 0.2 * (high - low));
   EXPECT_LT(blended, high - 0.2 * (high - low));
+}
+
+// Waves whose height ramps within the first hour (3 m to 0.5 m, and 0.5 m to
+// 3 m), blended in time as a uniform series and as node lists: hourly steps
+// weather as 10 s steps do, each piece of the hour in the waves of its own
+// time, within the step bound of each engine.  Largest differences now:
+// oil 0.02 points (falling: afloat at 1 h 65.93 against 65.91 %), with
+// Runge-Kutta's steps too; the 2-D chemical 0.05 (volatilised at 4 h 28.03
+// against 27.98 %); the 3-D chemical 0.22 (dissolved at 4 h 1.79 against
+// 2.01 %).  Before, a step took the height of one moment for the whole of
+// it (its start with Euler steps, its end with Runge-Kutta's): 2-D and 3-D
+// oil dispersed at 2 h 8.48 % against 6.64 % under the falling waves, at
+// 3 h 1.80 % against 3.37 % under the rising; with Runge-Kutta's steps at
+// 3 h 1.16 % against 6.64 % and 9.17 % against 3.39 %; the 2-D chemical
+// dissolved at 1 h 65.76 % against 63.76 % and 57.75 % against 63.96 %.
+// The 3-D chemical at the surface held before as well (0.26 points), its
+// shares barely moved by the waves.
+TEST(StepAndStartChangingWaves, EachPieceOfAStepWeathersInTheWavesOfItsTime) {
+  const step_case engines[] = {
+      {"oil2d_surface", false, 1, point::surface, false, 0.1, 875.0, 25.0, 40.0, false, 0.0, nullptr, false},
+      {"oil3d_surface", false, 2, point::surface, false, 0.6},
+      {"chem2d_surface", true, 1, point::surface, false, 0.5},
+      {"chem3d_surface", true, 2, point::surface, false, 0.5},
+      {"oil3d_surface_runge_kutta", false, 2, point::surface, false, 0.6, 875.0, 25.0, 40.0, true, 0.5},
+  };
+  for (const step_case& c : engines) {
+    for (const waves_form form : {waves_form::series_blend, waves_form::nodes_blend}) {
+      for (const bool rising : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (form == waves_form::series_blend ? ", series" : ", node lists") +
+                     (rising ? ", rising" : ", falling"));
+        const auto edit = [form, rising] { falling_waves(form, rising); };
+        const auto fine = run_case(c, 0.0, 10, edit);
+        ASSERT_GE(fine.size(), static_cast<std::size_t>(hours));
+        expect_steps_agree(c, 0.0, {3600}, fine, edit, c.bound);
+      }
+    }
+  }
 }
 
 TEST(StepAndStartBlowout, WhatDropletsDissolveOnTheirWayUpStaysBelowTheSurfaceLayer) {
