@@ -17,6 +17,7 @@
 #include "tests/support/test_support.hpp"
 #include "tests/sweep/sweep.hpp"
 #include "tests/sweep/sweep_fields.hpp"
+#include "tests/sweep/sweep_test_cases.hpp"
 
 namespace orvel {
 namespace {
@@ -24,24 +25,6 @@ namespace {
 using namespace sweep;
 namespace fs = std::filesystem;
 
-// The metres of a degree on the sweep's grid (mean latitude 43).
-const double m_lon = std::cos(43.0 * static_cast<double>(3.1416f) / 180.0) * 111317.359375;
-constexpr double m_lat = 111317.359375;
-
-// A 2-D floating object at the grid's centre in still air, no varying field.
-scenario plain() {
-  scenario s;
-  s.object = 1;
-  s.dims = 1;
-  s.current = 0.0;
-  s.wind = 0.0;
-  s.drag = 0.0;
-  s.hours = 2;
-  s.lon = -9.0;
-  s.lat = 43.0;
-  s.dx = s.dy = 0.1;
-  return s;
-}
 
 // East and north metres of a path from the grid's centre over [from, to] h.
 std::pair<double, double> moved(const scenario& s, double from, double to, double we = 0.0, double wn = 0.0) {

@@ -16,6 +16,7 @@
 #include "tests/support/test_support.hpp"
 #include "tests/sweep/sweep.hpp"
 #include "tests/sweep/sweep_fields.hpp"
+#include "tests/sweep/sweep_test_cases.hpp"
 #include "tests/sweep/sweep_winds.hpp"
 
 namespace orvel {
@@ -24,23 +25,13 @@ namespace {
 using namespace sweep;
 namespace fs = std::filesystem;
 
-const double m_lon = std::cos(43.0 * static_cast<double>(3.1416f) / 180.0) * 111317.359375;
-constexpr double m_lat = 111317.359375;
-
-// A 2-D floating object at the grid's centre, no current, a wind of 2 m/s
-// from the west blowing 3 % into its drift.
+// The plain case with a wind of 2 m/s from the west blowing 3 % into its
+// drift, and waves of 1 m.
 scenario windy() {
-  scenario s;
-  s.object = 1;
-  s.dims = 1;
-  s.current = 0.0;
+  scenario s = plain();
   s.wind = 2.0;
   s.wind_from = 270.0;
   s.drag = 0.03;
-  s.hours = 2;
-  s.lon = -9.0;
-  s.lat = 43.0;
-  s.dx = s.dy = 0.1;
   s.waves = 1.0;
   return s;
 }
