@@ -75,6 +75,7 @@ struct flat_case {
   bool node_lists = false;   // the current grid as node lists with the wet/dry column (else grid files)
   bool sinks = false;        // the chemical denser than the water (1595 kg/m3): it starts on the floor
   bool mask_mode = false;    // the chemical finds land by the mask alone (land-search mode 1)
+  bool gas = false;          // an ammonia-like liquefied gas that dissolves (class 2)
 };
 
 const char* key_of(engine e) { return e == engine::chemical_2d ? "AUH2" : "WTHR"; }
@@ -97,6 +98,10 @@ flat_run run_flat(const flat_case& c, int dry_records, double start_h) {
                    " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 1595.0 ");
     }
     if (c.mask_mode) replace_text("AUH2.run", "coastline\n1\n2\n", "coastline\n1\n1\n");
+    if (c.gas) {
+      replace_text("AUH2.cfg", " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 15.0 0.7 15.0 1780.0 25.0 12.7 ",
+                   " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 682.0 15.0 0.25 15.0 482000.0 25.0 857.0 ");
+    }
   } else {
     flat_scenario(dry_records, start_h, c.node_lists);
     if (c.e == engine::oil_3d) {
@@ -125,8 +130,9 @@ double last(const flat_run& r, const std::string& file, const char* column) {
 // first row after it floats its rows are those of the same spill released
 // at 1 h, when the cell is covered, on a grid wet everywhere.  In the oil
 // 2-D and 3-D engines and the 2-D chemical engine, instantaneous and
-// continuous (each pulse waits and weathers), and a chemical that sinks,
-// which waits on the flat's floor and takes to the floor as the tide covers it.
+// continuous (each pulse waits and weathers), a chemical that sinks,
+// which waits on the flat's floor and takes to the floor as the tide covers
+// it, and a liquefied gas, which boils off from the cover without dissolving.
 TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
   const flat_case cases[] = {
       {"oil 2-D", engine::oil_2d, false, true},
@@ -137,6 +143,7 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       {"oil 3-D, node lists with the wet/dry column", engine::oil_3d, false, true, true},
       {"chemical 2-D that sinks", engine::chemical_2d, false, true, false, true},
       {"chemical 2-D that sinks, land by the mask", engine::chemical_2d, false, true, false, true, true},
+      {"chemical 2-D, a liquefied gas that dissolves", engine::chemical_2d, false, true, false, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +172,13 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       // It weathers once afloat.
       const double evaporated = last(flat, file, "evaporated (kg)");
       EXPECT_GT(evaporated, 0.0) << file;
+    }
+    if (c.gas) {
+      // Released afloat, it boils off without dissolving, also when it
+      // first floats as the tide covers it.
+      for (const auto& row : flat.rows.at(file)) {
+        EXPECT_EQ(row.at("dissolved (kg)"), 0.0) << "at " << row.at("time") << " h";
+      }
     }
     if (c.continuous) {
       for (const char* pulse : {"_properties_subspill_002.txt", "_properties_subspill_004.txt"}) {
