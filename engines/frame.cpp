@@ -406,6 +406,12 @@ bool engine_frame::release_when_afloat(int32_t spill, float t) {
   if (var_run.simtype__operat_probabil == 1 && var_cfg.spillstarttime(spill) < step_start) {
     var_cfg.spillstarttime(spill) = step_start;
   }
+  // While it waited its particles moved without spreading, and the Lehr
+  // references followed them: left so, its first growth would be measured
+  // from where they stand, which is nothing, and the slick would never
+  // spread.  It takes its first growth from the release point, as a spill
+  // released now does.
+  forget_lehr_references(spill);
   return true;
 }
 

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "control/state/all.hpp"
 #include "fate/hns_setup.hpp"
+#include "transport/states.hpp"
 
 namespace orvel {
 
@@ -62,6 +64,24 @@ bool dense_pour(int32_t spill) {
          sinks(hc(spill), var_spill.density(spill), var_spill.waterdensity(spill));
 }
 
+namespace {
+
+// True when spill s is released afloat: mass booked at the surface, or
+// particles waiting on a tidal flat that will float when the tide covers
+// them (booked in no compartment until then).
+bool released_afloat(int32_t s) {
+  if (var4.mass_surf_ini(s) != 0.0) return true;
+  const auto& waiting = var_part.indp_on_flat;
+  if (!waiting.allocated() || s < waiting.lbound(2) || s > waiting.ubound(2)) return false;
+  const int32_t np = std::min(var_run.particle_number, waiting.size(1));
+  for (int32_t j = 1; j <= np; ++j) {
+    if (waiting(j, s) == indp_surf) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void getdegradationprocesses() {
   auto& c = var_cfg;
   const auto& p = var_part;
@@ -79,8 +99,9 @@ void getdegradationprocesses() {
     // A gas or gas-dissolver released at the surface goes to the air before
     // it can dissolve, or be entrained by the waves to dissolve from
     // droplets that could never dissolve.  A release without surface mass
-    // (at depth) keeps its switches.
-    if (var4.mass_surf_ini(i) != 0.0 && (hnsclass == hnsclass_gas || hnsclass == hnsclass_gas_dissolver)) {
+    // (at depth) keeps its switches; one waiting on a tidal flat to float
+    // goes to the air as the tide covers it.
+    if (released_afloat(i) && (hnsclass == hnsclass_gas || hnsclass == hnsclass_gas_dissolver)) {
       c.entrainment(i) = 0;
       c.dissolution(i) = 0;
       c.sedimentation(i) = 0;

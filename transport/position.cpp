@@ -402,6 +402,14 @@ bool lehr_from_release(int32_t spill, int32_t step) {
   return step == 1 || !var_part.x_oldpt.allocated() || var_part.x_oldpt(1, spill) == 0.0;
 }
 
+void forget_lehr_references(int32_t spill) {
+  const int32_t np = var_run.particle_number;
+  for (auto* a : {&var_part.x_oldpt, &var_part.y_oldpt}) {
+    if (np < 1 || !a->allocated()) continue;
+    std::fill_n(spill_column(*a, spill, np), np, 0.0);
+  }
+}
+
 void posicion_2d_spread(int32_t spill, int32_t step, double coef_r, double coef_q) {
   low_resolution_update(spill, step, false, true, coef_r, coef_q);
 }

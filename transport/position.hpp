@@ -41,6 +41,11 @@ void posicion_3d_spread(int32_t spill, int32_t step, double coef_r, double coef_
 // coefficients on the same test.
 bool lehr_from_release(int32_t spill, int32_t step);
 
+// Sets the Lehr references of `spill` back to never written, so that its
+// next spreading step grows from the release point, as a spill's first
+// does (no-op without references).
+void forget_lehr_references(int32_t spill);
+
 // Seconds that `spill` moves in the current step: the model step, or, for a
 // spill that started within the step, the time since its start (the
 // weathering_dt of the engines that keep it).

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ struct flat_case {
   bool node_lists = false;   // the current grid as node lists with the wet/dry column (else grid files)
   bool sinks = false;        // the chemical denser than the water (1595 kg/m3): it starts on the floor
   bool mask_mode = false;    // the chemical finds land by the mask alone (land-search mode 1)
+  bool gas = false;          // an ammonia-like liquefied gas that dissolves (class 2)
 };
 
 const char* key_of(engine e) { return e == engine::chemical_2d ? "AUH2" : "WTHR"; }
@@ -96,6 +98,10 @@ flat_run run_flat(const flat_case& c, int dry_records, double start_h) {
                    " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 1595.0 ");
     }
     if (c.mask_mode) replace_text("AUH2.run", "coastline\n1\n2\n", "coastline\n1\n1\n");
+    if (c.gas) {
+      replace_text("AUH2.cfg", " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 876.0 15.0 0.7 15.0 1780.0 25.0 12.7 ",
+                   " 10000.0 -9.3 43.0 0.0 1000.0 1000.0 0.01 0.0001 0.0 0 682.0 15.0 0.25 15.0 482000.0 25.0 857.0 ");
+    }
   } else {
     flat_scenario(dry_records, start_h, c.node_lists);
     if (c.e == engine::oil_3d) {
@@ -124,8 +130,9 @@ double last(const flat_run& r, const std::string& file, const char* column) {
 // first row after it floats its rows are those of the same spill released
 // at 1 h, when the cell is covered, on a grid wet everywhere.  In the oil
 // 2-D and 3-D engines and the 2-D chemical engine, instantaneous and
-// continuous (each pulse waits and weathers), and a chemical that sinks,
-// which waits on the flat's floor and takes to the floor as the tide covers it.
+// continuous (each pulse waits and weathers), a chemical that sinks,
+// which waits on the flat's floor and takes to the floor as the tide covers
+// it, and a liquefied gas, which boils off from the cover without dissolving.
 TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
   const flat_case cases[] = {
       {"oil 2-D", engine::oil_2d, false, true},
@@ -136,6 +143,7 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       {"oil 3-D, node lists with the wet/dry column", engine::oil_3d, false, true, true},
       {"chemical 2-D that sinks", engine::chemical_2d, false, true, false, true},
       {"chemical 2-D that sinks, land by the mask", engine::chemical_2d, false, true, false, true, true},
+      {"chemical 2-D, a liquefied gas that dissolves", engine::chemical_2d, false, true, false, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +173,13 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
       const double evaporated = last(flat, file, "evaporated (kg)");
       EXPECT_GT(evaporated, 0.0) << file;
     }
+    if (c.gas) {
+      // Released afloat, it boils off without dissolving, also when it
+      // first floats as the tide covers it.
+      for (const auto& row : flat.rows.at(file)) {
+        EXPECT_EQ(row.at("dissolved (kg)"), 0.0) << "at " << row.at("time") << " h";
+      }
+    }
     if (c.continuous) {
       for (const char* pulse : {"_properties_subspill_002.txt", "_properties_subspill_004.txt"}) {
         EXPECT_GT(last(flat, key + pulse, "evaporated (kg)"), 0.0) << pulse;
@@ -184,6 +199,85 @@ TEST(TidalFlat, ASpillReleasedOnAFlatWaitsThenWeathersAsOneReleasedThen) {
                                  "column (kg)", "volatilized (kg)", "sedimented (kg)", "degraded (kg)"}) {
         if (!a[r].count(column)) continue;
         EXPECT_EQ(a[r].at(column), b[r - 1].at(column)) << column << " at " << a[r].at("time") << " h";
+      }
+    }
+  }
+}
+
+// Spill 1's particles, hour by hour, of a run of the 2-D chemical (`chemical`)
+// or oil case on the flat (dry for the first `dry_records` records) with
+// the spill released at `start_h`; Lehr's spreading for the oil too.
+struct placed_run {
+  int status = -1;
+  std::string err;
+  std::map<int, std::vector<particle_row>> at;  // by hour
+};
+
+placed_run run_placed(bool chemical, int dry_records, double start_h) {
+  temp_dir dir;
+  if (chemical) {
+    chemical_flat_scenario(dry_records, start_h);
+    replace_text("AUH2.run", "0. 43200. 3600. 3600", "0. 3600. 3600. 3600");
+  } else {
+    flat_scenario(dry_records, start_h);
+    replace_text("WTHR.cfg", "\n1 1 3\n", "\n1 2 3\n");
+  }
+  const std::string key = chemical ? "AUH2" : "WTHR";
+  const auto r = run_orvel(dir.path(), key);
+  placed_run out{r.status, r.err, {}};
+  for (int h = 0; h <= 6; ++h) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_particles_%06d.txt", key.c_str(), 60 * h);
+    if (!std::filesystem::exists(name)) continue;
+    for (const auto& p : read_particles(name)) {
+      if (p.spill_id == 1) out.at[h].push_back(p);
+    }
+  }
+  return out;
+}
+
+// Mean distance (m) of particles from the point (x, y) in degrees.
+double mean_distance(const std::vector<particle_row>& ps, double x, double y) {
+  double sum = 0.0;
+  for (const auto& p : ps) {
+    sum += std::hypot((p.lon - x) * metres_per_degree_lon(43.0), (p.lat - y) * metres_per_degree);
+  }
+  return ps.empty() ? 0.0 : sum / static_cast<double>(ps.size());
+}
+
+// Lehr's slick grows each particle by its last growth, its first growth
+// measured from the release point.  A spill that waited on a flat has moved
+// without spreading; it still takes that first growth from the release
+// point when the tide covers it, so its particles lie, place for place and
+// to the last printed digit, where those of the spill released at the cover
+// lie, from the first output after it.  Independently of the second run,
+// the slick spreads after the cover: in still water with no wind drift its
+// particles draw away from the release point, which they would not do if
+// their growth were measured from where they waited.
+TEST(TidalFlat, ASpillReleasedOnAFlatSpreadsAsOneReleasedThen) {
+  for (const bool chemical : {true, false}) {
+    SCOPED_TRACE(chemical ? "chemical 2-D" : "oil 2-D, Lehr's spreading");
+    const auto flat = run_placed(chemical, 1, 0.0);
+    ASSERT_EQ(flat.status, 0) << flat.err;
+    const auto then = run_placed(chemical, 0, 1.0);
+    ASSERT_EQ(then.status, 0) << then.err;
+    const double x0 = -9.3, y0 = 43.0;  // the release point
+    ASSERT_TRUE(flat.at.count(1) && flat.at.count(2));
+    const double waited = mean_distance(flat.at.at(1), x0, y0);
+    const double spread = mean_distance(flat.at.at(2), x0, y0);
+    EXPECT_GT(spread, 1.1 * waited) << "mean distance from the release point " << waited << " m at 1 h, "
+                                     << spread << " m at 2 h";
+    for (int h = 2; h <= 6; ++h) {
+      SCOPED_TRACE(std::to_string(h) + " h");
+      ASSERT_TRUE(flat.at.count(h) && then.at.count(h));
+      const auto& a = flat.at.at(h);
+      const auto& b = then.at.at(h);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].lon == b[k].lon && a[k].lat == b[k].lat && a[k].state == b[k].state) continue;
+        ADD_FAILURE() << "particle " << k + 1 << " at " << a[k].lon << ", " << a[k].lat << " state " << a[k].state
+                      << " against " << b[k].lon << ", " << b[k].lat << " state " << b[k].state;
+        break;
       }
     }
   }
