@@ -172,13 +172,18 @@ struct spill_update {
     v.y_old[j] = v.y[j];
   }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
+    return follows() ? pass_of<true>(first, last, r, to_coast) : pass_of<false>(first, last, r, to_coast);
+  }
+  // The pass, with the references following (Follow) or not: a pass
+  // without them carries no trace of them.
+  template <bool Follow>
+  int64_t pass_of(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)
     // takes its diffusivities.
     uint64_t last_u = 0, last_v = 0;
     diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
     turn_memo turn;
-    const bool follow_all = follows();
     // One particle's update; the references follow once it is done.
     auto one = [&](int64_t j) __attribute__((always_inline)) {
       const double x = v.x[j], y = v.y[j];
@@ -237,7 +242,7 @@ struct spill_update {
     double* const oy = v.y_old;
     for (int64_t j = first; j < last; ++j) {
       one(j);
-      if (follow_all) {
+      if constexpr (Follow) {
         ox[j] = px[j];
         oy[j] = py[j];
       }
