@@ -54,7 +54,6 @@ struct spill_update {
   int32_t s;
   const step_settings c;
   spill_view v;
-  int32_t np;
   bool three_d, spreading;
   double coef_r, coef_q;
   int32_t mode, grid;
@@ -73,7 +72,6 @@ struct spill_update {
       : s(s_),
         c(s_, step),
         v(s_, np_, scratch),
-        np(np_),
         three_d(three_d_),
         spreading(spreading_),
         coef_r(coef_r_),
