@@ -54,7 +54,6 @@ struct spill_update {
   int32_t s;
   const step_settings c;
   spill_view v;
-  int32_t np;
   bool three_d, spreading;
   double coef_r, coef_q;
   int32_t mode, grid;
@@ -73,7 +72,6 @@ struct spill_update {
       : s(s_),
         c(s_, step),
         v(s_, np_, scratch),
-        np(np_),
         three_d(three_d_),
         spreading(spreading_),
         coef_r(coef_r_),
@@ -90,8 +88,10 @@ struct spill_update {
         lats(var_mallas.lats),
         land(land_rule::of_run()) {}
 
+  // The state first: most particles that do not move (on the floor,
+  // beached, parcels of the water in 2-D) are told by it alone.
   bool moves(double x, double y, int32_t st) const {
-    return loni <= x && x <= lons && lati <= y && y <= lats && (st == 1 || (three_d && st == 5));
+    return (st == 1 || (three_d && st == 5)) && loni <= x && x <= lons && lati <= y && y <= lats;
   }
   // A moved particle whose path from (x, y) meets land stops on the first
   // point of the path on land: in land-search mode 1 it beaches there; in
@@ -130,8 +130,10 @@ struct spill_update {
     }
     return true;
   }
+  // Only a particle over land (2) or on the floor (-1) is searched for, in
+  // either mode: the state first, then the box.
   bool coast(double x, double y, int32_t st) const {
-    if (st == 1 || !(loni < x && x <= lons && y > lati)) return false;
+    if ((st != 2 && st != -1) || !(loni < x && x <= lons && y > lati)) return false;
     if (mode == 1) return st == 2 && !spreading && (!three_d || grid == 0 || never_wet(x, y));
     return mode == 2 && (grid == 0 || grid == 1) && (st == 2 || (st == -1 && grid == 1));
   }
@@ -150,32 +152,38 @@ struct spill_update {
   }
   // One pass over particles first .. last - 1 drawing from r; the coast
   // searches of the pass are made in place, or flagged in to_coast for the
-  // block's tail, which makes them in particle order.  Returns the last
-  // particle with a drift when the walk is found from the drift (else -1).
+  // block's tail, which makes them in particle order (and then sets the
+  // particle's Lehr reference, see follows()).  Returns the last particle
+  // with a drift when the walk is found from the drift (else -1).
   // A spill moved without spreading can spread again (in 3-D its droplets
   // come back to the surface, or first reach it; a 2-D chemical slick whose
   // thickness rose above its minimum): its Lehr references follow the
   // particles meanwhile, so that the growth of its next spreading step
   // starts from nothing where they are, not from the release point nor from
   // where an earlier spreading step left them (the current of the steps
-  // between would count as growth and carry the slick on).
-  void follow_references() {
-    if (spreading || !c.lehr || !keeps_lehr_reference(c)) return;
-    const double *x = v.x, *y = v.y;
-    double *x_old = v.x_old, *y_old = v.y_old;
-    parallel_blocks(np, [=](int64_t, int64_t first, int64_t last) {
-      std::copy(x + first, x + last, x_old + first);
-      std::copy(y + first, y + last, y_old + first);
-    });
+  // between would count as growth and carry the slick on).  The pass sets
+  // each particle's reference to its final position as it leaves it, while
+  // the position is at hand, instead of a copy of the whole spill after it.
+  bool follows() const { return !spreading && c.lehr && keeps_lehr_reference(c); }
+  void follow(int64_t j) {
+    v.x_old[j] = v.x[j];
+    v.y_old[j] = v.y[j];
   }
   int64_t pass(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
+    return follows() ? pass_of<true>(first, last, r, to_coast) : pass_of<false>(first, last, r, to_coast);
+  }
+  // The pass, with the references following (Follow) or not: a pass
+  // without them carries no trace of them.
+  template <bool Follow>
+  int64_t pass_of(int64_t first, int64_t last, draws& r, uint8_t* to_coast) {
     // A particle drifting exactly as the one before it (a uniform forcing)
     // takes its diffusivities.
     uint64_t last_u = 0, last_v = 0;
     diffusion_detail::walk_axes last_d{0.0f, 0.0f, {1.0, 0.0}};
     bool known = false;
     turn_memo turn;
-    for (int64_t j = first; j < last; ++j) {
+    // One particle's update; the references follow once it is done.
+    auto one = [&](int64_t j) __attribute__((always_inline)) {
       const double x = v.x[j], y = v.y[j];
       const int32_t st = v.indp[j];
       if (to_coast) to_coast[j] = 0;
@@ -195,7 +203,7 @@ struct spill_update {
           }
           transport_move(c, v, j, x, y, r, last_d.dx, last_d.dy, last_d.turn);
           if (!ashore(j, x, y)) lose_if_outside(v, j, loni, lons, lati, lats);
-          continue;
+          return;
         }
         const bool held = three_d && stays_in_water(c, v, j);
         if (takes_column_move(c, v, j, spreading, three_d)) {
@@ -212,7 +220,7 @@ struct spill_update {
           keep_off_land(c, v, j, x, y);
         } else if (ashore(j, x, y)) {
           if (reference) lehr_reference(c, v, j, x, y);
-          continue;
+          return;
         }
         lose_if_outside(v, j, loni, lons, lati, lats);
       } else if (coast(x, y, st)) {
@@ -223,6 +231,19 @@ struct spill_update {
         }
       }
       if (reference) lehr_reference(c, v, j, x, y);
+    };
+    // The columns in locals: through the view the compiler would reload
+    // each pointer after every store.
+    const double* const px = v.x;
+    const double* const py = v.y;
+    double* const ox = v.x_old;
+    double* const oy = v.y_old;
+    for (int64_t j = first; j < last; ++j) {
+      one(j);
+      if constexpr (Follow) {
+        ox[j] = px[j];
+        oy[j] = py[j];
+      }
     }
     // The last particle with a drift (not at rest for the walk), looked for
     // from the end (the pass changes no drift): one look where the block's
@@ -252,6 +273,9 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
     static std::vector<block_sums> parts;
     const int64_t blocks = block_count(np);
     const bool threaded = on_threads(np);
+    // The Lehr references the pass sets follow the coast searches of the
+    // blocks' tails as well.
+    const bool follow = u.follows();
     // Moving particles and their draws before each block (threads only:
     // one pass in order needs no count), and the sums of the entry
     // positions before each block, which the final ones will be close to.
@@ -300,6 +324,7 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
               for (int64_t j = first; j < last; ++j) {
                 if (to_coast[static_cast<std::size_t>(j)]) {
                   coast_step(s, static_cast<int32_t>(j + 1), v.x[j], v.y[j], v.indp[j], u.mode, u.stick);
+                  if (follow) u.follow(j);
                 }
               }
             }
@@ -320,7 +345,6 @@ void low_resolution_update(int32_t s, int32_t step, bool three_d, bool spreading
       keep_walk_of(s, *drift, j);
     }
     centre_of_mass(v, sum, np);
-    u.follow_references();
     if (three_d) {
       const double z = sum.z / np;
       var_part.z_cg(s) = spreading && z < 0.0 ? 0.0 : z;
@@ -381,7 +405,6 @@ void moves_2d_together(std::span<const int32_t> spills, int32_t step, std::span<
                               r);
       }
       u.pass(0, np, r, nullptr);
-      u.follow_references();
       centre_of_mass(u.v, np);
     });
     srand(rand_state_after(state0, draws_before[static_cast<std::size_t>(n)]));

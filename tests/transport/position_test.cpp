@@ -819,6 +819,79 @@ TEST(SpreadingUpdate, TwoDimensionalLehrReferencesFollowTheParticlesOnStepsWitho
   EXPECT_EQ(var_part.x_part(1, 1), 300.5 + 3 * adv);
 }
 
+// The Lehr references of a transport step, which the pass sets particle by
+// particle as it leaves each one, are the particles' final positions, as a
+// copy of the whole spill after the update gives them: byte for byte on
+// every thread count, for particles moved, beached, outside, parcels of the
+// water and particles over land that the coast search (in the blocks'
+// tails on threads) puts on the coast; the references start stale.  The
+// positions are those of one thread.
+TEST(SpreadingUpdate, LehrReferencesOfATransportStepAreTheFinalPositions) {
+  const int32_t np = 3 * 16384 + 7;
+  struct result {
+    std::vector<double> x, y, x_old, y_old;
+    std::vector<int32_t> indp;
+  };
+  auto run = [&](int threads) {
+    fresh_state fs;
+    set_thread_count(threads);
+    grid();
+    set_spills(np, 1, dt);
+    var_run.search_land__mask_maskandcoast = 2;
+    var_cfg.coastline_sticknostick_option__y_n = 1;
+    var_cfg.spreadalgorithm__adios2_leher_hns = 2;
+    std::vector<double> cx, cy;
+    for (int32_t k = 0; k <= 64; ++k) {
+      cx.push_back(300.5);
+      cy.push_back(40.0 + k * cell);
+    }
+    set_coast(cx, cy);
+    var_part.x_oldpt.allocate(np, 1);
+    var_part.y_oldpt.allocate(np, 1);
+    var_part.x_oldpt.fill(1.0);
+    var_part.y_oldpt.fill(-1.0);
+    var_cfg.spillposition_x(1) = 300.5;
+    var_cfg.spillposition_y(1) = 40.5;
+    for (int32_t i = 1; i <= np; ++i) {
+      const double x = 300.0 + 0.45 * static_cast<double>((int64_t{i} * 7919) % np) / np;
+      const double y = 40.05 + 0.9 * static_cast<double>((int64_t{i} * 104729) % np) / np;
+      const int32_t state = i % 97 == 0 ? 0 : i % 89 == 0 ? 2 : i % 83 == 0 ? -2 : i % 79 == 0 ? 5 : 1;
+      place(i, state == 2 ? 300.5 + cell / 4 : x, y, state);
+      var_currwindwave.uadv(i, 1) = 1e-7 * std::cos(0.001 * i);
+      var_currwindwave.vadv(i, 1) = 1e-7 * std::sin(0.002 * i + 0.3);
+    }
+    set_diffusivities(np, 2.0, 0.5);
+    srand(11);
+    posicion_2d(1, 2);
+    result r;
+    for (int32_t i = 1; i <= np; ++i) {
+      r.x.push_back(var_part.x_part(i, 1));
+      r.y.push_back(var_part.y_part(i, 1));
+      r.x_old.push_back(var_part.x_oldpt(i, 1));
+      r.y_old.push_back(var_part.y_oldpt(i, 1));
+      r.indp.push_back(var_part.indp(i, 1));
+    }
+    set_thread_count(0);
+    return r;
+  };
+  const auto bits = [](double a) { return std::bit_cast<uint64_t>(a); };
+  const result one = run(1);
+  int32_t searched = 0;
+  for (const int32_t st : one.indp) searched += st == 0 ? 1 : 0;
+  EXPECT_GT(searched, np / 97) << "the coast search put particles on the coast";
+  for (const int threads : {1, 3, 8}) {
+    const result got = run(threads);
+    int32_t off = 0, stale = 0;
+    for (std::size_t j = 0; j < got.x.size(); ++j) {
+      if (bits(got.x[j]) != bits(one.x[j]) || bits(got.y[j]) != bits(one.y[j]) || got.indp[j] != one.indp[j]) ++off;
+      // The whole-spill copy after the update.
+      if (bits(got.x_old[j]) != bits(got.x[j]) || bits(got.y_old[j]) != bits(got.y[j])) ++stale;
+    }
+    EXPECT_EQ(off, 0) << threads << " threads";
+    EXPECT_EQ(stale, 0) << threads << " threads";
+  }
+}
+
 TEST(SpreadingUpdate, AColumnParticleKeepsItsOwnMotionWhileTheSlickSpreads) {
   // Particle 1 floats in a slick that spreads by Lehr's law; particle 2 is
   // 10 m down in the column, settling at w.  In every spreading step the
