@@ -1106,6 +1106,22 @@ TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat)
   expect_cases_hold(b, "particles", 1797300001, {1128, 282});
 }
 
+TEST(SweepFamilies, ASlickThatTheWavesFinishWithinAPieceLeavesNoRoundingRestAfloat) {
+  // 3-D oil slicks microns thick in a gale, which evaporation and the waves
+  // take whole within a piece of 10 s: the sums of the piece's parts missed
+  // the floating mass by some 1e-15 of it, and a rest of 4.4e-15 kg kept
+  // the slick, its particles afloat holding nothing while the surface
+  // printed 0.0000 kg (seed 1797183722: case 2649, Brent from a blowout at
+  // 1.9 m in pulses, 3 of 14 particles at 1 h), or not, by how the rounding
+  // fell: case 2756, Alaska North Slope from a blowout in a river, the wind
+  // and waves from files or as series, 3 particles in the air and 14 in
+  // the water with the one form, 9 afloat and 8 in the water with the
+  // other, at the same places.  Now the slick is gone in both forms alike.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 1797183722, {2649}, true);
+  expect_cases_hold(b, "source", 1797183722, {2756}, true);
+}
+
 TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10s) {
   // 2-D oil slicks that keep their area, micrometres thick under breaking
   // waves and gone within a minute, were weathered in pieces of a minute,
