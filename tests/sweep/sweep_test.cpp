@@ -1122,6 +1122,25 @@ TEST(SweepFamilies, ASlickThatTheWavesFinishWithinAPieceLeavesNoRoundingRestAflo
   expect_cases_hold(b, "source", 1797183722, {2756}, true);
 }
 
+TEST(SweepFamilies, DropsInTheWaterCarriedTowardACoastInLongStepsAreNotLostPastIt) {
+  // 3-D dense chemicals poured near a coast, hourly steps (seed 1797183722:
+  // case 2512, 1,2-dichloroethane, 0.84 m/s toward a coast at an angle;
+  // case 1853, a drawn dense chemical, 1.42 m/s toward a strip of land one
+  // node wide): the beaching pair's hourly run carried every drop across
+  // the land and out of the grid, lost there (100 % outside at 1 h), 142.39
+  // m down in water 106.36 m deep (57.27 m in 9.45 m), while 10 s steps held
+  // them off the coast, where they dissolved.  Now the drops stay in the
+  // water: every check of every run of the cases holds.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {}};
+  for (const int index : {2512, 1853}) {
+    const case_result r = run_case(draw(1797183722, index), b, o);
+    EXPECT_NE(std::find(r.checked.begin(), r.checked.end(), "beaching"), r.checked.end()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
+  }
+}
+
 TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10s) {
   // 2-D oil slicks that keep their area, micrometres thick under breaking
   // waves and gone within a minute, were weathered in pieces of a minute,
