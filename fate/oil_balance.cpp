@@ -67,11 +67,13 @@ namespace {
 // the oil the waves took within it as if it had floated to the piece's
 // end: for a slick micrometres thick, gone within seconds, some points of
 // the release too much.  Gives the masses evaporated and dispersed and
-// whether the maximum evaporated fraction was reached.
+// whether the maximum evaporated fraction was reached, and whether the
+// slick is gone (nothing of it left afloat by the law).
 struct piece_losses {
   double evaporated = 0.0;
   double dispersed = 0.0;
   bool at_most = false;
+  bool gone = false;
 };
 
 piece_losses losses_together(int32_t spill, double surf, double ref, double fmax) {
@@ -123,6 +125,7 @@ piece_losses losses_together(int32_t spill, double surf, double ref, double fmax
     afloat = std::max(afloat - ev_kg - dis_kg, 0.0);
     done += ds;
   }
+  out.gone = !(afloat > 0.0);
   return out;
 }
 
@@ -148,6 +151,13 @@ void balance_masa(int32_t spill, bool share_particles) {
         m.massdisp(spill) > 0.01 * surf && m.diff_evp(spill) > 0.0 && m.evp_exposure.allocated() &&
         m.evp_exposure(spill) > 0.0) {
       const piece_losses l = losses_together(spill, surf, ref, static_cast<double>(fmax));
+      // A slick that the law takes whole leaves nothing afloat: the sums of
+      // its parts' losses miss the floating mass by rounding (some 1e-15 of
+      // it, over or under), and a rest of that kind kept afloat would hold
+      // the slick's particles at the surface with nothing in them.  The
+      // waves take what evaporation did not, so that the two add up to the
+      // mass that floated.
+      const double dispersed = l.gone ? std::max(surf - l.evaporated, 0.0) : l.dispersed;
       m.masaevp(spill) = m.masaevp(spill) + l.evaporated;
       if (l.at_most) {
         m.per_evp(spill) = static_cast<double>(fmax);
@@ -156,9 +166,9 @@ void balance_masa(int32_t spill, bool share_particles) {
       } else {
         m.per_evp(spill) = m.masaevp(spill) / ref;
       }
-      m.massdisp(spill) = l.dispersed;
-      m.mass_disp_cumul(spill) = m.mass_disp_cumul(spill) + l.dispersed;
-      surf = std::max(surf - l.evaporated - l.dispersed, 0.0);
+      m.massdisp(spill) = dispersed;
+      m.mass_disp_cumul(spill) = m.mass_disp_cumul(spill) + dispersed;
+      surf = l.gone ? 0.0 : std::max(surf - l.evaporated - l.dispersed, 0.0);
       m.mass_surf(spill) = surf;
       done = true;
     }

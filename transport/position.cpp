@@ -130,6 +130,12 @@ struct spill_update {
     }
     return true;
   }
+  // Whether the move of particle j from (x, y) meets land on its path.
+  [[gnu::always_inline]] bool crosses_land(int64_t j, double x, double y) const {
+    if (!land.active() || land.clear_of_land(x, y, v.x[j], v.y[j])) return false;
+    double xm = 0.0, ym = 0.0;
+    return land.walk_path(x, y, v.x[j], v.y[j], xm, ym);
+  }
   // Only a particle over land (2) or on the floor (-1) is searched for, in
   // either mode: the state first, then the box.
   bool coast(double x, double y, int32_t st) const {
@@ -217,7 +223,7 @@ struct spill_update {
         // A particle that stays in the water is kept off land; any other
         // stops where its path meets land.
         if (held) {
-          keep_off_land(c, v, j, x, y);
+          keep_off_land(c, v, j, x, y, crosses_land(j, x, y));
         } else if (ashore(j, x, y)) {
           if (reference) lehr_reference(c, v, j, x, y);
           return;

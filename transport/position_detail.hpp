@@ -566,11 +566,15 @@ inline void transport_move_z(const step_settings& c, spill_view& v, int64_t j, d
 
 // A particle that stays in the water and that a horizontal move took over
 // land is put back where it was: the water does not carry it ashore.  Over
-// a fixed current grid, as the state update tests it.
-inline void keep_off_land(const step_settings& c, spill_view& v, int64_t j, double x, double y) {
+// a fixed current grid, as the state update tests it.  `crossed` says that
+// the move's path met land on its way (a step long enough to carry it over
+// a coast or a strip of land, to water beyond or out of the grid, where its
+// end alone shows no land): it is put back too, as the water does not carry
+// it across the land either.
+inline void keep_off_land(const step_settings& c, spill_view& v, int64_t j, double x, double y, bool crossed) {
   if (!c.floor) return;
   float depth = 0.0f;
-  if (model_depth(v.x[j], v.y[j], depth) && !(depth > 0.0f)) {
+  if (crossed || (model_depth(v.x[j], v.y[j], depth) && !(depth > 0.0f))) {
     v.x[j] = x;
     v.y[j] = y;
     // Its vertical move was made over the land, where no floor held it: the

@@ -188,6 +188,51 @@ TEST(BalanceMasa, AThinSlickEvaporatesAndDispersesTogetherWithinAPiece) {
   EXPECT_NEAR(released_in_compartments(), 1000.0, 1e-9);
 }
 
+TEST(BalanceMasa, ASlickTakenWholeWithinAPieceLeavesNothingAfloat) {
+  // Waves whose flux over the piece is more than the slick holds finish it
+  // within the piece (at s* = ln(1 + k M0 / Q) / k), however it is cut into
+  // parts: nothing is left afloat, not even the rounding by which the sums
+  // of the parts' losses miss the floating mass, the two losses add up to
+  // what floated, and the particles afloat leave the surface (into the air
+  // or the water) instead of floating on with no oil.  Members: slicks of
+  // one to ten particles of unround masses under fluxes from just over the
+  // slick to ten times it.
+  struct member {
+    int32_t afloat;
+    double kg_each, flux_over_slick;
+  };
+  const member members[] = {{3, 10.416817857142858, 1.2}, {1, 10.416817857142854, 1.5}, {2, 10.416817857142858, 1.1},
+                            {10, 0.7312345678901234, 3.0}, {4, 123.45678901234567, 10.0}, {7, 3.3333333333333335, 1.01}};
+  for (const member& c : members) {
+    const std::string what = std::to_string(c.afloat) + " of " + std::to_string(c.kg_each) + " kg, flux x" +
+                             std::to_string(c.flux_over_slick);
+    balanced_spill({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (int32_t j = 1; j <= c.afloat; ++j) var_part.indp(j, 1) = 1;
+    var4.massparticle.fill(c.kg_each);
+    var_spill.maxevaporation(1) = 100.0f;
+    var_spill.t0(1) = 400.0f;
+    var_spill.tg(1) = 0.0f;
+    var_spill.watertemperature(1) = 288.0f;
+    balance_vertido_tierra(1);
+    const double slick = var4.mass_surf(1);
+    const double rate = std::exp(static_cast<double>(6.3f) - static_cast<double>(10.3f) * 400.0 / 288.0);
+    var4.evp_exposure(1) = 1.0 / rate;  // k = 1 over the piece
+    var4.diff_evp(1) = 1.0 - std::exp(-1.0);
+    const double flux = c.flux_over_slick * slick;
+    var4.massdisp(1) = flux;
+    balance_masa(1);
+    EXPECT_EQ(var4.mass_surf(1), 0.0) << what;
+    // By hand: the waves take Q s*, the air the rest.
+    EXPECT_NEAR(var4.mass_disp_cumul(1), flux * std::log1p(slick / flux), 1e-3 * slick) << what;
+    EXPECT_NEAR(var4.masaevp(1) + var4.mass_disp_cumul(1), slick, 1e-12 * slick) << what;
+    oil_slick_gone(1);
+    for (int32_t j = 1; j <= c.afloat; ++j) {
+      EXPECT_NE(var_part.indp(j, 1), 1) << what << ", particle " << j;
+      EXPECT_EQ(var4.massparticle(j, 1), 0.0) << what << ", particle " << j;
+    }
+  }
+}
+
 TEST(BalanceMasa, EvaporationStopsAtItsMaximum) {
   // 380 kg evaporated of 1000 (maximum 40 %): a step of 10 % of the 250 kg
   // afloat would reach 405 kg, so only the remaining 20 kg leave.

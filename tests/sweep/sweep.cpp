@@ -1775,21 +1775,24 @@ class checker {
     if (c0.object == 1 || c0.coast || c0.river) return;
     scenario zero = c0;
     zero.wind_shear_east = zero.wind_shear_north = 0.0;
-    scenario hair = zero;
     std::string name;
-    switch (c0.continuity) {
-      case 0: zero.wind = 0.0; hair.wind = 0.02; name = "wind"; break;
-      case 1: zero.waves = 0.0; hair.waves = 0.01; name = "waves"; break;
-      case 2: zero.kz = 0.0; hair.kz = 1e-12; name = "Kz"; break;
-      case 3: zero.water_t = 0.0; hair.water_t = 0.01; name = "water temperature"; break;
-      case 4: zero.degradation = 0.0; hair.degradation = 1e-4; name = "degradation rate"; break;
-      default: zero.sediment = 0.0; hair.sediment = 1e-3; name = "sediment load"; break;
-    }
-    // The wind or the waves at 0 and a hair above it in every record.
-    if (name == "wind" || name == "waves") {
-      steady_winds(zero);
-      steady_winds(hair);
-    }
+    // The input at `scale` times its hair (0 gives the 0).
+    auto at = [&](double scale) {
+      scenario x = zero;
+      switch (c0.continuity) {
+        case 0: x.wind = 0.02 * scale; name = "wind"; break;
+        case 1: x.waves = 0.01 * scale; name = "waves"; break;
+        case 2: x.kz = 1e-12 * scale; name = "Kz"; break;
+        case 3: x.water_t = 0.01 * scale; name = "water temperature"; break;
+        case 4: x.degradation = 1e-4 * scale; name = "degradation rate"; break;
+        default: x.sediment = 1e-3 * scale; name = "sediment load"; break;
+      }
+      // The wind or the waves at 0 and a hair above it in every record.
+      if (name == "wind" || name == "waves") steady_winds(x);
+      return x;
+    };
+    zero = at(0.0);
+    const scenario hair = at(1.0);
     if (name == "Kz" && c0.dims == 1) return;
     if ((name == "degradation rate" || name == "sediment load") && c0.object != 3) return;
     const ran a = run(zero, "continuity_zero");
@@ -1815,7 +1818,25 @@ class checker {
                                                 (zero.files & 2) != 0);
       const bool warned = a.out.err != b.out.err || a.out.out != b.out.out || wind_sea;
       const std::string deal = dealt > 0.0 ? " (beyond " + f(dealt, 3) + " points of particles dealt another droplet class)" : "";
-      if (!warned) fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where + deal);
+      if (warned) return;
+      // A switch at 0 shows at any hair: the gap stays as the hair shrinks.
+      // A gap that a tenth of the hair does not show is the hair's own, not
+      // the 0's: a law continuous at 0 but steep there (Lehr's area grows
+      // with the wind as U^(4/3), 0.46 points of a slick's share at 0.02
+      // m/s, 0.01 at 0.002), or a hair that moves one particle's landing or
+      // surfacing across an output time, after which the walk's draws fall
+      // to other particles (one drop of 29 still above the floor at 1 h with
+      // the water at 0.01 C, none at 0.001 or 0.02 C).
+      const ran t = run(at(0.1), "continuity_tenth");
+      if (t.ok()) {
+        std::string where_tenth;
+        const double gap_tenth = largest_share_gap(a, t, where_tenth, true);
+        const double dealt_tenth =
+            deal_allowance(a.deal, t.deal, static_cast<std::size_t>(c0.particles), c0.object == 3);
+        if (gap_tenth <= b_.at("continuity.share") + dealt_tenth + 1e-9) return;
+      }
+      fail("continuity.shares", name + " 0 against a hair above: " + f(gap, 3) + " points, " + where + deal +
+                                    ", and against a tenth of the hair too");
     }
   }
 

@@ -19,6 +19,7 @@
 #include "tests/scenarios/scenario_support.hpp"
 #include "tests/support/test_support.hpp"
 #include "tests/sweep/sweep.hpp"
+#include "tests/sweep/sweep_winds.hpp"
 
 namespace orvel {
 namespace {
@@ -692,6 +693,43 @@ void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::i
   }
 }
 
+TEST(SweepFamilies, AGapThatShrinksWithTheHairIsNotASwitchAtZero) {
+  // A 2-D floating chemical (1014 kg/m3) spreading by Lehr's law, whose
+  // area grows with the wind by a term in U^(4/3) (seed 1797183722 case
+  // 1252, the wind at 0 and above it in every record): the area at 1 h
+  // grows from that of the calm by 0.44, 1.11, 2.79 and 7.03 m2 at 0.005,
+  // 0.01, 0.02 and 0.04 m/s, each twice the wind 2^(4/3) = 2.52 times the
+  // last, so the shares go with it: the surface at 2 h 37.49 % in the calm,
+  // 37.03 % at 0.02 m/s (0.46 points, over the 0.2 of the continuity
+  // bound), 37.48 % at 0.002 m/s.  Continuous at 0, steep there: the check
+  // takes a gap that a tenth of the hair does not show as the hair's own.
+  // So too case 1481: a drawn dense chemical whose 29 drops land on the
+  // floor near 50 minutes; with the water at 0.01 C one lands a step apart,
+  // the vertical walk's draws then fall to other drops and one of them is
+  // still 1 m above the floor at 1 h (3.31 points in the column), while at
+  // 0.001, 0.005 and 0.02 C all lie on the floor as at 0 C.
+  scenario s = draw(1797183722, 1252);
+  s.wind_shear_east = s.wind_shear_north = 0.0;
+  steady_winds(s);
+  std::map<double, run_rows> at;
+  for (const double w : {0.0, 0.002, 0.005, 0.01, 0.02, 0.04}) {
+    s.wind = w;
+    at[w] = run_scenario(s);
+    ASSERT_EQ(at[w].rows.size(), 3u) << w;
+  }
+  auto grown = [&](double w) { return at[w].rows[1].at("area (m2)") - at[0.0].rows[1].at("area (m2)"); };
+  for (const double w : {0.005, 0.01, 0.02}) {
+    EXPECT_NEAR(grown(2.0 * w) / grown(w), std::pow(2.0, 4.0 / 3.0), 0.03) << w;
+  }
+  auto surface_gap = [&](double w) {
+    return std::fabs(at[w].rows[2].at("surface (%)") - at[0.0].rows[2].at("surface (%)"));
+  };
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  EXPECT_GT(surface_gap(0.02), b.at("continuity.share"));
+  EXPECT_LE(surface_gap(0.002), b.at("continuity.share"));
+  expect_cases_hold(b, "continuity", 1797183722, {1252, 1481}, true);
+}
+
 TEST(SweepFamilies, AParcelLeavingTheFloorCarriedPastTheGridsEdgeIsLostThere) {
   // 3-D chemicals denser than the water whose drops lie on the floor near
   // an edge, with a current toward it: a drop gone within a step leaves a
@@ -1104,6 +1142,41 @@ TEST(SweepFamilies, ASlickThatKeepsItsAreaGoneWithinAStepLeavesNoParticleAfloat)
   // pieces' path never asking whether the slick was gone.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   expect_cases_hold(b, "particles", 1797300001, {1128, 282});
+}
+
+TEST(SweepFamilies, ASlickThatTheWavesFinishWithinAPieceLeavesNoRoundingRestAfloat) {
+  // 3-D oil slicks microns thick in a gale, which evaporation and the waves
+  // take whole within a piece of 10 s: the sums of the piece's parts missed
+  // the floating mass by some 1e-15 of it, and a rest of 4.4e-15 kg kept
+  // the slick, its particles afloat holding nothing while the surface
+  // printed 0.0000 kg (seed 1797183722: case 2649, Brent from a blowout at
+  // 1.9 m in pulses, 3 of 14 particles at 1 h), or not, by how the rounding
+  // fell: case 2756, Alaska North Slope from a blowout in a river, the wind
+  // and waves from files or as series, 3 particles in the air and 14 in
+  // the water with the one form, 9 afloat and 8 in the water with the
+  // other, at the same places.  Now the slick is gone in both forms alike.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 1797183722, {2649}, true);
+  expect_cases_hold(b, "source", 1797183722, {2756}, true);
+}
+
+TEST(SweepFamilies, DropsInTheWaterCarriedTowardACoastInLongStepsAreNotLostPastIt) {
+  // 3-D dense chemicals poured near a coast, hourly steps (seed 1797183722:
+  // case 2512, 1,2-dichloroethane, 0.84 m/s toward a coast at an angle;
+  // case 1853, a drawn dense chemical, 1.42 m/s toward a strip of land one
+  // node wide): the beaching pair's hourly run carried every drop across
+  // the land and out of the grid, lost there (100 % outside at 1 h), 142.39
+  // m down in water 106.36 m deep (57.27 m in 9.45 m), while 10 s steps held
+  // them off the coast, where they dissolved.  Now the drops stay in the
+  // water: every check of every run of the cases holds.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {}};
+  for (const int index : {2512, 1853}) {
+    const case_result r = run_case(draw(1797183722, index), b, o);
+    EXPECT_NE(std::find(r.checked.begin(), r.checked.end(), "beaching"), r.checked.end()) << index;
+    EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
+  }
 }
 
 TEST(SweepFamilies, AThinSlickUnderBreakingWavesWeathersInLongStepsAsInStepsOf10s) {

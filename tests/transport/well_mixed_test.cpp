@@ -588,5 +588,52 @@ TEST(WellMixedByHand, AParticleHeldInTheWaterMeetsACellOfDepthZeroAsLand) {
   }
 }
 
+// A particle held in the water that a long step carries across land, to
+// water beyond a strip of land one cell wide or out over the grid's edge
+// beyond the coast, is put back where it was, as one whose move ends on
+// land is: the water carries it across no land, and its end alone (water,
+// or outside the grid where no land is looked up) does not show the land it
+// crossed.  Before, the strip was crossed and the particle past the coast
+// was lost outside the grid (hourly steps of a dense chemical in 3-D: 13
+// drops lost 3 km inland of a coast, 142 m down in water 106 m deep).  In
+// open water the edge still loses it.
+TEST(WellMixedByHand, AParticleHeldInTheWaterIsNotCarriedAcrossLand) {
+  struct row {
+    const char* what;
+    kind k;
+    double from;       // cells east of the grid's west side
+    int32_t land;      // the column of land cells (0: none)
+    double cells;      // the step's move east, cells
+    bool moves;        // to its end, else put back
+    int32_t state;     // after the step
+  };
+  const row rows[] = {
+      {"a parcel over a strip of land to water beyond", kind::parcel, 31.75, 33, 1.5, false, 5},
+      {"a held droplet over a strip of land to water beyond", kind::held_light_droplet, 31.75, 33, 1.5, false, 5},
+      {"a parcel over the coast and out of the grid", kind::parcel, 126.75, 128, 3.0, false, 5},
+      {"a held droplet over the coast and out of the grid", kind::held_light_droplet, 126.75, 128, 3.0, false, 5},
+      {"a parcel in open water to water beyond", kind::parcel, 31.75, 0, 1.5, true, 5},
+      {"a parcel in open water out of the grid: lost", kind::parcel, 126.75, 0, 3.0, true, -2},
+  };
+  for (const row& w : rows) {
+    fresh_state fs;
+    one_particle(w.k, 20.0f);
+    const double cell = 1.0 / 64.0;
+    const double x0 = 300.0 + w.from * cell, y0 = 40.0 + 31.5 * cell;
+    if (w.land > 0) {
+      for (int32_t j = 1; j <= var_mallas.d.size(2); ++j) var_mallas.d(w.land, j) = 0.0f;
+    }
+    var_part.x_part(1, 1) = x0;
+    var_part.y_part(1, 1) = y0;
+    var_part.z_part(1, 1) = 10.0 / f;
+    var_currwindwave.uadv(1, 1) = w.cells * cell / 600.0;
+    walk_step(1, 1);
+    EXPECT_NEAR(var_part.x_part(1, 1), w.moves ? x0 + w.cells * cell : x0, 1e-12) << w.what;
+    EXPECT_EQ(var_part.y_part(1, 1), y0) << w.what;
+    EXPECT_NEAR(var_part.z_part(1, 1) * f, 10.0, 1e-9) << w.what;
+    EXPECT_EQ(var_part.indp(1, 1), w.state) << w.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvel
