@@ -176,32 +176,34 @@ double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end
       if (!(l1 > from_law)) return a0 + (a1 - a0) * share;
       return a0 + (a1 - a0) * std::clamp((law(share) - from_law) / (l1 - from_law), 0.0, 1.0);
     };
+    const double x0 = static_cast<double>(i) / n_d, x1 = static_cast<double>(i + 1) / n_d;
+    double from = at(x0), to = at(x1);
     // Lehr's law (any algorithm but 1 and 3) grows with the wind: where the
     // wind over the slick in this piece (that of the piece's time and place
-    // along the step) is not the wind of the step's pass, the piece spreads
-    // the slick by the law in its own wind from the area reached so far.
+    // along the step) is not the wind of the step's pass, the piece's growth
+    // takes the law's slick in its own wind in place of the law's slick in
+    // the pass's wind, never falling below the area reached so far (with
+    // the same wind, the same area).
     const int32_t algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
     const bool by_wind = algorithm != 1 && algorithm != 3;
-    const double pass_wind = by_wind ? var_currwindwave.uwind(s) : 0.0;
-    const float wind = by_wind ? mean_wind_of_particles(var_run.particle_number) : 0.0f;
     const bool kept = s >= 1 && static_cast<std::size_t>(s) <= piece_law_area_.size();
-    double unkept = a0;
-    double& reached = kept ? piece_law_area_[static_cast<std::size_t>(s - 1)] : unkept;
-    if (i == 0) reached = a0;
-    if (kept && by_wind && wind != static_cast<float>(pass_wind)) {
+    if (by_wind && kept) {
+      double& reached = piece_law_area_[static_cast<std::size_t>(s - 1)];
+      if (i == 0) reached = a0;
       auto& uwind = var_currwindwave.uwind(s);
-      uwind = static_cast<double>(wind);
-      const double from = std::max(reached, law(static_cast<double>(i) / n_d));
-      const double to = std::max(from, law(static_cast<double>(i + 1) / n_d));
-      uwind = pass_wind;
-      reached = to;
-      area = at_start ? from : slick_step_area(from, to, volume, hmin);
-    } else {
-      const double from = at(static_cast<double>(i) / n_d);
-      const double to = at(static_cast<double>(i + 1) / n_d);
+      const double pass_wind = uwind;
+      const float wind = mean_wind_of_particles(var_run.particle_number);
+      if (wind != static_cast<float>(pass_wind)) {
+        const double p0 = law(x0), p1 = law(x1);
+        uwind = static_cast<double>(wind);
+        const double w0 = law(x0), w1 = law(x1);
+        uwind = pass_wind;
+        from = std::max(reached, from + (w0 - p0));
+        to = std::max(from, to + (w1 - p1));
+      }
       reached = std::max(reached, to);
-      area = at_start ? from : slick_step_area(from, to, volume, hmin);
     }
+    area = at_start ? from : slick_step_area(from, to, volume, hmin);
   }
   if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
   return area;
