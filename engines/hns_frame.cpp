@@ -7,6 +7,7 @@
 #include "control/state/all.hpp"
 #include "fate/hns_slick.hpp"
 #include "fate/hns_slick_loss.hpp"
+#include "fate/oil_weathering.hpp"
 #include "output/grid_work.hpp"
 #include "transport/placement.hpp"
 #include "transport/states.hpp"
@@ -36,6 +37,9 @@ void hns_frame::allocate_engine_arrays() {
   // The seconds of each step over which a spill weathers: a spill that
   // starts within a step weathers from its own start.
   ensure(m.weathering_dt, ns);
+  // The area each spill's slick has reached within a step spread in the
+  // wind of each piece.
+  piece_law_area_.assign(static_cast<std::size_t>(std::max(ns, 0)), 0.0);
   for (auto* a : chemical_series()) ensure(*a, ns, series_records());
   // One value per cell of the concentration grid (none without one).
   ensure(m.conc_diss_tot, conc_cells_number());
@@ -172,8 +176,34 @@ double hns_frame::slick_piece_area(int32_t s, double a0, double a1, double t_end
       if (!(l1 > from_law)) return a0 + (a1 - a0) * share;
       return a0 + (a1 - a0) * std::clamp((law(share) - from_law) / (l1 - from_law), 0.0, 1.0);
     };
-    const double from = at(static_cast<double>(i) / n_d);
-    area = at_start ? from : slick_step_area(from, at(static_cast<double>(i + 1) / n_d), volume, hmin);
+    const double x0 = static_cast<double>(i) / n_d, x1 = static_cast<double>(i + 1) / n_d;
+    double from = at(x0), to = at(x1);
+    // Lehr's law (any algorithm but 1 and 3) grows with the wind: where the
+    // wind over the slick in this piece (that of the piece's time and place
+    // along the step) is not the wind of the step's pass, the piece's growth
+    // takes the law's slick in its own wind in place of the law's slick in
+    // the pass's wind, never falling below the area reached so far (with
+    // the same wind, the same area).
+    const int32_t algorithm = var_cfg.spreadalgorithm__adios2_leher_hns;
+    const bool by_wind = algorithm != 1 && algorithm != 3;
+    const bool kept = s >= 1 && static_cast<std::size_t>(s) <= piece_law_area_.size();
+    if (by_wind && kept) {
+      double& reached = piece_law_area_[static_cast<std::size_t>(s - 1)];
+      if (i == 0) reached = a0;
+      auto& uwind = var_currwindwave.uwind(s);
+      const double pass_wind = uwind;
+      const float wind = mean_wind_of_particles(var_run.particle_number);
+      if (wind != static_cast<float>(pass_wind)) {
+        const double p0 = law(x0), p1 = law(x1);
+        uwind = static_cast<double>(wind);
+        const double w0 = law(x0), w1 = law(x1);
+        uwind = pass_wind;
+        from = std::max(reached, from + (w0 - p0));
+        to = std::max(from, to + (w1 - p1));
+      }
+      reached = std::max(reached, to);
+    }
+    area = at_start ? from : slick_step_area(from, to, volume, hmin);
   }
   if (hmin > 0.0 && volume / hmin < area) area = volume / hmin;
   return area;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engines/frame.hpp"
 
@@ -54,8 +55,21 @@ class hns_frame : public engine_frame {
   // its law step by step (each step's area no smaller than the last): the
   // slick keeps a0 until the law's slick is as wide.  Without, the law gives
   // only the shape of the growth from a0 to a1.
+  // Where the wind over the slick in piece i differs from the wind of the
+  // step's pass (uwind), a wind-driven spreading law (Lehr's) grows the
+  // slick over the piece by the law's slick in the piece's own wind in
+  // place of the law's slick in the pass's wind, never below the area it
+  // has reached, as steps as short as the piece would: the law in the wind
+  // of the pass spread the slick over the whole step in the wind of one
+  // moment, for a release that starts within the step a moment before it
+  // was there.  With the two winds equal the area is the same.
   double slick_piece_area(int32_t spill, double a0, double a1, double t_end, double whole, int32_t i, int32_t n,
                           bool spreading, bool at_start = false, double share = 1.0, bool own_law = false) const;
+
+ private:
+  // The area the slick has reached by the end of the last piece worked in
+  // the wind of its piece, by spill (index spill - 1).
+  mutable std::vector<double> piece_law_area_;
 };
 
 }  // namespace orvel

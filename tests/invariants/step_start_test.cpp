@@ -469,6 +469,37 @@ TEST(StepAndStartChangingWind, EachPieceOfAStepWeathersInTheWindOfItsTimeAndPlac
   }
 }
 
+// A chemical slick spread by Lehr's law, whose growth goes with the wind,
+// released at 0.58 h within an hourly step while the wind falls from 10.6
+// to 1.3 m/s over that hour: each piece of the step spreads it in the wind
+// of its own time, as 10 s steps do, from the area it has reached.  (Before,
+// the whole step spread it in the wind of the step's pass, its start's 10.6
+// m/s with Euler's steps, 35 minutes before the spill was there: the
+// slick's area over the pieces ran ahead of the 10 s steps' and a 3-D
+// p-xylene slick evaporated at 1 h 28.31 % against 23.24 %; here, afloat
+// at 1 h 0.52 points off in 2-D, evaporated 4.65 points off in 3-D.)  The
+// 3-D engine keeps `step.chemical3d_waves` (waves are given): its long
+// first step still grows the slick from its set-up area added to the law's
+// (0.69 points off at 1 h now, within 0.5 where it keeps that area until
+// the law's slick is as wide, as the 2-D engine does).
+TEST(StepAndStartChangingWind, ALateStartWithinAStepSpreadsInTheWindOfItsOwnTime) {
+  const char* const xylene = "861.0 20.0 0.7 20.0 200.0 25.0 0.87 25.0 106.17 1.0";
+  const step_case engines[] = {
+      {"chem2d_surface", true, 1, point::surface, false, 0.5, 875.0, 25.0, 40.0, false, 0.0, xylene, true, false},
+      {"chem3d_surface", true, 2, point::surface, false, 2.5, 875.0, 25.0, 40.0, false, 0.0, xylene, true, false},
+  };
+  const auto falling = [] {
+    write_file("lstwinds.pre", "10.6000 270.0\n" + lines(hours + 1, "1.3000 270.0"));
+    replace_line("WTHR.run", "0 0 0", "1 0 0");
+  };
+  for (const step_case& c : engines) {
+    SCOPED_TRACE(c.name);
+    const auto fine = run_case(c, 0.58, 10, falling);
+    ASSERT_GE(fine.size(), static_cast<std::size_t>(hours));
+    expect_steps_agree(c, 0.58, {1800, 3600}, fine, falling, c.bound);
+  }
+}
+
 // Waves whose height falls from 3 m to 0.5 m within the first hour, blended
 // in time (record 11), as a uniform series and as node lists over the model
 // grid: the same waves, so every share alike in every engine that breaks
