@@ -223,7 +223,8 @@ struct spill_update {
         // A particle that stays in the water is kept off land; any other
         // stops where its path meets land.
         if (held) {
-          keep_off_land(c, v, j, x, y, crosses_land(j, x, y));
+          // (Without a floor nothing is kept off land: the path is not walked.)
+          keep_off_land(c, v, j, x, y, c.floor && crosses_land(j, x, y));
         } else if (ashore(j, x, y)) {
           if (reference) lehr_reference(c, v, j, x, y);
           return;
