@@ -892,5 +892,64 @@ TEST(HnsDissolution, ADropletGoneOnTheFloorLeavesAParcelThatTheWaterCarriesForTh
   var_run.blowout__y_n = 0;
 }
 
+TEST(HnsDissolution, ADropOnTheFloorLeftWithLessThanTheSpentShareOfItsShareDissolvesWhole) {
+  // Drops on the 20 m floor in still water (Sh = 2) whose squared diameter
+  // would be gone after T = 600 (1 + e) s (T = 158.88 s for 50 um, above),
+  // over a 600 s step: the mass left is (e / (1 + e))^(3/2) of each.  The
+  // release is the two drops' masses, so each one's share of it is its own
+  // mass and the spent share of that is 5e-5: a drop left with 1.0e-6 of its
+  // mass (e = 1e-4) dissolves whole and the particle leaves the floor as a
+  // parcel of the water 1 cm above it; one left with 9.85e-4 (e = 0.01) keeps
+  // it and stays.  Every kilogram is dissolved or still on the floor.
+  const double t_50um = 876.5 * 50e-6 * 50e-6 / (8.0 * diffusivity * 1e-4 * 1.78);
+  struct row {
+    const char* what;
+    double e;
+    int32_t state;
+  };
+  const row rows[] = {{"left with 1.0e-6 of its mass", 1e-4, 5}, {"left with 9.85e-4 of its mass", 1e-2, -1}};
+  const int32_t np = static_cast<int32_t>(std::size(rows));
+  hns_water_spill(np, 2);
+  var_run.blowout__y_n = 1;
+  var_run.deltat = 600.0f;
+  const double factor = var_mallas.factor;
+  double m0 = 0.0;
+  std::vector<double> initial;
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    const double d = 50e-6 * std::sqrt(600.0 * (1.0 + r.e) / t_50um);
+    var_part.indp(j, 1) = -1;
+    var_part.x_part(j, 1) = 356.15;
+    var_part.y_part(j, 1) = 43.05;
+    var_part.z_part(j, 1) = 20.0 / factor;
+    var_part.diam_part(j, 1) = d;
+    var4.massparticle(j, 1) = 876.5 * pi * std::pow(d / 2.0, 3);
+    var_hns_extra.equiv_part(j, 1) = 1.0f;
+    initial.push_back(var4.massparticle(j, 1));
+  }
+  // Each drop's share of the release is its own mass: the release is np
+  // times the first drop's, and the second drop's share is then the same.
+  m0 = np * initial[0];
+  var_cfg.spill__instant_contin = 1;
+  var_cfg.masa0(1) = m0;
+  var4.mass_floor(1) = initial[0] + initial[1];
+  dissolve_3d(1);
+  for (int32_t j = 1; j <= np; ++j) {
+    const row& r = rows[j - 1];
+    const double left = var_hns_extra.equiv_part(j, 1) * var4.massparticle(j, 1);
+    EXPECT_EQ(var_part.indp(j, 1), r.state) << r.what;
+    if (r.state == 5) {
+      EXPECT_EQ(left, 0.0) << r.what;
+      EXPECT_NEAR(var_part.z_part(j, 1) * factor, 19.99, 1e-4) << r.what;
+    } else {
+      EXPECT_NEAR(left / initial[j - 1], std::pow(r.e / (1.0 + r.e), 1.5), 1e-3 * std::pow(r.e, 1.5)) << r.what;
+      EXPECT_GT(left, 5e-5 * m0 / np) << r.what;
+      EXPECT_NEAR(var4.mass_floor(1), left, 1e-9 * left) << "the floor holds the drop that stays";
+    }
+  }
+  EXPECT_NEAR(var4.mass_diss_cumul(1) + var4.mass_floor(1), initial[0] + initial[1], 1e-12 * m0);
+  var_run.blowout__y_n = 0;
+}
+
 }  // namespace
 }  // namespace orvel

@@ -7,10 +7,13 @@
 #include "tests/sweep/sweep_winds.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace orvel::sweep {
 
@@ -744,6 +748,22 @@ run_output run_model(const fs::path& binary, const fs::path& dir) {
   run_output r;
   r.dir = dir;
   const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  // Runs are started from several threads at once.  The child of a fork has
+  // only the thread that forked, and a lock another thread held at that
+  // moment (the allocator's, say) stays held in the child for good, so the
+  // child does nothing that allocates or takes a lock: every string and the
+  // environment are made ready here, and the child only changes folder, opens
+  // its two files and starts the model.
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "ORVEL_THREADS=", 14) != 0) env_text.emplace_back(*e);
+  }
+  env_text.emplace_back("ORVEL_THREADS=1");
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string program = binary.string();
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("SWEP"), nullptr};
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -753,16 +773,35 @@ run_output run_model(const fs::path& binary, const fs::path& dir) {
     if (o < 0 || e < 0) _exit(127);
     dup2(o, 1);
     dup2(e, 2);
-    setenv("ORVEL_THREADS", "1", 1);
-    execl(binary.c_str(), binary.c_str(), "SWEP", static_cast<char*>(nullptr));
+    execve(program.c_str(), argv, envp.data());
     _exit(127);
   }
+  // A run of the sweep takes seconds; one still going after ten minutes is
+  // stuck and is ended, so that the sweep reports it rather than waiting
+  // for good.
+  constexpr auto limit = std::chrono::minutes(10);
+  const auto started = std::chrono::steady_clock::now();
+  auto pause = std::chrono::microseconds(200);
+  bool stuck = false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error(std::string("waiting for the model: ") + std::strerror(errno));
+    }
+    if (!stuck && std::chrono::steady_clock::now() - started > limit) {
+      stuck = true;
+      kill(pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
   }
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   r.out = get(out);
   r.err = get(err);
+  if (stuck) r.err = "the model had not ended after 10 minutes and was stopped\n" + r.err;
   return r;
 }
 

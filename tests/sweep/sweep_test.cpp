@@ -1833,6 +1833,59 @@ TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
   }
 }
 
+TEST(SweepFamilies, ADropsRestOnTheFloorUnderWhatAnyFigurePrintsDissolvesWithIt) {
+  // A drawn dense chemical (1675 kg/m3) in a 3-D river, 7 particles, 1800 s
+  // steps (seed 1797183722 case 9329): its drops of 1 mm lie on the floor
+  // and dissolve there, the floor holding 94.56, 27.30 and then 0.0000 kg
+  // of 180.57 at 1, 2 and 3 h.  At 3 h each drop was left 6 um across with
+  // 6e-6 kg: the 7 particles stayed on the floor for one more step carrying
+  // 4e-5 kg together, which the floor's figure (to 0.0001 kg) does not show.
+  // A drop on the floor left with less than the spent share of its share of
+  // the release (5e-5 of 25.8 kg) now dissolves whole and leaves the floor.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "particles", 1797183722, {9329}, true);
+}
+
+TEST(SweepFamilies, AParcelTracedBackAboveTheSurfaceIsReflectedThere) {
+  // Aniline (1022 kg/m3) in a 3-D river of 93 m, Kz 0.00515 m2/s, hourly
+  // steps (seed 1797183722 case 9595): its drops sink and dissolve within
+  // the first step, and each parcel is traced back from where the move put
+  // the drop by the drop's own sinking, leaving the walk's part.  That part
+  // is up as often as down, and a parcel taken above the surface was put at
+  // depth 0: at 1 h 7 of 22 parcels lay at exactly 0 in the column.  With
+  // 400 particles 192 lay within 1 m of the surface at 1 h with hourly
+  // steps against 56 with 600 s steps (a mean depth of 3.48 against 5.11
+  // m).  The surface now reflects such a parcel, as the move reflects every
+  // particle that stays in the water: 30 within 1 m, a mean of 5.41 m.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "column", 1797183722, {9595}, true);
+  scenario s = draw(1797183722, 9595, true);
+  s.particles = 400;
+  auto at = runs_at_steps(s, {600, 3600});
+  struct spread {
+    int n = 0, zero = 0, top = 0;
+    double mean = 0.0;
+  };
+  std::map<int, spread> of;
+  for (const auto& [step, r] : at) {
+    ASSERT_EQ(r.at_1h.size(), 400u) << step;
+    spread& d = of[step];
+    for (const auto& p : r.at_1h) {
+      if (p.state != 5) continue;
+      ++d.n;
+      d.zero += p.depth == 0.0 ? 1 : 0;
+      d.top += p.depth < 1.0 ? 1 : 0;
+      d.mean += p.depth;
+    }
+    ASSERT_GT(d.n, 300) << step;
+    d.mean /= d.n;
+  }
+  EXPECT_EQ(of[3600].zero, 0);
+  EXPECT_NEAR(of[3600].mean, of[600].mean, 0.1 * of[600].mean);
+  EXPECT_LT(of[3600].top, 2 * of[600].top);
+  EXPECT_GT(2 * of[3600].top, of[600].top);
+}
+
 constexpr uint64_t fixed_seed = 20261212;
 
 TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
