@@ -15,7 +15,6 @@
 
 #include "common/parallel.hpp"
 #include "common/value_memo.hpp"
-#include "control/run_rules.hpp"
 #include "control/state/all.hpp"
 #include "forcing/series.hpp"
 #include "fate/droplet_shrinking.hpp"
@@ -1123,33 +1122,6 @@ void dissolve_3d(int32_t spill) {
     if (!(equiv[j] > 0.0f)) leave_floor(j, 0.0);
     return m;
   };
-  // A drop on the floor left with less than the spent share of its share
-  // of the release (the release over the particle count: all of them
-  // together under what a slick is spent at, which no printed figure shows)
-  // dissolves whole, as a slick's rest is spent: such a drop is a few
-  // micrometres across and would be gone within a second of the next step,
-  // while the particle stayed on the floor for that step carrying what the
-  // floor's compartment no longer shows.  Returns the rest it dissolves.
-  const auto& released = var_cfg.spill__instant_contin == 1 ? var_cfg.masa0 : var_cfg.spilledmass;
-  const double floor_spent =
-      np > 0 && released.allocated() && spill >= released.lbound(1) && spill <= released.ubound(1)
-          ? slick_spent_share * reference_mass(spill) / static_cast<double>(np)
-          : 0.0;
-  auto spend_floor_rest = [&](int64_t j) -> double {
-    if (state[j] != indp_floor || !(equiv[j] > 0.0f) || !dissolving) return 0.0;
-    const double carried = static_cast<double>(equiv[j]) * mass[j];
-    if (!(carried < floor_spent)) return 0.0;
-    if (split.of(j)) {
-      for (int32_t k = 0; k < entrained_class_count; ++k) {
-        split.d2[entrained_class_count * j + k] = 0.0;
-        split.share[entrained_class_count * j + k] = 0.0;
-      }
-    }
-    equiv[j] = 0.0f;
-    diam[j] = 0.0;
-    if (rise) rise[j] = 0.0;
-    return carried;
-  };
   auto on_floor = [&](int64_t j, fall_trace* trace) -> double {
     double gone_at = 1.0;
     const double speed = step_current_between(j, before_piece, before_piece + step_s, water.speed(j));
@@ -1157,15 +1129,9 @@ void dissolve_3d(int32_t spill) {
     // (An entrained particle's classes are passed by the current at the
     // floor for the whole step.)
     if (ahead > 0.0 && !split.of(j)) {
-      double m = landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed, trace);
-      const double rest = spend_floor_rest(j);
-      if (rest > 0.0) {
-        m += rest;
-        leave_floor(j, 0.0);
-      }
-      return m;
+      return landed(j, ahead, rested != nullptr && rested[j] == 0 ? water.floor_speed(j) : speed, trace);
     }
-    const double m = passed(j, steady(speed), &gone_at) + spend_floor_rest(j);
+    const double m = passed(j, steady(speed), &gone_at);
     if (!(equiv[j] > 0.0f)) leave_floor(j, rested != nullptr && rested[j] != 0 ? 1.0 - gone_at : 0.0);
     return m;
   };

@@ -1234,6 +1234,23 @@ class checker {
         // may be under what the shares print, but the kilograms show it.
         // A compartment is empty when its kilograms print as nothing too:
         // then the particles showing its state are booked in none.
+        // A 3-D drop on the floor carries its own droplets' mass, and in
+        // the step before it is gone what is left of it may be under what
+        // the kilograms print (a dense chemical's 7 drops, 6 um and 6e-6 kg
+        // each, 4e-5 kg together, lay on the floor while it printed
+        // 0.0000 kg).  Such a rest is gone by the next output, the
+        // particles off the floor; one still on it then (or at the last
+        // output, where no next one tells) is booked in none.
+        if (state == -1 && c.dims == 2 && c.object == 3 && i + 1 < r.props.rows.size()) {
+          const double next = r.props.at(i + 1, "time (h)");
+          const int hn = static_cast<int>(std::lround(next));
+          if (std::fabs(next - hn) <= 1e-6 && hn < static_cast<int>(r.parts.size()) &&
+              r.parts[hn].size() == ps.size()) {
+            int still = 0;
+            for (std::size_t k = 0; k < ps.size(); ++k) still += ps[k].state == -1 && r.parts[hn][k].state == -1 ? 1 : 0;
+            if (!(still > allowed)) continue;
+          }
+        }
         if (n > allowed && it->second < empty && !(kg[state] > 0.0)) {
           fail("particles.balance", "at " + f(time, 3) + " h " + std::to_string(n) + " of " +
                                         std::to_string(ps.size()) + " particles in state " + std::to_string(state) +

@@ -1833,17 +1833,32 @@ TEST(SweepFamilies, EachPulseOfA3DOilTakesUpWaterInTheWindAlongItsOwnPath) {
   }
 }
 
-TEST(SweepFamilies, ADropsRestOnTheFloorUnderWhatAnyFigurePrintsDissolvesWithIt) {
+TEST(SweepFamilies, ADropsRestOnTheFloorUnderWhatTheKilogramsPrintIsGoneByTheNextOutput) {
   // A drawn dense chemical (1675 kg/m3) in a 3-D river, 7 particles, 1800 s
   // steps (seed 1797183722 case 9329): its drops of 1 mm lie on the floor
   // and dissolve there, the floor holding 94.56, 27.30 and then 0.0000 kg
-  // of 180.57 at 1, 2 and 3 h.  At 3 h each drop was left 6 um across with
-  // 6e-6 kg: the 7 particles stayed on the floor for one more step carrying
-  // 4e-5 kg together, which the floor's figure (to 0.0001 kg) does not show.
-  // A drop on the floor left with less than the spent share of its share of
-  // the release (5e-5 of 25.8 kg) now dissolves whole and leaves the floor.
+  // of 180.57 at 1, 2 and 3 h.  At 3 h each drop is left 6 um across with
+  // 6e-6 kg: the 7 particles lie on the floor carrying 4e-5 kg together,
+  // which the floor's figure (to 0.0001 kg) does not show, and leave it as
+  // parcels of the water in the next step.  The particles check takes such
+  // a rest as gone by the next output.
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   expect_cases_hold(b, "particles", 1797183722, {9329}, true);
+  // A model that left them on the floor at 4 h, booked in no compartment,
+  // fails the check: the model's run with its 4 h particle file changed.
+  testing::temp_dir bin;
+  const fs::path wrapper = bin.path() / "orvel";
+  {
+    std::ofstream w(wrapper);
+    w << "#!/bin/sh\n\"" << ORVEL_BINARY << "\" \"$@\" || exit $?\n"
+      << "sed -i 's/ 5$/-1/' SWEP_particles_000240.txt\n";
+  }
+  fs::permissions(wrapper, fs::perms::owner_all);
+  testing::temp_dir work;
+  const case_result r = run_case(draw(1797183722, 9329, true), b, sweep_options{wrapper, work.path(), false, {"particles"}});
+  bool found = false;
+  for (const auto& f : r.findings) found = found || (f.check == "particles.balance" && f.what.find("at 3.000 h 7 of 7") == 0);
+  EXPECT_TRUE(found) << findings_text(r);
 }
 
 TEST(SweepFamilies, AParcelTracedBackAboveTheSurfaceIsReflectedThere) {
