@@ -500,6 +500,120 @@ TEST(StepAndStartChangingWind, ALateStartWithinAStepSpreadsInTheWindOfItsOwnTime
   }
 }
 
+// A wind that varies across the grid and a current that reverses at every
+// hourly record (0.5 m/s toward the north, then the south, blended in time,
+// slack half-way): where each scheme's steps put the slick decides the wind
+// it takes up water in.  Ten seconds' steps carry it a quarter of the
+// current times the hour out and back each hour; hourly Euler steps take the
+// current of the step's start for the whole hour, 1.8 km out and back;
+// hourly Runge-Kutta steps end each hour where the current leaves it, back
+// at its start, along a straight path that never leaves it.  The wind blows
+// toward the east at 10 m/s at 43 N and 1 m/s more every 0.01 degrees north.
+// The water uptake of each run is the law, dY/dt = 1.085e-6 (1 + U)^2 (1 -
+// Y / Ymax), integrated by hand along that run's own path, within 0.02
+// points at every hourly row: the weathering takes the wind along the path
+// each scheme moves the slick on, so the hourly runs part from the 10 s run
+// by their paths alone (emulsified at 1 h 37.45 % with hourly Euler steps,
+// 33.91 % with hourly Runge-Kutta steps, 35.10 % with 10 s steps).  A
+// weathering that took the wind of the step's start place, of its end or at
+// the release would put the hourly Euler run a point or more off the law.
+TEST(StepAndStartChangingWind, WaterUptakeFollowsTheWindAlongEachSchemesOwnPath) {
+  enum class path { smooth, euler_hourly, chord };
+  struct scheme {
+    const char* name;
+    int step;
+    bool runge_kutta;
+    path along;
+  };
+  const scheme schemes[] = {{"10 s Euler steps", 10, false, path::smooth},
+                            {"hourly Euler steps", 3600, false, path::euler_hourly},
+                            {"hourly Runge-Kutta steps", 3600, true, path::chord}};
+  constexpr double v = 0.5;           // m/s, the current at each record
+  constexpr double hour = 3600.0;     // s
+  constexpr double gradient = 100.0;  // m/s of wind per degree north
+  constexpr double ymax = 0.70;       // the oil's largest water content
+  const auto east_wind = [&](double lat) { return 10.0 + gradient * std::clamp(lat - 43.0, -0.08, 0.08); };
+  const auto edit = [&] {
+    const int n = hours + 2;
+    write_file("wind_sheared.txt", wind_nodes_by_latitude(east_wind));
+    write_file("lstwinds.pre", lines(n, "wind_sheared.txt"));
+    replace_text("WTHR.cfg", "2 0\n1\n1 " + std::to_string(n) + "\n0\n0 0 0 0 0 0\n* drift",
+                 "1 1\n1\n1 " + std::to_string(n) + "\n4221\n-10.0 42.0 0.1 0.01 21 201\n* drift");
+    // No wind drift: the current alone moves the slick.
+    replace_line("WTHR.cfg", "1.0 0.03 0.0 0.0 0 0.0 0.0 0.0", "1.0 0.0 0.0 0.0 0 0.0 0.0 0.0");
+    std::string series, layered;
+    for (int j = 0; j < n; ++j) {
+      const std::string rec = j % 2 == 0 ? "0.5000 180.0" : "0.5000 0.0";  // toward the north, the south
+      series += rec + "\n";
+      layered += rec + " " + rec + "\n";
+    }
+    write_file("lstcurr.pre", series);
+    write_file("lstcurr3D.pre", "surface, column\n(m/s, degrees)\n" + layered);
+    replace_line("WTHR.run", "0 0 0", "0 0 1");  // the current blended in time
+  };
+  // The slick's offset north (m) at t s along each path.
+  const auto north = [&](path along, double t) {
+    const int j = static_cast<int>(std::floor(t / hour));
+    const double s = t - j * hour;
+    const double sign = j % 2 == 0 ? 1.0 : -1.0;
+    switch (along) {
+      case path::smooth:
+        return sign * v * (s - s * s / hour);
+      case path::euler_hourly:
+        return sign > 0.0 ? v * s : v * (hour - s);
+      case path::chord:
+        return 0.0;
+    }
+    return 0.0;
+  };
+  // The law integrated by hand along a path to each whole hour (midpoint
+  // rule over seconds), the water content in %.
+  const auto law = [&](path along, double lat0) {
+    std::vector<double> y(hours + 1, 0.0);
+    double x = 0.0;
+    for (int t = 0; t < hours * 3600; ++t) {
+      const double u = east_wind(lat0 + north(along, t + 0.5) / metres_per_degree);
+      x += static_cast<double>(1.085e-6f) * (1.0 + u) * (1.0 + u) / ymax;
+      if ((t + 1) % 3600 == 0) y[(t + 1) / 3600] = 100.0 * ymax * -std::expm1(-x);
+    }
+    return y;
+  };
+  const step_case oil{"oil2d_surface", false, 1, point::surface, false, 0.1, 875.0, 25.0, 40.0, false, 0.0,
+                      nullptr, false};
+  std::vector<double> smooth_law, euler_law, chord_law;
+  for (const scheme& m : schemes) {
+    SCOPED_TRACE(m.name);
+    step_case c = oil;
+    c.runge_kutta = m.runge_kutta;
+    const auto rows = run_case(c, 0.0, m.step, edit);
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(hours + 1));
+    const double lat0 = rows.front().at("centre_of_mass_lat");
+    const auto y = law(m.along, lat0);
+    if (m.along == path::smooth) smooth_law = y;
+    if (m.along == path::euler_hourly) euler_law = y;
+    if (m.along == path::chord) chord_law = y;
+    int compared = 0;
+    for (const auto& r : rows) {
+      const double t = r.at("time");
+      const int h = static_cast<int>(std::lround(t));
+      if (h < 1 || h > hours || std::fabs(t - h) > 1e-6) continue;
+      EXPECT_NEAR(r.at("emulsified (%)"), y[h], 0.02) << "at " << h << " h";
+      // Every hour ends where the current leaves the slick: back at its
+      // start, or 1.8 km north of it after an odd hour of Euler's steps.
+      const double off = (r.at("centre_of_mass_lat") - lat0) * metres_per_degree;
+      EXPECT_NEAR(off, north(m.along, h * hour - 1e-9), 10.0) << "at " << h << " h";
+      ++compared;
+    }
+    EXPECT_EQ(compared, hours);
+  }
+  // The fixture tells the paths apart: each hourly scheme's law is well off
+  // the 10 s steps' one.
+  ASSERT_EQ(smooth_law.size(), euler_law.size());
+  ASSERT_EQ(smooth_law.size(), chord_law.size());
+  EXPECT_GT(std::fabs(euler_law[1] - smooth_law[1]), 1.0);
+  EXPECT_GT(std::fabs(chord_law[1] - smooth_law[1]), 1.0);
+}
+
 // Waves whose height falls from 3 m to 0.5 m within the first hour, blended
 // in time (record 11), as a uniform series and as node lists over the model
 // grid: the same waves, so every share alike in every engine that breaks
