@@ -194,9 +194,10 @@ double still_water_left(double d2, double shrink) {
 // 4 Sh dm sol / rho per second: in still water (Sh = 2) linearly, and it is
 // gone after rho d^2 / (8 dm sol).  The Sherwood number follows the
 // droplets as they shrink within the step (their present diameter follows
-// from their present mass), exactly whatever the step.
+// from their present mass), exactly whatever the step.  Where the drops are
+// gone within it, `gone_s` (when given) is set to the seconds they took.
 double floor_dissolution(double mass, double first, double rho, double dm, double sol, double dt, float current,
-                         float nu, float sc_third) {
+                         float nu, float sc_third, double* gone_s = nullptr) {
   if (!(mass > 0.0) || !(first > 0.0) || !(rho > 0.0)) return 0.0;
   const double d0 = dense_pour_drop_diameter;
   const double d2 = d0 * d0 * std::cbrt((mass / first) * (mass / first));
@@ -204,7 +205,9 @@ double floor_dissolution(double mass, double first, double rho, double dm, doubl
                                                   static_cast<double>(sc_third));
   double gone_at = 1.0;
   const double fall = shrink_by_law(law, d2, still_water_shrink(rho, dm, sol, dt), gone_at);
-  return mass - mass * still_water_left(d2, fall);
+  const double left = still_water_left(d2, fall);
+  if (gone_s != nullptr && !(left > 0.0)) *gone_s = gone_at * dt;
+  return mass - mass * left;
 }
 
 // The shrinking law of droplets that rise or settle through the water at
@@ -420,12 +423,17 @@ namespace {
 // Mass (kg) that the floor's droplets (`lying` kg, first `first` kg) lose
 // from `from` to `to` seconds into the weathering piece, past which the
 // current flows: the floor's current of the step, or where it changes
-// within the step that of each of its pieces in turn.
+// within the step that of each of its pieces in turn.  Where they are gone
+// within it, `gone_s` is set to the seconds into the piece at which they
+// went.
 double floor_dissolution_between(int32_t spill, double lying, double first, double rho, double dm, double sol,
-                                 double from, double to, float nu, float sc_third) {
+                                 double from, double to, float nu, float sc_third, double& gone_s) {
   const auto& p = floor_pieces();
+  double took = -1.0;
   if (p.means == nullptr) {
-    return floor_dissolution(lying, first, rho, dm, sol, to - from, floor_current(spill), nu, sc_third);
+    const double m = floor_dissolution(lying, first, rho, dm, sol, to - from, floor_current(spill), nu, sc_third, &took);
+    if (took >= 0.0) gone_s = from + took;
+    return m;
   }
   const double piece = p.span / static_cast<double>(p.n);
   double lost = 0.0;
@@ -434,8 +442,10 @@ double floor_dissolution_between(int32_t spill, double lying, double first, doub
     const double lo = std::max(a, piece * static_cast<double>(i));
     const double hi = i == p.n - 1 ? b : std::min(b, piece * static_cast<double>(i + 1));
     if (!(hi > lo)) continue;
+    took = -1.0;
     lost += floor_dissolution(lying - lost, first, rho, dm, sol, hi - lo, static_cast<float>(p.means[i]), nu,
-                              sc_third);
+                              sc_third, &took);
+    if (took >= 0.0) gone_s = lo - p.offset + took;
   }
   return lost;
 }
@@ -561,6 +571,9 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   // floor for the rest of the step.
   const double lying = mb.mass_floor(spill);
   double m_f = 0.0;
+  // The seconds into the step by which the floor's drops were gone (-1
+  // while they were not): their dissolution came in before that.
+  double gone_s = -1.0;
   if (lying > 0.0) {
     const double first = mb.mass_floor_ini(spill);
     const double step = static_cast<double>(dt);
@@ -574,16 +587,25 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
         if (!(fall > 0.0)) break;
         const double to_floor = left / fall;
         const double piece = std::min({fall_piece, step - elapsed, to_floor});
+        double took = -1.0;
         m_f += floor_dissolution(lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
-                                 static_cast<double>(s_kgm3), piece, static_cast<float>(fall), nuf, sc_third);
+                                 static_cast<double>(s_kgm3), piece, static_cast<float>(fall), nuf, sc_third, &took);
+        if (took >= 0.0) gone_s = elapsed + took;
         left = piece == to_floor ? 0.0 : left - fall * piece;
         elapsed += piece;
       }
     }
     m_f += floor_dissolution_between(spill, lying - m_f, first, mb.dens(spill), static_cast<double>(d_si),
-                                     static_cast<double>(s_kgm3), elapsed, step, nuf, sc_third);
+                                     static_cast<double>(s_kgm3), elapsed, step, nuf, sc_third, gone_s);
   }
   mb.mass_floor(spill) = std::max(0.0, lying - m_f);
+  // The share of the step over which the floor's dissolution came in: up
+  // to the moment its drops were gone, where that is within the step.
+  const bool gone_within = gone_s >= 0.0 && gone_s < static_cast<double>(dt);
+  if (mb.mdissolved_col_end.allocated() && spill >= mb.mdissolved_col_end.lbound(1) &&
+      spill <= mb.mdissolved_col_end.ubound(1)) {
+    mb.mdissolved_col_end(spill) = gone_within && dt > 0.0f ? gone_s / static_cast<double>(dt) : 1.0;
+  }
 
   mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - m_d);
   mb.mass_surf(spill) = std::max(0.0, floating - static_cast<double>(m_s));

@@ -45,6 +45,15 @@ double volatilised_over_step(double start, double input, double x) {
   return start * whole + input * mean;
 }
 
+double volatilised_over_step_early(double start, double input, double x, double within) {
+  if (!(x > 0.0)) return 0.0;
+  const double share = std::clamp(within, 0.0, 1.0);
+  if (share == 1.0) return volatilised_over_step(start, input, x);
+  const double coming = volatilised_over_step(0.0, 1.0, x * share);
+  const double held = -std::expm1(-(x - x * share));
+  return start * -std::expm1(-x) + input * (coming + (1.0 - coming) * held);
+}
+
 void settling(int32_t spill) {
   auto& mb = var4;
   // Partition coefficient 10^(0.983 log Kow + 0.00028) in L/kg times the
@@ -201,7 +210,16 @@ void volatilize(int32_t spill) {
       // body), exactly over the step.  Taking the layer's content of the
       // step's start alone to the air would hang on the step (the layer
       // emptied within a long step, never refilled).
-      vc = three_d ? share * volatilised_over_step(mc - in, in, x) : volatilised_over_step(mc - in, in, share * x);
+      // In 2-D the floor's drops may be gone within the step (a dense
+      // pour dissolves within minutes): what they gave came in over that
+      // part of the step only, and the rest of the step works on all of
+      // it; taken as coming in along the whole step, a step of an hour
+      // would take half what steps of seconds take from it in that step.
+      const bool early = !three_d && mb.mdissolved_col_end.allocated() && spill >= mb.mdissolved_col_end.lbound(1) &&
+                         spill <= mb.mdissolved_col_end.ubound(1) && mb.mdissolved_col_end(spill) < 1.0;
+      vc = three_d ? share * volatilised_over_step(mc - in, in, x)
+           : early ? volatilised_over_step_early(mc - in, in, share * x, mb.mdissolved_col_end(spill))
+                   : volatilised_over_step(mc - in, in, share * x);
       vc = std::min(mc, vc);
     }
     if (md > 0.0) {

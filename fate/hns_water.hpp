@@ -221,6 +221,13 @@ double volatilisation_layer_depth();
 // for x of 0 or less (or not a number).
 double volatilised_over_step(double start, double input, double x);
 
+// The same where the input comes in at an even rate over the first share
+// `within` (0 to 1) of the step only and is held for the rest of it: the
+// input loses 1 - (1 - e^-y) / y of itself while it comes in (y = x
+// within), and what it has left then loses 1 - e^-(x - y).  `within` 1 is
+// volatilised_over_step, 0 an input that is there from the step's start.
+double volatilised_over_step_early(double start, double input, double x, double within);
+
 // Clearance (m) above the sea floor at which a particle of a chemical that
 // does not sink is kept: it stays in the water column just above the floor.
 inline constexpr float floor_clearance = 0.01f;

@@ -378,6 +378,100 @@ TEST(HnsDissolution, TwoDimensionalPourDissolvesAsItFallsThenOnTheFloor) {
   }
 }
 
+TEST(HnsDissolution, APourGoneWithinAStepVolatilisesFromWhenItDissolved) {
+  // The pour above with a solubility of 40 kg/m3 (40,000 mg/L): the drops
+  // are gone some six minutes into a fall of 40 m, or, over a floor 2 m
+  // down with 0.2 m/s of current at it, some minutes after they land; what
+  // they gave the water goes to the air at the 2-D column's rate k (the
+  // two-film exchange over the 1 m layer of 2 m waves, times the layer's
+  // share of the column) from the moment it dissolved.  By hand: the drops'
+  // loss in steps of 0.05 s (their drag-law fall and Sherwood number, as
+  // pour_left, then the current's), each step's loss joining the dissolved
+  // mass, which loses 1 - e^-(k 0.05) a step: 0.0695 kg in the first hour
+  // from the fall.  The model follows it within 1 % with 10 s steps.  A step
+  // that the drops are gone within takes their dissolution as coming in at
+  // an even rate until then, while the large drops of the start lose mass
+  // faster: 2.6 % short with 600 and 3600 s steps, within 3 %; taken as
+  // coming in along the whole step, an hourly step lost half as much, 600 s
+  // steps 5 % less.
+  const double dm = diffusivity * 1e-4, sol = 40.0, rho = 1464.0;
+  const double c = std::cbrt(1e-6 / dm);
+  struct row {
+    const char* what;
+    double fall, current;  // m to the floor; m/s at it
+  } rows[] = {
+      {"gone in the fall", 40.0, 0.0},
+      {"gone on the floor", 2.0, 0.2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto pour = [&](float step) {
+      hns_water_spill(1, 1);
+      testing::sea_state(2.0, 5.0);
+      var_run.deltat = step;
+      var_spill.watersolubility(1) = 40000.0f;
+      var4.dens(1) = rho;
+      ensure(var4.mass_floor_ini, 1);
+      ensure(var4.floor_fall_left, 1);
+      ensure(var4.mdissolved_col_end, 1);
+      var4.mass_floor(1) = 1.0;
+      var4.mass_floor_ini(1) = 1.0;
+      var4.floor_fall_left(1) = r.fall;
+      var_part.indp(1, 1) = -1;
+      ensure(var_currwindwave.u_curr_int, 1);
+      ensure(var_currwindwave.v_curr_int, 1);
+      var_currwindwave.v_curr_int(1) = r.current;
+    };
+    // The column's rate: 1 kg held from the step's start loses 1 - e^-(k dt).
+    pour(3600.0f);
+    var4.mass_diss_column_cumul(1) = 1.0;
+    var4.mass_diss_cumul(1) = 1.0f;
+    volatilize(1);
+    const double k = -std::log1p(-var4.mass_vol_cumul(1)) / 3600.0;
+    ASSERT_GT(k, 1e-7);
+    double d2 = 1e-6, fallen = 0.0, held = 0.0, gone_s = -1.0, landed_s = -1.0, lost = 0.0;
+    const double h = 0.05;
+    for (int i = 0; i < 72000; ++i) {
+      const double before = d2 > 0.0 ? std::pow(d2 / 1e-6, 1.5) : 0.0;
+      if (d2 > 0.0) {
+        const double d = std::sqrt(d2);
+        const double w = fallen < r.fall ? testing::drag_law_speed(d, rho) : r.current;
+        const double sh = 2.0 + 0.552 * c * std::sqrt(d * w / 1e-6);
+        if (fallen < r.fall) {
+          fallen += w * h;
+          if (!(fallen < r.fall)) landed_s = (i + 1) * h;
+        }
+        d2 -= 4.0 * sh * dm * sol / rho * h;
+        if (!(d2 > 0.0)) gone_s = (i + 1) * h;
+      }
+      held += before - (d2 > 0.0 ? std::pow(d2 / 1e-6, 1.5) : 0.0);
+      const double v = held * -std::expm1(-k * h);
+      held -= v;
+      lost += v;
+    }
+    // Gone within the first 600 s, in the fall or after landing.
+    ASSERT_GT(gone_s, 100.0);
+    ASSERT_LT(gone_s, 600.0);
+    if (r.fall > 2.0) {
+      ASSERT_LT(landed_s, 0.0);
+    } else {
+      ASSERT_GT(landed_s, 0.0);
+      ASSERT_LT(landed_s, 0.5 * gone_s);
+    }
+    for (const float step : {10.0f, 600.0f, 3600.0f}) {
+      pour(step);
+      auto a = no_area();
+      for (int t = 0; t < 3600; t += static_cast<int>(step)) {
+        dissolve_2d(1, a);
+        if (var4.mass_diss_cumul(1) > 0.0f) volatilize(1);
+      }
+      EXPECT_EQ(var4.mass_floor(1), 0.0) << step;
+      EXPECT_NEAR(var4.mass_vol_cumul(1), lost, (step == 10.0f ? 0.01 : 0.03) * lost) << step << " s steps";
+      EXPECT_NEAR(var4.mass_diss_cumul(1) + var4.mass_vol_cumul(1), 1.0, 1e-6) << step << " s steps";
+    }
+  }
+}
+
 TEST(HnsDissolution, WindOfTheParticlesWhenEvaporationIsOff) {
   hns_water_spill(4, 1);
   var_cfg.evaporo(1) = 0;

@@ -65,6 +65,56 @@ TEST(PieceVolatilisation, StartAndInputAgainstTheClosedFormDownToTheLimitOfNoLos
   EXPECT_EQ(volatilised_over_step(3.0, 2.0, std::numeric_limits<double>::quiet_NaN()), 0.0);
 }
 
+// Loss over a step of an input of 1 that comes in at an even rate over the
+// first share `within` of the step and is then held, lost at the rate x per
+// step: dM/dt = I - x M and the loss dL/dt = x M, worked by fourth-order
+// Runge-Kutta in 20,000 steps (I jumps at the end of its share, on a node of
+// the integration where `within` is a multiple of 1/20,000).
+double early_input_loss_by_integration(double x, double within) {
+  const int n = 20000;
+  const double h = 1.0 / n;
+  const double rate = within > 0.0 ? 1.0 / within : 0.0;
+  double m = within > 0.0 ? 0.0 : 1.0, lost = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double in = (i + 0.5) * h <= within ? rate : 0.0;
+    const double k1 = in - x * m;
+    const double m2 = m + 0.5 * h * k1;
+    const double k2 = in - x * m2;
+    const double m3 = m + 0.5 * h * k2;
+    const double k3 = in - x * m3;
+    const double m4 = m + h * k3;
+    const double k4 = in - x * m4;
+    lost += h / 6.0 * x * (m + 2.0 * m2 + 2.0 * m3 + m4);
+    m += h / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+  }
+  return lost;
+}
+
+TEST(PieceVolatilisation, AnInputThatComesInWithinAShareOfTheStepOnly) {
+  // The input comes in over the first share of the step and is held for
+  // the rest: against the integration of dM/dt = I - x M, across rates of
+  // a hair to several time scales a step.  All of the step is the even
+  // input of volatilised_over_step, to the last digit; none of it an input
+  // there from the start, 1 - e^-x; the start's part does not hang on it.
+  for (double x : {1e-6, 0.01, 0.3, 1.0, 4.0}) {
+    for (double within : {0.0, 0.05, 0.125, 0.5, 0.9, 1.0}) {
+      const double want = early_input_loss_by_integration(x, within);
+      EXPECT_NEAR(volatilised_over_step_early(0.0, 1.0, x, within), want, 1e-9 * want + 1e-15)
+          << "x " << x << ", within " << within;
+      EXPECT_NEAR(volatilised_over_step_early(2.0, 1.0, x, within), 2.0 * -std::expm1(-x) + want,
+                  1e-9 * want + 1e-15)
+          << "x " << x << ", within " << within;
+    }
+    EXPECT_EQ(volatilised_over_step_early(2.0, 3.0, x, 1.0), volatilised_over_step(2.0, 3.0, x)) << x;
+    EXPECT_NEAR(volatilised_over_step_early(0.0, 1.0, x, 0.0), -std::expm1(-x), 1e-15) << x;
+  }
+  // Small losses go as x (1 - within / 2): the input's mean time in the
+  // step is half its share.
+  EXPECT_NEAR(volatilised_over_step_early(0.0, 1.0, 1e-6, 0.125) / 1e-6, 1.0 - 0.0625, 1e-6);
+  EXPECT_EQ(volatilised_over_step_early(3.0, 2.0, 0.0, 0.5), 0.0);
+  EXPECT_EQ(volatilised_over_step_early(3.0, 2.0, std::numeric_limits<double>::quiet_NaN(), 0.5), 0.0);
+}
+
 // Benzene (hns_water_state.hpp) at 293.15 K: Kv = 3.98788e-5 m/s
 // (hns_sinks_test.cpp works it out).
 constexpr double kv_benzene = 3.98788e-5;
