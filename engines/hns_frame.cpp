@@ -34,7 +34,7 @@ void hns_frame::allocate_engine_arrays() {
   }
   ensure(m.mdissolved_surf, ns);
   ensure(m.mdissolved_col, ns);
-  ensure(m.mdissolved_col_end, ns);
+  ensure(var_hns_extra.dissolved_col_end, ns);
   // The seconds of each step over which a spill weathers: a spill that
   // starts within a step weathers from its own start.
   ensure(m.weathering_dt, ns);

@@ -602,9 +602,9 @@ void dissolve_2d(int32_t spill, farray<double, 1>& /*slick_area*/) {
   // The share of the step over which the floor's dissolution came in: up
   // to the moment its drops were gone, where that is within the step.
   const bool gone_within = gone_s >= 0.0 && gone_s < static_cast<double>(dt);
-  if (mb.mdissolved_col_end.allocated() && spill >= mb.mdissolved_col_end.lbound(1) &&
-      spill <= mb.mdissolved_col_end.ubound(1)) {
-    mb.mdissolved_col_end(spill) = gone_within && dt > 0.0f ? gone_s / static_cast<double>(dt) : 1.0;
+  if (var_hns_extra.dissolved_col_end.allocated() && spill >= var_hns_extra.dissolved_col_end.lbound(1) &&
+      spill <= var_hns_extra.dissolved_col_end.ubound(1)) {
+    var_hns_extra.dissolved_col_end(spill) = gone_within && dt > 0.0f ? gone_s / static_cast<double>(dt) : 1.0;
   }
 
   mb.mass_disp_cumul(spill) = std::max(0.0, dispersed - m_d);

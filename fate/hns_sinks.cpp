@@ -215,10 +215,10 @@ void volatilize(int32_t spill) {
       // part of the step only, and the rest of the step works on all of
       // it; taken as coming in along the whole step, a step of an hour
       // would take half what steps of seconds take from it in that step.
-      const bool early = !three_d && mb.mdissolved_col_end.allocated() && spill >= mb.mdissolved_col_end.lbound(1) &&
-                         spill <= mb.mdissolved_col_end.ubound(1) && mb.mdissolved_col_end(spill) < 1.0;
+      const bool early = !three_d && var_hns_extra.dissolved_col_end.allocated() && spill >= var_hns_extra.dissolved_col_end.lbound(1) &&
+                         spill <= var_hns_extra.dissolved_col_end.ubound(1) && var_hns_extra.dissolved_col_end(spill) < 1.0;
       vc = three_d ? share * volatilised_over_step(mc - in, in, x)
-           : early ? volatilised_over_step_early(mc - in, in, share * x, mb.mdissolved_col_end(spill))
+           : early ? volatilised_over_step_early(mc - in, in, share * x, var_hns_extra.dissolved_col_end(spill))
                    : volatilised_over_step(mc - in, in, share * x);
       vc = std::min(mc, vc);
     }

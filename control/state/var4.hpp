@@ -65,7 +65,6 @@ struct var4_block {
   farray<double, 1> slick_diss_share{"slick_diss_share"};  // (spill) HNS: the slick's dissolution of the step, kg, as its evaporation shared the step's loss with it (0 while not shared)
   farray<float, 1> mdissolved_surf{"mdissolved_surf"};       // (spill) HNS mass dissolved in the current step from the slick, kg
   farray<float, 1> mdissolved_col{"mdissolved_col"};         // (spill) HNS mass dissolved in the current step from column particles, kg
-  farray<double, 1> mdissolved_col_end{"mdissolved_col_end"};  // (spill) HNS 2-D: share of the step (0 to 1) by whose end mdissolved_col had come in: 1 along the whole step, less where the floor's drops were gone within it
   farray<double, 1> mdissolved_layer{"mdissolved_layer"};    // (spill) 3-D: of the step's dissolution, the mass released within the surface mixing layer by droplets that are not gone, kg
   farray<double, 1> mass_sed_cumul{"mass_sed_cumul"};         // (spill) cumulative dissolved mass sorbed to sediment, kg
   farray<double, 2> mass_sed_cumul_c{"mass_sed_cumul_c"};    // (spill, entry) series of mass_sed_cumul, kg

@@ -34,6 +34,7 @@ struct var_hns_extra_block {
   farray<double, 2> pool_number{"pool_number"};          // (class, spill) 2-D: number of those droplets (spheres)
   farray<double, 1> entrained_owed{"entrained_owed"};     // (spill) 3-D entrained mass not yet carried down by whole particles, as a share of the floating mass (less than 0: carried ahead)
   farray<double, 1> entrained_owed_of{"entrained_owed_of"};  // (spill) 3-D floating mass (kg) that entrained_owed is a share of, as the waves left it; 0 for none
+  farray<double, 1> dissolved_col_end{"dissolved_col_end"};  // (spill) 2-D: share of the step (0 to 1) by whose end the column's dissolved input of the step had come in: 1 along the whole step, less where the floor's drops were gone within it
 };
 // The one instance, defined in control/state/instances.cpp.
 extern var_hns_extra_block var_hns_extra;

@@ -413,7 +413,7 @@ TEST(HnsDissolution, APourGoneWithinAStepVolatilisesFromWhenItDissolved) {
       var4.dens(1) = rho;
       ensure(var4.mass_floor_ini, 1);
       ensure(var4.floor_fall_left, 1);
-      ensure(var4.mdissolved_col_end, 1);
+      ensure(var_hns_extra.dissolved_col_end, 1);
       var4.mass_floor(1) = 1.0;
       var4.mass_floor_ini(1) = 1.0;
       var4.floor_fall_left(1) = r.fall;
