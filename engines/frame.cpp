@@ -412,6 +412,11 @@ bool engine_frame::release_when_afloat(int32_t spill, float t) {
   // spread.  It takes its first growth from the release point, as a spill
   // released now does.
   forget_lehr_references(spill);
+  // Its slick floats from now: once it is gone the rows show no slick,
+  // though none of them saw it afloat (one that evaporates and disperses
+  // within the hour after the cover would keep printing the water content
+  // and area of the waiting spill).
+  afloat_seen(spill) = 1;
   return true;
 }
 

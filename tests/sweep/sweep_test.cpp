@@ -1861,6 +1861,19 @@ TEST(SweepFamilies, ADropsRestOnTheFloorUnderWhatTheKilogramsPrintIsGoneByTheNex
   EXPECT_TRUE(found) << findings_text(r);
 }
 
+TEST(SweepFamilies, AnOilSlickGoneWithinTheHourAfterTheTideCoversItShowsNoSlick) {
+  // 2-D oil on a flat dry for 2 h, a gale of 21.6 m/s, 1800 s steps (seed
+  // 1797207939 case 743): released when the tide covers it, its slick
+  // evaporates and disperses before the 3 h row.  The spill released at
+  // the cover then shows no slick (emulsified 0 %, area 0 m2), but the spill
+  // that waited printed 3.23 % and 29,887 m2 at 3 and 4 h: no row had seen
+  // its slick afloat, so the rows took it for one that never floated and
+  // kept its last water content and area.  A spill released from a flat
+  // floats from its release.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "flat", 1797207939, {743}, true);
+}
+
 TEST(SweepFamilies, AParcelTracedBackAboveTheSurfaceIsReflectedThere) {
   // Aniline (1022 kg/m3) in a 3-D river of 93 m, Kz 0.00515 m2/s, hourly
   // steps (seed 1797183722 case 9595): its drops sink and dissolve within

@@ -512,6 +512,14 @@ std::string same_runs(const world_run& ra, const world_run& rb, int from, const 
     for (const auto& rb_row : rb.rows) {
       const auto tb = rb_row.find("time (h)");
       if (tb == rb_row.end() || std::fabs(tb->second - ta->second) > 1e-3) continue;
+      // The slick's area too: a row that shows no slick for one shows none
+      // for the other.
+      const auto area_a = ra_row.find("area (m2)"), area_b = rb_row.find("area (m2)");
+      if (area_a != ra_row.end() && area_b != rb_row.end() &&
+          std::fabs(area_a->second - area_b->second) > 1e-6 * std::max(area_a->second, area_b->second) + 0.01) {
+        return "area (m2) at " + num(ta->second, 3) + " h " + num(area_a->second, 1) + " against " +
+               num(area_b->second, 1);
+      }
       for (const auto& [label, value] : ra_row) {
         if (label.size() < 3 || label.compare(label.size() - 3, 3, "(%)") != 0) continue;
         const auto other = rb_row.find(label);
