@@ -1930,8 +1930,17 @@ TEST(Sweep, AFixedSeedsCasesHoldEveryRelationAndHandLaw) {
   auto worker = [&] {
     for (int k = next++; k < cases; k = next++) results[k] = run_case(draw(fixed_seed, k), b, o);
   };
+  // The cases run on two threads, each starting model runs by fork; under
+  // the sanitizers on one, as the child of a fork may still meet a lock of
+  // theirs (their interceptors wrap the calls it makes) that the other
+  // thread held at that moment.
+#ifdef ORVEL_SANITIZED_BUILD
+  const int threads = 1;
+#else
+  const int threads = 2;
+#endif
   std::vector<std::thread> pool;
-  for (int j = 0; j < 2; ++j) pool.emplace_back(worker);
+  for (int j = 0; j < threads; ++j) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
   std::map<std::string, int> applied;
   const auto open = open_cases();
