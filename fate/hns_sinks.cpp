@@ -215,11 +215,11 @@ void volatilize(int32_t spill) {
       // part of the step only, and the rest of the step works on all of
       // it; taken as coming in along the whole step, a step of an hour
       // would take half what steps of seconds take from it in that step.
-      const bool early = !three_d && var_hns_extra.dissolved_col_end.allocated() && spill >= var_hns_extra.dissolved_col_end.lbound(1) &&
-                         spill <= var_hns_extra.dissolved_col_end.ubound(1) && var_hns_extra.dissolved_col_end(spill) < 1.0;
+      const auto& end = var_hns_extra.dissolved_col_end;
+      const double within =
+          end.allocated() && spill >= end.lbound(1) && spill <= end.ubound(1) ? end(spill) : 1.0;
       vc = three_d ? share * volatilised_over_step(mc - in, in, x)
-           : early ? volatilised_over_step_early(mc - in, in, share * x, var_hns_extra.dissolved_col_end(spill))
-                   : volatilised_over_step(mc - in, in, share * x);
+                   : volatilised_over_step_early(mc - in, in, share * x, within);
       vc = std::min(mc, vc);
     }
     if (md > 0.0) {
