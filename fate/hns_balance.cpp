@@ -88,6 +88,12 @@ void share_out(int32_t spill, int32_t state, double share) {
   });
 }
 
+// A slick whose volume over its area is within this factor of its minimum
+// thickness is at its minimum: the rounding of a volume over an area made
+// from it is a few parts in 1e16, and no law tells a slick a part in 1e12
+// thicker from one at its minimum.
+constexpr double at_minimum_within = 1.0 + 1e-12;
+
 }  // namespace
 
 void balance_vertido_tierra_hns(int32_t spill) {
@@ -202,9 +208,15 @@ void evaluo_hns(int32_t spill, farray<double, 1>& slick_area) {
   const double minimum = c.minspillthickness(spill);
   if (area == 0.0) {
     c.thick(spill) = 0.0;
-  } else if (minimum > 0.0 && minimum >= volume / area) {
+  } else if (minimum > 0.0 && volume / area <= minimum * at_minimum_within) {
     // The slick does not thin below its minimum: it shrinks instead.  A
     // minimum of 0 or less holds nothing (volume / minimum has no meaning).
+    // A slick whose area was set to hold its volume at the minimum gives
+    // the minimum back only to rounding, for some volumes a unit of the
+    // last place above it: read as thicker, a slick that lost nothing since
+    // (droplets come up, no process at work) would spread for a step, one
+    // that lost any mass at all would not, and the step's moves, with
+    // their draws, would hang on whether anything was lost.
     c.thick(spill) = minimum;
     slick_area(spill) = volume / minimum;
   } else {

@@ -258,6 +258,63 @@ TEST(HnsProperties, ThicknessAndTheSlickHeldAtItsMinimum) {
   EXPECT_EQ(var_cfg.thick(1), 5.0e-4);
 }
 
+TEST(HnsProperties, ASlickHeldAtItsMinimumStaysThereUntilItGains) {
+  // A slick held at its minimum thickness of 0.1 mm has the area volume /
+  // minimum; the volume over that area is the minimum again only to
+  // rounding (for some volumes a unit of the last place above it).  Until
+  // the slick gains mass it stays at its minimum, to the last bit, whatever
+  // its volume: read as thicker it would spread for the next step when it
+  // lost nothing, and not when it lost a hair.
+  const double minimum = 1e-4;
+  std::vector<double> thicker;
+  for (int32_t i = 1; i <= 500; ++i) {
+    const double kg = 0.37 * i;
+    slick_for_properties();
+    var_cfg.minspillthickness(1) = minimum;
+    var4.mass_surf(1) = kg;
+    farray<double, 1> slick;
+    slick.allocate(1);
+    slick(1) = kg / 900.0 / minimum;
+    evaluo_hns(1, slick);
+    if (var_cfg.thick(1) != minimum || slick(1) != kg / 900.0 / minimum) thicker.push_back(kg);
+  }
+  EXPECT_TRUE(thicker.empty()) << thicker.size() << " of 500 slicks read thicker than their minimum, first of "
+                               << (thicker.empty() ? 0.0 : thicker.front()) << " kg";
+  // From a slick of 900 kg held at its minimum (1 m3 over 10,000 m2): what
+  // it floats afterwards, and what it is then.
+  struct row {
+    std::string what;
+    double share;  // of the 900 kg it floats
+    bool at_minimum;
+  };
+  const std::vector<row> rows = {
+      {"nothing lost", 1.0, true},
+      {"a hair lost", 1.0 - 1e-9, true},
+      {"half lost", 0.5, true},
+      {"a part in 1e14 gained", 1.0 + 1e-14, true},
+      {"a part in a billion gained: thicker", 1.0 + 1e-9, false},
+      {"a tenth gained: thicker", 1.1, false},
+  };
+  for (const auto& r : rows) {
+    slick_for_properties();
+    var_cfg.minspillthickness(1) = minimum;
+    var4.mass_surf(1) = 900.0 * r.share;
+    farray<double, 1> slick;
+    slick.allocate(1);
+    slick(1) = 1.0e4;
+    evaluo_hns(1, slick);
+    const double volume = 900.0 * r.share / 900.0;
+    if (r.at_minimum) {
+      EXPECT_EQ(var_cfg.thick(1), minimum) << r.what;
+      EXPECT_EQ(slick(1), volume / minimum) << r.what;
+    } else {
+      EXPECT_GT(var_cfg.thick(1), minimum) << r.what;
+      EXPECT_NEAR(var_cfg.thick(1), minimum * r.share, minimum * 1e-15) << r.what;
+      EXPECT_EQ(slick(1), 1.0e4) << r.what;
+    }
+  }
+}
+
 TEST(HnsProperties, DensityAndViscosityAtTheWaterTemperature) {
   // 10 K above the reference: density (1 - 10 * 8e-4) * 900 = 892.8 kg/m3;
   // viscosity 2 exp(10 c5) with c5 0.01 per K: 2 e^0.1 = 2.2103418 cSt.

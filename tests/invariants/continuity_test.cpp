@@ -110,5 +110,55 @@ TEST(InvariantContinuity, EveryProcessIsContinuousInItsInputsDownToZero) {
   }
 }
 
+// Droplets released below the surface come up and form a slick at its
+// minimum thickness, which nothing but degradation takes from: with a rate
+// of 0 the slick keeps every kilogram it gathered, with a hair above 0 it
+// loses a hair.  Both are slicks at their minimum, which do not spread, and
+// take the same moves (with the same draws of the walks) step after step:
+// the droplets that are still in the water come up alike.  Long steps let
+// many droplets join in one step, short ones few; the depths set when they
+// arrive.
+TEST(InvariantContinuity, ASlickAtItsMinimumThatLosesNothingMovesAsOneThatLosesAHair) {
+  struct row {
+    double depth;  // release depth, m
+    double step;   // s
+  };
+  const row rows[] = {{2.2, 1800.0}, {2.2, 600.0}, {5.0, 1800.0}, {5.0, 900.0}, {1.0, 1200.0}};
+  const double released = 20000.0;
+  for (const row& r : rows) {
+    SCOPED_TRACE("from " + std::to_string(r.depth) + " m, steps of " + std::to_string(r.step) + " s");
+    const engine_case c{"chemical 3-D from the column", 2, true, r.depth};
+    run_settings settings;
+    settings.step = r.step;
+    settings.hours = 3;
+    settings.every = 3600;
+    auto run = [&](double rate) {
+      forcing f;
+      f.degradation = rate;
+      write_case(c, f, settings);
+      // Spreading (Lehr), and of the processes degradation alone.
+      replace_text("HNS3.cfg", "\n3\n1 2 6\n1\n0\n1\n1 1 1 1\n", "\n3\n1 2 6\n0\n0\n0\n0 0 0 1\n");
+      const auto out = run_orvel(std::filesystem::current_path(), "HNS3");
+      EXPECT_EQ(out.status, 0) << out.err;
+      return property_table("HNS3_properties_001.txt");
+    };
+    temp_dir zero_dir;
+    const property_table zero = run(0.0);
+    temp_dir hair_dir;
+    const property_table hair = run(1e-5);
+    ASSERT_EQ(zero.size(), hair.size());
+    ASSERT_GE(zero.size(), 4u);
+    for (std::size_t k = 0; k < zero.size(); ++k) {
+      for (const auto& label : zero.labels()) {
+        if (label.find("(kg)") == std::string::npos) continue;
+        EXPECT_NEAR(zero.at(k, label), hair.at(k, label), 0.002 * released)
+            << label << " at " << zero.at(k, "time (h)") << " h";
+      }
+    }
+    // The slick gathers what comes up: some floats by the end.
+    EXPECT_GT(zero.at(zero.size() - 1, "surface (kg)"), 0.0);
+  }
+}
+
 }  // namespace
 }  // namespace orvel
