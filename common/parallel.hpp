@@ -88,12 +88,14 @@ struct no_tail {
 template <typename F>
 void parallel_blocks(int64_t n, F&& f) {
   const int64_t blocks = block_count(n);
+  const int64_t size = block_size(n);
   if (!on_threads(n)) {
-    for (int64_t b = 0; b < blocks; ++b) f(b, b * parallel_block, std::min(n, (b + 1) * parallel_block));
+    for (int64_t b = 0; b < blocks; ++b) f(b, b * size, std::min(n, (b + 1) * size));
     return;
   }
   using job = parallel_detail::job<F, parallel_detail::no_tail>;
   job j(f, nullptr, n, blocks);
+  j.size = size;
   run_blocks(blocks, &job::block, &j, nullptr, nullptr, threads_for(n));
   j.rethrow();
 }
@@ -105,9 +107,10 @@ void parallel_blocks(int64_t n, F&& f) {
 // loop is cut never changes its results: sums run in item order, whatever
 // the blocks.
 struct loop_grain {
-  int64_t block = parallel_block;
+  int64_t block = 0;  // items per block; 0: those of any loop of n items (block_size)
   int64_t per_thread = items_per_thread;
-  int64_t blocks(int64_t n) const { return n > 0 ? (n + block - 1) / block : 0; }
+  int64_t size(int64_t n) const { return block > 0 ? block : block_size(n); }
+  int64_t blocks(int64_t n) const { return n > 0 ? (n + size(n) - 1) / size(n) : 0; }
   int64_t threads(int64_t n) const { return n > 0 ? (n + per_thread - 1) / per_thread : 0; }
   bool shared(int64_t n) const {
     return thread_count() > 1 && threads(n) > 1 && blocks(n) > 1 && !parallel_detail::within_unit;
@@ -126,9 +129,10 @@ inline constexpr loop_grain heavy_items{256, 512};
 template <typename F, typename G>
 void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false, const loop_grain& grain = {}) {
   const int64_t blocks = grain.blocks(n);
+  const int64_t size = grain.size(n);
   if (!grain.shared(n)) {
     for (int64_t b = 0; b < blocks; ++b) {
-      const int64_t first = b * grain.block, last = std::min(n, (b + 1) * grain.block);
+      const int64_t first = b * size, last = std::min(n, (b + 1) * size);
       f(b, first, last);
       then(b, first, last);
     }
@@ -136,7 +140,7 @@ void parallel_blocks_ordered(int64_t n, F&& f, G&& then, bool light = false, con
   }
   using job = parallel_detail::job<F, std::remove_reference_t<G>>;
   job j(f, &then, n, blocks);
-  j.size = grain.block;
+  j.size = size;
   run_blocks(blocks, &job::block, &j, &job::tail, &j, grain.threads(n), light);
   j.rethrow();
 }

@@ -146,6 +146,42 @@ TEST_P(thread_counts, UnitsRunOnceEachBlockInOrderOnOneThread) {
   }
 }
 
+// The blocks of a loop follow one another without gap or overlap, each of
+// the loop's own size (twice as long from large_loop items on), and a sum
+// in block order is the sum in item order, bit for bit, on either side of
+// the change of size.
+TEST_P(thread_counts, BlocksOfALoopCoverItInOrderWithItsOwnSize) {
+  for (const int64_t n : {large_loop - 1, large_loop, large_loop + 4099}) {
+    const int64_t size = n < large_loop ? parallel_block : 2 * parallel_block;
+    EXPECT_EQ(block_size(n), size) << n;
+    EXPECT_EQ(block_count(n), (n + size - 1) / size) << n;
+    std::vector<int64_t> firsts(static_cast<std::size_t>(block_count(n)), -1), lasts(firsts);
+    double sum = 0.0;
+    parallel_blocks_ordered(
+        n,
+        [&](int64_t b, int64_t first, int64_t last) {
+          firsts[static_cast<std::size_t>(b)] = first;
+          lasts[static_cast<std::size_t>(b)] = last;
+        },
+        [&](int64_t, int64_t first, int64_t last) {
+          for (int64_t j = first; j < last; ++j) sum += 1.0 / static_cast<double>(j + 3);
+        });
+    double literal = 0.0;
+    for (int64_t j = 0; j < n; ++j) literal += 1.0 / static_cast<double>(j + 3);
+    EXPECT_EQ(std::bit_cast<uint64_t>(sum), std::bit_cast<uint64_t>(literal)) << n;
+    int64_t next = 0;
+    for (std::size_t b = 0; b < firsts.size(); ++b) {
+      ASSERT_EQ(firsts[b], next) << n << " items, block " << b;
+      ASSERT_EQ(lasts[b], std::min(n, next + size)) << n << " items, block " << b;
+      next = lasts[b];
+    }
+    EXPECT_EQ(next, n);
+    std::vector<int64_t> plain(firsts.size(), -1);
+    parallel_blocks(n, [&](int64_t b, int64_t first, int64_t) { plain[static_cast<std::size_t>(b)] = first; });
+    EXPECT_EQ(plain, firsts) << n;
+  }
+}
+
 // In some rounds the calling thread's blocks are slow, so that its share
 // falls behind and the other threads take its blocks, earliest first (in
 // the rounds whose tails are light, only once their own are done).
