@@ -126,7 +126,7 @@ spill_move fuel2d_engine::plan_move(int32_t s, float t) {
   // are carried by the water, with the current and the walk, between the
   // diffusivities and the position update.
   spill_move move;
-  move.carry = any_in_state(var_part.indp.ptr(1, s), var_run.particle_number, indp_column);
+  move.carry = any_in_state_on_threads(var_part.indp.ptr(1, s), var_run.particle_number, indp_column);
   return move;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/repeated_sum.hpp"
+#include "common/thread_count.hpp"
+#include "common/thread_pool.hpp"
 
 namespace orvel {
 namespace {
@@ -29,12 +31,31 @@ TEST(OilParticleCounts, CountAndLookAgreeWithThePlainLoopAcrossTheBlocks) {
       for (const int32_t s : state) want += s == 1 ? 1 : 0;
       EXPECT_EQ(count_in_state(state.data(), n, 1), want) << n;
       EXPECT_EQ(any_in_state(state.data(), n, 1), want > 0) << n;
+      EXPECT_EQ(any_in_state_on_threads(state.data(), n, 1), want > 0) << n;
       EXPECT_EQ(count_in_state(state.data(), n, 5), n - want) << n;
     }
     std::vector<int32_t> all(static_cast<std::size_t>(n), 1);
     EXPECT_EQ(count_in_state(all.data(), n, 1), n);
     EXPECT_EQ(any_in_state(all.data(), n, 0), false);
   }
+}
+
+// On the threads: a spill long enough to share, the state sought nowhere,
+// in the first or last particle alone, at a block's edge, everywhere.
+TEST(OilParticleCounts, TheLookOnTheThreadsAgreesWithThePlainLoop) {
+  const auto n = static_cast<int32_t>(3 * items_per_thread + 5);
+  for (const int threads : {1, 3, 8}) {
+    set_thread_count(threads);
+    const std::vector<std::vector<int32_t>> marks = {{}, {0}, {n - 1}, {static_cast<int32_t>(block_size(n))}};
+    for (const auto& at : marks) {
+      std::vector<int32_t> state(static_cast<std::size_t>(n), 1);
+      for (const int32_t j : at) state[static_cast<std::size_t>(j)] = 5;
+      EXPECT_EQ(any_in_state_on_threads(state.data(), n, 5), !at.empty()) << threads << " threads";
+    }
+    std::vector<int32_t> all(static_cast<std::size_t>(n), 5);
+    EXPECT_TRUE(any_in_state_on_threads(all.data(), n, 5));
+  }
+  set_thread_count(0);
 }
 
 TEST(OilParticleCounts, TheKeptSumIsTheSumForEverySpeedAndCountAsked) {
