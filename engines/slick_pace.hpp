@@ -48,10 +48,18 @@ class slick_pace {
 
   // The piece just worked, of `seconds`, took `lost` kg of the `afloat` kg
   // the slick had at its start: the rate (per second, of the mass afloat)
-  // that the next piece takes; unknown when nothing floated.
+  // that the next piece takes; unknown when nothing floated.  A piece of
+  // less than half a fast piece leaves the rate as it was (the pieces a
+  // longer step is cut into are longer): a spill that starts a moment
+  // before a step time works a first step of milliseconds over its
+  // starting area, and its rate there (a fresh slick that spreads sevenfold
+  // within its first minute) would leave that whole minute uncut,
+  // weathered over the starting area, where a step that starts on the
+  // spill's start cuts it, its rate still unknown.
   void note(int32_t s, double afloat, double lost, double seconds) {
     const auto k = static_cast<std::size_t>(s - 1);
     if (k >= rate_.size()) return;
+    if (seconds > 0.0 && seconds < 0.5 * fast_piece_s && afloat > 0.0) return;
     rate_[k] = afloat > 0.0 && seconds > 0.0 ? lost / (afloat * seconds) : std::numeric_limits<double>::infinity();
   }
 

@@ -36,6 +36,19 @@ TEST(SlickPace, APieceIsCutIntoTenSecondsWhileTheSlickMayLoseAHundredthOfItselfO
   EXPECT_EQ(pace.pieces(2, 3600.0), 1);
   pace.note(2, 0.0, 0.0, 10.0);
   EXPECT_EQ(pace.pieces(2, 60.0), 6);
+  // A sliver of a step (a spill started 1.2 ms before a step time) says
+  // nothing of the slick's pace: the rate stays unknown, and the minute
+  // after it is cut as a first minute is; a piece of 5 s or more (the
+  // pieces a step longer than 10 s is cut into) sets it.
+  pace.reset(2);
+  pace.note(1, 100.0, 0.0015, 0.0012);
+  EXPECT_EQ(pace.pieces(1, 60.0), 6);
+  pace.note(1, 100.0, 0.01, 4.9);
+  EXPECT_EQ(pace.pieces(1, 60.0), 6);
+  pace.note(1, 100.0, 0.01, 5.0);
+  EXPECT_EQ(pace.pieces(1, 60.0), 1);
+  pace.note(1, 100.0, 0.0, 0.0012);  // and a known rate stays
+  EXPECT_EQ(pace.pieces(1, 60.0), 1);
   // Set up again: every spill unknown.
   pace.reset(2);
   EXPECT_EQ(pace.pieces(1, 60.0), 6);

@@ -1874,6 +1874,30 @@ TEST(SweepFamilies, AnOilSlickGoneWithinTheHourAfterTheTideCoversItShowsNoSlick)
   expect_cases_hold(b, "flat", 1797207939, {743}, true);
 }
 
+TEST(SweepFamilies, ASpillStartedAMomentBeforeAStepTimeWeathersItsFirstMinuteAsOneStartedOnIt) {
+  // n-butanol poured at 0.733333 h, 60 s Euler steps (seed 1797231547
+  // case 3750): the written start falls 1.2 ms before the step time, so
+  // the first step lasted 1.2 ms, and the slick's pace taken from it (0.9 %
+  // a minute over the starting disc of 375 m2) left the next minute uncut,
+  // weathered over that disc while the slick spread to 2,578 m2: at 1 h
+  // 41.16 % afloat against 39.65 % with 10 s steps (0.90 against 4.48 %
+  // evaporated in the first minute).  A sliver of a step no longer sets the
+  // pace.  So too the starts of 26, 38 and 56 minutes, whose written hours
+  // fall a hair before a step time (evaporated at 1 h 86.04 against 86.58,
+  // 71.13 against 72.20 and 16.92 against 19.93 % before).
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "step", 1797231547, {3750}, true);
+  testing::temp_dir work;
+  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
+  for (const double start_h : {26.0 / 60.0, 38.0 / 60.0, 56.0 / 60.0}) {
+    scenario s = draw(1797231547, 3750, true);
+    s.start_h = start_h;
+    const case_result r = run_case(s, b, o);
+    EXPECT_FALSE(r.checked.empty()) << start_h;
+    EXPECT_TRUE(r.findings.empty()) << start_h << " h: " << findings_text(r);
+  }
+}
+
 TEST(SweepFamilies, AParcelTracedBackAboveTheSurfaceIsReflectedThere) {
   // Aniline (1022 kg/m3) in a 3-D river of 93 m, Kz 0.00515 m2/s, hourly
   // steps (seed 1797183722 case 9595): its drops sink and dissolve within
