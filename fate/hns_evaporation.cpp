@@ -111,6 +111,20 @@ void evaporacionhns(int32_t spill, farray<double, 1>&) {
   const float mw = sp.hnsmolweight(spill);
   const float ta = sp.airtemperature(spill);
   const float fmax = sp.maxevaporation(spill) / 100.0f;
+  // A slick that has given the air its whole allowance evaporates no more:
+  // evaporation ends here, as a step past the allowance ends it, and takes
+  // no share of the slick's loss from its dissolution.  (Reaching the
+  // allowance exactly left evaporation on for one more piece, whose rate's
+  // share of the loss moved nothing and was kept from the dissolution: a
+  // drawn chemical that reached its 30 % within its first minute dissolved
+  // 6.5 % of what floated in the next minute against 10.9 % with 10 s
+  // steps.)
+  if (!(m.masaevp(spill) < static_cast<double>(fmax) * m0)) {
+    m.per_evp(spill) = static_cast<double>(fmax);
+    m.diff_evp(spill) = 0.0;
+    var_cfg.evaporo(spill) = 0;
+    return;
+  }
   // Schmidt number of the vapour in air: the kinematic viscosity of air over
   // the vapour's diffusivity in air, that of water vapour (2.3e-5 m2/s)
   // scaled by sqrt(18 / MW).

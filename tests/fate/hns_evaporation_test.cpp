@@ -221,6 +221,7 @@ TEST(HnsEvaporation, CapOnTheTotalEvaporatedFraction) {
       {"a step beyond the whole allowance takes the allowance", 0, 1000, 500, 500, 0.5, 500, 1},
       {"past the maximum only the remaining allowance moves", 100, 900, 500, 500, 0.5, 0, 0},
       {"no floating mass: nothing moves", 300, 0, 300, 0, 0.3, 0, 1},
+      {"an allowance spent exactly ends evaporation, moving nothing", 500, 100, 500, 100, 0.5, 0, 0},
   };
   for (const auto& r : rows) {
     benzene(4);
@@ -235,6 +236,10 @@ TEST(HnsEvaporation, CapOnTheTotalEvaporatedFraction) {
     EXPECT_EQ(var4.per_evp(1), r.fraction) << r.what;
     EXPECT_EQ(var4.diff_evp(1), r.step) << r.what;
     EXPECT_EQ(var_cfg.evaporo(1), r.still_on) << r.what;
+    // A step that moves nothing takes no share of the slick's loss.
+    if (r.step == 0.0) {
+      EXPECT_EQ(var4.slick_diss_share(1), 0.0) << r.what;
+    }
     EXPECT_EQ(var4.masaevp(1) + var4.mass_surf(1), r.evaporated_before + r.floating) << r.what;
   }
 }

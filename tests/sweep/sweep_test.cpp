@@ -1898,6 +1898,18 @@ TEST(SweepFamilies, ASpillStartedAMomentBeforeAStepTimeWeathersItsFirstMinuteAsO
   }
 }
 
+TEST(SweepFamilies, ASlickThatHasGivenTheAirItsAllowanceGivesTheSeaItsWholeLoss) {
+  // A drawn chemical of which at most 30 % may evaporate, in 2-D under a
+  // wind of 19 m/s, 720 s steps worked in minutes (seed 1797231547 case
+  // 5247): its first minute evaporates exactly the 30 %, which leaves
+  // evaporation on, and the second minute shared the slick's loss between
+  // an evaporation that moved nothing and the dissolution, which took 6.5 %
+  // of what floated against 10.9 % with 10 s steps: afloat at 1 h 9.36
+  // against 8.36 %.  A spent allowance now takes no share.
+  const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
+  expect_cases_hold(b, "step", 1797231547, {5247}, true);
+}
+
 TEST(SweepFamilies, AParcelTracedBackAboveTheSurfaceIsReflectedThere) {
   // Aniline (1022 kg/m3) in a 3-D river of 93 m, Kz 0.00515 m2/s, hourly
   // steps (seed 1797183722 case 9595): its drops sink and dissolve within
