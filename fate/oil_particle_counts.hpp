@@ -61,16 +61,10 @@ inline bool any_in_state(const int32_t* state, int32_t n, int32_t value) {
 
 // any_in_state on the threads of the pool: a spill of 10^6 particles none
 // of which is in the state reads 4 MB of states, a tenth of a millisecond
-// of one thread at every step.  Blocks that start after one has found the
-// state are skipped.
+// of one thread at every step.
 inline bool any_in_state_on_threads(const int32_t* state, int32_t n, int32_t value) {
   if (!on_threads(n)) return any_in_state(state, n, value);
-  std::atomic<bool> found{false};
-  parallel_blocks(n, [&](int64_t, int64_t first, int64_t last) {
-    if (found.load(std::memory_order_relaxed)) return;
-    if (any_in_state(state + first, static_cast<int32_t>(last - first), value)) found.store(true, std::memory_order_relaxed);
-  });
-  return found.load();
+  return !parallel_all(n, [state, value](int64_t j) { return state[j] != value; });
 }
 
 // repeated_sum_single(c, n), kept for the last c and n asked: the mean wind

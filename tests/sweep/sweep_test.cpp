@@ -682,15 +682,17 @@ std::string findings_text(const case_result& r) {
 
 // Each case of `seed` as drawn, run with the one check `check`: it is
 // checked and holds.
+// Scenario s holds `check` (and was checked by it); `label` names it in a failure.
+void expect_scenario_holds(const bounds& b, const char* check, const scenario& s, const std::string& label) {
+  testing::temp_dir work;
+  const case_result r = run_case(s, b, sweep_options{ORVEL_BINARY, work.path(), false, {check}});
+  EXPECT_FALSE(r.checked.empty()) << label;
+  EXPECT_TRUE(r.findings.empty()) << label << ": " << findings_text(r);
+}
+
 void expect_cases_hold(const bounds& b, const char* check, uint64_t seed, std::initializer_list<int> indices,
                        bool varying = false) {
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {check}};
-  for (const int index : indices) {
-    const case_result r = run_case(draw(seed, index, varying), b, o);
-    EXPECT_FALSE(r.checked.empty()) << index;
-    EXPECT_TRUE(r.findings.empty()) << index << ": " << findings_text(r);
-  }
+  for (const int index : indices) expect_scenario_holds(b, check, draw(seed, index, varying), std::to_string(index));
 }
 
 TEST(SweepFamilies, AGapThatShrinksWithTheHairIsNotASwitchAtZero) {
@@ -1887,14 +1889,10 @@ TEST(SweepFamilies, ASpillStartedAMomentBeforeAStepTimeWeathersItsFirstMinuteAsO
   // 71.13 against 72.20 and 16.92 against 19.93 % before).
   const bounds b = bounds::load(fs::path(ORVEL_SOURCE_DIR) / "docs" / "physics.md");
   expect_cases_hold(b, "step", 1797231547, {3750}, true);
-  testing::temp_dir work;
-  const sweep_options o{ORVEL_BINARY, work.path(), false, {"step"}};
   for (const double start_h : {26.0 / 60.0, 38.0 / 60.0, 56.0 / 60.0}) {
     scenario s = draw(1797231547, 3750, true);
     s.start_h = start_h;
-    const case_result r = run_case(s, b, o);
-    EXPECT_FALSE(r.checked.empty()) << start_h;
-    EXPECT_TRUE(r.findings.empty()) << start_h << " h: " << findings_text(r);
+    expect_scenario_holds(b, "step", s, "a start at " + std::to_string(start_h) + " h");
   }
 }
 
