@@ -37,6 +37,7 @@ struct runner {
 struct site {
   int64_t jobs = 0, blocks = 0, other_thread = 0, other_cpu = 0, not_own = 0, tails = 0, tail_other = 0;
   int64_t ranges = 0;
+  int64_t wall_ns = 0;  // from the post to the return
 };
 struct log {
   std::vector<runner> ran, last;
@@ -47,11 +48,11 @@ struct log {
       const auto base = dladdr(call, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
       std::fprintf(stderr,
                    "pool-trace 0x%jx jobs %jd blocks %jd threads %.2f other-thread %jd other-cpu %jd not-own %jd tails "
-                   "%jd tail-other-thread %jd\n",
+                   "%jd tail-other-thread %jd wall-ms %.1f\n",
                    static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(call) - base), static_cast<intmax_t>(t.jobs),
                    static_cast<intmax_t>(t.blocks), t.jobs > 0 ? static_cast<double>(t.ranges) / t.jobs : 0.0,
                    static_cast<intmax_t>(t.other_thread), static_cast<intmax_t>(t.other_cpu),
-                   static_cast<intmax_t>(t.not_own), static_cast<intmax_t>(t.tails), static_cast<intmax_t>(t.tail_other));
+                   static_cast<intmax_t>(t.not_own), static_cast<intmax_t>(t.tails), static_cast<intmax_t>(t.tail_other), 1e-6 * static_cast<double>(t.wall_ns));
     }
   }
   void start(int64_t blocks) {
@@ -60,11 +61,12 @@ struct log {
     for (int64_t b = 0; b < blocks; ++b) ran[b] = runner{};
   }
   // The posting thread, once every block and tail of the job is done.
-  void end(void* call, int64_t blocks, int64_t ranges) {
+  void end(void* call, int64_t blocks, int64_t ranges, int64_t wall_ns) {
     site* t = nullptr;
     for (auto& [c, st] : sites) t = c == call ? &st : t;
     if (!t) t = &sites.emplace_back(call, site{}).second;
     ++t->jobs;
+    t->wall_ns += wall_ns;
     t->ranges += ranges;
     for (int64_t b = 0; b < blocks; ++b) {
       const runner& r = ran[b];
@@ -165,6 +167,7 @@ class pool {
            void* tail_context, int64_t threads, bool light) {
 #if defined(ORVEL_POOL_TRACE)
     trace::the_log.start(blocks);
+    const auto posted_at = clock::now();
 #endif
     if (capacity_ < blocks) {
       // The flags of earlier jobs stay allocated: a thread that has just
@@ -221,7 +224,8 @@ class pool {
       if (tail) run_tails(j);
       if (done_.load(std::memory_order_acquire) == blocks && (!tail || tails_done(j))) {
 #if defined(ORVEL_POOL_TRACE)
-        trace::the_log.end(reinterpret_cast<void*>(call), blocks, j.ranges);
+        trace::the_log.end(reinterpret_cast<void*>(call), blocks, j.ranges,
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - posted_at).count());
 #endif
         if (waited) offered_.after_job(waiting - start, held_up(j, waiting));
         else offered_.after_job(clock::now() - start, clock::duration::zero());

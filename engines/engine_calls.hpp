@@ -81,6 +81,17 @@ struct engine_calls {
   }
   virtual void vel_adv_2d(int32_t spill, int32_t step) = 0;
   virtual void vel_adv_3d(int32_t spill, int32_t step) = 0;
+  // before(context, first, last) (when given), vel_adv_3d, vel_adv_2d and
+  // then then(context, first, last) over the particles 0 .. n - 1: before
+  // writes what the two read, then reads what they wrote, each for its own
+  // particles only (one pass over the particles where it can be).
+  virtual void vel_adv_3d_2d(int32_t spill, int32_t step, int64_t n, void (*before)(void*, int64_t, int64_t),
+                             void (*then)(void*, int64_t, int64_t), void* context) {
+    if (before != nullptr) before(context, 0, n);
+    vel_adv_3d(spill, step);
+    vel_adv_2d(spill, step);
+    then(context, 0, n);
+  }
   virtual void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0,
                       std::span<const double> y0, std::span<double> xs, std::span<double> ys,
                       std::span<double> u, std::span<double> v) = 0;

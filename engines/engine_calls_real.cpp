@@ -135,6 +135,10 @@ struct real_calls final : engine_calls {
   void update_states(int32_t spill, int32_t step) override { ::orvel::update_states(spill, step); }
   void vel_adv_2d(int32_t spill, int32_t step) override { ::orvel::vel_adv_2d(spill, step); }
   void vel_adv_3d(int32_t spill, int32_t step) override { ::orvel::vel_adv_3d(spill, step); }
+  void vel_adv_3d_2d(int32_t spill, int32_t step, int64_t, void (*before)(void*, int64_t, int64_t),
+                     void (*then)(void*, int64_t, int64_t), void* context) override {
+    ::orvel::vel_adv_3d_2d(spill, step, before, then, context);
+  }
   void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0, std::span<const double> y0,
               std::span<double> xs, std::span<double> ys, std::span<double> u, std::span<double> v) override {
     ::orvel::rungek(spill, stage, k, x0.data(), y0.data(), xs.data(), ys.data(), u.data(), v.data(), stage_blend());

@@ -1,6 +1,7 @@
 #include "engines/frame.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -79,9 +80,21 @@ void touch_on_threads(farray<T, R>& a) {
   });
 }
 
-// to[0 .. n - 1] = from[0 .. n - 1], by blocks on the threads.
-void copy_particles(const double* from, int32_t n, double* to) {
-  parallel_blocks(n, [from, to](int64_t, int64_t first, int64_t last) { std::copy(from + first, from + last, to + first); });
+// A copy of n particles' values: to[0 .. n - 1] = from[0 .. n - 1].
+struct particle_copy {
+  const double* from;
+  double* to;
+};
+
+// The copies, by blocks on the threads: each block copies its particles of
+// every array, so that the copies take one loop, not one each.
+template <std::size_t N>
+void copy_particles(int32_t n, const std::array<particle_copy, N>& copies) {
+  parallel_blocks(n, [&copies](int64_t, int64_t first, int64_t last) {
+    for (const particle_copy& c : copies) {
+      if (c.from != nullptr) std::copy(c.from + first, c.from + last, c.to + first);
+    }
+  });
 }
 
 }  // namespace
@@ -434,12 +447,14 @@ void engine_frame::spill_pass(int32_t spill, float t) {
   // spill's positions (two of a step's largest streams through memory).
   const bool positions_read = runge_kutta || var_cfg.windtype__file_constant == 1 ||
                               var_cfg.wavestype__file_constant == 1 || var_cfg.currenttype__file_constant == 1;
-  if (positions_read) {
-    copy_particles(vp.x_part.ptr(1, spill), np, x_pass.data());
-    copy_particles(vp.y_part.ptr(1, spill), np, y_pass.data());
-  }
   // The pass depths are read by the three-dimensional pass only.
-  if (vp.z_part.allocated() && var_run.sim__2d_3d == 2) copy_particles(vp.z_part.ptr(1, spill), np, z_pass.data());
+  const bool depths_read = vp.z_part.allocated() && var_run.sim__2d_3d == 2;
+  if (positions_read || depths_read) {
+    copy_particles(np, std::array<particle_copy, 3>{
+                           particle_copy{positions_read ? vp.x_part.ptr(1, spill) : nullptr, x_pass.data()},
+                           particle_copy{positions_read ? vp.y_part.ptr(1, spill) : nullptr, y_pass.data()},
+                           particle_copy{depths_read ? vp.z_part.ptr(1, spill) : nullptr, z_pass.data()}});
+  }
   spill_lead_ = 0.0;
   if (!spill_active(spill, t)) return;
   // The Runge-Kutta stages move a spill that started within the step for
@@ -477,7 +492,9 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     pass_wind();
     if (stage == 1) keep_path_start(spill);
     pass_waves();
+    velocities_follow_ = stage > 1;
     pass_currents(spill);
+    velocities_follow_ = false;
     if (stage == 1) {
       // The states follow the particle positions of the step, which the
       // Runge-Kutta stages leave alone: later stages would find them again.
@@ -486,8 +503,8 @@ void engine_frame::spill_pass(int32_t spill, float t) {
     pass_velocities(spill);
     if (!runge_kutta) break;
     if (stage == 1) {
-      copy_particles(x_pass.data(), np, x_rk0.data());
-      copy_particles(y_pass.data(), np, y_rk0.data());
+      copy_particles(np, std::array<particle_copy, 2>{particle_copy{x_pass.data(), x_rk0.data()},
+                                                      particle_copy{y_pass.data(), y_rk0.data()}});
     }
     calls.rungek(spill, stage, k, all(x_rk0), all(y_rk0), all(x_pass), all(y_pass), all(u_blend), all(v_blend));
     blend_moved_ = true;

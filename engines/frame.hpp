@@ -199,6 +199,11 @@ class engine_frame {
   virtual void pass_currents(int32_t spill);
   // Velocities in each pass, after the state update (default: vel_adv_2d).
   virtual void pass_velocities(int32_t spill);
+  // Whether, in the pass_currents call under way, the pass's velocities
+  // follow with nothing between them (the Runge-Kutta stages after the
+  // first, which have no state update): what the two write particle by
+  // particle may then be written in one pass over the particles.
+  bool velocities_follow() const { return velocities_follow_; }
   // Transport and weathering of an active spill after its passes.
   virtual void spill_chain(int32_t spill, float t) = 0;
   // An engine whose chain is the frame's 2-D move between a part before it
@@ -468,6 +473,8 @@ class engine_frame {
   // otherwise): its stages take the forcing of its own stage times, the
   // start, middle and end of the part of the sub-step it moves in.
   double spill_lead_ = 0.0;
+  // See velocities_follow().
+  bool velocities_follow_ = false;
   float late_current_weight_ = 0.0f;  // the currents' blend weight at that spill's start
   // The Runge-Kutta spill being passed started within the sub-step.
   bool late_spill() const { return spill_lead_ > 0.0; }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "common/errors.hpp"
 #include "common/parallel.hpp"
@@ -29,137 +30,150 @@ int32_t first_layer_at(const double* depth, int32_t nl, double d) {
   return 0;  // not reached: d is always one of the layer depths
 }
 
-// Layered currents: the layer, or the pair of layers, around each particle's
-// depth.
-void layered(std::span<const double> z_pass, std::span<double> above, std::span<double> below) {
-  auto& cw = var_currwindwave;
-  const int32_t np = var_run.particle_number;
-  const int32_t nl = var_capas.numcapascorr;
-  const double* depth = var_capas.depth.data();
-  const double factor = var_mallas.factor;
-  const bool vertical = cw.wcurrentsflag != 0;
-  const double dmin = *std::min_element(depth, depth + nl);
-  const double dmax = *std::max_element(depth, depth + nl);
-  const int64_t stride = cw.u_int_xypart.size(1);
-  const double* uxy = cw.u_int_xypart.data();
-  const double* vxy = cw.v_int_xypart.data();
-  const double* wxy = cw.w_int_xypart.data();
-  double* u = cw.u_curr_int.data();
-  double* v = cw.v_curr_int.data();
-  double* w = cw.w_curr_int.data();
-  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-    for (int64_t p = first; p < last; ++p) {
-      const double d = z_pass[p] * factor;
-      double a = 0.0;
-      double b = 0.0;
-      if (dmin >= d) {
-        a = b = dmin;
-      } else if (dmax <= d) {
-        a = b = dmax;
-      } else {
-        // The largest layer depth at or above the particle and the smallest
-        // one below it: a particle exactly at a layer takes it as its upper.
-        a = dmin;
-        b = dmax;
-        for (int32_t k = 0; k < nl; ++k) {
-          const double dk = depth[k];
-          if (dk <= d) {
-            a = std::max(a, dk);
-          } else {
-            b = std::min(b, dk);
-          }
-        }
-      }
-      above[p] = a;
-      below[p] = b;
-      const int64_t la = first_layer_at(depth, nl, a) * stride + p;
-      const int64_t lb = first_layer_at(depth, nl, b) * stride + p;
-      if (la == lb) {
-        u[p] = uxy[lb];
-        v[p] = vxy[lb];
-        w[p] = vertical ? wxy[lb] : 0.0;
-      } else {
-        interp_lin_1d(d, u[p], b, a, uxy[lb], uxy[la]);
-        interp_lin_1d(d, v[p], b, a, vxy[lb], vxy[la]);
-        if (vertical) {
-          interp_lin_1d(d, w[p], b, a, wxy[lb], wxy[la]);
-        } else {
-          w[p] = 0.0;
-        }
-      }
-    }
-  });
-}
-
 }  // namespace
 
-void currents_at_depth(int32_t spill, std::span<const double> z_pass, std::span<double> depth_above,
-                       std::span<double> depth_below) {
+depth_currents::depth_currents(int32_t spill, std::span<const double> z_pass, std::span<double> depth_above,
+                               std::span<double> depth_below)
+    : z_(z_pass.data()), above_(depth_above.data()), below_(depth_below.data()) {
   auto& cw = var_currwindwave;
-  const int32_t np = var_run.particle_number;
-  const int32_t* state = var_part.indp.ptr(1, spill);
+  state_ = var_part.indp.ptr(1, spill);
   // Written particle by particle below.
   for (auto* a : {&cw.u_curr_int, &cw.v_curr_int, &cw.w_curr_int}) forget_uniform(*a);
-  double* u = cw.u_curr_int.data();
-  double* v = cw.v_curr_int.data();
-  double* w = cw.w_curr_int.data();
+  u_ = cw.u_curr_int.data();
+  v_ = cw.v_curr_int.data();
+  w_ = cw.w_curr_int.data();
   switch (var_cfg.currenttype__file_constant) {
     case 1:
       if (var_cfg.current3dinputformat_layers_average == 1) {
-        layered(z_pass, depth_above, depth_below);
+        form_ = form::layered;
+        nl_ = var_capas.numcapascorr;
+        depth_ = var_capas.depth.data();
+        factor_ = var_mallas.factor;
+        vertical_ = cw.wcurrentsflag != 0;
+        dmin_ = *std::min_element(depth_, depth_ + nl_);
+        dmax_ = *std::max_element(depth_, depth_ + nl_);
+        stride_ = cw.u_int_xypart.size(1);
+        uxy_ = cw.u_int_xypart.data();
+        vxy_ = cw.v_int_xypart.data();
+        wxy_ = cw.w_int_xypart.data();
       } else if (var_cfg.current3dinputformat_layers_average == 2) {
         // Surface field at the surface, the record's depth mean in the column.
-        const double ucol = var2.u_curr_read_colprom(1);
-        const double vcol = var2.v_curr_read_colprom(1);
-        const double* usup = cw.u_int_xypart.data();
-        const double* vsup = cw.v_int_xypart.data();
-        parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-          for (int64_t p = first; p < last; ++p) {
-            const int32_t s = state[p];
-            u[p] = s == 5 ? ucol : s == 1 ? usup[p] : 0.0;
-            v[p] = s == 5 ? vcol : s == 1 ? vsup[p] : 0.0;
-            w[p] = 0.0;
-          }
-        });
+        form_ = form::depth_mean;
+        one_[0] = var2.u_curr_read_colprom(1);
+        one_[1] = var2.v_curr_read_colprom(1);
+        usup_ = cw.u_int_xypart.data();
+        vsup_ = cw.v_int_xypart.data();
       }
       break;
     case 2: {
       // The uniform series: the column value in the column, the surface
       // value in every other state.
       farray<double, 1>* series[] = {&cw.u_curr_intsup, &cw.v_curr_intsup, &cw.u_curr_intcol, &cw.v_curr_intcol};
-      double one[4] = {};
       bool uniform = true;
-      for (int c = 0; c < 4; ++c) uniform = uniform && uniform_value(*series[c], one[c]);
+      for (int c = 0; c < 4; ++c) uniform = uniform && uniform_value(*series[c], one_[c]);
       if (uniform) {
         // The series' values themselves, not read particle by particle.
-        parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-          for (int64_t p = first; p < last; ++p) {
-            const bool in_column = state[p] == 5;
-            u[p] = in_column ? one[2] : one[0];
-            v[p] = in_column ? one[3] : one[1];
-            w[p] = 0.0;
-          }
-        });
+        form_ = form::one_series;
         break;
       }
       for (auto* a : series) materialise_uniform(*a);
-      const double* usup = cw.u_curr_intsup.data();
-      const double* vsup = cw.v_curr_intsup.data();
-      const double* ucol = cw.u_curr_intcol.data();
-      const double* vcol = cw.v_curr_intcol.data();
-      parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-        for (int64_t p = first; p < last; ++p) {
-          const bool in_column = state[p] == 5;
-          u[p] = in_column ? ucol[p] : usup[p];
-          v[p] = in_column ? vcol[p] : vsup[p];
-          w[p] = 0.0;
-        }
-      });
+      form_ = form::series;
+      usup_ = cw.u_curr_intsup.data();
+      vsup_ = cw.v_curr_intsup.data();
+      ucol_ = cw.u_curr_intcol.data();
+      vcol_ = cw.v_curr_intcol.data();
       break;
     }
     default:
       break;
   }
+}
+
+void depth_currents::block(int64_t first, int64_t last) const {
+  const int32_t* const state = state_;
+  double* const u = u_;
+  double* const v = v_;
+  double* const w = w_;
+  switch (form_) {
+    case form::layered:
+      // The layer, or the pair of layers, around each particle's depth.
+      for (int64_t p = first; p < last; ++p) {
+        const double d = z_[p] * factor_;
+        double a = 0.0;
+        double b = 0.0;
+        if (dmin_ >= d) {
+          a = b = dmin_;
+        } else if (dmax_ <= d) {
+          a = b = dmax_;
+        } else {
+          // The largest layer depth at or above the particle and the
+          // smallest one below it: a particle exactly at a layer takes it
+          // as its upper.
+          a = dmin_;
+          b = dmax_;
+          for (int32_t k = 0; k < nl_; ++k) {
+            const double dk = depth_[k];
+            if (dk <= d) {
+              a = std::max(a, dk);
+            } else {
+              b = std::min(b, dk);
+            }
+          }
+        }
+        above_[p] = a;
+        below_[p] = b;
+        const int64_t la = first_layer_at(depth_, nl_, a) * stride_ + p;
+        const int64_t lb = first_layer_at(depth_, nl_, b) * stride_ + p;
+        if (la == lb) {
+          u[p] = uxy_[lb];
+          v[p] = vxy_[lb];
+          w[p] = vertical_ ? wxy_[lb] : 0.0;
+        } else {
+          interp_lin_1d(d, u[p], b, a, uxy_[lb], uxy_[la]);
+          interp_lin_1d(d, v[p], b, a, vxy_[lb], vxy_[la]);
+          if (vertical_) {
+            interp_lin_1d(d, w[p], b, a, wxy_[lb], wxy_[la]);
+          } else {
+            w[p] = 0.0;
+          }
+        }
+      }
+      break;
+    case form::depth_mean:
+      for (int64_t p = first; p < last; ++p) {
+        const int32_t s = state[p];
+        u[p] = s == 5 ? one_[0] : s == 1 ? usup_[p] : 0.0;
+        v[p] = s == 5 ? one_[1] : s == 1 ? vsup_[p] : 0.0;
+        w[p] = 0.0;
+      }
+      break;
+    case form::one_series:
+      for (int64_t p = first; p < last; ++p) {
+        const bool in_column = state[p] == 5;
+        u[p] = in_column ? one_[2] : one_[0];
+        v[p] = in_column ? one_[3] : one_[1];
+        w[p] = 0.0;
+      }
+      break;
+    case form::series:
+      for (int64_t p = first; p < last; ++p) {
+        const bool in_column = state[p] == 5;
+        u[p] = in_column ? ucol_[p] : usup_[p];
+        v[p] = in_column ? vcol_[p] : vsup_[p];
+        w[p] = 0.0;
+      }
+      break;
+    case form::none:
+      break;
+  }
+}
+
+void currents_at_depth(int32_t spill, std::span<const double> z_pass, std::span<double> depth_above,
+                       std::span<double> depth_below) {
+  const depth_currents depth(spill, z_pass, depth_above, depth_below);
+  if (!depth.writes()) return;
+  parallel_blocks(var_run.particle_number,
+                  [&depth](int64_t, int64_t first, int64_t last) { depth.block(first, last); });
 }
 
 pass_3d::pass_3d() {
@@ -209,7 +223,7 @@ void pass_3d::blend_layers(engine_calls& calls, const engine_frame& f) {
   blend_kept_ = true;
 }
 
-void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill) {
+void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill, bool with_velocities) {
   auto& cw = var_currwindwave;
   auto& c2 = var2;
   auto& g = var_mallasforz;
@@ -270,14 +284,31 @@ void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill) {
         break;
     }
   }
+  if (with_velocities) {
+    depth_left_spill_ = spill;
+    depth_left_z_ = all(f.z_pass);
+    return;
+  }
+  depth_left_spill_ = 0;
   currents_at_depth(spill, all(f.z_pass), all(depth_above), all(depth_below));
 }
 
 void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted) {
+  // The vertical stage that currents left to the velocities: set up here,
+  // written block by block just before the velocities read it.
+  std::optional<depth_currents> depth;
+  if (depth_left_spill_ != 0) {
+    const int32_t left = depth_left_spill_;
+    depth_left_spill_ = 0;
+    if (left != spill) {
+      currents_at_depth(left, depth_left_z_, all(depth_above), all(depth_below));
+    } else {
+      depth.emplace(spill, depth_left_z_, all(depth_above), all(depth_below));
+      if (!depth->writes()) depth.reset();
+    }
+  }
   const int32_t np = var_run.particle_number;
   const int32_t* state = var_part.indp.ptr(1, spill);
-  calls.vel_adv_3d(spill, step);
-  calls.vel_adv_2d(spill, step);
   auto& cw = var_currwindwave;
   const double* uc = cw.uadv_corrientes.ptr(1, spill);
   const double* vc = cw.vadv_corrientes.ptr(1, spill);
@@ -304,8 +335,10 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
   std::atomic<bool> afloat{false};
   // The loop's inputs copied into the block's own locals: a store through
   // a velocity array cannot then be taken to change them, and none is read
-  // again per particle.
-  parallel_blocks(np, [=, &afloat](int64_t, int64_t first, int64_t last) {
+  // again per particle.  Each block right after the current's and the
+  // wind's parts of its particles are written, while they are still in
+  // the thread's cache.
+  auto sum_block = [=, &afloat](int64_t first, int64_t last) {
     const int32_t* const st = state;
     const double *const cur_u = uc, *const cur_v = vc, *const cur_w = wc, *const wind_u = uw, *const wind_v = vw;
     const double* const settling = wf;
@@ -334,7 +367,16 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
       }
     }
     if (any) afloat.store(true, std::memory_order_relaxed);
-  });
+  };
+  struct hooks {
+    const depth_currents* depth;
+    decltype(sum_block)* sums;
+  } both{depth ? &*depth : nullptr, &sum_block};
+  calls.vel_adv_3d_2d(
+      spill, step, np,
+      depth ? +[](void* h, int64_t first, int64_t last) { static_cast<hooks*>(h)->depth->block(first, last); }
+            : nullptr,
+      [](void* h, int64_t first, int64_t last) { (*static_cast<hooks*>(h)->sums)(first, last); }, &both);
   surface_exhausted = afloat.load() ? 0 : 1;
 }
 

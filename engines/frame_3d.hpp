@@ -32,6 +32,47 @@ namespace orvel {
 void currents_at_depth(int32_t spill, std::span<const double> z_pass, std::span<double> depth_above,
                        std::span<double> depth_below);
 
+// The vertical stage of currents_at_depth, set up once for the pass (the
+// input form, the layers, a uniform series's values) and then written block
+// by block: block(first, last) writes the particles first .. last - 1 alone.
+class depth_currents {
+ public:
+  depth_currents(int32_t spill, std::span<const double> z_pass, std::span<double> depth_above,
+                 std::span<double> depth_below);
+  // Whether the pass writes the currents at the particles (an input form
+  // without a vertical stage leaves them as they are).
+  bool writes() const { return form_ != form::none; }
+  void block(int64_t first, int64_t last) const;
+
+ private:
+  enum class form { none, layered, depth_mean, one_series, series };
+  form form_ = form::none;
+  const double* z_;
+  double* above_;
+  double* below_;
+  const int32_t* state_ = nullptr;
+  double* u_ = nullptr;
+  double* v_ = nullptr;
+  double* w_ = nullptr;
+  // Layered input: the layer depths, the per-layer currents at the
+  // particles (particle, layer).
+  int32_t nl_ = 0;
+  const double* depth_ = nullptr;
+  double factor_ = 0.0, dmin_ = 0.0, dmax_ = 0.0;
+  bool vertical_ = false;
+  int64_t stride_ = 0;
+  const double* uxy_ = nullptr;
+  const double* vxy_ = nullptr;
+  const double* wxy_ = nullptr;
+  // The depth mean (one_[0], one_[1]) or a uniform series (surface u, v,
+  // column u, v); the surface and column values at the particles.
+  double one_[4] = {};
+  const double* usup_ = nullptr;
+  const double* vsup_ = nullptr;
+  const double* ucol_ = nullptr;
+  const double* vcol_ = nullptr;
+};
+
 // The work of the 3-D pass that does not depend on the engine's own layer.
 class pass_3d {
  public:
@@ -39,8 +80,11 @@ class pass_3d {
   // entry); they are released with the engine.
   pass_3d();
 
-  // Horizontal stage (current files) then vertical stage.
-  void currents(engine_calls& calls, engine_frame& f, int32_t spill);
+  // Horizontal stage (current files) then vertical stage.  With
+  // `with_velocities` (the pass's velocities follow with nothing between),
+  // the vertical stage is left to velocities, which writes it block by
+  // block with the velocities: one pass over the particles for both.
+  void currents(engine_calls& calls, engine_frame& f, int32_t spill, bool with_velocities = false);
   // The W-current grid: from the W node list, or the U grid's (joint files,
   // grid-format files).  Located with the U and V grids.
   void locate_w_grid(engine_calls& calls);
@@ -60,6 +104,10 @@ class pass_3d {
   // step and the weight stay the same (the records change only between
   // steps), so spills and stages at one time blend once.
   void blend_layers(engine_calls& calls, const engine_frame& f);
+  // The vertical stage left to the velocities: its spill (0: none) and
+  // depths.
+  int32_t depth_left_spill_ = 0;
+  std::span<const double> depth_left_z_;
   int32_t blend_sim_ = 0;
   int32_t blend_step_ = 0;
   float blend_weight_ = 0.0f;
@@ -85,7 +133,7 @@ class frame_3d : public Base {
     if (var_cfg.currenttype__file_constant == 1 && var_mallas.currentgrid_regular__y_n == 1) {
       locate_current_grids();
     }
-    pass.currents(this->calls, *this, spill);
+    pass.currents(this->calls, *this, spill, this->velocities_follow());
   }
   void pass_velocities(int32_t spill) override {
     pass.velocities(this->calls, spill, this->step, this->surface_exhausted(spill));

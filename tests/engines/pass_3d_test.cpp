@@ -510,6 +510,35 @@ TEST(Pass3d, ParticleChangingStateTakesTheCurrentOfItsOldStateInThatPass) {
   EXPECT_EQ(rec.of({"u_curr_int"}), (strings{"1:u_curr_int(1)=0.3", "2:u_curr_int(1)=0.7"}));
 }
 
+// sinking_calls that also notes, as each pass's velocities begin, the
+// current each of the first two particles was given in the pass.
+struct staged_sinking_calls : sinking_calls {
+  void vel_adv_3d(int32_t spill, int32_t step) override {
+    sinking_calls::vel_adv_3d(spill, step);
+    note("u_at_velocities(" + g(var_currwindwave.u_curr_int(1)) + "," + g(var_currwindwave.u_curr_int(2)) + ")");
+  }
+};
+
+TEST(Pass3d, EveryRungeKuttaStageTakesTheCurrentOfTheStatesOfItsOwnPass) {
+  // Particle 1 goes into the column in the first stage's state update:
+  // that stage's currents were found before it, at the surface; the later
+  // stages, whose currents are written with their velocities, find it in
+  // the column.  Particle 2 stays afloat throughout.
+  run_3d();
+  var_cfg.currenttype__file_constant = 2;
+  var_run.numericalmethod__euler_rungekut = 2;
+  staged_sinking_calls rec;
+  engine_3d e(rec);
+  e.after_set_up = [] {
+    var_currwindwave.u_curr_intsup.fill(0.3);
+    var_currwindwave.u_curr_intcol.fill(0.7);
+    var_currwindwave.u_curr_int.fill(-1.0);
+  };
+  e.run();
+  EXPECT_EQ(rec.of({"u_at_velocities"}), (strings{"1:u_at_velocities(0.3,0.3)", "1:u_at_velocities(0.7,0.3)",
+                                                  "1:u_at_velocities(0.7,0.3)", "1:u_at_velocities(0.7,0.3)"}));
+}
+
 TEST(Pass3d, PresenceStatisticsAreThe3dOnes) {
   run_3d();
   var_run.outputconcs__y_n = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/thread_count.hpp"
 #include "forcing/series.hpp"
 #include "tests/transport/particles_fixture.hpp"
 
@@ -322,6 +324,140 @@ TEST(VelAdv3d, BlowoutKeepsTheDropletFileVelocities) {
   EXPECT_EQ(var_part.w_float(1, 1), -0.02);
   EXPECT_EQ(var_part.w_float(2, 1), -0.03);
   EXPECT_DOUBLE_EQ(var_currwindwave.wadv_corrientes_y_float(2, 1), -0.03 / factor);
+}
+
+// How the wind and waves of mixed_3d_world come: varying between the
+// particles, one wind for all (a uniform series), or wind and waves both
+// uniform series (the drift is then one value for every particle afloat).
+enum class forcing_form { varying, one_wind, all_uniform };
+
+// A 3-D spill of n particles with every input varying along the index: the
+// currents at the particles (written by the pass's `before` hook), depths
+// (a third at the surface), droplet sizes that repeat in runs and change,
+// and the wind and waves as `form` says.
+void mixed_3d_world(int32_t n, forcing_form form, bool blowout) {
+  small_world(n, 2);
+  var_run.sim__2d_3d = 2;
+  var_run.blowout__y_n = blowout ? 1 : 0;
+  for (int32_t s = 1; s <= 2; ++s) {
+    var_cfg.dragcoeff_a(s) = 0.03;
+    var_cfg.dragcoeff_b(s) = 0.001;
+    var_cfg.wavescoeff(s) = 1.0;
+    var_cfg.currentcoeff(s) = 0.9;
+    var4.dens(s) = s == 1 ? 858.0 : 1100.0;
+    var_spill.waterdensity(s) = 1025.0f;
+  }
+  auto& w = var_currwindwave;
+  for (int32_t i = 1; i <= n; ++i) {
+    w.wintx(i) = 3.0 + 0.001 * (i % 97);
+    w.winty(i) = -4.0 + 0.002 * (i % 13);
+    w.hintx(i, 1) = 0.5 + 0.01 * (i % 7);
+    w.hinty(i, 1) = 0.25;
+    w.tint(i, 1) = i % 11 == 0 ? 0.0 : 6.0;
+    for (int32_t s = 1; s <= 2; ++s) {
+      var_part.z_part(i, s) = i % 3 == 0 ? 0.0 : (i % 17) / factor;
+      var_part.diam_part(i, s) = 1e-4 * (1 + (i / 50) % 9);
+      var_part.w_float(i, s) = -0.001 * (i % 5);  // a blowout's own speeds
+    }
+  }
+  if (form != forcing_form::varying) {
+    var_cfg.windtype__file_constant = 2;
+    fill_uniform(w.wintx, 4.35);
+    fill_uniform(w.winty, 17.21);
+  }
+  if (form == forcing_form::all_uniform) {
+    var_cfg.wavestype__file_constant = 2;
+    fill_uniform(w.hintx, 1.0);
+    fill_uniform(w.hinty, 0.0);
+    fill_uniform(w.tint, 5.0);
+  }
+}
+
+// The currents at particle i of the pass, as a `before` hook writes them.
+void currents_at(int64_t first, int64_t last) {
+  auto& w = var_currwindwave;
+  for (int64_t j = first; j < last; ++j) {
+    w.u_curr_int.data()[j] = 0.3 + 1e-5 * static_cast<double>(j % 101);
+    w.v_curr_int.data()[j] = -0.2 + 1e-5 * static_cast<double>(j % 31);
+    w.w_curr_int.data()[j] = 1e-4 * static_cast<double>(j % 7);
+  }
+}
+
+// Everything the passes write for a spill, bit for bit.
+std::vector<uint64_t> written(int32_t spill) {
+  const auto& w = var_currwindwave;
+  std::vector<uint64_t> bits;
+  for (const auto* a : {&w.uadv_corrientes, &w.vadv_corrientes, &w.wadv_corrientes_y_float, &w.uadv_viento_oleaje,
+                        &w.vadv_viento_oleaje, &w.uadv, &w.vadv, static_cast<const farray<double, 2>*>(&var_part.w_float)}) {
+    for (int32_t i = 1; i <= var_run.particle_number; ++i) bits.push_back(std::bit_cast<uint64_t>((*a)(i, spill)));
+  }
+  for (const auto* a : {&w.u_curr_int, &w.v_curr_int, &w.w_curr_int}) {
+    for (int32_t i = 1; i <= var_run.particle_number; ++i) bits.push_back(std::bit_cast<uint64_t>((*a)(i)));
+  }
+  bits.push_back(std::bit_cast<uint64_t>(w.uwind(spill)));
+  return bits;
+}
+
+TEST(VelAdv3d2d, OnePassGivesTheFiguresOfTheSeparatePassesOnAnyThreadCount) {
+  // 30,000 particles: blocks of the pass on three threads and more.  The
+  // hook after the pass reads what both wrote (the sum of the current's
+  // and the wind's parts), as the 3-D frame's does.
+  const int32_t n = 30000;
+  struct counted {
+    int32_t spill;
+    std::atomic<int64_t> calls{0};
+  };
+  auto before = [](void*, int64_t first, int64_t last) { currents_at(first, last); };
+  auto then = [](void* c, int64_t first, int64_t last) {
+    auto& k = *static_cast<counted*>(c);
+    auto& w = var_currwindwave;
+    const int64_t at = static_cast<int64_t>(k.spill - 1) * var_run.particle_number;
+    for (int64_t j = first; j < last; ++j) {
+      w.uadv.data()[at + j] = w.uadv_corrientes.data()[at + j] + w.uadv_viento_oleaje.data()[at + j];
+    }
+    k.calls.fetch_add(1);
+  };
+  for (const forcing_form form : {forcing_form::varying, forcing_form::one_wind, forcing_form::all_uniform}) {
+    for (const bool blowout : {false, true}) {
+      std::vector<uint64_t> separate;
+      for (const int threads : {1, 3, 8}) {
+        for (const bool one_pass : {false, true}) {
+          mixed_3d_world(n, form, blowout);
+          set_thread_count(threads);
+          counted c;
+          c.spill = 2;
+          if (one_pass) {
+            vel_adv_3d_2d(2, 1, before, then, &c);
+            // Each block of the loop hooked once.
+            EXPECT_EQ(c.calls.load(), (n + 2047) / 2048);
+          } else {
+            before(nullptr, 0, n);
+            vel_adv_3d(2, 1);
+            vel_adv_2d(2, 1);
+            then(&c, 0, n);
+          }
+          set_thread_count(0);
+          if (form == forcing_form::varying) {
+            // The mean wind, by hand: the speeds added in particle order.
+            double sum = 0.0;
+            for (int32_t i = 1; i <= n; ++i) {
+              const double x = var_currwindwave.wintx(i), y = var_currwindwave.winty(i);
+              sum += std::sqrt(x * x + y * y);
+            }
+            EXPECT_EQ(std::bit_cast<uint64_t>(var_currwindwave.uwind(2)), std::bit_cast<uint64_t>(sum / n))
+                << threads << " threads, one pass " << one_pass;
+          }
+          const std::vector<uint64_t> got = written(2);
+          if (separate.empty()) {
+            separate = got;
+            continue;
+          }
+          EXPECT_TRUE(got == separate) << "forcing form " << static_cast<int>(form) << ", blowout " << blowout
+                                       << ", " << threads << " threads, one pass " << one_pass;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
