@@ -33,11 +33,15 @@ namespace trace {
 inline thread_local int self = 0;
 struct runner {
   int thread = -1, cpu = -1, tail = -1;
+  int64_t start_ns = 0, ns = 0;  // from the post to the block's start; the block's own time
 };
 struct site {
   int64_t jobs = 0, blocks = 0, other_thread = 0, other_cpu = 0, not_own = 0, tails = 0, tail_other = 0;
   int64_t ranges = 0;
   int64_t wall_ns = 0;  // from the post to the return
+  int64_t by_poster = 0;  // blocks run by the posting thread
+  int64_t poster_ns = 0, worker_ns = 0;  // time in blocks, by the posting thread and the workers
+  int64_t first_worker_start_ns = 0;  // summed over jobs: the post to the first block a worker starts
 };
 struct log {
   std::vector<runner> ran, last;
@@ -48,11 +52,14 @@ struct log {
       const auto base = dladdr(call, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
       std::fprintf(stderr,
                    "pool-trace 0x%jx jobs %jd blocks %jd threads %.2f other-thread %jd other-cpu %jd not-own %jd tails "
-                   "%jd tail-other-thread %jd wall-ms %.1f\n",
+                   "%jd tail-other-thread %jd wall-ms %.1f by-poster %jd poster-block-us %.1f worker-block-us %.1f first-worker-us %.1f\n",
                    static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(call) - base), static_cast<intmax_t>(t.jobs),
                    static_cast<intmax_t>(t.blocks), t.jobs > 0 ? static_cast<double>(t.ranges) / t.jobs : 0.0,
                    static_cast<intmax_t>(t.other_thread), static_cast<intmax_t>(t.other_cpu),
-                   static_cast<intmax_t>(t.not_own), static_cast<intmax_t>(t.tails), static_cast<intmax_t>(t.tail_other), 1e-6 * static_cast<double>(t.wall_ns));
+                   static_cast<intmax_t>(t.not_own), static_cast<intmax_t>(t.tails), static_cast<intmax_t>(t.tail_other), 1e-6 * static_cast<double>(t.wall_ns),
+                   static_cast<intmax_t>(t.by_poster), t.by_poster ? 1e-3 * t.poster_ns / t.by_poster : 0.0,
+                   t.blocks > t.by_poster ? 1e-3 * t.worker_ns / (t.blocks - t.by_poster) : 0.0,
+                   t.jobs ? 1e-3 * t.first_worker_start_ns / t.jobs : 0.0);
     }
   }
   void start(int64_t blocks) {
@@ -68,12 +75,19 @@ struct log {
     ++t->jobs;
     t->wall_ns += wall_ns;
     t->ranges += ranges;
+    int64_t first_worker = wall_ns;
+    for (int64_t b = 0; b < blocks; ++b) {
+      if (ran[b].thread != 0) first_worker = std::min(first_worker, ran[b].start_ns);
+    }
+    t->first_worker_start_ns += first_worker;
     for (int64_t b = 0; b < blocks; ++b) {
       const runner& r = ran[b];
       ++t->blocks;
       if (last[b].thread >= 0 && last[b].thread != r.thread) ++t->other_thread;
       if (last[b].cpu >= 0 && last[b].cpu != r.cpu) ++t->other_cpu;
       if (r.thread != b % ranges) ++t->not_own;
+      if (r.thread == 0) ++t->by_poster;
+      (r.thread == 0 ? t->poster_ns : t->worker_ns) += r.ns;
       if (r.tail >= 0) {
         ++t->tails;
         if (r.tail != r.thread) ++t->tail_other;
@@ -168,6 +182,7 @@ class pool {
 #if defined(ORVEL_POOL_TRACE)
     trace::the_log.start(blocks);
     const auto posted_at = clock::now();
+    posted_at_ = posted_at;
 #endif
     if (capacity_ < blocks) {
       // The flags of earlier jobs stay allocated: a thread that has just
@@ -365,8 +380,15 @@ class pool {
 
   // Runs block b of job j and marks it done, then the tails that are due.
   void finish(const job& j, int64_t b) {
+#if defined(ORVEL_POOL_TRACE)
+    const auto block_start = clock::now();
+#endif
     j.call(j.context, b);
 #if defined(ORVEL_POOL_TRACE)
+    trace::the_log.ran[static_cast<std::size_t>(b)].start_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(block_start - posted_at_).count();
+    trace::the_log.ran[static_cast<std::size_t>(b)].ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now() - block_start).count();
     trace::the_log.ran[static_cast<std::size_t>(b)].thread = trace::self;
     trace::the_log.ran[static_cast<std::size_t>(b)].cpu = sched_getcpu();
 #endif
@@ -497,6 +519,9 @@ class pool {
 
   std::vector<std::thread> threads_;
   job posted_;  // the last job posted (posting thread only)
+#if defined(ORVEL_POOL_TRACE)
+  clock::time_point posted_at_{};
+#endif
   std::atomic<std::atomic<uint8_t>*> finished_{nullptr};  // (block) 1 once done
   std::vector<std::unique_ptr<std::atomic<uint8_t>[]>> flag_arrays_;  // every array finished_ has held
   int64_t capacity_ = 0;

@@ -95,6 +95,16 @@ struct engine_calls {
   virtual void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0,
                       std::span<const double> y0, std::span<double> xs, std::span<double> ys,
                       std::span<double> u, std::span<double> v) = 0;
+  // vel_adv_3d_2d and then rungek, whose stage arithmetic reads the
+  // velocities of each particle alone (one pass over the particles for
+  // both where it can be).
+  virtual void vel_adv_3d_2d_rungek(int32_t spill, int32_t step, int64_t n, void (*before)(void*, int64_t, int64_t),
+                                    void (*then)(void*, int64_t, int64_t), void* context, int32_t stage, int32_t k,
+                                    std::span<const double> x0, std::span<const double> y0, std::span<double> xs,
+                                    std::span<double> ys, std::span<double> u, std::span<double> v) {
+    vel_adv_3d_2d(spill, step, n, before, then, context);
+    rungek(spill, stage, k, x0, y0, xs, ys, u, v);
+  }
 
   // Placement of the particles and the area of a particle cloud.
   virtual void part_ini_2d(int32_t sim) = 0;

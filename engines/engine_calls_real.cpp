@@ -143,6 +143,36 @@ struct real_calls final : engine_calls {
               std::span<double> xs, std::span<double> ys, std::span<double> u, std::span<double> v) override {
     ::orvel::rungek(spill, stage, k, x0.data(), y0.data(), xs.data(), ys.data(), u.data(), v.data(), stage_blend());
   }
+  void vel_adv_3d_2d_rungek(int32_t spill, int32_t step, int64_t, void (*before)(void*, int64_t, int64_t),
+                            void (*then)(void*, int64_t, int64_t), void* context, int32_t stage, int32_t k,
+                            std::span<const double> x0, std::span<const double> y0, std::span<double> xs,
+                            std::span<double> ys, std::span<double> u, std::span<double> v) override {
+    // The stage arithmetic of each block right after its velocities; the
+    // blend for the next stage once every block is done (the blocks read
+    // the currents it replaces).
+    const rk_stage_blocks arithmetic(spill, stage, var_run.particle_number, x0.data(), y0.data(), xs.data(),
+                                     ys.data());
+    struct hooks {
+      void (*before)(void*, int64_t, int64_t);
+      void (*then)(void*, int64_t, int64_t);
+      void* context;
+      const rk_stage_blocks* arithmetic;
+    } all{before, then, context, &arithmetic};
+    ::orvel::vel_adv_3d_2d(
+        spill, step,
+        before == nullptr ? nullptr
+                          : +[](void* h, int64_t first, int64_t last) {
+                              const auto& b = *static_cast<hooks*>(h);
+                              b.before(b.context, first, last);
+                            },
+        [](void* h, int64_t first, int64_t last) {
+          const auto& b = *static_cast<hooks*>(h);
+          b.then(b.context, first, last);
+          b.arithmetic->block(first, last);
+        },
+        &all);
+    ::orvel::rungek_blend(spill, stage, k, u.data(), v.data(), stage_blend());
+  }
 
   // Placement and the area of the particle cloud.
   void part_ini_2d(int32_t sim) override { ::orvel::part_ini_2d(sim); }

@@ -500,13 +500,18 @@ void engine_frame::spill_pass(int32_t spill, float t) {
       // Runge-Kutta stages leave alone: later stages would find them again.
       calls.update_states(spill, step);
     }
+    stage_follows_ = runge_kutta;
+    stage_written_ = false;
     pass_velocities(spill);
+    stage_follows_ = false;
     if (!runge_kutta) break;
-    if (stage == 1) {
-      copy_particles(np, std::array<particle_copy, 2>{particle_copy{x_pass.data(), x_rk0.data()},
-                                                      particle_copy{y_pass.data(), y_rk0.data()}});
+    if (!stage_written_) {
+      if (stage == 1) {
+        copy_particles(np, std::array<particle_copy, 2>{particle_copy{x_pass.data(), x_rk0.data()},
+                                                        particle_copy{y_pass.data(), y_rk0.data()}});
+      }
+      calls.rungek(spill, stage, k, all(x_rk0), all(y_rk0), all(x_pass), all(y_pass), all(u_blend), all(v_blend));
     }
-    calls.rungek(spill, stage, k, all(x_rk0), all(y_rk0), all(x_pass), all(y_pass), all(u_blend), all(v_blend));
     blend_moved_ = true;
     if (stage <= 3) {
       ++stage;  // the next pass interpolates at the stage positions

@@ -204,6 +204,12 @@ class engine_frame {
   // first, which have no state update): what the two write particle by
   // particle may then be written in one pass over the particles.
   bool velocities_follow() const { return velocities_follow_; }
+  // Whether, in the pass_velocities call under way, the Runge-Kutta stage
+  // follows the velocities (the copies of the pass positions into x_rk0,
+  // y_rk0 at stage 1, then rungek): a pass that writes it along with the
+  // velocities, particle by particle, tells so with stage_written().
+  bool stage_follows() const { return stage_follows_; }
+  void stage_written() { stage_written_ = true; }
   // Transport and weathering of an active spill after its passes.
   virtual void spill_chain(int32_t spill, float t) = 0;
   // An engine whose chain is the frame's 2-D move between a part before it
@@ -473,8 +479,10 @@ class engine_frame {
   // otherwise): its stages take the forcing of its own stage times, the
   // start, middle and end of the part of the sub-step it moves in.
   double spill_lead_ = 0.0;
-  // See velocities_follow().
+  // See velocities_follow() and stage_follows().
   bool velocities_follow_ = false;
+  bool stage_follows_ = false;
+  bool stage_written_ = false;
   float late_current_weight_ = 0.0f;  // the currents' blend weight at that spill's start
   // The Runge-Kutta spill being passed started within the sub-step.
   bool late_spill() const { return spill_lead_ > 0.0; }

@@ -293,7 +293,8 @@ void pass_3d::currents(engine_calls& calls, engine_frame& f, int32_t spill, bool
   currents_at_depth(spill, all(f.z_pass), all(depth_above), all(depth_below));
 }
 
-void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted) {
+void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted,
+                         engine_frame* stage_of) {
   // The vertical stage that currents left to the velocities: set up here,
   // written block by block just before the velocities read it.
   std::optional<depth_currents> depth;
@@ -368,15 +369,44 @@ void pass_3d::velocities(engine_calls& calls, int32_t spill, int32_t step, int32
     }
     if (any) afloat.store(true, std::memory_order_relaxed);
   };
+  // At the first Runge-Kutta stage the pass positions are kept as the
+  // step's start, block by block, before the stage moves them.
+  double* keep_x = nullptr;
+  double* keep_y = nullptr;
+  if (stage_of != nullptr && stage_of->stage == 1) {
+    keep_x = stage_of->x_rk0.data();
+    keep_y = stage_of->y_rk0.data();
+  }
   struct hooks {
     const depth_currents* depth;
     decltype(sum_block)* sums;
-  } both{depth ? &*depth : nullptr, &sum_block};
-  calls.vel_adv_3d_2d(
-      spill, step, np,
-      depth ? +[](void* h, int64_t first, int64_t last) { static_cast<hooks*>(h)->depth->block(first, last); }
-            : nullptr,
-      [](void* h, int64_t first, int64_t last) { (*static_cast<hooks*>(h)->sums)(first, last); }, &both);
+    const double* x_pass;
+    const double* y_pass;
+    double* keep_x;
+    double* keep_y;
+  } both{depth ? &*depth : nullptr,
+         &sum_block,
+         stage_of ? stage_of->x_pass.data() : nullptr,
+         stage_of ? stage_of->y_pass.data() : nullptr,
+         keep_x,
+         keep_y};
+  auto* before =
+      depth ? +[](void* h, int64_t first, int64_t last) { static_cast<hooks*>(h)->depth->block(first, last); } : nullptr;
+  auto* then = +[](void* h, int64_t first, int64_t last) {
+    const auto& b = *static_cast<hooks*>(h);
+    (*b.sums)(first, last);
+    if (b.keep_x != nullptr) {
+      std::copy(b.x_pass + first, b.x_pass + last, b.keep_x + first);
+      std::copy(b.y_pass + first, b.y_pass + last, b.keep_y + first);
+    }
+  };
+  if (stage_of == nullptr) {
+    calls.vel_adv_3d_2d(spill, step, np, before, then, &both);
+  } else {
+    engine_frame& f = *stage_of;
+    calls.vel_adv_3d_2d_rungek(spill, step, np, before, then, &both, f.stage, f.k, all(f.x_rk0), all(f.y_rk0),
+                               all(f.x_pass), all(f.y_pass), all(f.u_blend), all(f.v_blend));
+  }
   surface_exhausted = afloat.load() ? 0 : 1;
 }
 

@@ -88,8 +88,12 @@ class pass_3d {
   // The W-current grid: from the W node list, or the U grid's (joint files,
   // grid-format files).  Located with the U and V grids.
   void locate_w_grid(engine_calls& calls);
-  // Surface flag, vel_adv_3d, vel_adv_2d and the velocity sums.
-  void velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted);
+  // Surface flag, vel_adv_3d, vel_adv_2d and the velocity sums; with a
+  // frame `stage_of`, then its Runge-Kutta stage (at stage 1 the pass
+  // positions kept as the step's start first), each block's right after
+  // its velocities.
+  void velocities(engine_calls& calls, int32_t spill, int32_t step, int32_t& surface_exhausted,
+                  engine_frame* stage_of = nullptr);
 
   farray<double, 1> depth_above{"depth_above"};  // (particle) depth of the layer at or above, m
   farray<double, 1> depth_below{"depth_below"};  // (particle) depth of the layer below, m
@@ -136,6 +140,11 @@ class frame_3d : public Base {
     pass.currents(this->calls, *this, spill, this->velocities_follow());
   }
   void pass_velocities(int32_t spill) override {
+    if (this->stage_follows()) {
+      pass.velocities(this->calls, spill, this->step, this->surface_exhausted(spill), this);
+      this->stage_written();
+      return;
+    }
     pass.velocities(this->calls, spill, this->step, this->surface_exhausted(spill));
   }
   void presence_statistics(int32_t spill) override { this->calls.probabilidad_3d(spill, this->step); }

@@ -32,58 +32,86 @@ float stage_time(int32_t stage, int32_t k, double moved) {
   return (static_cast<float>(2 * k) * dt + dt) / (interval + interval);
 }
 
+}  // namespace
+
+rk_stage_blocks::rk_stage_blocks(int32_t spill, int32_t stage, int32_t np, const double* x0, const double* y0,
+                                 double* xs, double* ys)
+    : x0_(x0), y0_(y0), xs_(xs), ys_(ys), stage_(stage) {
+  if (np < 1 || stage < 1 || stage > 4) {
+    stage_ = 0;
+    return;
+  }
+  auto& rk = var_rk;
+  auto& w = var_currwindwave;
+  // A spill that started within the step moves for the time since its
+  // start only.
+  ddt_ = spill_step_seconds(spill);
+  ua_ = &w.uadv(1, spill);
+  va_ = &w.vadv(1, spill);
+  farray<double, 2>* keep_x[] = {&rk.fx1, &rk.fx2, &rk.fx3, &rk.fx4};
+  farray<double, 2>* keep_y[] = {&rk.fy1, &rk.fy2, &rk.fy3, &rk.fy4};
+  (void)w.uadv(np, spill), (void)w.vadv(np, spill);
+  (void)(*keep_x[stage - 1])(np, spill), (void)(*keep_y[stage - 1])(np, spill);
+  kx_ = keep_x[stage - 1]->ptr(1, spill);
+  ky_ = keep_y[stage - 1]->ptr(1, spill);
+}
+
+void rk_stage_blocks::block(int64_t first, int64_t last) const {
+  const double* const ua = ua_;
+  const double* const va = va_;
+  double* const kx = kx_;
+  double* const ky = ky_;
+  const double ddt = ddt_;
+  if (stage_ == 0) return;
+  if (stage_ == 4) {
+    for (int64_t j = first; j < last; ++j) {
+      kx[j] = ua[j] * ddt;
+      ky[j] = va[j] * ddt;
+    }
+    return;
+  }
+  // x0 + 0.5 * f at stages 1 and 2, x0 + f at stage 3 (1.0 * f = f).
+  const double h = stage_ <= 2 ? 0.5 : 1.0;
+  const double* const x0 = x0_;
+  const double* const y0 = y0_;
+  double* const xs = xs_;
+  double* const ys = ys_;
+  for (int64_t j = first; j < last; ++j) {
+    const double dx = ua[j] * ddt;
+    const double dy = va[j] * ddt;
+    kx[j] = dx;
+    ky[j] = dy;
+    xs[j] = x0[j] + h * dx;
+    ys[j] = y0[j] + h * dy;
+  }
+}
+
+namespace {
+
 // The stage arithmetic of the spill's np particles: the stage's
 // displacements, kept in the stage's own arrays (only the spill's own column
 // changes, the other spills' columns are rewritten by their own stages
 // before use), and the next stage's positions.
 void stage_of(int32_t spill, int32_t stage, int32_t np, const double* x0, const double* y0, double* xs, double* ys) {
-  auto& rk = var_rk;
-  auto& w = var_currwindwave;
-  // A spill that started within the step moves for the time since its
-  // start only.
-  const double ddt = spill_step_seconds(spill);
-  const double* ua = &w.uadv(1, spill);
-  const double* va = &w.vadv(1, spill);
-  farray<double, 2>* keep_x[] = {&rk.fx1, &rk.fx2, &rk.fx3, &rk.fx4};
-  farray<double, 2>* keep_y[] = {&rk.fy1, &rk.fy2, &rk.fy3, &rk.fy4};
-  (void)w.uadv(np, spill), (void)w.vadv(np, spill);
-  (void)(*keep_x[stage - 1])(np, spill), (void)(*keep_y[stage - 1])(np, spill);
-  double* kx = keep_x[stage - 1]->ptr(1, spill);
-  double* ky = keep_y[stage - 1]->ptr(1, spill);
-  if (stage == 4) {
-    parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-      for (int64_t j = first; j < last; ++j) {
-        kx[j] = ua[j] * ddt;
-        ky[j] = va[j] * ddt;
-      }
-    });
-    return;
-  }
-  // x0 + 0.5 * f at stages 1 and 2, x0 + f at stage 3 (1.0 * f = f).
-  const double h = stage <= 2 ? 0.5 : 1.0;
-  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) {
-    for (int64_t j = first; j < last; ++j) {
-      const double dx = ua[j] * ddt;
-      const double dy = va[j] * ddt;
-      kx[j] = dx;
-      ky[j] = dy;
-      xs[j] = x0[j] + h * dx;
-      ys[j] = y0[j] + h * dy;
-    }
-  });
+  const rk_stage_blocks arithmetic(spill, stage, np, x0, y0, xs, ys);
+  parallel_blocks(np, [&](int64_t, int64_t first, int64_t last) { arithmetic.block(first, last); });
 }
 
 }  // namespace
 
-void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const double* y0,
-            double* xs, double* ys, double* u, double* v, current_blend blend) {
-  const int32_t np = var_run.particle_number;
-  // The blend of the next stage's time comes first: the stage arithmetic
-  // below does not read the node fields.
+void rungek_blend(int32_t spill, int32_t stage, int32_t k, double* u, double* v, current_blend blend) {
+  // The blend of the next stage's time: the stage arithmetic does not read
+  // the node fields (nor a series's currents at the particles).
   if (stage == 1 || stage == 2 || stage == 3) {
     var_rk.k_vtmed = stage_time(stage, k, spill_step_seconds(spill));
     if (blend) blend(var_rk.k_vtmed, u, v);
   }
+}
+
+void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const double* y0,
+            double* xs, double* ys, double* u, double* v, current_blend blend) {
+  const int32_t np = var_run.particle_number;
+  rungek_blend(spill, stage, k, u, v, blend);
   if (np < 1 || stage < 1 || stage > 4) return;
   stage_of(spill, stage, np, x0, y0, xs, ys);
 }

@@ -25,4 +25,31 @@ using current_blend = void (*)(float f, double* u, double* v);
 void rungek(int32_t spill, int32_t stage, int32_t k, const double* x0, const double* y0,
             double* xs, double* ys, double* u, double* v, current_blend blend);
 
+// rungek in two parts, for a pass that writes the stage's arithmetic along
+// with the velocities it reads: rk_stage_blocks, set up with rungek's
+// arguments, writes the stage displacements and the next stage's positions
+// of particles first .. last - 1 (of every particle, block by block, once
+// the spill's velocities are written); rungek_blend then sets the next
+// stage's time and blends the currents for it.  Neither part reads what the
+// other writes: the two give rungek's values.
+class rk_stage_blocks {
+ public:
+  rk_stage_blocks(int32_t spill, int32_t stage, int32_t np, const double* x0, const double* y0, double* xs,
+                  double* ys);
+  void block(int64_t first, int64_t last) const;
+
+ private:
+  const double* x0_;
+  const double* y0_;
+  double* xs_;
+  double* ys_;
+  int32_t stage_;  // 0: nothing to write
+  double ddt_ = 0.0;
+  const double* ua_ = nullptr;
+  const double* va_ = nullptr;
+  double* kx_ = nullptr;
+  double* ky_ = nullptr;
+};
+void rungek_blend(int32_t spill, int32_t stage, int32_t k, double* u, double* v, current_blend blend);
+
 }  // namespace orvel

@@ -539,6 +539,42 @@ TEST(Pass3d, EveryRungeKuttaStageTakesTheCurrentOfTheStatesOfItsOwnPass) {
                                                   "1:u_at_velocities(0.7,0.3)", "1:u_at_velocities(0.7,0.3)"}));
 }
 
+// Notes, at each first Runge-Kutta stage, whether the stage starts from
+// the step's own positions (x_rk0, y_rk0 those of the particles).
+struct start_checking_calls : recording_calls {
+  void rungek(int32_t spill, int32_t stage, int32_t k, std::span<const double> x0, std::span<const double> y0,
+              std::span<double> xs, std::span<double> ys, std::span<double> u, std::span<double> v) override {
+    if (stage == 1) {
+      bool kept = true;
+      for (int32_t p = 1; p <= var_run.particle_number; ++p) {
+        kept = kept && x0[static_cast<std::size_t>(p - 1)] == var_part.x_part(p, spill) &&
+               y0[static_cast<std::size_t>(p - 1)] == var_part.y_part(p, spill);
+      }
+      note(std::string("start_kept(") + (kept ? "yes" : "no") + ")");
+    }
+    recording_calls::rungek(spill, stage, k, x0, y0, xs, ys, u, v);
+  }
+};
+
+TEST(Pass3d, TheRungeKuttaStagesStartFromTheStepsPositions) {
+  // The 3-D pass writes the stage along with its velocities: the first
+  // stage keeps the pass positions (the particles' own) as the step's start
+  // before the stage moves them, in each of two steps.
+  run_3d();
+  var_run.numericalmethod__euler_rungekut = 2;
+  var_cfg.simulationtimehorizon = 7200.0f;
+  start_checking_calls rec;
+  engine_3d e(rec);
+  e.after_set_up = [] {
+    for (int32_t p = 1; p <= var_run.particle_number; ++p) {
+      var_part.x_part(p, 1) = 356.05 + 0.01 * p;
+      var_part.y_part(p, 1) = 43.05 + 0.02 * p;
+    }
+  };
+  e.run();
+  EXPECT_EQ(rec.of({"start_kept"}), (strings{"1:start_kept(yes)", "2:start_kept(yes)"}));
+}
+
 TEST(Pass3d, PresenceStatisticsAreThe3dOnes) {
   run_3d();
   var_run.outputconcs__y_n = 1;

@@ -132,5 +132,50 @@ TEST(Rungek, FourStagesAreTheClassicalScheme) {
   }
 }
 
+TEST(Rungek, TheStageWrittenInBlocksGivesRungeksFigures) {
+  // The stage arithmetic block by block, the blocks in any order, then the
+  // blend: rungek's displacements, positions, stage time and blend, bit for
+  // bit.  A stage outside 1 .. 4 writes nothing either way.
+  const int32_t np = 1000;
+  for (int32_t stage = 0; stage <= 5; ++stage) {
+    std::vector<double> whole_xs, whole_ys, whole_kx, whole_ky;
+    float whole_time = 0.0f;
+    for (const bool blocks : {false, true}) {
+      rk_world(np, 2, 600.0f, 3600.0f);
+      auto& w = var_currwindwave;
+      for (int32_t i = 1; i <= np; ++i) {
+        w.uadv(i, 2) = 1e-5 * std::sin(0.1 * i);
+        w.vadv(i, 2) = -3e-6 * std::cos(0.3 * i);
+      }
+      std::vector<double> x0(np), y0(np), xs(np, -1.0), ys(np, -1.0), u(1), v(1);
+      for (int32_t i = 0; i < np; ++i) x0[i] = 356.0 + 1e-4 * i, y0[i] = 43.0 - 1e-4 * i;
+      var_rk.k_vtmed = -1.0f;
+      if (blocks) {
+        const rk_stage_blocks arithmetic(2, stage, np, x0.data(), y0.data(), xs.data(), ys.data());
+        for (int64_t last = np; last > 0; last -= 137) arithmetic.block(std::max<int64_t>(0, last - 137), last);
+        rungek_blend(2, stage, 3, u.data(), v.data(), record_blend);
+      } else {
+        rungek(2, stage, 3, x0.data(), y0.data(), xs.data(), ys.data(), u.data(), v.data(), record_blend);
+      }
+      farray<double, 2>* kept[] = {&var_rk.fx1, &var_rk.fx2, &var_rk.fx3, &var_rk.fx4};
+      farray<double, 2>* kept_y[] = {&var_rk.fy1, &var_rk.fy2, &var_rk.fy3, &var_rk.fy4};
+      std::vector<double> kx, ky;
+      if (stage >= 1 && stage <= 4) {
+        for (int32_t i = 1; i <= np; ++i) kx.push_back((*kept[stage - 1])(i, 2)), ky.push_back((*kept_y[stage - 1])(i, 2));
+      }
+      if (!blocks) {
+        whole_xs = xs, whole_ys = ys, whole_kx = kx, whole_ky = ky, whole_time = var_rk.k_vtmed;
+        continue;
+      }
+      EXPECT_EQ(xs, whole_xs) << "stage " << stage;
+      EXPECT_EQ(ys, whole_ys) << "stage " << stage;
+      EXPECT_EQ(kx, whole_kx) << "stage " << stage;
+      EXPECT_EQ(ky, whole_ky) << "stage " << stage;
+      EXPECT_EQ(var_rk.k_vtmed, whole_time) << "stage " << stage;
+      if (stage == 0 || stage == 5) EXPECT_EQ(xs, std::vector<double>(np, -1.0)) << "stage " << stage;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
