@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "control/state/all.hpp"
@@ -31,13 +32,12 @@ const std::vector<int32_t>& shuffled_order(int32_t n) {
       x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
       return x ^ (x >> 31);
     };
+    // Each particle's key mixed once, not at every comparison.
+    std::vector<std::pair<uint64_t, int32_t>> keyed(static_cast<std::size_t>(n));
+    for (int32_t j = 0; j < n; ++j) keyed[static_cast<std::size_t>(j)] = {mix(static_cast<uint64_t>(j)), j};
+    std::sort(keyed.begin(), keyed.end());
     order.resize(static_cast<std::size_t>(n));
-    for (int32_t j = 0; j < n; ++j) order[static_cast<std::size_t>(j)] = j;
-    std::sort(order.begin(), order.end(), [&](int32_t l, int32_t r) {
-      const uint64_t kl = mix(static_cast<uint64_t>(l));
-      const uint64_t kr = mix(static_cast<uint64_t>(r));
-      return kl != kr ? kl < kr : l < r;
-    });
+    for (int32_t j = 0; j < n; ++j) order[static_cast<std::size_t>(j)] = keyed[static_cast<std::size_t>(j)].second;
   }
   return order;
 }
