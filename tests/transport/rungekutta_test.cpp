@@ -172,7 +172,9 @@ TEST(Rungek, TheStageWrittenInBlocksGivesRungeksFigures) {
       EXPECT_EQ(kx, whole_kx) << "stage " << stage;
       EXPECT_EQ(ky, whole_ky) << "stage " << stage;
       EXPECT_EQ(var_rk.k_vtmed, whole_time) << "stage " << stage;
-      if (stage == 0 || stage == 5) EXPECT_EQ(xs, std::vector<double>(np, -1.0)) << "stage " << stage;
+      if (stage == 0 || stage == 5) {
+        EXPECT_EQ(xs, std::vector<double>(np, -1.0)) << "stage " << stage;
+      }
     }
   }
 }
