@@ -152,25 +152,7 @@ struct real_calls final : engine_calls {
     // the currents it replaces).
     const rk_stage_blocks arithmetic(spill, stage, var_run.particle_number, x0.data(), y0.data(), xs.data(),
                                      ys.data());
-    struct hooks {
-      void (*before)(void*, int64_t, int64_t);
-      void (*then)(void*, int64_t, int64_t);
-      void* context;
-      const rk_stage_blocks* arithmetic;
-    } all{before, then, context, &arithmetic};
-    ::orvel::vel_adv_3d_2d(
-        spill, step,
-        before == nullptr ? nullptr
-                          : +[](void* h, int64_t first, int64_t last) {
-                              const auto& b = *static_cast<hooks*>(h);
-                              b.before(b.context, first, last);
-                            },
-        [](void* h, int64_t first, int64_t last) {
-          const auto& b = *static_cast<hooks*>(h);
-          b.then(b.context, first, last);
-          b.arithmetic->block(first, last);
-        },
-        &all);
+    ::orvel::vel_adv_3d_2d(spill, step, before, then, context, &arithmetic);
     ::orvel::rungek_blend(spill, stage, k, u.data(), v.data(), stage_blend());
   }
 

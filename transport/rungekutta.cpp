@@ -57,12 +57,12 @@ rk_stage_blocks::rk_stage_blocks(int32_t spill, int32_t stage, int32_t np, const
 }
 
 void rk_stage_blocks::block(int64_t first, int64_t last) const {
+  if (stage_ == 0) return;
   const double* const ua = ua_;
   const double* const va = va_;
   double* const kx = kx_;
   double* const ky = ky_;
   const double ddt = ddt_;
-  if (stage_ == 0) return;
   if (stage_ == 4) {
     for (int64_t j = first; j < last; ++j) {
       kx[j] = ua[j] * ddt;

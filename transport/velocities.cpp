@@ -352,7 +352,7 @@ void vel_adv_3d(int32_t spill, int32_t /*step*/) {
 }
 
 void vel_adv_3d_2d(int32_t spill, int32_t /*step*/, void (*before)(void*, int64_t, int64_t),
-                   void (*then)(void*, int64_t, int64_t), void* context) {
+                   void (*then)(void*, int64_t, int64_t), void* context, const rk_stage_blocks* stage) {
   // The set-up of both in the order of the two calls; neither pass reads
   // what the other writes.
   const current_pass currents(spill);
@@ -363,6 +363,7 @@ void vel_adv_3d_2d(int32_t spill, int32_t /*step*/, void (*before)(void*, int64_
     currents.block(first, last);
     drift.block(first, last, speed);
     then(context, first, last);
+    if (stage != nullptr) stage->block(first, last);
   });
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "transport/rungekutta.hpp"
+
 namespace orvel {
 
 // Surface drift of the spill: uadv, vadv and their wind-and-wave parts for
@@ -27,12 +29,14 @@ void vel_adv_3d(int32_t spill, int32_t step);
 // for each block of particles before(context, first, last) (when given),
 // which writes what the two read for the block's particles (the currents
 // at them), then both, then then(context, first, last), which uses what
-// they wrote, all on one thread while the block's values are in its cache.
+// they wrote, and last the Runge-Kutta stage's arithmetic of the block
+// (`stage`, when given), all on one thread while the block's values are in
+// its cache.
 // Each hook reads and writes only what belongs to the block's own
 // particles.  The same values as before over every particle, the two calls
 // and then over every particle, with a fraction of the passes through
 // memory and of the waits for the threads.
 void vel_adv_3d_2d(int32_t spill, int32_t step, void (*before)(void*, int64_t, int64_t),
-                   void (*then)(void*, int64_t, int64_t), void* context);
+                   void (*then)(void*, int64_t, int64_t), void* context, const rk_stage_blocks* stage = nullptr);
 
 }  // namespace orvel
